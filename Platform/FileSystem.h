@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orbel::platform {
+
+// The user's folders and the file operations product code relies on. Paths are absolute
+// local paths with '/' separators.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual QString homeDirectory() const = 0;
+    // Per-user application data root (the platform's "Application Support").
+    virtual QString applicationSupportDirectory() const = 0;
+    virtual QString picturesDirectory() const = 0;
+    virtual QString temporaryDirectory() const = 0;
+
+    virtual bool exists(const QString& path) const = 0;
+    virtual bool isDirectory(const QString& path) const = 0;
+    // Creates the folder and every missing parent; true when it exists afterwards.
+    virtual bool makeDirectories(const QString& path) = 0;
+    virtual std::optional<QByteArray> read(const QString& path) const = 0;
+    // Replaces the file in one step, so a crash never leaves half a file.
+    virtual Result writeAtomically(const QString& path, const QByteArray& contents) = 0;
+    virtual bool remove(const QString& path) = 0;
+    virtual Result move(const QString& from, const QString& to) = 0;
+
+    // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.
+    QString abbreviatingWithTilde(const QString& path) const;
+};
+
+} // namespace orbel::platform

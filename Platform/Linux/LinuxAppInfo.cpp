@@ -1,0 +1,40 @@
+#include "LinuxAppInfo.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPalette>
+
+#include <unistd.h>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+// There is no macOS version here; the product's texts follow the newest one.
+constexpr int kOsMajorVersion = 26;
+} // namespace
+
+QString LinuxAppInfo::bundleIdentifier() const { return QStringLiteral(ORBEL_BUNDLE_ID); }
+
+std::optional<QString> LinuxAppInfo::shortVersion() const { return QStringLiteral(ORBEL_VERSION); }
+
+qint64 LinuxAppInfo::processId() const { return static_cast<qint64>(::getpid()); }
+
+QStringList LinuxAppInfo::preferredLanguages() const { return QLocale::system().uiLanguages(); }
+
+int LinuxAppInfo::osMajorVersion() const { return kOsMajorVersion; }
+
+std::optional<QString> LinuxAppInfo::environment(const QString& name) const {
+    const QByteArray key = name.toLocal8Bit();
+    if (!qEnvironmentVariableIsSet(key.constData()))
+        return std::nullopt;
+    return qEnvironmentVariable(key.constData());
+}
+
+bool LinuxAppInfo::isDarkAppearance() const {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128;
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "../AppInfo.h"
+
+namespace orbel::platform::linuxbackend {
+
+class LinuxAppInfo : public AppInfo {
+public:
+    QString bundleIdentifier() const override;
+    std::optional<QString> shortVersion() const override;
+    qint64 processId() const override;
+    QStringList preferredLanguages() const override;
+    int osMajorVersion() const override;
+    std::optional<QString> environment(const QString& name) const override;
+    bool isDarkAppearance() const override;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,45 @@
+#include "LinuxPreferences.h"
+
+#include "../PropertyList.h"
+#include "../Shared/FilePreferenceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+// Domain names become file names; anything that could leave the folder is refused.
+bool isSafeDomainName(const QString& name) {
+    static const QRegularExpression allowed("^[A-Za-z0-9][A-Za-z0-9._-]*$");
+    return allowed.match(name).hasMatch() && !name.contains("..");
+}
+
+} // namespace
+
+LinuxPreferences::LinuxPreferences(QString standardSuiteName, QString folder, std::shared_ptr<Log> log)
+    : Preferences(std::move(standardSuiteName)), m_folder(std::move(folder)), m_log(std::move(log)) {}
+
+QString LinuxPreferences::pathForDomain(const QString& name) const { return m_folder + "/" + name + ".plist"; }
+
+std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name) {
+    if (!isSafeDomainName(name) || !QDir().mkpath(m_folder)) {
+        m_log->log(QString("Tavrin Orbel: não foi possível abrir as preferências \"%1\"").arg(name));
+        return nullptr;
+    }
+    return std::make_unique<FilePreferenceStore>(pathForDomain(name),
+                                                 [log = m_log](const QString& line) { log->log(line); });
+}
+
+std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& name) {
+    if (!isSafeDomainName(name))
+        return std::nullopt;
+    QFile file(m_folder + "/foreign/" + name + ".plist");
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return PropertyList::decodeDictionary(file.readAll());
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,59 @@
+#include "DiskFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace orbel::platform {
+
+Result writeFileAtomically(const QString& path, const QByteArray& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(file.errorString());
+    if (file.write(contents) != contents.size()) {
+        file.cancelWriting();
+        return Result::failure(file.errorString());
+    }
+    if (!file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
+}
+
+DiskFileSystem::DiskFileSystem(Roots roots) : m_roots(std::move(roots)) {}
+
+bool DiskFileSystem::exists(const QString& path) const { return QFileInfo::exists(path); }
+
+bool DiskFileSystem::isDirectory(const QString& path) const { return QFileInfo(path).isDir(); }
+
+bool DiskFileSystem::makeDirectories(const QString& path) { return QDir().mkpath(path); }
+
+std::optional<QByteArray> DiskFileSystem::read(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+Result DiskFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {
+    return writeFileAtomically(path, contents);
+}
+
+bool DiskFileSystem::remove(const QString& path) {
+    QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+Result DiskFileSystem::move(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return Result::success();
+    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+}
+
+} // namespace orbel::platform

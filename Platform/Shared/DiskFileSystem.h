@@ -1,0 +1,40 @@
+#pragma once
+
+#include "../FileSystem.h"
+
+namespace orbel::platform {
+
+// File operations on the local disk under a given set of user folders. The Linux backend
+// points it at the real XDG folders; the simulated one at a temporary home.
+class DiskFileSystem : public FileSystem {
+public:
+    struct Roots {
+        QString home;
+        QString applicationSupport;
+        QString pictures;
+        QString temporary;
+    };
+
+    explicit DiskFileSystem(Roots roots);
+
+    QString homeDirectory() const override { return m_roots.home; }
+    QString applicationSupportDirectory() const override { return m_roots.applicationSupport; }
+    QString picturesDirectory() const override { return m_roots.pictures; }
+    QString temporaryDirectory() const override { return m_roots.temporary; }
+
+    bool exists(const QString& path) const override;
+    bool isDirectory(const QString& path) const override;
+    bool makeDirectories(const QString& path) override;
+    std::optional<QByteArray> read(const QString& path) const override;
+    Result writeAtomically(const QString& path, const QByteArray& contents) override;
+    bool remove(const QString& path) override;
+    Result move(const QString& from, const QString& to) override;
+
+private:
+    Roots m_roots;
+};
+
+// Writes `contents` to `path` through a temporary file and a rename.
+Result writeFileAtomically(const QString& path, const QByteArray& contents);
+
+} // namespace orbel::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "../Log.h"
+#include "../Preferences.h"
+
+#include <functional>
+
+namespace orbel::platform {
+
+// One XML property list per domain on disk, written atomically. A file that cannot be read
+// as a property list is renamed aside (never overwritten) and the domain starts empty.
+class FilePreferenceStore : public PreferenceStore {
+public:
+    using LogFn = std::function<void(const QString&)>;
+
+    FilePreferenceStore(QString path, LogFn log);
+
+    QVariantMap load() override;
+    bool save(const QVariantMap& values) override;
+
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+    LogFn m_log;
+    bool m_loggedWriteFailure = false;
+    bool m_keepBadFile = false;
+};
+
+} // namespace orbel::platform

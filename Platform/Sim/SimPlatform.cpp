@@ -1,0 +1,26 @@
+#include "SimPlatform.h"
+
+#include "../Services.h"
+
+namespace orbel::platform::sim {
+
+SimPlatform SimPlatform::install(const QString& home) {
+    SimPlatform p;
+    p.log = std::make_shared<SimLog>();
+    p.appInfo = std::make_shared<SimAppInfo>();
+    p.scheduler = std::make_shared<SimScheduler>();
+    p.fileSystem = std::make_shared<SimFileSystem>(home);
+    p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
+    p.loginItem = std::make_shared<SimLoginItem>();
+
+    Services::clear();
+    Services::set<Log>(p.log);
+    Services::set<AppInfo>(p.appInfo);
+    Services::set<Scheduler>(p.scheduler);
+    Services::set<FileSystem>(p.fileSystem);
+    Services::set<Preferences>(p.preferences);
+    Services::set<LoginItem>(p.loginItem);
+    return p;
+}
+
+} // namespace orbel::platform::sim

@@ -1,0 +1,53 @@
+#include "OrbelCore/ActionMenuItem.h"
+#include "tests/support/SimTest.h"
+
+#include <QMenu>
+
+namespace orbel {
+namespace {
+
+class ActionMenuItemTest : public test::SimTest {};
+
+TEST_F(ActionMenuItemTest, ChoosingTheItemRunsItsHandlerOnce) {
+    int calls = 0;
+    QMenu menu;
+    auto* item = new ActionMenuItem("Capturar área", std::nullopt, "", 0, [&] { ++calls; }, &menu);
+    menu.addAction(item);
+    item->trigger();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(item->shortcut().isEmpty());
+    EXPECT_TRUE(item->icon().isNull());
+}
+
+TEST_F(ActionMenuItemTest, KeyEquivalentsUseTheDesktopsModifiers) {
+    using namespace platform::ModifierFlag;
+    struct Case {
+        QString key;
+        platform::ModifierFlags modifiers;
+        QKeySequence expected;
+    };
+    const Case cases[] = {
+        {"4", command | shift, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_4)},
+        {"v", command | option, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
+        {"n", control, QKeySequence(Qt::META | Qt::Key_N)},
+        {"", command, QKeySequence()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        ActionMenuItem item("x", std::nullopt, c.key, c.modifiers, [] {});
+        EXPECT_EQ(item.shortcut(), c.expected);
+        EXPECT_EQ(item.keyEquivalentModifiers(), c.modifiers);
+    }
+}
+
+TEST_F(ActionMenuItemTest, AKnownSymbolGivesAnIconAndAnUnknownOneLogsOnce) {
+    ActionMenuItem known("Ajustes…", QString("gearshape"), ",", platform::ModifierFlag::command, [] {});
+    EXPECT_FALSE(known.icon().isNull());
+    ActionMenuItem unknown("x", QString("no.such.symbol.anywhere"), "", 0, [] {});
+    ActionMenuItem again("y", QString("no.such.symbol.anywhere"), "", 0, [] {});
+    EXPECT_TRUE(unknown.icon().isNull());
+    EXPECT_EQ(sim.log->lines.filter("no.such.symbol.anywhere").size(), 1);
+}
+
+} // namespace
+} // namespace orbel
