@@ -6,6 +6,7 @@
 #include "SimLoginItem.h"
 #include "SimPreferences.h"
 #include "SimScheduler.h"
+#include "SimStatusItems.h"
 
 #include <memory>
 
@@ -20,6 +21,7 @@ struct SimPlatform {
     std::shared_ptr<SimFileSystem> fileSystem;
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
+    std::shared_ptr<SimStatusItems> statusItems;
 
     static SimPlatform install(const QString& home);
 };
