@@ -7,6 +7,7 @@
 #include "LinuxPreferences.h"
 #include "LinuxScheduler.h"
 #include "StderrLog.h"
+#include "X11Permissions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ void installLinuxPlatform() {
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
                                                                   QCoreApplication::applicationFilePath()));
+    Services::set<Permissions>(std::make_shared<X11Permissions>());
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -13,6 +13,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
     p.statusItems = std::make_shared<SimStatusItems>();
+    p.permissions = std::make_shared<SimPermissions>(p.scheduler);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -22,6 +23,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
     Services::set<StatusItems>(p.statusItems);
+    Services::set<Permissions>(p.permissions);
     return p;
 }
 

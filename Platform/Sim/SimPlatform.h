@@ -4,6 +4,7 @@
 #include "SimFileSystem.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
+#include "SimPermissions.h"
 #include "SimPreferences.h"
 #include "SimScheduler.h"
 #include "SimStatusItems.h"
@@ -22,6 +23,7 @@ struct SimPlatform {
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
     std::shared_ptr<SimStatusItems> statusItems;
+    std::shared_ptr<SimPermissions> permissions;
 
     static SimPlatform install(const QString& home);
 };
