@@ -12,6 +12,11 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.fileSystem = std::make_shared<SimFileSystem>(home);
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
+    p.application = std::make_shared<SimApplication>();
+    p.ownWindows = std::make_shared<SimOwnWindows>(p.scheduler);
+    p.screens = std::make_shared<SimScreens>();
+    p.windows = std::make_shared<SimWindows>();
+    p.workspace = std::make_shared<SimWorkspace>(p.scheduler);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -20,6 +25,11 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<FileSystem>(p.fileSystem);
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
+    Services::set<Application>(p.application);
+    Services::set<OwnWindows>(p.ownWindows);
+    Services::set<Screens>(p.screens);
+    Services::set<Windows>(p.windows);
+    Services::set<Workspace>(p.workspace);
     return p;
 }
 

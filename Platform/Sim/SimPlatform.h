@@ -1,11 +1,16 @@
 #pragma once
 
 #include "SimAppInfo.h"
+#include "SimApplication.h"
 #include "SimFileSystem.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
+#include "SimOwnWindows.h"
 #include "SimPreferences.h"
 #include "SimScheduler.h"
+#include "SimScreens.h"
+#include "SimWindows.h"
+#include "SimWorkspace.h"
 
 #include <memory>
 
@@ -20,6 +25,11 @@ struct SimPlatform {
     std::shared_ptr<SimFileSystem> fileSystem;
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
+    std::shared_ptr<SimApplication> application;
+    std::shared_ptr<SimOwnWindows> ownWindows;
+    std::shared_ptr<SimScreens> screens;
+    std::shared_ptr<SimWindows> windows;
+    std::shared_ptr<SimWorkspace> workspace;
 
     static SimPlatform install(const QString& home);
 };
