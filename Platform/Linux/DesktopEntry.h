@@ -14,8 +14,8 @@
 
 namespace orbel::platform::linuxbackend {
 
-// The [Desktop Entry] group of an XDG desktop file, read by the freedesktop.org rules
-// describes it: escapes in strings, ';'-separated lists, localised keys and the Exec line with
+// The [Desktop Entry] group of an XDG desktop file, read by the freedesktop.org rules:
+// escapes in strings, ';'-separated lists, localised keys and the Exec line with
 // its quoting and field codes.
 class DesktopEntry {
 public:

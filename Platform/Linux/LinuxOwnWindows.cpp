@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
+
+#include <algorithm>
 
 namespace orbel::platform::linuxbackend {
 
@@ -155,13 +158,15 @@ void LinuxOwnWindows::applyDesktopHints(QWidget* widget) {
     // Menus and tool tips are override-redirect already; only managed windows take hints.
     if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
         return;
-    const OwnWindow window = describe(widget);
     const auto traits = m_traits.find(widget);
-    bool skip = !isRealWindow(window) || !m_taskbarPresence;
+    bool skip = !isRealWindow(describe(widget)) || !m_taskbarPresence;
     if (traits != m_traits.end() && traits->second.skipTaskbar)
         skip = true;
     const auto id = static_cast<xcb_window_t>(widget->winId());
-    x11->changeStates(id, skip, x11->ewmh()->_NET_WM_STATE_SKIP_TASKBAR, x11->ewmh()->_NET_WM_STATE_SKIP_PAGER);
+    const auto states = x11->windowStates(id);
+    const xcb_atom_t skipTaskbar = x11->ewmh()->_NET_WM_STATE_SKIP_TASKBAR;
+    if ((std::find(states.begin(), states.end(), skipTaskbar) != states.end()) != skip)
+        x11->changeStates(id, skip, skipTaskbar, x11->ewmh()->_NET_WM_STATE_SKIP_PAGER);
     if (traits != m_traits.end() && traits->second.allDesktops)
         x11->setAllDesktops(id);
 }
@@ -175,6 +180,15 @@ void LinuxOwnWindows::notify(OwnWindowEvent event, QWidget* widget) {
 }
 
 bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        // A window the manager mapped before it read our hints is set right once it shows.
+        if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
+            QWidget* widget = QWidget::find(window->winId());
+            if (widget && widget->isWindow())
+                applyDesktopHints(widget);
+        }
+        return false;
+    }
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
