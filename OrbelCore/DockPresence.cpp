@@ -19,7 +19,9 @@ std::shared_ptr<DockPresence>& instance() {
 }
 } // namespace
 
-std::vector<DockPresence::Mode> DockPresence::allModes() { return {Mode::withWindows, Mode::always, Mode::never}; }
+std::vector<DockPresence::Mode> DockPresence::allModes() {
+    return {Mode::withWindows, Mode::always, Mode::never};
+}
 
 QString DockPresence::rawValue(Mode mode) {
     switch (mode) {
@@ -60,7 +62,9 @@ DockPresence& DockPresence::shared() {
     return *shared;
 }
 
-void DockPresence::resetProcessState() { instance().reset(); }
+void DockPresence::resetProcessState() {
+    instance().reset();
+}
 
 DockPresence::DockPresence() {
     // Only "always" and "never" are choices; anything else, absent included, means with windows.

@@ -99,17 +99,19 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
 
     toast.hideWork.release();
     const std::uint64_t generation = ++toast.generation;
-    toast.hideWork = platform::service<platform::Scheduler>().after(platform::Duration(duration), [generation] {
-        auto& current = state();
-        if (!current.panel || current.generation != generation)
-            return;
-        QPointer<QWidget> fading = current.panel;
-        platform::service<platform::OwnWindows>().animateOpacity(fading, 0, kFadeOut, [fading, generation] {
-            // A toast shown while this one faded out owns the window now: leave it on screen.
-            if (fading && state().generation == generation)
-                platform::service<platform::OwnWindows>().orderOut(fading);
+    toast.hideWork =
+        platform::service<platform::Scheduler>().after(platform::Duration(duration), [generation] {
+            auto& current = state();
+            if (!current.panel || current.generation != generation)
+                return;
+            QPointer<QWidget> fading = current.panel;
+            platform::service<platform::OwnWindows>().animateOpacity(
+                fading, 0, kFadeOut, [fading, generation] {
+                    // A toast shown while this one faded out owns the window now: leave it on screen.
+                    if (fading && state().generation == generation)
+                        platform::service<platform::OwnWindows>().orderOut(fading);
+                });
         });
-    });
 }
 
 void OrbelToast::resetProcessState() {

@@ -38,7 +38,9 @@ void logFailure(const QUrl& link, const QString& reason) {
 }
 } // namespace
 
-bool URLRouting::hasHandler() { return static_cast<bool>(state().handler); }
+bool URLRouting::hasHandler() {
+    return static_cast<bool>(state().handler);
+}
 
 void URLRouting::setHandler(Handler handler) {
     state().handler = std::move(handler);
@@ -128,6 +130,8 @@ void URLRouting::isOrbelDefault(std::function<void(bool)> answer) {
     });
 }
 
-void URLRouting::resetProcessState() { state() = RoutingState(); }
+void URLRouting::resetProcessState() {
+    state() = RoutingState();
+}
 
 } // namespace orbel

@@ -68,8 +68,12 @@ struct Piece {
 };
 using Argument = std::vector<Piece>;
 
-bool isFieldCode(QChar c) { return QString("uUfFickdDnNvm").contains(c); }
-bool isDeprecatedCode(QChar c) { return QString("dDnNvm").contains(c); }
+bool isFieldCode(QChar c) {
+    return QString("uUfFickdDnNvm").contains(c);
+}
+bool isDeprecatedCode(QChar c) {
+    return QString("dDnNvm").contains(c);
+}
 
 Result tokenize(const QString& exec, std::vector<Argument>* arguments) {
     Argument current;
@@ -129,7 +133,9 @@ Result tokenize(const QString& exec, std::vector<Argument>* arguments) {
     return Result::success();
 }
 
-QString asURL(const QUrl& url) { return url.toString(QUrl::FullyEncoded); }
+QString asURL(const QUrl& url) {
+    return url.toString(QUrl::FullyEncoded);
+}
 
 } // namespace
 
@@ -222,9 +228,13 @@ QStringList DesktopEntry::list(const QString& key) const {
     return items;
 }
 
-bool DesktopEntry::boolean(const QString& key) const { return string(key).trimmed() == "true"; }
+bool DesktopEntry::boolean(const QString& key) const {
+    return string(key).trimmed() == "true";
+}
 
-bool DesktopEntry::isApplication() const { return string("Type") == "Application" && !boolean("Hidden"); }
+bool DesktopEntry::isApplication() const {
+    return string("Type") == "Application" && !boolean("Hidden");
+}
 
 Result DesktopEntry::expandExec(const QList<QUrl>& urls, const QStringList& locales,
                                 std::vector<QStringList>* commands) const {

@@ -34,6 +34,8 @@ bool LinuxApplication::activateSelf() {
     return true;
 }
 
-bool LinuxApplication::isActive() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+bool LinuxApplication::isActive() const {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
 
 } // namespace orbel::platform::linuxbackend

@@ -61,7 +61,9 @@ void LinuxOwnWindows::setFrame(QWidget* window, const QRectF& frame) {
     window->setGeometry(service<Screens>().toQt(frame));
 }
 
-QRectF LinuxOwnWindows::frame(QWidget* window) const { return service<Screens>().fromQt(window->geometry()); }
+QRectF LinuxOwnWindows::frame(QWidget* window) const {
+    return service<Screens>().fromQt(window->geometry());
+}
 
 void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     const bool keepFocus = window->testAttribute(Qt::WA_ShowWithoutActivating);
@@ -71,9 +73,13 @@ void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     window->setAttribute(Qt::WA_ShowWithoutActivating, keepFocus);
 }
 
-void LinuxOwnWindows::orderOut(QWidget* window) { window->hide(); }
+void LinuxOwnWindows::orderOut(QWidget* window) {
+    window->hide();
+}
 
-double LinuxOwnWindows::opacity(QWidget* window) const { return window->windowOpacity(); }
+double LinuxOwnWindows::opacity(QWidget* window) const {
+    return window->windowOpacity();
+}
 
 void LinuxOwnWindows::setOpacity(QWidget* window, double opacity) {
     ++m_opacityGenerations[window];
@@ -89,10 +95,11 @@ void LinuxOwnWindows::animateOpacity(QWidget* window, double target, double seco
     animation->setEndValue(target);
     animation->setDuration(qMax(0, qRound(seconds * 1000)));
     // Without a compositor the opacity has no visible effect and the window simply stays as it is.
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, guard, generation](const QVariant& value) {
-        if (guard && m_opacityGenerations[guard] == generation)
-            guard->setWindowOpacity(value.toDouble());
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, guard, generation](const QVariant& value) {
+                if (guard && m_opacityGenerations[guard] == generation)
+                    guard->setWindowOpacity(value.toDouble());
+            });
     connect(animation, &QAbstractAnimation::finished, this, [this, guard, generation, target, completion] {
         if (guard && m_opacityGenerations[guard] == generation)
             guard->setWindowOpacity(target);
@@ -114,7 +121,8 @@ OwnWindow LinuxOwnWindows::describe(QWidget* widget) const {
         const Qt::WindowType type = widget->windowType();
         window.kind = type == Qt::Window || type == Qt::Dialog ? WindowKind::window : WindowKind::panel;
         window.titled = !(widget->windowFlags() & Qt::FramelessWindowHint);
-        window.level = widget->windowFlags() & Qt::WindowStaysOnTopHint ? WindowLevel::floating : WindowLevel::normal;
+        window.level =
+            widget->windowFlags() & Qt::WindowStaysOnTopHint ? WindowLevel::floating : WindowLevel::normal;
     }
     window.miniaturised = widget->isMinimized();
     window.visible = widget->isVisible() && !window.miniaturised;

@@ -53,6 +53,8 @@ std::optional<Screen> LinuxScreens::mainScreen() const {
     return std::nullopt;
 }
 
-QPointF LinuxScreens::pointerLocation() const { return fromQt(QCursor::pos()); }
+QPointF LinuxScreens::pointerLocation() const {
+    return fromQt(QCursor::pos());
+}
 
 } // namespace orbel::platform::linuxbackend

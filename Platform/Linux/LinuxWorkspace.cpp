@@ -25,7 +25,8 @@ void onMainThread(std::function<void()> fn) {
 
 // Runs a desktop helper and hands back its standard output; nullopt when it is missing, fails,
 // or is still running at the deadline (then it is killed).
-void runWithDeadline(const QStringList& command, int deadlineMs, std::function<void(std::optional<QByteArray>)> done) {
+void runWithDeadline(const QStringList& command, int deadlineMs,
+                     std::function<void(std::optional<QByteArray>)> done) {
     const QString program = QStandardPaths::findExecutable(command.front());
     if (program.isEmpty()) {
         onMainThread([done] { done(std::nullopt); });
@@ -47,12 +48,13 @@ void runWithDeadline(const QStringList& command, int deadlineMs, std::function<v
         process->deleteLater();
         done(std::move(output));
     };
-    QObject::connect(process, &QProcess::finished, process, [process, finish](int code, QProcess::ExitStatus status) {
-        if (status == QProcess::NormalExit && code == 0)
-            finish(process->readAllStandardOutput());
-        else
-            finish(std::nullopt);
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finish](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && code == 0)
+                             finish(process->readAllStandardOutput());
+                         else
+                             finish(std::nullopt);
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(std::nullopt);
@@ -116,7 +118,7 @@ std::vector<std::pair<QString, QString>> LinuxWorkspace::desktopFilesIn(const QS
 }
 
 std::optional<QString> LinuxWorkspace::pathForDesktopFileId(const QString& fileId,
-                                                           const QStringList& dataDirectories) {
+                                                            const QStringList& dataDirectories) {
     for (const auto& [id, path] : desktopFilesIn(dataDirectories)) {
         if (id == fileId)
             return path;
@@ -200,16 +202,17 @@ void LinuxWorkspace::askDesktop(const QStringList& queries, const Options& optio
     }
     const QStringList command = queries.front().split(' ');
     const QStringList rest = queries.mid(1);
-    runWithDeadline(command, options.processDeadlineMs, [rest, options, answer](std::optional<QByteArray> output) {
-        const QString fileId = output ? QString::fromUtf8(*output).trimmed() : QString();
-        if (fileId.endsWith(".desktop") && !fileId.contains('/')) {
-            if (auto path = pathForDesktopFileId(fileId, options.dataDirectories)) {
-                answer(path);
-                return;
-            }
-        }
-        askDesktop(rest, options, answer);
-    });
+    runWithDeadline(command, options.processDeadlineMs,
+                    [rest, options, answer](std::optional<QByteArray> output) {
+                        const QString fileId = output ? QString::fromUtf8(*output).trimmed() : QString();
+                        if (fileId.endsWith(".desktop") && !fileId.contains('/')) {
+                            if (auto path = pathForDesktopFileId(fileId, options.dataDirectories)) {
+                                answer(path);
+                                return;
+                            }
+                        }
+                        askDesktop(rest, options, answer);
+                    });
 }
 
 void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
@@ -226,7 +229,8 @@ void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
     askDesktop(queries, m_options, std::move(answer));
 }
 
-void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath, std::function<void(Result)> completion) {
+void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
+                              std::function<void(Result)> completion) {
     auto report = [completion](Result result) {
         if (completion)
             onMainThread([completion, result] { completion(result); });
@@ -243,8 +247,9 @@ void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath, s
     }
     const QString workingDirectory = entry->string("Path");
     for (const QStringList& command : commands) {
-        const QString program = QDir::isAbsolutePath(command.front()) ? command.front()
-                                                                      : QStandardPaths::findExecutable(command.front());
+        const QString program = QDir::isAbsolutePath(command.front())
+                                    ? command.front()
+                                    : QStandardPaths::findExecutable(command.front());
         if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
             report(Result::failure(QString("programa não encontrado: %1").arg(command.front())));
             return;

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-
 namespace orbel::platform::linuxbackend {
 
 class DesktopEntry;
@@ -36,14 +35,16 @@ public:
     std::optional<QString> applicationIdentity(const QString& appPath) const override;
     std::optional<QString> displayName(const QString& appPath) const override;
     std::optional<QString> systemBrowser() const override;
-    void openURLs(const QList<QUrl>& urls, const QString& appPath, std::function<void(Result)> completion) override;
+    void openURLs(const QList<QUrl>& urls, const QString& appPath,
+                  std::function<void(Result)> completion) override;
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;
 
 private:
     static std::vector<std::pair<QString, QString>> desktopFilesIn(const QStringList& dataDirectories);
-    static std::optional<QString> pathForDesktopFileId(const QString& fileId, const QStringList& dataDirectories);
+    static std::optional<QString> pathForDesktopFileId(const QString& fileId,
+                                                       const QStringList& dataDirectories);
     static void askDesktop(const QStringList& queries, const Options& options,
                            std::function<void(std::optional<QString>)> answer);
     bool isLaunchable(const DesktopEntry& entry) const;

@@ -15,16 +15,13 @@ constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 } // namespace
 
 X11Connection* X11Connection::get() {
-    static X11Connection* shared = [] () -> X11Connection* {
-        auto* app = qGuiApp;
-        if (!app)
-            return nullptr;
-        auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || !x11->connection())
-            return nullptr;
-        // Qt opens the default screen of $DISPLAY.
-        return new X11Connection(x11->connection(), 0);
-    }();
+    // Made once Qt has its connection; the atoms live as long as the process.
+    static X11Connection* shared = nullptr;
+    if (!shared && qGuiApp) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 && x11->connection())
+            shared = new X11Connection(x11->connection(), 0);
+    }
     return shared;
 }
 
@@ -40,8 +37,8 @@ X11Connection::X11Connection(xcb_connection_t* connection, int screenNumber)
 
 std::optional<xcb_window_t> X11Connection::activeWindow() {
     xcb_window_t window = 0;
-    if (!xcb_ewmh_get_active_window_reply(&m_ewmh, xcb_ewmh_get_active_window(&m_ewmh, m_screenNumber), &window,
-                                          nullptr) ||
+    if (!xcb_ewmh_get_active_window_reply(&m_ewmh, xcb_ewmh_get_active_window(&m_ewmh, m_screenNumber),
+                                          &window, nullptr) ||
         window == XCB_WINDOW_NONE)
         return std::nullopt;
     return window;
@@ -65,8 +62,8 @@ std::vector<xcb_atom_t> X11Connection::windowStates(xcb_window_t window) {
 
 std::vector<xcb_window_t> X11Connection::clientStacking() {
     xcb_ewmh_get_windows_reply_t windows;
-    if (!xcb_ewmh_get_client_list_stacking_reply(&m_ewmh, xcb_ewmh_get_client_list_stacking(&m_ewmh, m_screenNumber),
-                                                 &windows, nullptr))
+    if (!xcb_ewmh_get_client_list_stacking_reply(
+            &m_ewmh, xcb_ewmh_get_client_list_stacking(&m_ewmh, m_screenNumber), &windows, nullptr))
         return {};
     std::vector<xcb_window_t> result(windows.windows, windows.windows + windows.windows_len);
     xcb_ewmh_get_windows_reply_wipe(&windows);
@@ -75,7 +72,8 @@ std::vector<xcb_window_t> X11Connection::clientStacking() {
 
 bool X11Connection::isMapped(xcb_window_t window) {
     XcbReply<xcb_get_window_attributes_reply_t> reply(
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr),
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),
+                                        nullptr),
         &std::free);
     return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
 }
@@ -83,8 +81,8 @@ bool X11Connection::isMapped(xcb_window_t window) {
 void X11Connection::changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second) {
     if (isMapped(window)) {
         xcb_ewmh_request_change_wm_state(&m_ewmh, m_screenNumber, window,
-                                         add ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE, first, second,
-                                         XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+                                         add ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE, first,
+                                         second, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     } else {
         std::vector<xcb_atom_t> states = windowStates(window);
         for (xcb_atom_t atom : {first, second}) {

@@ -31,7 +31,9 @@ void SimOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
     record.configured = true;
 }
 
-void SimOwnWindows::setFrame(QWidget* window, const QRectF& frame) { recordFor(window).frame = frame; }
+void SimOwnWindows::setFrame(QWidget* window, const QRectF& frame) {
+    recordFor(window).frame = frame;
+}
 
 QRectF SimOwnWindows::frame(QWidget* window) const {
     const Record* r = record(window);
@@ -44,7 +46,9 @@ void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     ++record.orderFrontCount;
 }
 
-void SimOwnWindows::orderOut(QWidget* window) { recordFor(window).visible = false; }
+void SimOwnWindows::orderOut(QWidget* window) {
+    recordFor(window).visible = false;
+}
 
 double SimOwnWindows::opacity(QWidget* window) const {
     const Record* r = record(window);
@@ -65,17 +69,18 @@ void SimOwnWindows::animateOpacity(QWidget* window, double target, double second
     record.animationTarget = target;
     QPointer<QWidget> guard(window);
     std::erase_if(m_animations, [](const Handle& h) { return !h.isActive(); });
-    m_animations.push_back(m_scheduler->after(Duration(seconds), [this, guard, generation, target, completion] {
-        if (guard) {
-            Record& r = recordFor(guard);
-            if (r.opacityGeneration == generation) {
-                r.opacity = target;
-                r.animationTarget.reset();
+    m_animations.push_back(
+        m_scheduler->after(Duration(seconds), [this, guard, generation, target, completion] {
+            if (guard) {
+                Record& r = recordFor(guard);
+                if (r.opacityGeneration == generation) {
+                    r.opacity = target;
+                    r.animationTarget.reset();
+                }
             }
-        }
-        if (completion)
-            completion();
-    }));
+            if (completion)
+                completion();
+        }));
 }
 
 std::vector<OwnWindow> SimOwnWindows::windows() const {
@@ -83,9 +88,8 @@ std::vector<OwnWindow> SimOwnWindows::windows() const {
     for (const Record& record : m_records) {
         if (!record.widget)
             continue;
-        result.push_back(
-            {record.widget, record.traits.kind, record.traits.titled, record.traits.level, record.visible,
-             record.miniaturised});
+        result.push_back({record.widget, record.traits.kind, record.traits.titled, record.traits.level,
+                          record.visible, record.miniaturised});
     }
     return result;
 }
@@ -108,7 +112,9 @@ void SimOwnWindows::add(QWidget* window, const OwnWindow& state) {
     record.miniaturised = state.miniaturised;
 }
 
-void SimOwnWindows::setVisible(QWidget* window, bool visible) { recordFor(window).visible = visible; }
+void SimOwnWindows::setVisible(QWidget* window, bool visible) {
+    recordFor(window).visible = visible;
+}
 
 void SimOwnWindows::miniaturise(QWidget* window) {
     Record& record = recordFor(window);
@@ -124,7 +130,9 @@ void SimOwnWindows::deminiaturise(QWidget* window) {
     emitEvent(OwnWindowEvent::deminiaturised, window);
 }
 
-void SimOwnWindows::makeKey(QWidget* window) { emitEvent(OwnWindowEvent::becameKey, window); }
+void SimOwnWindows::makeKey(QWidget* window) {
+    emitEvent(OwnWindowEvent::becameKey, window);
+}
 
 void SimOwnWindows::close(QWidget* window) {
     emitEvent(OwnWindowEvent::willClose, window);

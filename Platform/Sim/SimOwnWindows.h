@@ -26,7 +26,8 @@ public:
     void orderOut(QWidget* window) override;
     double opacity(QWidget* window) const override;
     void setOpacity(QWidget* window, double opacity) override;
-    void animateOpacity(QWidget* window, double target, double seconds, std::function<void()> completion) override;
+    void animateOpacity(QWidget* window, double target, double seconds,
+                        std::function<void()> completion) override;
     std::vector<OwnWindow> windows() const override;
     Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
 

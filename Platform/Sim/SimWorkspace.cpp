@@ -43,7 +43,8 @@ std::optional<QString> SimWorkspace::displayName(const QString& appPath) const {
     return std::nullopt;
 }
 
-void SimWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath, std::function<void(Result)> completion) {
+void SimWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
+                            std::function<void(Result)> completion) {
     Result result = Result::success();
     if (auto it = failingApps.find(appPath); it != failingApps.end())
         result = Result::failure(it->second);

@@ -21,7 +21,8 @@ public:
     std::optional<QString> applicationIdentity(const QString& appPath) const override;
     std::optional<QString> displayName(const QString& appPath) const override;
     std::optional<QString> systemBrowser() const override { return systemBrowserPath; }
-    void openURLs(const QList<QUrl>& urls, const QString& appPath, std::function<void(Result)> completion) override;
+    void openURLs(const QList<QUrl>& urls, const QString& appPath,
+                  std::function<void(Result)> completion) override;
 
     struct App {
         QString path;

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(OrbelToastTest, WidthIsTheFittedContentClampedTo160Through520) {
-    ToastContent medium("Copiado #3A7BD5 para a área de transferência", "checkmark.circle.fill", std::nullopt);
+    ToastContent medium("Copiado #3A7BD5 para a área de transferência", "checkmark.circle.fill",
+                        std::nullopt);
     const int mediumWidth = medium.sizeHint().width();
     ASSERT_GT(mediumWidth, 160);
     ASSERT_LT(mediumWidth, 520);
@@ -179,7 +180,8 @@ TEST_F(OrbelToastTest, TheToastWindowNeitherActivatesNorCatchesClicksAndShowsEve
 }
 
 TEST_F(OrbelToastTest, TheMarkIsASwatchWithAColourElseATintedSymbol) {
-    EXPECT_EQ(ToastContent::symbolTint("exclamationmark.triangle.fill"), systemColor(SystemColor::orange, true));
+    EXPECT_EQ(ToastContent::symbolTint("exclamationmark.triangle.fill"),
+              systemColor(SystemColor::orange, true));
     EXPECT_NE(ToastContent::symbolTint("checkmark.circle.fill"), systemColor(SystemColor::orange, true));
 
     ToastContent swatch("Copiado #FF0000", "checkmark.circle.fill", QColor(255, 0, 0));

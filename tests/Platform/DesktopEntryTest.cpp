@@ -33,7 +33,8 @@ TEST(DesktopEntryTest, ReadsTheMainGroupWithEscapesListsAndLocalisedKeys) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->string("Name"), "Web Browser");
     EXPECT_EQ(entry->string("Comment"), "Line one\nLine two and\ttab\\end");
-    EXPECT_EQ(entry->list("MimeType"), QStringList({"text/html", "x-scheme-handler/http", "x-scheme-handler/https"}));
+    EXPECT_EQ(entry->list("MimeType"),
+              QStringList({"text/html", "x-scheme-handler/http", "x-scheme-handler/https"}));
     EXPECT_EQ(entry->list("Keywords"), QStringList({"a;b", "c"}));
     EXPECT_TRUE(entry->boolean("NoDisplay"));
     EXPECT_FALSE(entry->boolean("Hidden"));
@@ -45,8 +46,8 @@ TEST(DesktopEntryTest, ReadsTheMainGroupWithEscapesListsAndLocalisedKeys) {
         QString expected;
     };
     const Case cases[] = {
-        {{"pt_BR"}, "Navegador Web"},  {{"pt_BR.UTF-8"}, "Navegador Web"}, {{"pt_PT"}, "Navegador"},
-        {{"fr_FR", "de_DE"}, "Webbrowser"}, {{"fr_FR"}, "Web Browser"},     {{}, "Web Browser"},
+        {{"pt_BR"}, "Navegador Web"},       {{"pt_BR.UTF-8"}, "Navegador Web"}, {{"pt_PT"}, "Navegador"},
+        {{"fr_FR", "de_DE"}, "Webbrowser"}, {{"fr_FR"}, "Web Browser"},         {{}, "Web Browser"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locales.join(",").toStdString());
@@ -84,17 +85,32 @@ TEST(DesktopEntryTest, ExecLinesExpandIntoArgumentListsWithoutAShell) {
          "chromium %U",
          {page, other},
          {{"chromium", page.toString(QUrl::FullyEncoded), other.toString(QUrl::FullyEncoded)}}},
-        {"files as local paths", "viewer %F", {file}, {{"viewer", "/home/ana/Documentos/relatório final.pdf"}}},
-        {"a file link with %u stays a URL", "viewer %u", {file}, {{"viewer", file.toString(QUrl::FullyEncoded)}}},
+        {"files as local paths",
+         "viewer %F",
+         {file},
+         {{"viewer", "/home/ana/Documentos/relatório final.pdf"}}},
+        {"a file link with %u stays a URL",
+         "viewer %u",
+         {file},
+         {{"viewer", file.toString(QUrl::FullyEncoded)}}},
         {"no links: the codes vanish", "firefox %U", {}, {{"firefox"}}},
         {"icon, name and location",
          "browser %i --class=%c %k %u",
          {page},
-         {{"browser", "--icon", "web-browser", "--class=Navegador Web", "/usr/share/applications/navegador.desktop",
-           page.toString(QUrl::FullyEncoded)}}},
-        {"embedded link", "browser --url=%u", {page}, {{"browser", "--url=" + page.toString(QUrl::FullyEncoded)}}},
-        {"deprecated codes are dropped", "browser %d %D %n %N %v %m %u", {page}, {{"browser", page.toString(QUrl::FullyEncoded)}}},
-        {"percent sign", "browser --zoom=100%% %u", {page}, {{"browser", "--zoom=100%", page.toString(QUrl::FullyEncoded)}}},
+         {{"browser", "--icon", "web-browser", "--class=Navegador Web",
+           "/usr/share/applications/navegador.desktop", page.toString(QUrl::FullyEncoded)}}},
+        {"embedded link",
+         "browser --url=%u",
+         {page},
+         {{"browser", "--url=" + page.toString(QUrl::FullyEncoded)}}},
+        {"deprecated codes are dropped",
+         "browser %d %D %n %N %v %m %u",
+         {page},
+         {{"browser", page.toString(QUrl::FullyEncoded)}}},
+        {"percent sign",
+         "browser --zoom=100%% %u",
+         {page},
+         {{"browser", "--zoom=100%", page.toString(QUrl::FullyEncoded)}}},
         {"quoted program and arguments",
          R"("/opt/Meu Navegador/navegador" "a b" "" "quote \\" dollar \\$ tick \\` backslash \\\\" %u)",
          {page},

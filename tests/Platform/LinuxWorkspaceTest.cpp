@@ -42,18 +42,22 @@ protected:
         qputenv("XDG_DATA_HOME", m_home.toLocal8Bit());
         qputenv("XDG_DATA_DIRS", (m_system + ":/nonexistent/share").toLocal8Bit());
 
-        write(m_home + "/applications/firefox-esr.desktop", "[Desktop Entry]\nType=Application\nName=Firefox ESR\n"
-                                                            "Name[pt_BR]=Navegador Firefox\nExec=firefox-esr %u\n"
-                                                            "MimeType=text/html;x-scheme-handler/https;\n");
-        write(m_system + "/applications/firefox-esr.desktop", "[Desktop Entry]\nType=Application\nName=Shadowed\n"
-                                                              "Exec=firefox-esr %u\nMimeType=x-scheme-handler/https;\n");
-        write(m_system + "/applications/kde4/konqueror.desktop", "[Desktop Entry]\nType=Application\nName=Konqueror\n"
-                                                                 "Exec=konqueror %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_home + "/applications/firefox-esr.desktop",
+              "[Desktop Entry]\nType=Application\nName=Firefox ESR\n"
+              "Name[pt_BR]=Navegador Firefox\nExec=firefox-esr %u\n"
+              "MimeType=text/html;x-scheme-handler/https;\n");
+        write(m_system + "/applications/firefox-esr.desktop",
+              "[Desktop Entry]\nType=Application\nName=Shadowed\n"
+              "Exec=firefox-esr %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/kde4/konqueror.desktop",
+              "[Desktop Entry]\nType=Application\nName=Konqueror\n"
+              "Exec=konqueror %u\nMimeType=x-scheme-handler/https;\n");
         write(m_system + "/applications/br.com.tavrin.orbel.desktop",
               "[Desktop Entry]\nType=Application\nName=Tavrin Orbel\nExec=tavrin-orbel %U\n"
               "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
-        write(m_system + "/applications/hidden.desktop", "[Desktop Entry]\nType=Application\nName=H\nHidden=true\n"
-                                                         "Exec=h %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/hidden.desktop",
+              "[Desktop Entry]\nType=Application\nName=H\nHidden=true\n"
+              "Exec=h %u\nMimeType=x-scheme-handler/https;\n");
         write(m_system + "/applications/missing.desktop", "[Desktop Entry]\nType=Application\nName=M\n"
                                                           "TryExec=/nonexistent/bin/m\nExec=m %u\n"
                                                           "MimeType=x-scheme-handler/https;\n");
@@ -76,7 +80,9 @@ protected:
         if (executable)
             file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
-    void fakeTool(const QString& name, const QByteArray& script) { write(m_bin + "/" + name, "#!/bin/sh\n" + script, true); }
+    void fakeTool(const QString& name, const QByteArray& script) {
+        write(m_bin + "/" + name, "#!/bin/sh\n" + script, true);
+    }
 
     LinuxWorkspace workspace(int deadlineMs = 3000) const {
         LinuxWorkspace::Options options;
@@ -194,13 +200,16 @@ TEST_F(LinuxWorkspaceTest, OpeningStartsTheProgramWithEachLinkAsOneArgument) {
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(args, QStringList({"--new-tab", hostile.toString(QUrl::FullyEncoded), "https://example.org/b%20c"}));
+    EXPECT_EQ(args,
+              QStringList({"--new-tab", hostile.toString(QUrl::FullyEncoded), "https://example.org/b%20c"}));
     EXPECT_FALSE(QFile::exists(marker));
 }
 
 TEST_F(LinuxWorkspaceTest, OpeningReportsWhatWentWrong) {
-    write(m_home + "/applications/ghost.desktop", "[Desktop Entry]\nType=Application\nName=G\nExec=no-such-program-here %u\n");
-    write(m_home + "/applications/calc.desktop", "[Desktop Entry]\nType=Application\nName=C\nExec=record-args\n");
+    write(m_home + "/applications/ghost.desktop",
+          "[Desktop Entry]\nType=Application\nName=G\nExec=no-such-program-here %u\n");
+    write(m_home + "/applications/calc.desktop",
+          "[Desktop Entry]\nType=Application\nName=C\nExec=record-args\n");
     struct Case {
         QString app;
         QString reason;

@@ -48,8 +48,8 @@ TEST(ScreensTest, APointOnASharedEdgeBelongsToOneScreen) {
         std::optional<QString> id;
     };
     const Case cases[] = {
-        {{0, 900}, "1"},      {{1439.5, 450}, "1"},    {{1440, 450}, "2"}, {{720, 0}, std::nullopt},
-        {{720, 0.5}, "1"},    {{3359, 1080}, "2"},     {{3360, 10}, std::nullopt},
+        {{0, 900}, "1"},   {{1439.5, 450}, "1"}, {{1440, 450}, "2"},         {{720, 0}, std::nullopt},
+        {{720, 0.5}, "1"}, {{3359, 1080}, "2"},  {{3360, 10}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1,%2").arg(c.point.x()).arg(c.point.y()).toStdString());

@@ -52,7 +52,8 @@ protected:
         platform::Services::set<platform::Screens>(screens);
         platform::Services::set<platform::OwnWindows>(ownWindows);
         platform::Services::set<platform::Application>(application);
-        platform::Services::set<platform::Windows>(std::make_shared<platform::linuxbackend::LinuxWindows>(sim.log));
+        platform::Services::set<platform::Windows>(
+            std::make_shared<platform::linuxbackend::LinuxWindows>(sim.log));
     }
 
     bool hasState(QWidget* widget, xcb_atom_t atom) {
@@ -61,7 +62,8 @@ protected:
     }
     bool overrideRedirect(QWidget* widget) {
         auto* reply = xcb_get_window_attributes_reply(
-            x11->connection(), xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(widget->winId())),
+            x11->connection(),
+            xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(widget->winId())),
             nullptr);
         const bool result = reply && reply->override_redirect;
         std::free(reply);
@@ -92,7 +94,8 @@ TEST_F(X11BackendTest, AToastShowsCentredNearTheBottomWithoutTakingFocusAndThenH
     OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
     QWidget* toast = toastWindow();
     ASSERT_NE(toast, nullptr);
-    ASSERT_TRUE(waitFor([&] { return toast->isVisible() && x11->isMapped(static_cast<xcb_window_t>(toast->winId())); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return toast->isVisible() && x11->isMapped(static_cast<xcb_window_t>(toast->winId())); }));
 
     const auto screen = screens->screenUnderPointer() ? screens->screenUnderPointer() : screens->mainScreen();
     ASSERT_TRUE(screen);
@@ -157,12 +160,14 @@ TEST_F(X11BackendTest, TheFrontmostWindowsFullScreenStateIsRead) {
     EXPECT_EQ(windows.isFullScreen(pid + 100000, platform::AppWindowRole::focused), std::nullopt);
 
     window.showNormal();
-    EXPECT_TRUE(waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == false; }));
+    EXPECT_TRUE(
+        waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == false; }));
 }
 
 TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
     std::vector<std::pair<platform::OwnWindowEvent, QWidget*>> events;
-    auto observation = ownWindows->observe([&](platform::OwnWindowEvent e, QWidget* w) { events.emplace_back(e, w); });
+    auto observation =
+        ownWindows->observe([&](platform::OwnWindowEvent e, QWidget* w) { events.emplace_back(e, w); });
     QWidget window;
     window.setWindowTitle("Ajustes");
     window.resize(300, 200);
@@ -170,13 +175,15 @@ TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
     ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(window.winId())); }));
 
     auto seen = [&](platform::OwnWindowEvent event) {
-        return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.first == event && e.second == &window; });
+        return std::any_of(events.begin(), events.end(),
+                           [&](const auto& e) { return e.first == event && e.second == &window; });
     };
     window.showMinimized();
     EXPECT_TRUE(waitFor([&] { return seen(platform::OwnWindowEvent::miniaturised); }));
     EXPECT_FALSE(seen(platform::OwnWindowEvent::willClose)) << "minimising is not closing";
     const auto listed = ownWindows->windows();
-    const auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& w) { return w.widget == &window; });
+    const auto it =
+        std::find_if(listed.begin(), listed.end(), [&](const auto& w) { return w.widget == &window; });
     ASSERT_NE(it, listed.end());
     EXPECT_TRUE(it->miniaturised);
 
