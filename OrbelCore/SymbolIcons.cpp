@@ -41,6 +41,8 @@ const QHash<QString, QString>& symbolMap() {
         {"plus", "plus-lg"},
         {"keyboard", "keyboard"},
         {"display", "display"},
+        {"link", "link-45deg"},
+        {"eject.fill", "eject-fill"},
     };
     return map;
 }

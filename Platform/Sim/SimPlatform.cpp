@@ -14,6 +14,11 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.loginItem = std::make_shared<SimLoginItem>();
     p.statusItems = std::make_shared<SimStatusItems>();
     p.permissions = std::make_shared<SimPermissions>(p.scheduler);
+    p.application = std::make_shared<SimApplication>();
+    p.ownWindows = std::make_shared<SimOwnWindows>(p.scheduler);
+    p.screens = std::make_shared<SimScreens>();
+    p.windows = std::make_shared<SimWindows>();
+    p.workspace = std::make_shared<SimWorkspace>(p.scheduler);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -24,6 +29,11 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<LoginItem>(p.loginItem);
     Services::set<StatusItems>(p.statusItems);
     Services::set<Permissions>(p.permissions);
+    Services::set<Application>(p.application);
+    Services::set<OwnWindows>(p.ownWindows);
+    Services::set<Screens>(p.screens);
+    Services::set<Windows>(p.windows);
+    Services::set<Workspace>(p.workspace);
     return p;
 }
 

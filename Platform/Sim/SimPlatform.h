@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimAppInfo.h"
+#include "SimApplication.h"
 #include "SimFileSystem.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
@@ -8,6 +9,10 @@
 #include "SimPreferences.h"
 #include "SimScheduler.h"
 #include "SimStatusItems.h"
+#include "SimOwnWindows.h"
+#include "SimScreens.h"
+#include "SimWindows.h"
+#include "SimWorkspace.h"
 
 #include <memory>
 
@@ -24,6 +29,11 @@ struct SimPlatform {
     std::shared_ptr<SimLoginItem> loginItem;
     std::shared_ptr<SimStatusItems> statusItems;
     std::shared_ptr<SimPermissions> permissions;
+    std::shared_ptr<SimApplication> application;
+    std::shared_ptr<SimOwnWindows> ownWindows;
+    std::shared_ptr<SimScreens> screens;
+    std::shared_ptr<SimWindows> windows;
+    std::shared_ptr<SimWorkspace> workspace;
 
     static SimPlatform install(const QString& home);
 };
