@@ -1,9 +1,15 @@
 #include "LinuxApplication.h"
 
+#include "InstanceChannel.h"
 #include "LinuxOwnWindows.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace orbel::platform::linuxbackend {
 
@@ -36,6 +42,56 @@ bool LinuxApplication::activateSelf() {
 
 bool LinuxApplication::isActive() const {
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        // Without a session bus there is no one to hand over to; run alone.
+        std::fprintf(stderr, "Tavrin Orbel: sem barramento de sessão; instância única não verificada\n");
+        return true;
+    }
+    if (!m_channel) {
+        m_channel = new InstanceChannel;
+        m_channel->setParent(QCoreApplication::instance());
+        m_channel->onOpen = [this](const QStringList& texts, std::optional<qint64> callerPid) {
+            QList<QUrl> links;
+            for (const QString& text : texts)
+                links.append(QUrl(text));
+            std::optional<qint64> sender;
+            if (callerPid && m_windowOwner)
+                sender = windowOwningAncestor(*callerPid, m_windowOwner);
+            if (onOpenURLs)
+                onOpenURLs(links, sender);
+        };
+        m_channel->onReopen = [this] {
+            if (onReopen)
+                onReopen();
+        };
+        bus.registerObject(InstanceChannel::kObjectPath, m_channel, QDBusConnection::ExportAllSlots);
+    }
+    const auto reply = bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+                                                        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return true;
+
+    QDBusMessage call = urls.isEmpty()
+                            ? QDBusMessage::createMethodCall(kServiceName, InstanceChannel::kObjectPath,
+                                                             InstanceChannel::kInterface, "Reopen")
+                            : QDBusMessage::createMethodCall(kServiceName, InstanceChannel::kObjectPath,
+                                                             InstanceChannel::kInterface, "Open");
+    if (!urls.isEmpty())
+        call << urls;
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n",
+                     qPrintable(answer.errorMessage()));
+    return false;
+}
+
+void LinuxApplication::terminate() {
+    // Let the current event finish; aboutToQuit then runs the will-terminate step.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 } // namespace orbel::platform::linuxbackend

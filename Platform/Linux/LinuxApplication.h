@@ -2,11 +2,13 @@
 
 #include "../Application.h"
 
+#include <functional>
 #include <memory>
 
 namespace orbel::platform::linuxbackend {
 
 class LinuxOwnWindows;
+class InstanceChannel;
 
 // X11 has no dock: the policy is kept here, and the regular policy gives our real windows their
 // taskbar entries while the accessory policy keeps them out of the taskbar and pager.
@@ -20,10 +22,19 @@ public:
     // focus-stealing prevention may still refuse.
     bool activateSelf() override;
     bool isActive() const override;
+    // The session-bus name is the instance's claim; a second launch calls Open or Reopen on it.
+    bool claimSingleInstance(const QStringList& urls) override;
+    void terminate() override;
+
+    static constexpr auto kServiceName = "br.com.tavrin.orbel";
+    // Whether a process shows a window; links are credited to the nearest such ancestor of the caller.
+    void setWindowOwnerTest(std::function<bool(qint64)> hasWindow) { m_windowOwner = std::move(hasWindow); }
 
 private:
     std::shared_ptr<LinuxOwnWindows> m_ownWindows;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
+    InstanceChannel* m_channel = nullptr;
+    std::function<bool(qint64)> m_windowOwner;
 };
 
 } // namespace orbel::platform::linuxbackend

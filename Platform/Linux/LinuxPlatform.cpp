@@ -44,9 +44,12 @@ void installLinuxPlatform() {
 
     auto ownWindows = std::make_shared<LinuxOwnWindows>();
     Services::set<OwnWindows>(ownWindows);
-    Services::set<Application>(std::make_shared<LinuxApplication>(ownWindows));
+    auto application = std::make_shared<LinuxApplication>(ownWindows);
+    Services::set<Application>(application);
     Services::set<Screens>(std::make_shared<LinuxScreens>());
-    Services::set<Windows>(std::make_shared<LinuxWindows>(log));
+    auto windows = std::make_shared<LinuxWindows>(log);
+    Services::set<Windows>(windows);
+    application->setWindowOwnerTest([windows](qint64 pid) { return windows->processHasWindow(pid); });
     LinuxWorkspace::Options workspace;
     workspace.dataDirectories = LinuxWorkspace::xdgDataDirectories();
     for (const QString& language : QLocale::system().uiLanguages())

@@ -53,4 +53,13 @@ std::optional<bool> LinuxWindows::isFullScreen(qint64 pid, AppWindowRole role) c
     return std::find(states.begin(), states.end(), x11->ewmh()->_NET_WM_STATE_FULLSCREEN) != states.end();
 }
 
+bool LinuxWindows::processHasWindow(qint64 pid) const {
+    if (!available())
+        return false;
+    X11Connection* x11 = X11Connection::get();
+    const auto stacking = x11->clientStacking();
+    return std::any_of(stacking.begin(), stacking.end(),
+                       [&](xcb_window_t window) { return x11->windowPid(window) == pid; });
+}
+
 } // namespace orbel::platform::linuxbackend

@@ -14,6 +14,8 @@ public:
 
     std::optional<qint64> frontmostApplicationPid() const override;
     std::optional<bool> isFullScreen(qint64 pid, AppWindowRole role) const override;
+    // Whether the process owns one of the managed windows.
+    bool processHasWindow(qint64 pid) const;
 
 private:
     bool available() const;

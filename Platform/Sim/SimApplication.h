@@ -20,6 +20,23 @@ public:
         return true;
     }
     bool isActive() const override { return active; }
+    bool claimSingleInstance(const QStringList& urls) override {
+        if (!anotherInstanceRuns)
+            return true;
+        forwarded.append(urls.isEmpty() ? QStringList{"reopen"} : urls);
+        return false;
+    }
+    void terminate() override { ++terminations; }
+
+    // What the desktop or a second launch would deliver.
+    void openURLs(const QList<QUrl>& urls, std::optional<qint64> senderPid = std::nullopt) {
+        if (onOpenURLs)
+            onOpenURLs(urls, senderPid);
+    }
+    void reopen() {
+        if (onReopen)
+            onReopen();
+    }
 
     // A program starts as an accessory.
     ActivationPolicy policy = ActivationPolicy::accessory;
@@ -27,6 +44,10 @@ public:
     int activations = 0;
     bool active = false;
     bool refuseActivation = false;
+    bool anotherInstanceRuns = false;
+    // What this process handed to the other instance ("reopen" for a reopen request).
+    QStringList forwarded;
+    int terminations = 0;
 };
 
 } // namespace orbel::platform::sim
