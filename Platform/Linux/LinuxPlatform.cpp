@@ -4,9 +4,13 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
+#include "LinuxHotKeys.h"
 #include "LinuxPreferences.h"
 #include "LinuxScheduler.h"
+#include "LinuxSound.h"
+#include "QtInputMonitors.h"
 #include "StderrLog.h"
+#include "XkbKeyboardLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +37,11 @@ void installLinuxPlatform() {
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
                                                                   QCoreApplication::applicationFilePath()));
+    auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
+    Services::set<KeyboardLayout>(keyboardLayout);
+    Services::set<HotKeys>(std::make_shared<LinuxHotKeys>(log));
+    Services::set<InputMonitors>(std::make_shared<QtInputMonitors>(keyboardLayout));
+    Services::set<Sound>(std::make_shared<LinuxSound>());
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -12,6 +12,10 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.fileSystem = std::make_shared<SimFileSystem>(home);
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
+    p.hotKeys = std::make_shared<SimHotKeys>(p.scheduler);
+    p.keyboardLayout = std::make_shared<SimKeyboardLayout>();
+    p.inputMonitors = std::make_shared<SimInputMonitors>(p.scheduler);
+    p.sound = std::make_shared<SimSound>();
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -20,6 +24,10 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<FileSystem>(p.fileSystem);
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
+    Services::set<HotKeys>(p.hotKeys);
+    Services::set<KeyboardLayout>(p.keyboardLayout);
+    Services::set<InputMonitors>(p.inputMonitors);
+    Services::set<Sound>(p.sound);
     return p;
 }
 

@@ -2,10 +2,14 @@
 
 #include "SimAppInfo.h"
 #include "SimFileSystem.h"
+#include "SimHotKeys.h"
+#include "SimInputMonitors.h"
+#include "SimKeyboardLayout.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
 #include "SimPreferences.h"
 #include "SimScheduler.h"
+#include "SimSound.h"
 
 #include <memory>
 
@@ -20,6 +24,10 @@ struct SimPlatform {
     std::shared_ptr<SimFileSystem> fileSystem;
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
+    std::shared_ptr<SimHotKeys> hotKeys;
+    std::shared_ptr<SimKeyboardLayout> keyboardLayout;
+    std::shared_ptr<SimInputMonitors> inputMonitors;
+    std::shared_ptr<SimSound> sound;
 
     static SimPlatform install(const QString& home);
 };
