@@ -40,6 +40,7 @@ const QHash<QString, QString>& symbolMap() {
         {"plus", "plus-lg"},
         {"keyboard", "keyboard"},
         {"display", "display"},
+        {"arrow.counterclockwise", "arrow-counterclockwise"},
     };
     return map;
 }
