@@ -1,5 +1,6 @@
 #include "Orbel.h"
 
+#include "HotKeyCenter.h"
 #include "Platform/AppInfo.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Services.h"
@@ -83,6 +84,7 @@ void Orbel::openSettings(const std::optional<QString>& toolId) {
 void Orbel::resetProcessState() {
     languageChoice().reset();
     settingsHandler() = nullptr;
+    HotKeyCenter::resetShared();
 }
 
 } // namespace orbel

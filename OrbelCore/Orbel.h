@@ -40,7 +40,8 @@ public:
     // Opens the settings window on the tool's page (the general page for nullopt) once the shell is up.
     static void openSettings(const std::optional<QString>& toolId = std::nullopt);
 
-    // Forgets the process-wide choices (language, settings handler); for a fresh simulated platform.
+    // Forgets the process-wide choices (language, settings handler, hot-key center); for a fresh
+    // simulated platform.
     static void resetProcessState();
 };
 

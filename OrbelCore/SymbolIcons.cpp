@@ -43,6 +43,7 @@ const QHash<QString, QString>& symbolMap() {
         {"display", "display"},
         {"link", "link-45deg"},
         {"eject.fill", "eject-fill"},
+        {"arrow.counterclockwise", "arrow-counterclockwise"},
     };
     return map;
 }

@@ -13,6 +13,10 @@
 #include "LinuxWorkspace.h"
 #include "StderrLog.h"
 #include "X11Permissions.h"
+#include "LinuxHotKeys.h"
+#include "LinuxSound.h"
+#include "QtInputMonitors.h"
+#include "XkbKeyboardLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +60,11 @@ void installLinuxPlatform() {
         workspace.locales << QString(language).replace('-', '_');
     workspace.ownIdentity = bundleId;
     Services::set<Workspace>(std::make_shared<LinuxWorkspace>(workspace));
+    auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
+    Services::set<KeyboardLayout>(keyboardLayout);
+    Services::set<HotKeys>(std::make_shared<LinuxHotKeys>(log));
+    Services::set<InputMonitors>(std::make_shared<QtInputMonitors>(keyboardLayout));
+    Services::set<Sound>(std::make_shared<LinuxSound>());
 }
 
 } // namespace orbel::platform::linuxbackend

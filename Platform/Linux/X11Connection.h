@@ -16,6 +16,11 @@ class X11Connection {
 public:
     // Nullptr when there is no X11 display.
     static X11Connection* get();
+    // The raw connection, or nullptr without an X11 display.
+    static xcb_connection_t* current() {
+        X11Connection* x11 = get();
+        return x11 ? x11->connection() : nullptr;
+    }
 
     xcb_connection_t* connection() const { return m_connection; }
     xcb_ewmh_connection_t* ewmh() { return &m_ewmh; }

@@ -19,6 +19,10 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.screens = std::make_shared<SimScreens>();
     p.windows = std::make_shared<SimWindows>();
     p.workspace = std::make_shared<SimWorkspace>(p.scheduler);
+    p.hotKeys = std::make_shared<SimHotKeys>(p.scheduler);
+    p.keyboardLayout = std::make_shared<SimKeyboardLayout>();
+    p.inputMonitors = std::make_shared<SimInputMonitors>(p.scheduler);
+    p.sound = std::make_shared<SimSound>();
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -34,6 +38,10 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<Screens>(p.screens);
     Services::set<Windows>(p.windows);
     Services::set<Workspace>(p.workspace);
+    Services::set<HotKeys>(p.hotKeys);
+    Services::set<KeyboardLayout>(p.keyboardLayout);
+    Services::set<InputMonitors>(p.inputMonitors);
+    Services::set<Sound>(p.sound);
     return p;
 }
 

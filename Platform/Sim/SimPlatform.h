@@ -3,6 +3,9 @@
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimFileSystem.h"
+#include "SimHotKeys.h"
+#include "SimInputMonitors.h"
+#include "SimKeyboardLayout.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
 #include "SimPermissions.h"
@@ -13,6 +16,7 @@
 #include "SimScreens.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
+#include "SimSound.h"
 
 #include <memory>
 
@@ -34,6 +38,10 @@ struct SimPlatform {
     std::shared_ptr<SimScreens> screens;
     std::shared_ptr<SimWindows> windows;
     std::shared_ptr<SimWorkspace> workspace;
+    std::shared_ptr<SimHotKeys> hotKeys;
+    std::shared_ptr<SimKeyboardLayout> keyboardLayout;
+    std::shared_ptr<SimInputMonitors> inputMonitors;
+    std::shared_ptr<SimSound> sound;
 
     static SimPlatform install(const QString& home);
 };

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "KeyCombo.h"
+#include "Platform/Handle.h"
+#include "Platform/HotKeys.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orbel {
+
+// The tools' system-wide shortcuts, by an id each tool chooses ("colorpicker.pick",
+// "windows.<layout>"). Main thread only.
+class HotKeyCenter {
+public:
+    // The signature every key of the center carries in the shared dispatcher.
+    static constexpr std::uint32_t kSignature = platform::fourCharCode("MRVQ");
+
+    static HotKeyCenter& shared();
+    // Forgets the shared center (and releases its keys), for a fresh platform.
+    static void resetShared();
+
+    HotKeyCenter() = default;
+    HotKeyCenter(const HotKeyCenter&) = delete;
+    HotKeyCenter& operator=(const HotKeyCenter&) = delete;
+
+    // Gives `id` the combination, releasing whatever the id had first; `action` runs on the
+    // main thread, in a later turn, at each press. True when the shortcut is in force, when it
+    // was cleared (no combo), or when it is parked while the center is suspended; false when the
+    // system refused the combination, which leaves the id without a shortcut.
+    bool registerKey(const QString& id, const std::optional<KeyCombo>& combo, std::function<void()> action);
+    // Removes the id's shortcut; an unknown id is ignored.
+    void unregister(const QString& id);
+
+    // Switches every shortcut off, keeping them, while a new one is being recorded.
+    void suspend();
+    struct Refusal {
+        QString id;
+        KeyCombo combo;
+    };
+    // Switches them on again. Answers the shortcuts the system refused now (the ones parked
+    // while suspended included); those stay without a key until registered again.
+    std::vector<Refusal> resume();
+    bool isSuspended() const { return m_suspended; }
+    // Whether the id holds a key right now (false while suspended or after a refusal).
+    bool isInForce(const QString& id) const;
+
+private:
+    struct Entry {
+        KeyCombo combo;
+        std::uint32_t number = 0;
+        // The system's registration; absent while suspended and after a refused re-registration.
+        std::optional<platform::Handle> ref;
+        std::function<void()> action;
+    };
+
+    std::optional<platform::Handle> grab(const KeyCombo& combo, std::uint32_t number);
+    void installHandler();
+    bool handlePress(const platform::HotKeyID& pressed);
+    void runAction(std::uint32_t number);
+
+    std::map<QString, Entry> m_entries;
+    // Numbers only grow: a press for a released key can never reach the key that follows it.
+    std::uint32_t m_nextNumber = 1;
+    bool m_handlerInstalled = false;
+    platform::Handle m_handler;
+    bool m_suspended = false;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+} // namespace orbel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../InputMonitors.h"
+#include "../Shared/ClaimChain.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+
+namespace orbel::platform {
+class KeyboardLayout;
+}
+
+namespace orbel::platform::linuxbackend {
+
+// Input inside our own windows, seen through an application-wide Qt event filter.
+class QtInputMonitors : public QObject, public InputMonitors {
+public:
+    explicit QtInputMonitors(std::shared_ptr<KeyboardLayout> layout);
+    ~QtInputMonitors() override;
+
+    Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Asks the monitors about a key press; true when one swallowed it.
+    bool offerKey(const QKeyEvent& event);
+
+    std::shared_ptr<KeyboardLayout> m_layout;
+    ClaimChain<KeyEvent> m_localKeyMonitors{ClaimChain<KeyEvent>::Order::newestFirst};
+    // A key reaches the window twice, as a shortcut override and then as a key press; the
+    // monitors' answer to the first is kept for the second.
+    struct Decision {
+        quint64 timestamp = 0;
+        int key = 0;
+        quint32 scanCode = 0;
+        bool swallow = false;
+    };
+    std::optional<Decision> m_pending;
+    bool m_filterInstalled = false;
+};
+
+} // namespace orbel::platform::linuxbackend

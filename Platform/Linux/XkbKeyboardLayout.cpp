@@ -1,0 +1,224 @@
+#include "XkbKeyboardLayout.h"
+
+#include "../Log.h"
+#include "../Shared/QtKeyCodes.h"
+#include "MacKeyCodes.h"
+#include "X11Connection.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+// The XKB protocol header names a field `explicit`.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <linux/input-event-codes.h>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+// Dead keys type nothing by themselves; they are named by the mark they put on the next letter.
+std::optional<QString> deadKeyMark(xkb_keysym_t keysym) {
+    switch (keysym) {
+    case XKB_KEY_dead_grave:
+        return QStringLiteral("`");
+    case XKB_KEY_dead_acute:
+        return QStringLiteral("´");
+    case XKB_KEY_dead_circumflex:
+        return QStringLiteral("^");
+    case XKB_KEY_dead_tilde:
+        return QStringLiteral("~");
+    case XKB_KEY_dead_macron:
+        return QStringLiteral("¯");
+    case XKB_KEY_dead_breve:
+        return QStringLiteral("˘");
+    case XKB_KEY_dead_abovedot:
+        return QStringLiteral("˙");
+    case XKB_KEY_dead_diaeresis:
+        return QStringLiteral("¨");
+    case XKB_KEY_dead_abovering:
+        return QStringLiteral("˚");
+    case XKB_KEY_dead_doubleacute:
+        return QStringLiteral("˝");
+    case XKB_KEY_dead_caron:
+        return QStringLiteral("ˇ");
+    case XKB_KEY_dead_cedilla:
+        return QStringLiteral("¸");
+    case XKB_KEY_dead_ogonek:
+        return QStringLiteral("˛");
+    default:
+        return std::nullopt;
+    }
+}
+
+xkb_keysym_t firstKeysym(xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t layout) {
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, keycode);
+    if (layouts == 0)
+        return XKB_KEY_NoSymbol;
+    if (layout >= layouts)
+        layout = 0;
+    const xkb_keysym_t* symbols = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, 0, &symbols);
+    return count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+}
+
+} // namespace
+
+XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<Log> log) : m_log(std::move(log)) {
+    xcb_connection_t* connection = X11Connection::current();
+    if (!connection)
+        return;
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_xkbEventBase,
+                                     nullptr)) {
+        if (m_log)
+            m_log->log("Tavrin Orbel: o servidor X não oferece XKB; nomes de teclas pelo padrão americano");
+        return;
+    }
+    m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    m_device = xkb_x11_get_core_keyboard_device_id(connection);
+    // The same choice of events Qt makes for itself on this connection, so neither undoes the other's.
+    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                   XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                   XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_KEY_BEHAVIORS |
+                                   XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts,
+                          nullptr);
+    xcb_flush(connection);
+    loadKeymap();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    m_filterInstalled = true;
+}
+
+XkbKeyboardLayout::~XkbKeyboardLayout() {
+    if (m_filterInstalled && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    freeKeymap();
+    if (m_context)
+        xkb_context_unref(m_context);
+}
+
+bool XkbKeyboardLayout::loadKeymap() {
+    xcb_connection_t* connection = X11Connection::current();
+    if (!connection || !m_context)
+        return false;
+    freeKeymap();
+    m_device = xkb_x11_get_core_keyboard_device_id(connection);
+    if (m_device < 0)
+        return false;
+    m_keymap = xkb_x11_keymap_new_from_device(m_context, connection, m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (m_keymap)
+        m_state = xkb_x11_state_new_from_device(m_keymap, connection, m_device);
+    if (!m_keymap || !m_state) {
+        freeKeymap();
+        if (m_log)
+            m_log->log("Tavrin Orbel: não foi possível ler o layout do teclado");
+        return false;
+    }
+    return true;
+}
+
+void XkbKeyboardLayout::freeKeymap() {
+    if (m_state)
+        xkb_state_unref(m_state);
+    if (m_keymap)
+        xkb_keymap_unref(m_keymap);
+    m_state = nullptr;
+    m_keymap = nullptr;
+}
+
+std::uint32_t XkbKeyboardLayout::namingLayout() const {
+    const xkb_layout_index_t current = xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
+    const xkb_keycode_t letterA = KEY_A + MacKeyCodes::kXKeycodeOffset;
+    const auto typesLatin = [&](xkb_layout_index_t layout) {
+        return xkb_keysym_to_lower(firstKeysym(m_keymap, letterA, layout)) == XKB_KEY_a;
+    };
+    if (typesLatin(current))
+        return current;
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(m_keymap);
+    for (xkb_layout_index_t layout = 0; layout < count; ++layout) {
+        if (typesLatin(layout))
+            return layout;
+    }
+    return current;
+}
+
+std::optional<QString> XkbKeyboardLayout::character(std::uint16_t keyCode) const {
+    if (!m_keymap || !m_state)
+        return std::nullopt;
+    const auto keycode = MacKeyCodes::xKeycode(keyCode);
+    if (!keycode)
+        return std::nullopt;
+    const xkb_keysym_t keysym = firstKeysym(m_keymap, *keycode, namingLayout());
+    if (keysym == XKB_KEY_NoSymbol)
+        return std::nullopt;
+    if (auto mark = deadKeyMark(keysym))
+        return mark;
+    char utf8[16] = {};
+    const int size = xkb_keysym_to_utf8(keysym, utf8, sizeof utf8);
+    if (size <= 1)
+        return std::nullopt;
+    return QString::fromUtf8(utf8, size - 1);
+}
+
+std::optional<KeyEvent> XkbKeyboardLayout::keyEvent(const QKeyEvent& event) const {
+    std::optional<std::uint16_t> code;
+    if (event.nativeScanCode() != 0)
+        code = MacKeyCodes::macKeyCodeForXKeycode(event.nativeScanCode());
+    // Events Qt makes itself (and every event off X11) carry no scan code.
+    if (!code)
+        code = QtKeyCodes::macKeyCode(event.key(), event.modifiers());
+    if (!code)
+        return std::nullopt;
+    return KeyEvent{*code, QtKeyCodes::modifierFlags(event.modifiers()), event.text(), event.isAutoRepeat()};
+}
+
+Handle XkbKeyboardLayout::observeLayoutChanges(std::function<void()> onChange) {
+    return m_observers.add([onChange = std::move(onChange)](const int&) {
+        onChange();
+        return false;
+    });
+}
+
+bool XkbKeyboardLayout::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !message || !m_context)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != m_xkbEventBase)
+        return false;
+    // Every XKB event starts with the same header; the second byte tells which one it is.
+    const auto* any = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
+    switch (any->xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+    case XCB_XKB_MAP_NOTIFY:
+        loadKeymap();
+        m_observers.offer(0);
+        break;
+    case XCB_XKB_STATE_NOTIFY: {
+        const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+        if (!m_state || state->deviceID != m_device)
+            break;
+        const xkb_layout_index_t before = xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
+        xkb_state_update_mask(m_state, state->baseMods, state->latchedMods, state->lockedMods,
+                              std::uint16_t(state->baseGroup), std::uint16_t(state->latchedGroup),
+                              state->lockedGroup);
+        if (xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) != before)
+            m_observers.offer(0);
+        break;
+    }
+    default:
+        break;
+    }
+    // Qt keeps its own keyboard state from the same events.
+    return false;
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,98 @@
+#include "Platform/Linux/LinuxHotKeys.h"
+#include "Platform/Linux/MacKeyCodes.h"
+#include "Platform/Shared/QtKeyCodes.h"
+
+#include <linux/input-event-codes.h>
+
+#include <gtest/gtest.h>
+
+namespace orbel::platform {
+namespace {
+
+using namespace linuxbackend;
+
+TEST(KeyCodeTablesTest, MacCodesMapToTheKeysAtTheSamePlace) {
+    struct Case {
+        std::uint16_t mac;
+        std::uint16_t evdev;
+    };
+    const Case cases[] = {
+        {0, KEY_A},          {12, KEY_Q},         {6, KEY_Z},         {45, KEY_N},       {18, KEY_1},
+        {29, KEY_0},         {36, KEY_ENTER},     {48, KEY_TAB},      {49, KEY_SPACE},   {50, KEY_GRAVE},
+        {51, KEY_BACKSPACE}, {53, KEY_ESC},       {117, KEY_DELETE},  {115, KEY_HOME},   {119, KEY_END},
+        {116, KEY_PAGEUP},   {121, KEY_PAGEDOWN}, {123, KEY_LEFT},    {124, KEY_RIGHT},  {125, KEY_DOWN},
+        {126, KEY_UP},       {76, KEY_KPENTER},   {82, KEY_KP0},      {92, KEY_KP9},     {41, KEY_SEMICOLON},
+        {10, KEY_102ND},     {94, KEY_RO},        {55, KEY_LEFTMETA}, {58, KEY_LEFTALT}, {59, KEY_LEFTCTRL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mac);
+        EXPECT_EQ(MacKeyCodes::evdevCode(c.mac), c.evdev);
+        EXPECT_EQ(MacKeyCodes::macKeyCode(c.evdev), c.mac);
+        EXPECT_EQ(MacKeyCodes::xKeycode(c.mac), c.evdev + 8);
+        EXPECT_EQ(MacKeyCodes::macKeyCodeForXKeycode(c.evdev + 8u), c.mac);
+    }
+}
+
+TEST(KeyCodeTablesTest, FunctionKeysOneToTwentyInOrder) {
+    const std::uint16_t mac[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
+                                 103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
+    const std::uint16_t evdev[] = {KEY_F1,  KEY_F2,  KEY_F3,  KEY_F4,  KEY_F5,  KEY_F6,  KEY_F7,
+                                   KEY_F8,  KEY_F9,  KEY_F10, KEY_F11, KEY_F12, KEY_F13, KEY_F14,
+                                   KEY_F15, KEY_F16, KEY_F17, KEY_F18, KEY_F19, KEY_F20};
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(MacKeyCodes::evdevCode(mac[i]), evdev[i]);
+        EXPECT_EQ(MacKeyCodes::macKeyCode(evdev[i]), mac[i]);
+    }
+}
+
+TEST(KeyCodeTablesTest, TheTwoDirectionsAgreeAndUnknownCodesHaveNoMatch) {
+    for (std::uint16_t mac = 0; mac < 200; ++mac) {
+        if (const auto evdev = MacKeyCodes::evdevCode(mac)) {
+            EXPECT_EQ(MacKeyCodes::macKeyCode(*evdev), mac) << mac;
+        }
+    }
+    EXPECT_EQ(MacKeyCodes::evdevCode(52), std::nullopt);
+    EXPECT_EQ(MacKeyCodes::evdevCode(63), std::nullopt); // the Fn key never reaches the system
+    EXPECT_EQ(MacKeyCodes::evdevCode(65535), std::nullopt);
+    EXPECT_EQ(MacKeyCodes::macKeyCode(KEY_POWER), std::nullopt);
+    EXPECT_EQ(MacKeyCodes::macKeyCodeForXKeycode(3), std::nullopt);
+    EXPECT_EQ(MacKeyCodes::macKeyCodeForXKeycode(300), std::nullopt);
+}
+
+TEST(KeyCodeTablesTest, QtKeysWithoutAScanCodeFallBackToTheUSPositions) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<std::uint16_t> mac;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, 0},           {Qt::Key_N, Qt::ControlModifier, 45},
+        {Qt::Key_5, Qt::NoModifier, 23},          {Qt::Key_5, Qt::KeypadModifier, 87},
+        {Qt::Key_Enter, Qt::KeypadModifier, 76},  {Qt::Key_Return, Qt::NoModifier, 36},
+        {Qt::Key_Percent, Qt::ShiftModifier, 23}, {Qt::Key_F5, Qt::NoModifier, 96},
+        {Qt::Key_F20, Qt::NoModifier, 90},        {Qt::Key_Backspace, Qt::NoModifier, 51},
+        {Qt::Key_Delete, Qt::NoModifier, 117},    {Qt::Key_Escape, Qt::NoModifier, 53},
+        {Qt::Key_Left, Qt::NoModifier, 123},      {Qt::Key_Ccedilla, Qt::NoModifier, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(QtKeyCodes::macKeyCode(c.key, c.modifiers), c.mac);
+    }
+}
+
+TEST(KeyCodeTablesTest, SuperIsCommandAndAltIsOption) {
+    using namespace ModifierFlag;
+    EXPECT_EQ(QtKeyCodes::modifierFlags(Qt::MetaModifier), command);
+    EXPECT_EQ(QtKeyCodes::modifierFlags(Qt::AltModifier), option);
+    EXPECT_EQ(QtKeyCodes::modifierFlags(Qt::ControlModifier), control);
+    EXPECT_EQ(QtKeyCodes::modifierFlags(Qt::ShiftModifier | Qt::KeypadModifier), shift);
+
+    EXPECT_EQ(LinuxHotKeys::xModifiers(command), XCB_MOD_MASK_4);
+    EXPECT_EQ(LinuxHotKeys::xModifiers(option), XCB_MOD_MASK_1);
+    EXPECT_EQ(LinuxHotKeys::xModifiers(control | shift), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(LinuxHotKeys::xModifiers(capsLock | 0x200000), 0);
+}
+
+} // namespace
+} // namespace orbel::platform
