@@ -5,6 +5,7 @@
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxPreferences.h"
+#include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "StderrLog.h"
 
@@ -28,11 +29,13 @@ void installLinuxPlatform() {
 
     Services::set<Log>(log);
     Services::set<AppInfo>(appInfo);
-    Services::set<Scheduler>(std::make_shared<LinuxScheduler>());
+    auto scheduler = std::make_shared<LinuxScheduler>();
+    Services::set<Scheduler>(scheduler);
     Services::set<FileSystem>(std::make_shared<DiskFileSystem>(roots));
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
                                                                   QCoreApplication::applicationFilePath()));
+    Services::set<Recognition>(std::make_shared<LinuxRecognition>(scheduler, log));
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -12,6 +12,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.fileSystem = std::make_shared<SimFileSystem>(home);
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
+    p.recognition = std::make_shared<SimRecognition>(p.scheduler);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -20,6 +21,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<FileSystem>(p.fileSystem);
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
+    Services::set<Recognition>(p.recognition);
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "SimLog.h"
 #include "SimLoginItem.h"
 #include "SimPreferences.h"
+#include "SimRecognition.h"
 #include "SimScheduler.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ struct SimPlatform {
     std::shared_ptr<SimFileSystem> fileSystem;
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
+    std::shared_ptr<SimRecognition> recognition;
 
     static SimPlatform install(const QString& home);
 };
