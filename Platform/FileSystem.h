@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,6 +30,10 @@ public:
     // Replaces the file in one step, so a crash never leaves half a file.
     virtual Result writeAtomically(const QString& path, const QByteArray& contents) = 0;
     virtual bool remove(const QString& path) = 0;
+    // Names of the folder's immediate items (hidden ones included); nullopt when it cannot be listed.
+    virtual std::optional<QStringList> list(const QString& folder) const = 0;
+    // Copies a file or a whole folder; fails rather than replace anything at `to`.
+    virtual Result copyItem(const QString& from, const QString& to) = 0;
     virtual Result move(const QString& from, const QString& to) = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.

@@ -50,6 +50,40 @@ bool DiskFileSystem::remove(const QString& path) {
     return QFile::remove(path);
 }
 
+std::optional<QStringList> DiskFileSystem::list(const QString& folder) const {
+    QDir dir(folder);
+    if (!QFileInfo(folder).isDir() || !dir.isReadable())
+        return std::nullopt;
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+Result DiskFileSystem::copyItem(const QString& from, const QString& to) {
+    const QFileInfo source(from);
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return Result::failure(QString("%1 já existe").arg(to));
+    if (source.isSymLink()) {
+        if (!QFile::link(source.symLinkTarget(), to))
+            return Result::failure(QString("não foi possível copiar %1").arg(from));
+        return Result::success();
+    }
+    if (source.isDir()) {
+        if (!QDir().mkdir(to))
+            return Result::failure(QString("não foi possível criar %1").arg(to));
+        const auto items = list(from);
+        if (!items)
+            return Result::failure(QString("não foi possível ler %1").arg(from));
+        for (const QString& name : *items) {
+            Result copied = copyItem(from + "/" + name, to + "/" + name);
+            if (!copied.ok)
+                return copied;
+        }
+        return Result::success();
+    }
+    if (!QFile::copy(from, to))
+        return Result::failure(QString("não foi possível copiar %1").arg(from));
+    return Result::success();
+}
+
 Result DiskFileSystem::move(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();

@@ -28,6 +28,8 @@ public:
     std::optional<QByteArray> read(const QString& path) const override;
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
     bool remove(const QString& path) override;
+    std::optional<QStringList> list(const QString& folder) const override;
+    Result copyItem(const QString& from, const QString& to) override;
     Result move(const QString& from, const QString& to) override;
 
 private:

@@ -12,6 +12,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.fileSystem = std::make_shared<SimFileSystem>(home);
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
+    p.statusItems = std::make_shared<SimStatusItems>();
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
 
     Services::clear();
@@ -21,6 +22,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<FileSystem>(p.fileSystem);
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
+    Services::set<StatusItems>(p.statusItems);
     Services::set<Recognition>(p.recognition);
     return p;
 }

@@ -7,6 +7,7 @@
 #include "SimPreferences.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
+#include "SimStatusItems.h"
 
 #include <memory>
 
@@ -21,6 +22,7 @@ struct SimPlatform {
     std::shared_ptr<SimFileSystem> fileSystem;
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
+    std::shared_ptr<SimStatusItems> statusItems;
     std::shared_ptr<SimRecognition> recognition;
 
     static SimPlatform install(const QString& home);

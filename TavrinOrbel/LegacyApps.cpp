@@ -1,0 +1,101 @@
+#include "LegacyApps.h"
+
+#include "OrbelCore/Orbel.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Log.h"
+#include "Platform/Preferences.h"
+#include "Platform/Services.h"
+
+namespace orbel {
+
+namespace {
+
+QString importedKey(const QString& toolId) { return "imported." + toolId; }
+
+platform::FileSystem& files() { return platform::service<platform::FileSystem>(); }
+void log(const QString& line) { platform::service<platform::Log>().log(line); }
+
+} // namespace
+
+void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
+    auto standard = Orbel::standardDefaults();
+    for (const ToolInfo& info : tools) {
+        const QString key = importedKey(info.id);
+        if (standard->boolValue(key))
+            continue;
+        // A stored false marks an import that stopped halfway: finish what is missing.
+        const bool resuming = standard->hasStoredValue(key);
+        bool complete = true;
+        if (info.legacyDefaultsDomain)
+            complete = importSettings(info) && complete;
+        if (info.legacyDataFolder)
+            complete = copyItems(*info.legacyDataFolder, *info.legacyDataFolder, resuming) && complete;
+        standard->set(key, complete);
+    }
+}
+
+bool LegacyApps::importSettings(const ToolInfo& info) {
+    auto& preferences = platform::service<platform::Preferences>();
+    const auto former = preferences.readForeignDomain(*info.legacyDefaultsDomain);
+    if (!former || former->isEmpty())
+        return true;
+    auto target = preferences.suite(Orbel::defaultsDomain(info.id));
+    if (!target)
+        return false;
+    if (!target->dictionaryRepresentation().isEmpty())
+        return true;
+    QVariantMap kept;
+    for (auto it = former->begin(); it != former->end(); ++it) {
+        // Window positions and status-item state belong to the old application.
+        if (it.key().startsWith("NSWindow Frame") || it.key().startsWith("NSStatusItem"))
+            continue;
+        kept.insert(it.key(), it.value());
+    }
+    target->replaceAll(kept);
+    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
+    return true;
+}
+
+bool LegacyApps::copyData(const QString& sourceName, const QString& targetName) {
+    return copyItems(sourceName, targetName, false);
+}
+
+bool LegacyApps::copyItems(const QString& sourceName, const QString& targetName, bool resuming) {
+    const QString source = files().applicationSupportDirectory() + "/" + sourceName;
+    const QString target = Orbel::dataDirectory(targetName);
+    const auto items = files().list(source);
+    if (!items)
+        return true;
+    const auto present = files().list(target);
+    if (present && !present->isEmpty() && !resuming)
+        return true;
+
+    bool complete = true;
+    for (const QString& name : *items) {
+        const QString destination = target + "/" + name;
+        if (files().exists(destination))
+            continue; // already copied by an earlier attempt, or the user's own
+        // Copy under a temporary name first so a half-copied item never passes for a whole one.
+        const QString partial = target + "/." + name + ".importing";
+        files().remove(partial);
+        const bool copied = files().copyItem(source + "/" + name, partial).ok &&
+                            files().move(partial, destination).ok;
+        if (!copied) {
+            files().remove(partial);
+            complete = false;
+        }
+    }
+    log(QString("Tavrin Orbel: dados de %1 copiados para %2").arg(source, target));
+    return complete;
+}
+
+std::vector<LegacyApps::App> LegacyApps::apps(const std::vector<ToolInfo>& tools) {
+    std::vector<App> result;
+    for (const ToolInfo& info : tools) {
+        for (const QString& bundleId : info.replacesBundleIDs)
+            result.push_back({bundleId, info.name});
+    }
+    return result;
+}
+
+} // namespace orbel

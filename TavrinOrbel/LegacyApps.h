@@ -1,0 +1,35 @@
+#pragma once
+
+#include "OrbelCore/ToolInfo.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace orbel {
+
+// The former stand-alone applications some tools replace: their settings and data are copied
+// over once, only into empty targets, so nothing the user already has is overwritten.
+class LegacyApps {
+public:
+    LegacyApps() = delete;
+
+    struct App {
+        QString bundleID;
+        QString toolName;
+        bool operator==(const App&) const = default;
+    };
+
+    // Runs at each launch before any tool starts; each tool's import is done once.
+    static void importIfNeeded(const std::vector<ToolInfo>& tools);
+    // Copies the former folder's items into the tool's data folder when that folder is empty.
+    // False when some item could not be copied.
+    static bool copyData(const QString& sourceName, const QString& targetName);
+    static std::vector<App> apps(const std::vector<ToolInfo>& tools);
+
+private:
+    static bool importSettings(const ToolInfo& info);
+    static bool copyItems(const QString& sourceName, const QString& targetName, bool resuming);
+};
+
+} // namespace orbel

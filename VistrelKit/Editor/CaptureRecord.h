@@ -1,0 +1,43 @@
+#pragma once
+
+#include "EditDocument.h"
+#include "Platform/Result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orbel::vistrel {
+
+// A capture as kept on disk beside its "original.png", without its pixels.
+struct CaptureRecord {
+    QUuid id;
+    QDateTime createdAt;
+    double pixelScale = 1;
+    std::optional<QString> sourceName;
+    EditDocument document;
+
+    static inline const QString kFileName = QStringLiteral("item.json");
+
+    // "id" upper case, "createdAt" in UTC without fractions, "sourceName" only when present;
+    // nullopt when a number is not finite.
+    std::optional<QJsonObject> toJson() const;
+    // All or nothing; unknown keys are ignored and "sourceName" may be absent or null.
+    static std::optional<CaptureRecord> fromJson(const QJsonValue& value);
+
+    std::optional<QByteArray> encode() const;
+    static std::optional<CaptureRecord> decode(const QByteArray& bytes);
+
+    // Writes <folder>/item.json in one step through the platform's files.
+    platform::Result save(const QString& folder) const;
+    // Reads <folder>/item.json; nullopt when it is missing or does not decode.
+    static std::optional<CaptureRecord> load(const QString& folder);
+
+    friend bool operator==(const CaptureRecord&, const CaptureRecord&) = default;
+};
+
+} // namespace orbel::vistrel

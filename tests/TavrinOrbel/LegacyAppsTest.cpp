@@ -1,0 +1,114 @@
+#include "TavrinOrbel/LegacyApps.h"
+#include "TavrinOrbel/ToolCatalog.h"
+#include "tests/support/SimTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orbel {
+namespace {
+
+class LegacyAppsTest : public test::SimTest {
+protected:
+    std::vector<ToolInfo> infos() {
+        std::vector<ToolInfo> result;
+        for (const auto& tool : makeTools())
+            result.push_back(tool->info());
+        return result;
+    }
+    QString formerFolder(const QString& name) {
+        const QString path = sim.fileSystem->applicationSupportDirectory() + "/" + name;
+        QDir().mkpath(path);
+        return path;
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QString dataFolder(const QString& name) { return Orbel::supportDirectory() + "/" + name; }
+};
+
+TEST_F(LegacyAppsTest, SettingsAreImportedWithoutWindowAndStatusItemKeys) {
+    sim.preferences->setForeignDomain("br.com.tavrin.vistrel", {{"NSWindow Frame Editor", "0 0 10 10"},
+                                                                {"NSStatusItem Visible", true},
+                                                                {"saveFolderPath", "/home/ana/Capturas"}});
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_EQ(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel"),
+              (QVariantMap{{"saveFolderPath", "/home/ana/Capturas"}}));
+    EXPECT_TRUE(sim.log->contains("Tavrin Orbel: ajustes de br.com.tavrin.vistrel importados (1 chaves)"));
+    auto standard = Orbel::standardDefaults();
+    for (const char* id : {"vistrel", "ambrix", "halvex", "awake", "presentation"})
+        EXPECT_TRUE(standard->boolValue(QString("imported.") + id)) << id;
+}
+
+TEST_F(LegacyAppsTest, SettingsNeverOverwriteAndImportOnlyOnce) {
+    sim.preferences->setForeignDomain("br.com.tavrin.ambrix", {{"maxItems", 500}});
+    Orbel::defaults("ambrix")->set("maxItems", 100);
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_EQ(Orbel::defaults("ambrix")->integer("maxItems"), 100);
+
+    Orbel::defaults("ambrix")->remove("maxItems");
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_FALSE(Orbel::defaults("ambrix")->hasStoredValue("maxItems"));
+}
+
+TEST_F(LegacyAppsTest, DataIsCopiedWithSubFoldersOnlyIntoAnEmptyFolder) {
+    write(formerFolder("Vistrel") + "/varal/A/item.json", "{}");
+    write(formerFolder("Vistrel") + "/notes.txt", "x");
+    write(formerFolder("Ambrix") + "/history.json", "[]");
+    write(dataFolder("Ambrix") + "/mine.json", "keep");
+
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/varal/A/item.json"));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/notes.txt"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Ambrix") + "/history.json"));
+    EXPECT_TRUE(sim.log->contains("Tavrin Orbel: dados de " + formerFolder("Vistrel") + " copiados para " +
+                                  dataFolder("Vistrel")));
+    // Nothing is taken from the former application's folder.
+    EXPECT_TRUE(QFileInfo::exists(formerFolder("Vistrel") + "/notes.txt"));
+}
+
+TEST_F(LegacyAppsTest, AMissingFormerFolderLogsNothingAndStillCountsAsDone) {
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_FALSE(sim.log->contains("dados de"));
+    EXPECT_TRUE(Orbel::standardDefaults()->boolValue("imported.vistrel"));
+}
+
+TEST_F(LegacyAppsTest, AnInterruptedDataCopyIsFinishedAtTheNextLaunchWithoutOverwriting) {
+    write(formerFolder("Vistrel") + "/a.png", "A");
+    write(formerFolder("Vistrel") + "/b.png", "B");
+    sim.fileSystem->failNextMove(dataFolder("Vistrel") + "/.b.png.importing");
+    LegacyApps::importIfNeeded(infos());
+    auto standard = Orbel::standardDefaults();
+    EXPECT_FALSE(standard->boolValue("imported.vistrel"));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/a.png"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/b.png"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/.b.png.importing"));
+
+    write(dataFolder("Vistrel") + "/a.png", "edited since");
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_TRUE(standard->boolValue("imported.vistrel"));
+    QFile b(dataFolder("Vistrel") + "/b.png");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), "B");
+    QFile a(dataFolder("Vistrel") + "/a.png");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "edited since");
+}
+
+TEST_F(LegacyAppsTest, AppsListsTheReplacedApplicationsInToolOrder) {
+    const auto apps = LegacyApps::apps(infos());
+    ASSERT_EQ(apps.size(), 5u);
+    const QStringList expected{"br.com.tavrin.vistrel", "br.com.tavrin.ambrix", "app.spacerabbit",
+                               "com.quilvor.Drowsel", "com.tavrin.halvex"};
+    for (size_t i = 0; i < apps.size(); ++i)
+        EXPECT_EQ(apps[i].bundleID, expected[int(i)]);
+    EXPECT_EQ(apps[0].toolName, "Capturas");
+    EXPECT_EQ(apps[4].toolName, "Disco");
+}
+
+} // namespace
+} // namespace orbel
