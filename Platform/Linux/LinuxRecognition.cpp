@@ -16,18 +16,15 @@ namespace orbel::platform::linuxbackend {
 // Worker threads sharing one queue of jobs; a job gets the worker's own Tesseract engine.
 class LinuxRecognition::Pool {
 public:
-    using Job = std::function<void(TesseractTextReader&)>;
+    using Job = std::function<void(TesseractTextReader&, const std::atomic<bool>& stopping)>;
 
-    explicit Pool(int workers) {
-        for (int i = 0; i < std::max(1, workers); ++i)
-            m_threads.emplace_back([this] { run(); });
-    }
+    explicit Pool(int workers) : m_workers(std::max(1, workers)) {}
 
     ~Pool() {
         {
             std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            m_jobs.clear(); // nobody waits for answers once the service is gone
+            m_stopping = true; // also ends a recognition under way early
+            m_jobs.clear();     // nobody waits for answers once the service is gone
         }
         m_wake.notify_all();
         for (std::thread& thread : m_threads)
@@ -38,6 +35,10 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_jobs.push_back(std::move(job));
+            // Workers start with the first request, so a program that never recognises
+            // anything keeps no idle threads or engines.
+            while (static_cast<int>(m_threads.size()) < m_workers)
+                m_threads.emplace_back([this] { run(); });
         }
         m_wake.notify_one();
     }
@@ -55,14 +56,15 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            job(reader);
+            job(reader, m_stopping);
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping{false};
+    const int m_workers;
     std::vector<std::thread> m_threads;
 };
 
@@ -76,13 +78,14 @@ LinuxRecognition::~LinuxRecognition() = default;
 
 void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
     m_pool->enqueue([image, done = std::move(done), scheduler = m_scheduler, log = m_log,
-                     reported = m_missingEngineReported](TesseractTextReader& reader) mutable {
+                     reported = m_missingEngineReported](TesseractTextReader& reader,
+                                                         const std::atomic<bool>& stopping) mutable {
         std::vector<TextObservation> lines;
         bool engineMissing = false;
         try {
             engineMissing = !reader.load();
             if (!engineMissing)
-                lines = reader.read(image);
+                lines = reader.read(image, &stopping);
         } catch (...) {
             lines.clear(); // a failed recognition reads as no text
         }
@@ -100,7 +103,8 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
 }
 
 void LinuxRecognition::detectBarcodes(const QImage& image, BarcodesDone done) {
-    m_pool->enqueue([image, done = std::move(done), scheduler = m_scheduler](TesseractTextReader&) mutable {
+    m_pool->enqueue([image, done = std::move(done),
+                     scheduler = m_scheduler](TesseractTextReader&, const std::atomic<bool>&) mutable {
         std::vector<BarcodeObservation> codes;
         try {
             codes = readBarcodes(image);

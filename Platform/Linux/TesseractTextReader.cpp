@@ -3,6 +3,7 @@
 #include "RecognitionImage.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <QFileInfo>
@@ -133,7 +134,8 @@ double TesseractTextReader::upscaleFactor(int width, int height) {
     return std::max(1.0, std::min({kTargetLineHeight / median, kMaxUpscale, budget}));
 }
 
-std::vector<TextObservation> TesseractTextReader::read(const QImage& image) {
+std::vector<TextObservation> TesseractTextReader::read(const QImage& image,
+                                                       const std::atomic<bool>* cancelled) {
     if (!load() || image.isNull() || image.width() < 2 || image.height() < 2)
         return {};
     QImage gray = opaqueGrayscale(image);
@@ -157,8 +159,11 @@ std::vector<TextObservation> TesseractTextReader::read(const QImage& image) {
                         static_cast<int>(gray.bytesPerLine()));
         m_api->SetSourceResolution(static_cast<int>(std::lround(kScreenDpi * factor)));
     }
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel_this = const_cast<std::atomic<bool>*>(cancelled);
+    monitor.cancel = [](void* flag, int) { return flag && static_cast<std::atomic<bool>*>(flag)->load(); };
     std::vector<TextObservation> lines;
-    if (m_api->Recognize(nullptr) == 0)
+    if (m_api->Recognize(&monitor) == 0 && !(cancelled && cancelled->load()))
         lines = collectLines(gray.width(), gray.height());
     m_api->Clear();
     return lines;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace tesseract {
@@ -25,8 +26,9 @@ public:
     bool load();
     bool isLoaded() const { return m_loaded; }
 
-    // The text lines of `image` in reading order; empty when nothing can be read.
-    std::vector<TextObservation> read(const QImage& image);
+    // The text lines of `image` in reading order; empty when nothing can be read. Setting
+    // `cancelled` stops the work early with an empty answer.
+    std::vector<TextObservation> read(const QImage& image, const std::atomic<bool>* cancelled = nullptr);
 
     // Whether the installed language data covers both languages.
     static bool languageDataAvailable();
