@@ -6,8 +6,6 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 
