@@ -19,7 +19,7 @@ constexpr auto kIconFolder = "/usr/share/bootstrap-icons/svg/";
 const QHash<QString, QString>& symbolMap() {
     static const QHash<QString, QString> map{
         {"camera.viewfinder", "camera"},
-        {"square.on.square", "copy"},
+        {"square.on.square", "files"},
         {"rectangle.split.3x1.fill", "layout-three-columns"},
         {"cup.and.saucer.fill", "cup-hot-fill"},
         {"internaldrive", "hdd"},
@@ -36,10 +36,13 @@ const QHash<QString, QString>& symbolMap() {
         {"chevron.right", "chevron-right"},
         {"exclamationmark.triangle.fill", "exclamation-triangle-fill"},
         {"checkmark", "check-lg"},
+        {"exclamationmark", "exclamation-lg"},
         {"checkmark.circle.fill", "check-circle-fill"},
         {"plus", "plus-lg"},
         {"keyboard", "keyboard"},
         {"display", "display"},
+        {"link", "link-45deg"},
+        {"eject.fill", "eject-fill"},
     };
     return map;
 }

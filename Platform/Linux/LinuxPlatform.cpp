@@ -4,13 +4,20 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
+#include "LinuxApplication.h"
+#include "LinuxOwnWindows.h"
 #include "LinuxPreferences.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
+#include "LinuxScreens.h"
+#include "LinuxWindows.h"
+#include "LinuxWorkspace.h"
 #include "StderrLog.h"
+#include "X11Permissions.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace orbel::platform::linuxbackend {
@@ -35,6 +42,19 @@ void installLinuxPlatform() {
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
                                                                   QCoreApplication::applicationFilePath()));
+    Services::set<Permissions>(std::make_shared<X11Permissions>());
+
+    auto ownWindows = std::make_shared<LinuxOwnWindows>();
+    Services::set<OwnWindows>(ownWindows);
+    Services::set<Application>(std::make_shared<LinuxApplication>(ownWindows));
+    Services::set<Screens>(std::make_shared<LinuxScreens>());
+    Services::set<Windows>(std::make_shared<LinuxWindows>(log));
+    LinuxWorkspace::Options workspace;
+    workspace.dataDirectories = LinuxWorkspace::xdgDataDirectories();
+    for (const QString& language : QLocale::system().uiLanguages())
+        workspace.locales << QString(language).replace('-', '_');
+    workspace.ownIdentity = bundleId;
+    Services::set<Workspace>(std::make_shared<LinuxWorkspace>(workspace));
     Services::set<Recognition>(std::make_shared<LinuxRecognition>(scheduler, log));
 }
 

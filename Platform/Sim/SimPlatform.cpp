@@ -13,6 +13,12 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
     p.statusItems = std::make_shared<SimStatusItems>();
+    p.permissions = std::make_shared<SimPermissions>(p.scheduler);
+    p.application = std::make_shared<SimApplication>();
+    p.ownWindows = std::make_shared<SimOwnWindows>(p.scheduler);
+    p.screens = std::make_shared<SimScreens>();
+    p.windows = std::make_shared<SimWindows>();
+    p.workspace = std::make_shared<SimWorkspace>(p.scheduler);
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
 
     Services::clear();
@@ -23,6 +29,12 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<Preferences>(p.preferences);
     Services::set<LoginItem>(p.loginItem);
     Services::set<StatusItems>(p.statusItems);
+    Services::set<Permissions>(p.permissions);
+    Services::set<Application>(p.application);
+    Services::set<OwnWindows>(p.ownWindows);
+    Services::set<Screens>(p.screens);
+    Services::set<Windows>(p.windows);
+    Services::set<Workspace>(p.workspace);
     Services::set<Recognition>(p.recognition);
     return p;
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "SimAppInfo.h"
+#include "SimApplication.h"
 #include "SimFileSystem.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
+#include "SimPermissions.h"
 #include "SimPreferences.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
 #include "SimStatusItems.h"
+#include "SimOwnWindows.h"
+#include "SimScreens.h"
+#include "SimWindows.h"
+#include "SimWorkspace.h"
 
 #include <memory>
 
@@ -23,6 +29,12 @@ struct SimPlatform {
     std::shared_ptr<SimPreferences> preferences;
     std::shared_ptr<SimLoginItem> loginItem;
     std::shared_ptr<SimStatusItems> statusItems;
+    std::shared_ptr<SimPermissions> permissions;
+    std::shared_ptr<SimApplication> application;
+    std::shared_ptr<SimOwnWindows> ownWindows;
+    std::shared_ptr<SimScreens> screens;
+    std::shared_ptr<SimWindows> windows;
+    std::shared_ptr<SimWorkspace> workspace;
     std::shared_ptr<SimRecognition> recognition;
 
     static SimPlatform install(const QString& home);

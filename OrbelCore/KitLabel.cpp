@@ -1,0 +1,125 @@
+#include "KitLabel.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace orbel {
+
+namespace {
+constexpr int kMinimumWidth = 24;
+} // namespace
+
+KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
+    : QWidget(parent), m_text(text), m_font(font), m_style(style) {
+    setFont(font);
+    setAccessibleName(text);
+    updatePolicy();
+}
+
+void KitLabel::setText(const QString& text) {
+    if (m_text == text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QColor KitLabel::color() const {
+    return m_style == Style::primary ? theme::primary() : theme::secondary();
+}
+
+void KitLabel::setWraps(bool wraps) {
+    m_wraps = wraps;
+    if (!wraps)
+        m_lineLimit = 0;
+    updatePolicy();
+}
+
+void KitLabel::setLineLimit(int lines, bool reserve) {
+    m_wraps = lines != 1;
+    m_lineLimit = std::max(0, lines);
+    m_reserveLines = reserve;
+    updatePolicy();
+}
+
+void KitLabel::updatePolicy() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(m_wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QStringList KitLabel::lines(qreal width) const {
+    const QFontMetricsF metrics(m_font);
+    if (!m_wraps)
+        return {metrics.elidedText(m_text, Qt::ElideRight, width)};
+
+    QStringList result;
+    QList<int> starts;
+    QTextLayout layout(m_text, m_font);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        starts.append(line.textStart());
+        result.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+
+    if (m_lineLimit > 0 && result.size() > m_lineLimit) {
+        // Everything from the last allowed line on is cut into that line.
+        const QString rest = m_text.mid(starts[m_lineLimit - 1]).simplified();
+        result = result.mid(0, m_lineLimit - 1);
+        // Elide a version that surely overflows, so the cut always shows its ellipsis.
+        QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
+        if (elided == rest)
+            elided = metrics.elidedText(rest + QStringLiteral(" …"), Qt::ElideRight, width);
+        result.append(elided);
+    }
+    if (result.isEmpty())
+        result.append(QString());
+    return result;
+}
+
+int KitLabel::heightFor(int lineCount) const {
+    if (m_reserveLines && m_lineLimit > 0)
+        lineCount = std::max(lineCount, m_lineLimit);
+    const QFontMetricsF metrics(m_font);
+    return qCeil(metrics.height() + (lineCount - 1) * metrics.lineSpacing());
+}
+
+int KitLabel::heightForWidth(int width) const {
+    return heightFor(lines(width).size());
+}
+
+QSize KitLabel::sizeHint() const {
+    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_text);
+    const int width = qCeil(natural);
+    return QSize(width, m_wraps ? heightForWidth(std::max(width, 1)) : heightFor(1));
+}
+
+QSize KitLabel::minimumSizeHint() const {
+    // The real height of wrapped text comes from heightForWidth once the width is known.
+    return QSize(std::min(sizeHint().width(), kMinimumWidth), heightFor(1));
+}
+
+void KitLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(m_font);
+    painter.setPen(color());
+    const QFontMetricsF metrics(m_font);
+    qreal y = 0;
+    for (const QString& line : lines(width())) {
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+} // namespace orbel

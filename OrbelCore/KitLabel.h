@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+namespace orbel {
+
+// Text in one of the semantic foreground styles, drawn at paint time so that it follows the
+// light or dark appearance. One line cut with an ellipsis by default; it can instead wrap onto
+// as many lines as it needs, or onto at most a given number of lines.
+class KitLabel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { primary, secondary };
+
+    KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    Style style() const { return m_style; }
+    QColor color() const;
+
+    // Wrap onto as many lines as the width asks for.
+    void setWraps(bool wraps);
+    // Wrap onto at most `lines` lines, cutting the last one with an ellipsis; with `reserve`
+    // the height of all of them is kept even for a shorter text.
+    void setLineLimit(int lines, bool reserve);
+
+    // The lines as drawn at the given width.
+    QStringList lines(qreal width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_wraps; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int heightFor(int lineCount) const;
+    void updatePolicy();
+
+    QString m_text;
+    QFont m_font;
+    Style m_style;
+    bool m_wraps = false;
+    int m_lineLimit = 0; // 0: no limit
+    bool m_reserveLines = false;
+};
+
+} // namespace orbel

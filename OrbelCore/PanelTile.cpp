@@ -1,0 +1,127 @@
+#include "PanelTile.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace orbel {
+
+namespace {
+
+constexpr qreal kVerticalPadding = 8;
+constexpr qreal kSpacing = 4;
+constexpr qreal kSymbolFontSize = 17;
+constexpr qreal kSymbolFrameHeight = 22;
+constexpr qreal kTitleFontSize = 11;
+constexpr qreal kCaptionFontSize = 10;
+constexpr qreal kMinimumTitleScale = 0.8;
+constexpr qreal kCornerRadius = 9;
+constexpr qreal kOffOpacity = 0.06;
+constexpr qreal kOffHoverOpacity = 0.12;
+constexpr qreal kCaptionOnOpacity = 0.8;
+constexpr int kMinimumWidth = 40;
+
+QFont titleFont() {
+    return theme::systemFont(kTitleFontSize, QFont::Medium);
+}
+QFont captionFont() {
+    return theme::systemFont(kCaptionFontSize);
+}
+
+} // namespace
+
+PanelTile::PanelTile(const QString& title, const QString& symbol, const std::optional<QString>& caption,
+                     bool isOn, const Tint& tint, std::function<void()> action, QWidget* parent)
+    : PlainButton(std::move(action), parent), m_title(title), m_symbol(symbol), m_caption(caption),
+      m_isOn(isOn), m_tint(tint) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(title);
+}
+
+void PanelTile::setOn(bool isOn) {
+    if (m_isOn == isOn)
+        return;
+    m_isOn = isOn;
+    update();
+}
+
+void PanelTile::setTitle(const QString& title) {
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+void PanelTile::setCaption(const std::optional<QString>& caption) {
+    m_caption = caption;
+    updateGeometry();
+    update();
+}
+
+QBrush PanelTile::background() const {
+    if (m_isOn)
+        return theme::tintGradient(m_tint, QRectF(rect()));
+    return theme::primary(isHovering() ? kOffHoverOpacity : kOffOpacity);
+}
+
+qreal PanelTile::titleScale() const {
+    const qreal natural = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    if (natural <= width() || natural <= 0)
+        return 1.0;
+    return std::max(kMinimumTitleScale, width() / natural);
+}
+
+QSize PanelTile::sizeHint() const {
+    const QFontMetricsF title(titleFont());
+    const QFontMetricsF caption(captionFont());
+    qreal height = kVerticalPadding + kSymbolFrameHeight + kSpacing + title.height() + kVerticalPadding;
+    if (hasCaption())
+        height += kSpacing + caption.height();
+    // Tiles take all the width they are offered and share a row equally, whatever their
+    // titles: a long title shrinks and is cut instead of widening its tile.
+    return QSize(kMinimumWidth, qCeil(height));
+}
+
+QSize PanelTile::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void PanelTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    painter.fillPath(theme::roundedRect(bounds, kCornerRadius), background());
+
+    const QColor foreground = m_isOn ? theme::white() : theme::primary();
+    qreal y = kVerticalPadding;
+    theme::paintSymbol(painter, m_symbol, QPointF(bounds.center().x(), y + kSymbolFrameHeight / 2),
+                       kSymbolFontSize, foreground);
+    y += kSymbolFrameHeight + kSpacing;
+
+    // A long title first shrinks a little, then is cut with an ellipsis.
+    const QFont title = titleFont();
+    const QFontMetricsF titleMetrics(title);
+    const qreal scale = titleScale();
+    painter.save();
+    painter.setFont(title);
+    painter.setPen(foreground);
+    painter.translate(bounds.center().x(), y + titleMetrics.height() / 2);
+    painter.scale(scale, scale);
+    const qreal room = bounds.width() / scale;
+    const QString titleText = titleMetrics.elidedText(m_title, Qt::ElideRight, room);
+    painter.drawText(QRectF(-room / 2, -titleMetrics.height() / 2, room, titleMetrics.height()),
+                     Qt::AlignCenter, titleText);
+    painter.restore();
+    y += titleMetrics.height();
+
+    if (hasCaption()) {
+        y += kSpacing;
+        const QFont caption = captionFont();
+        const QFontMetricsF captionMetrics(caption);
+        painter.setFont(caption);
+        painter.setPen(m_isOn ? theme::white(kCaptionOnOpacity) : theme::secondary());
+        painter.drawText(QRectF(0, y, bounds.width(), captionMetrics.height()), Qt::AlignCenter,
+                         captionMetrics.elidedText(*m_caption, Qt::ElideRight, bounds.width()));
+    }
+}
+
+} // namespace orbel

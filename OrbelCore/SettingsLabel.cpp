@@ -1,0 +1,41 @@
+#include "SettingsLabel.h"
+
+#include "KitLabel.h"
+#include "ToolBadge.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orbel {
+
+namespace {
+constexpr int kSpacing = 10;
+constexpr int kTextSpacing = 2;
+constexpr qreal kBadgeSize = 22;
+} // namespace
+
+SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>& detail,
+                             const std::optional<QString>& symbol, const Tint& tint, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kSpacing);
+    if (symbol) {
+        m_badge = new ToolBadge(*symbol, tint, kBadgeSize, this);
+        row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    }
+
+    auto* text = new QVBoxLayout;
+    text->setSpacing(kTextSpacing);
+    m_title = new KitLabel(title, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary, this);
+    text->addWidget(m_title);
+    if (detail) {
+        m_detail = new KitLabel(*detail, theme::textFont(theme::TextStyle::caption),
+                                KitLabel::Style::secondary, this);
+        m_detail->setWraps(true);
+        text->addWidget(m_detail);
+    }
+    row->addLayout(text, 1);
+}
+
+} // namespace orbel

@@ -1,0 +1,235 @@
+#include "LinuxOwnWindows.h"
+
+#include "../Screens.h"
+#include "../Services.h"
+#include "X11Connection.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QVariantAnimation>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+
+namespace orbel::platform::linuxbackend {
+
+LinuxOwnWindows::LinuxOwnWindows() {
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+LinuxOwnWindows::~LinuxOwnWindows() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void LinuxOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
+    if (!window)
+        return;
+    if (m_traits.find(window) == m_traits.end()) {
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_traits.erase(window);
+            m_opacityGenerations.erase(window);
+        });
+    }
+    m_traits[window] = traits;
+
+    Qt::WindowFlags flags = traits.kind == WindowKind::panel ? Qt::Tool : Qt::Window;
+    if (!traits.titled)
+        flags |= Qt::FramelessWindowHint;
+    if (traits.level > WindowLevel::normal)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (traits.level >= WindowLevel::statusBar && traits.fullScreenAuxiliary)
+        flags |= Qt::X11BypassWindowManagerHint;
+    if (traits.nonActivating)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    if (traits.clickThrough)
+        flags |= Qt::WindowTransparentForInput;
+    if (!traits.shadow)
+        flags |= Qt::NoDropShadowWindowHint;
+
+    const bool wasVisible = window->isVisible();
+    window->setWindowFlags(flags);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, traits.nonActivating);
+    window->setAttribute(Qt::WA_TranslucentBackground, traits.transparentBackground);
+    if (wasVisible)
+        window->show();
+}
+
+void LinuxOwnWindows::setFrame(QWidget* window, const QRectF& frame) {
+    window->setGeometry(service<Screens>().toQt(frame));
+}
+
+QRectF LinuxOwnWindows::frame(QWidget* window) const {
+    return service<Screens>().fromQt(window->geometry());
+}
+
+void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
+    const bool keepFocus = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+    window->raise();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, keepFocus);
+}
+
+void LinuxOwnWindows::orderOut(QWidget* window) {
+    window->hide();
+}
+
+double LinuxOwnWindows::opacity(QWidget* window) const {
+    return window->windowOpacity();
+}
+
+void LinuxOwnWindows::setOpacity(QWidget* window, double opacity) {
+    ++m_opacityGenerations[window];
+    window->setWindowOpacity(opacity);
+}
+
+void LinuxOwnWindows::animateOpacity(QWidget* window, double target, double seconds,
+                                     std::function<void()> completion) {
+    const std::uint64_t generation = ++m_opacityGenerations[window];
+    QPointer<QWidget> guard(window);
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(window->windowOpacity());
+    animation->setEndValue(target);
+    animation->setDuration(qMax(0, qRound(seconds * 1000)));
+    // Without a compositor the opacity has no visible effect and the window simply stays as it is.
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this, guard, generation](const QVariant& value) {
+                if (guard && m_opacityGenerations[guard] == generation)
+                    guard->setWindowOpacity(value.toDouble());
+            });
+    connect(animation, &QAbstractAnimation::finished, this, [this, guard, generation, target, completion] {
+        if (guard && m_opacityGenerations[guard] == generation)
+            guard->setWindowOpacity(target);
+        if (completion)
+            completion();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+OwnWindow LinuxOwnWindows::describe(QWidget* widget) const {
+    OwnWindow window;
+    window.widget = widget;
+    if (auto it = m_traits.find(widget); it != m_traits.end()) {
+        window.kind = it->second.kind;
+        window.titled = it->second.titled;
+        window.level = it->second.level;
+    } else {
+        // Windows nobody configured: menus, tool tips and tool windows are panels.
+        const Qt::WindowType type = widget->windowType();
+        window.kind = type == Qt::Window || type == Qt::Dialog ? WindowKind::window : WindowKind::panel;
+        window.titled = !(widget->windowFlags() & Qt::FramelessWindowHint);
+        window.level =
+            widget->windowFlags() & Qt::WindowStaysOnTopHint ? WindowLevel::floating : WindowLevel::normal;
+    }
+    window.miniaturised = widget->isMinimized();
+    window.visible = widget->isVisible() && !window.miniaturised;
+    return window;
+}
+
+std::vector<OwnWindow> LinuxOwnWindows::windows() const {
+    std::vector<OwnWindow> result;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isWindow() && widget->windowType() != Qt::Desktop)
+            result.push_back(describe(widget));
+    }
+    return result;
+}
+
+Handle LinuxOwnWindows::observe(std::function<void(OwnWindowEvent, QWidget*)> observer) {
+    const std::uint64_t id = m_nextObserver++;
+    (*m_observers)[id] = std::move(observer);
+    return Handle([weak = std::weak_ptr<Observers>(m_observers), id] {
+        if (auto observers = weak.lock())
+            observers->erase(id);
+    });
+}
+
+bool LinuxOwnWindows::isRealWindow(const OwnWindow& window) {
+    return window.kind == WindowKind::window && window.titled && window.level == WindowLevel::normal;
+}
+
+void LinuxOwnWindows::setTaskbarPresence(bool present) {
+    m_taskbarPresence = present;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isWindow() && widget->testAttribute(Qt::WA_WState_Created))
+            applyDesktopHints(widget);
+    }
+}
+
+void LinuxOwnWindows::applyDesktopHints(QWidget* widget) {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11 || (widget->windowFlags() & Qt::X11BypassWindowManagerHint))
+        return;
+    // Menus and tool tips are override-redirect already; only managed windows take hints.
+    if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
+        return;
+    const auto traits = m_traits.find(widget);
+    bool skip = !isRealWindow(describe(widget)) || !m_taskbarPresence;
+    if (traits != m_traits.end() && traits->second.skipTaskbar)
+        skip = true;
+    const auto id = static_cast<xcb_window_t>(widget->winId());
+    const auto states = x11->windowStates(id);
+    const xcb_atom_t skipTaskbar = x11->ewmh()->_NET_WM_STATE_SKIP_TASKBAR;
+    if ((std::find(states.begin(), states.end(), skipTaskbar) != states.end()) != skip)
+        x11->changeStates(id, skip, skipTaskbar, x11->ewmh()->_NET_WM_STATE_SKIP_PAGER);
+    if (traits != m_traits.end() && traits->second.allDesktops)
+        x11->setAllDesktops(id);
+}
+
+void LinuxOwnWindows::notify(OwnWindowEvent event, QWidget* widget) {
+    const Observers observers = *m_observers;
+    for (const auto& [id, observer] : observers) {
+        if (m_observers->count(id))
+            observer(event, widget);
+    }
+}
+
+bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        // A window the manager mapped before it read our hints is set right once it shows.
+        if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
+            QWidget* widget = QWidget::find(window->winId());
+            if (widget && widget->isWindow())
+                applyDesktopHints(widget);
+        }
+        return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow())
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Sent before the window is mapped, so the window manager sees the hints at once.
+        applyDesktopHints(widget);
+        break;
+    case QEvent::WindowActivate:
+        notify(OwnWindowEvent::becameKey, widget);
+        break;
+    case QEvent::WindowStateChange: {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool was = change->oldState() & Qt::WindowMinimized;
+        const bool now = widget->windowState() & Qt::WindowMinimized;
+        if (!was && now)
+            notify(OwnWindowEvent::miniaturised, widget);
+        else if (was && !now)
+            notify(OwnWindowEvent::deminiaturised, widget);
+        break;
+    }
+    case QEvent::Hide:
+        // The program hid the window (closed or ordered out); the window manager's own unmaps
+        // (minimising, switching desktops) arrive as spontaneous events.
+        if (!event->spontaneous() && !widget->isMinimized())
+            notify(OwnWindowEvent::willClose, widget);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace orbel::platform::linuxbackend

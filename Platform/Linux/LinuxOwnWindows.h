@@ -1,0 +1,55 @@
+#pragma once
+
+#include "../OwnWindows.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+// Our top-level QWidgets, given the behaviour of the desktop's panels and windows through Qt's
+// window flags and EWMH hints. Windows at the status-bar level or above that may float over
+// full-screen applications are override-redirect, so no window manager moves, decorates or
+// focuses them and they show on every desktop.
+class LinuxOwnWindows : public QObject, public OwnWindows {
+public:
+    LinuxOwnWindows();
+    ~LinuxOwnWindows() override;
+
+    void configure(QWidget* window, const WindowTraits& traits) override;
+    void setFrame(QWidget* window, const QRectF& frame) override;
+    QRectF frame(QWidget* window) const override;
+    void orderFrontWithoutActivating(QWidget* window) override;
+    void orderOut(QWidget* window) override;
+    double opacity(QWidget* window) const override;
+    void setOpacity(QWidget* window, double opacity) override;
+    void animateOpacity(QWidget* window, double target, double seconds,
+                        std::function<void()> completion) override;
+    std::vector<OwnWindow> windows() const override;
+    Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
+
+    // Whether our real windows have taskbar entries (the application's regular policy).
+    void setTaskbarPresence(bool present);
+    static bool isRealWindow(const OwnWindow& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    OwnWindow describe(QWidget* widget) const;
+    void applyDesktopHints(QWidget* widget);
+    void notify(OwnWindowEvent event, QWidget* widget);
+
+    std::map<const QWidget*, WindowTraits> m_traits;
+    std::map<const QWidget*, std::uint64_t> m_opacityGenerations;
+    bool m_taskbarPresence = false;
+    using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
+    std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
+    std::uint64_t m_nextObserver = 1;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "../Screens.h"
+
+namespace orbel::platform::linuxbackend {
+
+// Qt's screens, converted to screen space. The visible frame is what the desktop leaves free
+// of panels (on X11 the screen cut by the single EWMH work area).
+class LinuxScreens : public Screens {
+public:
+    std::vector<Screen> screens() const override;
+    std::optional<Screen> mainScreen() const override;
+    QPointF pointerLocation() const override;
+
+protected:
+    QRect primaryGeometryInQt() const override;
+};
+
+} // namespace orbel::platform::linuxbackend

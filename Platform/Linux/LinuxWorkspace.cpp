@@ -1,0 +1,266 @@
+#include "LinuxWorkspace.h"
+
+#include "DesktopEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+void onMainThread(std::function<void()> fn) {
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+// Runs a desktop helper and hands back its standard output; nullopt when it is missing, fails,
+// or is still running at the deadline (then it is killed).
+void runWithDeadline(const QStringList& command, int deadlineMs,
+                     std::function<void(std::optional<QByteArray>)> done) {
+    const QString program = QStandardPaths::findExecutable(command.front());
+    if (program.isEmpty()) {
+        onMainThread([done] { done(std::nullopt); });
+        return;
+    }
+    auto* process = new QProcess();
+    auto* deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [process, done, answered](std::optional<QByteArray> output) {
+        if (*answered)
+            return;
+        *answered = true;
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        process->deleteLater();
+        done(std::move(output));
+    };
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finish](int code, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && code == 0)
+                             finish(process->readAllStandardOutput());
+                         else
+                             finish(std::nullopt);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(std::nullopt);
+    });
+    QObject::connect(deadline, &QTimer::timeout, process, [finish] { finish(std::nullopt); });
+    process->setProgram(program);
+    process->setArguments(command.mid(1));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    deadline->start(deadlineMs);
+}
+
+bool isSafeScheme(const QString& scheme) {
+    static const QRegularExpression pattern("^[a-z][a-z0-9+.-]*$");
+    return pattern.match(scheme).hasMatch();
+}
+
+} // namespace
+
+LinuxWorkspace::LinuxWorkspace(Options options) : m_options(std::move(options)) {}
+
+QStringList LinuxWorkspace::xdgDataDirectories() {
+    QStringList folders;
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + "/.local/share";
+    folders << home;
+    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (system.isEmpty())
+        system = "/usr/local/share/:/usr/share/";
+    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+std::vector<std::pair<QString, QString>> LinuxWorkspace::desktopFiles() const {
+    return desktopFilesIn(m_options.dataDirectories);
+}
+
+std::vector<std::pair<QString, QString>> LinuxWorkspace::desktopFilesIn(const QStringList& dataDirectories) {
+    std::vector<std::pair<QString, QString>> files;
+    std::set<QString> seen;
+    for (const QString& folder : dataDirectories) {
+        const QString applications = QDir::cleanPath(folder + "/applications");
+        QStringList found;
+        QDirIterator it(applications, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        for (const QString& path : found) {
+            const QString relative = QDir(applications).relativeFilePath(path);
+            const QString fileId = desktopFileIdentity(relative) + ".desktop";
+            if (seen.insert(fileId).second)
+                files.emplace_back(fileId, path);
+        }
+    }
+    return files;
+}
+
+std::optional<QString> LinuxWorkspace::pathForDesktopFileId(const QString& fileId,
+                                                            const QStringList& dataDirectories) {
+    for (const auto& [id, path] : desktopFilesIn(dataDirectories)) {
+        if (id == fileId)
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool LinuxWorkspace::isLaunchable(const DesktopEntry& entry) const {
+    if (!entry.isApplication())
+        return false;
+    const QString tryExec = entry.string("TryExec");
+    if (tryExec.isEmpty())
+        return true;
+    return QDir::isAbsolutePath(tryExec) ? QFileInfo(tryExec).isExecutable()
+                                         : !QStandardPaths::findExecutable(tryExec).isEmpty();
+}
+
+std::vector<QString> LinuxWorkspace::applicationsForScheme(const QString& scheme) const {
+    const QString mimeType = "x-scheme-handler/" + scheme.toLower();
+    std::vector<QString> paths;
+    for (const auto& [id, path] : desktopFiles()) {
+        const auto entry = DesktopEntry::load(path);
+        if (entry && isLaunchable(*entry) && entry->list("MimeType").contains(mimeType))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
+std::optional<QString> LinuxWorkspace::applicationIdentity(const QString& appPath) const {
+    if (!appPath.endsWith(".desktop") || !QFileInfo(appPath).isFile())
+        return std::nullopt;
+    const QString clean = QDir::cleanPath(QFileInfo(appPath).absoluteFilePath());
+    for (const QString& folder : m_options.dataDirectories) {
+        const QString applications = QDir::cleanPath(folder + "/applications") + "/";
+        if (clean.startsWith(applications))
+            return desktopFileIdentity(clean.mid(applications.size()));
+    }
+    return desktopFileIdentity(QFileInfo(clean).fileName());
+}
+
+std::optional<QString> LinuxWorkspace::displayName(const QString& appPath) const {
+    const auto entry = DesktopEntry::load(appPath);
+    if (!entry)
+        return std::nullopt;
+    const QString name = entry->localeString("Name", m_options.locales);
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> LinuxWorkspace::systemBrowser() const {
+    std::vector<QString> candidates;
+    for (const QString& path : applicationsForScheme("https")) {
+        if (applicationIdentity(path) != m_options.ownIdentity)
+            candidates.push_back(path);
+    }
+    if (candidates.empty())
+        return std::nullopt;
+    // Debian names the system's browser through the x-www-browser alternative.
+    const QString alternative = QFileInfo("/usr/bin/x-www-browser").canonicalFilePath();
+    if (!alternative.isEmpty()) {
+        for (const QString& path : candidates) {
+            const auto entry = DesktopEntry::load(path);
+            std::vector<QStringList> commands;
+            if (!entry || !entry->expandExec({}, m_options.locales, &commands) || commands.empty())
+                continue;
+            const QString program = QStandardPaths::findExecutable(commands.front().front());
+            if (!program.isEmpty() && QFileInfo(program).canonicalFilePath() == alternative)
+                return path;
+        }
+    }
+    return candidates.front();
+}
+
+// Asks each helper in turn until one names a desktop entry that is installed.
+void LinuxWorkspace::askDesktop(const QStringList& queries, const Options& options,
+                                std::function<void(std::optional<QString>)> answer) {
+    if (queries.isEmpty()) {
+        answer(std::nullopt);
+        return;
+    }
+    const QStringList command = queries.front().split(' ');
+    const QStringList rest = queries.mid(1);
+    runWithDeadline(command, options.processDeadlineMs,
+                    [rest, options, answer](std::optional<QByteArray> output) {
+                        const QString fileId = output ? QString::fromUtf8(*output).trimmed() : QString();
+                        if (fileId.endsWith(".desktop") && !fileId.contains('/')) {
+                            if (auto path = pathForDesktopFileId(fileId, options.dataDirectories)) {
+                                answer(path);
+                                return;
+                            }
+                        }
+                        askDesktop(rest, options, answer);
+                    });
+}
+
+void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
+                                                 std::function<void(std::optional<QString>)> answer) {
+    const QString lower = scheme.toLower();
+    if (!isSafeScheme(lower)) {
+        onMainThread([answer] { answer(std::nullopt); });
+        return;
+    }
+    QStringList queries;
+    if (lower == "http" || lower == "https")
+        queries << "xdg-settings get default-web-browser";
+    queries << "xdg-mime query default x-scheme-handler/" + lower;
+    askDesktop(queries, m_options, std::move(answer));
+}
+
+void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
+                              std::function<void(Result)> completion) {
+    auto report = [completion](Result result) {
+        if (completion)
+            onMainThread([completion, result] { completion(result); });
+    };
+    const auto entry = DesktopEntry::load(appPath);
+    if (!entry || !entry->isApplication()) {
+        report(Result::failure(QString("%1 não é um aplicativo").arg(appPath)));
+        return;
+    }
+    std::vector<QStringList> commands;
+    if (Result expanded = entry->expandExec(urls, m_options.locales, &commands); !expanded) {
+        report(expanded);
+        return;
+    }
+    const QString workingDirectory = entry->string("Path");
+    for (const QStringList& command : commands) {
+        const QString program = QDir::isAbsolutePath(command.front())
+                                    ? command.front()
+                                    : QStandardPaths::findExecutable(command.front());
+        if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+            report(Result::failure(QString("programa não encontrado: %1").arg(command.front())));
+            return;
+        }
+        // The program is started directly with its arguments: no shell ever reads the links.
+        if (!QProcess::startDetached(program, command.mid(1), workingDirectory)) {
+            report(Result::failure(QString("não foi possível iniciar %1").arg(program)));
+            return;
+        }
+    }
+    report(Result::success());
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "../Workspace.h"
+
+#include <QStringList>
+
+namespace orbel::platform::linuxbackend {
+
+class DesktopEntry;
+
+// Installed applications are the XDG desktop entries below the data folders' "applications"
+// folders, read by us; the desktop's default handlers come from xdg-settings and xdg-mime, run
+// as child processes with a deadline. An application's path is its desktop file; its identity
+// is the desktop-file id without ".desktop".
+class LinuxWorkspace : public Workspace {
+public:
+    struct Options {
+        // Data folders, most important first ($XDG_DATA_HOME, then $XDG_DATA_DIRS).
+        QStringList dataDirectories;
+        // For localised names, most preferred first ("pt_BR").
+        QStringList locales;
+        // Our own identity, never offered as the system's browser.
+        QString ownIdentity;
+        int processDeadlineMs = 3000;
+    };
+
+    explicit LinuxWorkspace(Options options);
+
+    // The data folders the environment names, by the XDG base-directory rules.
+    static QStringList xdgDataDirectories();
+
+    void defaultApplicationForScheme(const QString& scheme,
+                                     std::function<void(std::optional<QString>)> answer) override;
+    std::vector<QString> applicationsForScheme(const QString& scheme) const override;
+    std::optional<QString> applicationIdentity(const QString& appPath) const override;
+    std::optional<QString> displayName(const QString& appPath) const override;
+    std::optional<QString> systemBrowser() const override;
+    void openURLs(const QList<QUrl>& urls, const QString& appPath,
+                  std::function<void(Result)> completion) override;
+
+    // Desktop-file id (with ".desktop") → path, the first data folder winning.
+    std::vector<std::pair<QString, QString>> desktopFiles() const;
+
+private:
+    static std::vector<std::pair<QString, QString>> desktopFilesIn(const QStringList& dataDirectories);
+    static std::optional<QString> pathForDesktopFileId(const QString& fileId,
+                                                       const QStringList& dataDirectories);
+    static void askDesktop(const QStringList& queries, const Options& options,
+                           std::function<void(std::optional<QString>)> answer);
+    bool isLaunchable(const DesktopEntry& entry) const;
+
+    Options m_options;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,111 @@
+#include "X11Connection.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+} // namespace
+
+X11Connection* X11Connection::get() {
+    // Made once Qt has its connection; the atoms live as long as the process.
+    static X11Connection* shared = nullptr;
+    if (!shared && qGuiApp) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 && x11->connection())
+            shared = new X11Connection(x11->connection(), 0);
+    }
+    return shared;
+}
+
+X11Connection::X11Connection(xcb_connection_t* connection, int screenNumber)
+    : m_connection(connection), m_screenNumber(screenNumber) {
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(m_connection, &m_ewmh);
+    xcb_ewmh_init_atoms_replies(&m_ewmh, cookies, nullptr);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    m_root = it.data ? it.data->root : 0;
+}
+
+std::optional<xcb_window_t> X11Connection::activeWindow() {
+    xcb_window_t window = 0;
+    if (!xcb_ewmh_get_active_window_reply(&m_ewmh, xcb_ewmh_get_active_window(&m_ewmh, m_screenNumber),
+                                          &window, nullptr) ||
+        window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return window;
+}
+
+std::optional<qint64> X11Connection::windowPid(xcb_window_t window) {
+    std::uint32_t pid = 0;
+    if (!xcb_ewmh_get_wm_pid_reply(&m_ewmh, xcb_ewmh_get_wm_pid(&m_ewmh, window), &pid, nullptr) || pid == 0)
+        return std::nullopt;
+    return static_cast<qint64>(pid);
+}
+
+std::vector<xcb_atom_t> X11Connection::windowStates(xcb_window_t window) {
+    xcb_ewmh_get_atoms_reply_t states;
+    if (!xcb_ewmh_get_wm_state_reply(&m_ewmh, xcb_ewmh_get_wm_state(&m_ewmh, window), &states, nullptr))
+        return {};
+    std::vector<xcb_atom_t> result(states.atoms, states.atoms + states.atoms_len);
+    xcb_ewmh_get_atoms_reply_wipe(&states);
+    return result;
+}
+
+std::vector<xcb_window_t> X11Connection::clientStacking() {
+    xcb_ewmh_get_windows_reply_t windows;
+    if (!xcb_ewmh_get_client_list_stacking_reply(
+            &m_ewmh, xcb_ewmh_get_client_list_stacking(&m_ewmh, m_screenNumber), &windows, nullptr))
+        return {};
+    std::vector<xcb_window_t> result(windows.windows, windows.windows + windows.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&windows);
+    return result;
+}
+
+bool X11Connection::isMapped(xcb_window_t window) {
+    XcbReply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),
+                                        nullptr),
+        &std::free);
+    return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+void X11Connection::changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second) {
+    if (isMapped(window)) {
+        xcb_ewmh_request_change_wm_state(&m_ewmh, m_screenNumber, window,
+                                         add ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE, first,
+                                         second, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    } else {
+        std::vector<xcb_atom_t> states = windowStates(window);
+        for (xcb_atom_t atom : {first, second}) {
+            if (atom == XCB_ATOM_NONE)
+                continue;
+            const bool present = std::find(states.begin(), states.end(), atom) != states.end();
+            if (add && !present)
+                states.push_back(atom);
+            else if (!add && present)
+                std::erase(states, atom);
+        }
+        xcb_ewmh_set_wm_state(&m_ewmh, window, static_cast<std::uint32_t>(states.size()), states.data());
+    }
+    xcb_flush(m_connection);
+}
+
+void X11Connection::setAllDesktops(xcb_window_t window) {
+    if (isMapped(window))
+        xcb_ewmh_request_change_wm_desktop(&m_ewmh, m_screenNumber, window, kAllDesktops,
+                                           XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    else
+        xcb_ewmh_set_wm_desktop(&m_ewmh, window, kAllDesktops);
+    xcb_flush(m_connection);
+}
+
+} // namespace orbel::platform::linuxbackend

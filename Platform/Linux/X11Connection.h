@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <optional>
+#include <vector>
+
+namespace orbel::platform::linuxbackend {
+
+// Qt's own connection to the X server with the EWMH atoms interned once. Absent when the
+// program does not run on X11 (offscreen, Wayland).
+class X11Connection {
+public:
+    // Nullptr when there is no X11 display.
+    static X11Connection* get();
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_ewmh_connection_t* ewmh() { return &m_ewmh; }
+    xcb_window_t root() const { return m_root; }
+    int screenNumber() const { return m_screenNumber; }
+
+    std::optional<xcb_window_t> activeWindow();
+    std::optional<qint64> windowPid(xcb_window_t window);
+    std::vector<xcb_atom_t> windowStates(xcb_window_t window);
+    // Client windows, bottom to top.
+    std::vector<xcb_window_t> clientStacking();
+    bool isMapped(xcb_window_t window);
+
+    // Adds or removes two states of a window, by property while it is unmapped (the window
+    // manager reads it when mapping) and by request to the window manager once it is mapped.
+    void changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second);
+    void setAllDesktops(xcb_window_t window);
+
+private:
+    X11Connection(xcb_connection_t* connection, int screenNumber);
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_ewmh_connection_t m_ewmh{};
+    xcb_window_t m_root = 0;
+    int m_screenNumber = 0;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Handle.h"
+
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace orbel::platform {
+
+// Levels of our own windows, from the ordinary window layer up.
+namespace WindowLevel {
+constexpr int normal = 0;
+constexpr int floating = 3;
+constexpr int statusBar = 25;
+constexpr int popUpMenu = 101;
+constexpr int screenSaver = 1000;
+} // namespace WindowLevel
+
+// An ordinary window, or a panel: an auxiliary window (toasts, popovers, overlays) that is
+// never counted among the application's real windows.
+enum class WindowKind { window, panel };
+
+// How one of our windows behaves towards the desktop.
+struct WindowTraits {
+    WindowKind kind = WindowKind::window;
+    bool titled = true;
+    int level = WindowLevel::normal;
+    // Showing it does not activate the application nor take keyboard focus.
+    bool nonActivating = false;
+    // Clicks go through to whatever lies below.
+    bool clickThrough = false;
+    // Visible on every virtual desktop.
+    bool allDesktops = false;
+    // May float over an application in full screen.
+    bool fullScreenAuxiliary = false;
+    bool skipTaskbar = false;
+    bool shadow = true;
+    // Paints its own translucent background.
+    bool transparentBackground = false;
+};
+
+// One entry of the registry of our windows.
+struct OwnWindow {
+    QWidget* widget = nullptr;
+    WindowKind kind = WindowKind::window;
+    bool titled = true;
+    int level = WindowLevel::normal;
+    bool visible = false;
+    bool miniaturised = false;
+};
+
+enum class OwnWindowEvent { becameKey, miniaturised, deminiaturised, willClose };
+
+// Our own top-level windows: how they behave, where they are, and what happens to them.
+// Frames are in screen space (y up).
+class OwnWindows {
+public:
+    virtual ~OwnWindows() = default;
+
+    virtual void configure(QWidget* window, const WindowTraits& traits) = 0;
+    virtual void setFrame(QWidget* window, const QRectF& frame) = 0;
+    virtual QRectF frame(QWidget* window) const = 0;
+    // Shows the window above its level's other windows without activating the application.
+    virtual void orderFrontWithoutActivating(QWidget* window) = 0;
+    virtual void orderOut(QWidget* window) = 0;
+
+    virtual double opacity(QWidget* window) const = 0;
+    // Sets the opacity at once; a running opacity animation stops changing it.
+    virtual void setOpacity(QWidget* window, double opacity) = 0;
+    // Animates the opacity to `target`. A later animation or setOpacity takes the value over;
+    // `completion` still runs once, when this animation's time is up.
+    virtual void animateOpacity(QWidget* window, double target, double seconds,
+                                std::function<void()> completion = {}) = 0;
+
+    // Every top-level window of ours, shown or not.
+    virtual std::vector<OwnWindow> windows() const = 0;
+    // Reports key, miniaturise, deminiaturise and will-close events of any of our windows.
+    virtual Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) = 0;
+};
+
+} // namespace orbel::platform

@@ -1,0 +1,152 @@
+#include "SimOwnWindows.h"
+
+#include "SimScheduler.h"
+
+namespace orbel::platform::sim {
+
+SimOwnWindows::SimOwnWindows(std::shared_ptr<SimScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
+
+SimOwnWindows::Record& SimOwnWindows::recordFor(QWidget* window) {
+    for (Record& record : m_records) {
+        if (record.widget == window)
+            return record;
+    }
+    Record record;
+    record.widget = window;
+    m_records.push_back(record);
+    return m_records.back();
+}
+
+const SimOwnWindows::Record* SimOwnWindows::record(QWidget* window) const {
+    for (const Record& record : m_records) {
+        if (record.widget && record.widget == window)
+            return &record;
+    }
+    return nullptr;
+}
+
+void SimOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
+    Record& record = recordFor(window);
+    record.traits = traits;
+    record.configured = true;
+}
+
+void SimOwnWindows::setFrame(QWidget* window, const QRectF& frame) {
+    recordFor(window).frame = frame;
+}
+
+QRectF SimOwnWindows::frame(QWidget* window) const {
+    const Record* r = record(window);
+    return r ? r->frame : QRectF();
+}
+
+void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
+    Record& record = recordFor(window);
+    record.visible = true;
+    ++record.orderFrontCount;
+}
+
+void SimOwnWindows::orderOut(QWidget* window) {
+    recordFor(window).visible = false;
+}
+
+double SimOwnWindows::opacity(QWidget* window) const {
+    const Record* r = record(window);
+    return r ? r->opacity : 1.0;
+}
+
+void SimOwnWindows::setOpacity(QWidget* window, double opacity) {
+    Record& record = recordFor(window);
+    ++record.opacityGeneration;
+    record.animationTarget.reset();
+    record.opacity = opacity;
+}
+
+void SimOwnWindows::animateOpacity(QWidget* window, double target, double seconds,
+                                   std::function<void()> completion) {
+    Record& record = recordFor(window);
+    const std::uint64_t generation = ++record.opacityGeneration;
+    record.animationTarget = target;
+    QPointer<QWidget> guard(window);
+    std::erase_if(m_animations, [](const Handle& h) { return !h.isActive(); });
+    m_animations.push_back(
+        m_scheduler->after(Duration(seconds), [this, guard, generation, target, completion] {
+            if (guard) {
+                Record& r = recordFor(guard);
+                if (r.opacityGeneration == generation) {
+                    r.opacity = target;
+                    r.animationTarget.reset();
+                }
+            }
+            if (completion)
+                completion();
+        }));
+}
+
+std::vector<OwnWindow> SimOwnWindows::windows() const {
+    std::vector<OwnWindow> result;
+    for (const Record& record : m_records) {
+        if (!record.widget)
+            continue;
+        result.push_back({record.widget, record.traits.kind, record.traits.titled, record.traits.level,
+                          record.visible, record.miniaturised});
+    }
+    return result;
+}
+
+Handle SimOwnWindows::observe(std::function<void(OwnWindowEvent, QWidget*)> observer) {
+    const std::uint64_t id = m_nextObserver++;
+    (*m_observers)[id] = std::move(observer);
+    return Handle([weak = std::weak_ptr<Observers>(m_observers), id] {
+        if (auto observers = weak.lock())
+            observers->erase(id);
+    });
+}
+
+void SimOwnWindows::add(QWidget* window, const OwnWindow& state) {
+    Record& record = recordFor(window);
+    record.traits.kind = state.kind;
+    record.traits.titled = state.titled;
+    record.traits.level = state.level;
+    record.visible = state.visible;
+    record.miniaturised = state.miniaturised;
+}
+
+void SimOwnWindows::setVisible(QWidget* window, bool visible) {
+    recordFor(window).visible = visible;
+}
+
+void SimOwnWindows::miniaturise(QWidget* window) {
+    Record& record = recordFor(window);
+    record.visible = false;
+    record.miniaturised = true;
+    emitEvent(OwnWindowEvent::miniaturised, window);
+}
+
+void SimOwnWindows::deminiaturise(QWidget* window) {
+    Record& record = recordFor(window);
+    record.visible = true;
+    record.miniaturised = false;
+    emitEvent(OwnWindowEvent::deminiaturised, window);
+}
+
+void SimOwnWindows::makeKey(QWidget* window) {
+    emitEvent(OwnWindowEvent::becameKey, window);
+}
+
+void SimOwnWindows::close(QWidget* window) {
+    emitEvent(OwnWindowEvent::willClose, window);
+    Record& record = recordFor(window);
+    record.visible = false;
+    record.miniaturised = false;
+}
+
+void SimOwnWindows::emitEvent(OwnWindowEvent event, QWidget* window) {
+    const Observers observers = *m_observers;
+    for (const auto& [id, observer] : observers) {
+        if (m_observers->count(id))
+            observer(event, window);
+    }
+}
+
+} // namespace orbel::platform::sim

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "../OwnWindows.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace orbel::platform::sim {
+
+class SimScheduler;
+
+// Our windows as records: traits, frames (screen space), order and opacity. Nothing is shown;
+// animations reach their target when the simulated clock passes their end.
+class SimOwnWindows : public OwnWindows {
+public:
+    explicit SimOwnWindows(std::shared_ptr<SimScheduler> scheduler);
+
+    void configure(QWidget* window, const WindowTraits& traits) override;
+    void setFrame(QWidget* window, const QRectF& frame) override;
+    QRectF frame(QWidget* window) const override;
+    void orderFrontWithoutActivating(QWidget* window) override;
+    void orderOut(QWidget* window) override;
+    double opacity(QWidget* window) const override;
+    void setOpacity(QWidget* window, double opacity) override;
+    void animateOpacity(QWidget* window, double target, double seconds,
+                        std::function<void()> completion) override;
+    std::vector<OwnWindow> windows() const override;
+    Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
+
+    struct Record {
+        QPointer<QWidget> widget;
+        WindowTraits traits;
+        bool configured = false;
+        QRectF frame;
+        bool visible = false;
+        bool miniaturised = false;
+        double opacity = 1.0;
+        // Bumped by every animation or direct setting; an animation only lands while it is current.
+        std::uint64_t opacityGeneration = 0;
+        std::optional<double> animationTarget;
+        int orderFrontCount = 0;
+    };
+
+    // Hooks for tests: windows the application opened by itself, and what the user does to them.
+    void add(QWidget* window, const OwnWindow& state);
+    void setVisible(QWidget* window, bool visible);
+    void miniaturise(QWidget* window);
+    void deminiaturise(QWidget* window);
+    void makeKey(QWidget* window);
+    // Announces the close, then hides the window.
+    void close(QWidget* window);
+    void emitEvent(OwnWindowEvent event, QWidget* window);
+
+    const Record* record(QWidget* window) const;
+    std::size_t observerCount() const { return m_observers->size(); }
+
+private:
+    Record& recordFor(QWidget* window);
+
+    std::shared_ptr<SimScheduler> m_scheduler;
+    std::vector<Record> m_records;
+    std::vector<Handle> m_animations;
+    using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
+    std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
+    std::uint64_t m_nextObserver = 1;
+};
+
+} // namespace orbel::platform::sim

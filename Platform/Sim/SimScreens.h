@@ -1,0 +1,45 @@
+#pragma once
+
+#include "../Screens.h"
+
+namespace orbel::platform::sim {
+
+// Settable displays and pointer. By default one 1440 × 900 screen whose visible frame leaves
+// 25 points at the top for the menu bar.
+class SimScreens : public Screens {
+public:
+    SimScreens() {
+        Screen screen;
+        screen.id = "1";
+        screen.uuid = "SIM-1";
+        screen.name = "Tela embutida";
+        screen.frame = QRectF(0, 0, 1440, 900);
+        screen.visibleFrame = QRectF(0, 0, 1440, 875);
+        screen.scale = 2.0;
+        screen.builtIn = true;
+        list.push_back(screen);
+    }
+
+    std::vector<Screen> screens() const override { return list; }
+    std::optional<Screen> mainScreen() const override {
+        if (!mainIndex || *mainIndex >= list.size())
+            return std::nullopt;
+        return list[*mainIndex];
+    }
+    QPointF pointerLocation() const override { return pointer; }
+
+    std::vector<Screen> list;
+    // Index into `list` of the main screen; nullopt when the system names none.
+    std::optional<std::size_t> mainIndex = 0;
+    QPointF pointer{720, 450};
+
+protected:
+    QRect primaryGeometryInQt() const override {
+        if (list.empty())
+            return QRect();
+        const QRectF& f = list.front().frame;
+        return QRect(0, 0, qRound(f.width()), qRound(f.height()));
+    }
+};
+
+} // namespace orbel::platform::sim

@@ -1,0 +1,57 @@
+#include "SimWorkspace.h"
+
+#include "SimScheduler.h"
+
+namespace orbel::platform::sim {
+
+SimWorkspace::SimWorkspace(std::shared_ptr<SimScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
+
+const SimWorkspace::App* SimWorkspace::app(const QString& path) const {
+    for (const App& app : catalogue) {
+        if (app.path == path)
+            return &app;
+    }
+    return nullptr;
+}
+
+void SimWorkspace::defaultApplicationForScheme(const QString& scheme,
+                                               std::function<void(std::optional<QString>)> answer) {
+    std::optional<QString> path;
+    if (auto it = defaultHandlers.find(scheme); it != defaultHandlers.end())
+        path = it->second;
+    m_scheduler->post([answer = std::move(answer), path] { answer(path); });
+}
+
+std::vector<QString> SimWorkspace::applicationsForScheme(const QString& scheme) const {
+    std::vector<QString> paths;
+    for (const App& app : catalogue) {
+        if (app.schemes.contains(scheme))
+            paths.push_back(app.path);
+    }
+    return paths;
+}
+
+std::optional<QString> SimWorkspace::applicationIdentity(const QString& appPath) const {
+    if (const App* a = app(appPath))
+        return a->identity;
+    return std::nullopt;
+}
+
+std::optional<QString> SimWorkspace::displayName(const QString& appPath) const {
+    if (const App* a = app(appPath))
+        return a->name;
+    return std::nullopt;
+}
+
+void SimWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
+                            std::function<void(Result)> completion) {
+    Result result = Result::success();
+    if (auto it = failingApps.find(appPath); it != failingApps.end())
+        result = Result::failure(it->second);
+    else
+        opens.push_back({urls, appPath});
+    if (completion)
+        m_scheduler->post([completion = std::move(completion), result] { completion(result); });
+}
+
+} // namespace orbel::platform::sim

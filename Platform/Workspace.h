@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orbel::platform {
+
+// A running program. `identity` is the application's identifier (its desktop-file id on Linux).
+struct RunningApplication {
+    QString identity;
+    qint64 pid = 0;
+    QString name;
+};
+
+// The installed applications and the opening of links and files with them. An application is
+// named by its path (the desktop entry on Linux).
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // The application the desktop opens links of the scheme with. The answer arrives on the
+    // main thread, possibly later; nullopt when none is set or the question failed.
+    virtual void defaultApplicationForScheme(const QString& scheme,
+                                             std::function<void(std::optional<QString> appPath)> answer) = 0;
+    // Applications that declare they open links of the scheme.
+    virtual std::vector<QString> applicationsForScheme(const QString& scheme) const = 0;
+    // The application's identifier; nullopt when the path names no application.
+    virtual std::optional<QString> applicationIdentity(const QString& appPath) const = 0;
+    virtual std::optional<QString> displayName(const QString& appPath) const = 0;
+    // The web browser that comes with the system, used when the user has chosen none.
+    virtual std::optional<QString> systemBrowser() const = 0;
+    // Opens the links with the application; `completion` runs on the main thread.
+    virtual void openURLs(const QList<QUrl>& urls, const QString& appPath,
+                          std::function<void(Result)> completion = {}) = 0;
+};
+
+} // namespace orbel::platform

@@ -1,0 +1,235 @@
+#include "Platform/Linux/LinuxWorkspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace orbel::platform::linuxbackend {
+namespace {
+
+// Lets the event loop run until the condition holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class LinuxWorkspaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        m_home = m_root.path() + "/home-data";
+        m_system = m_root.path() + "/system-data";
+        m_bin = m_root.path() + "/bin";
+        QDir().mkpath(m_bin);
+        m_savedPath = qgetenv("PATH");
+        m_savedDataHome = qgetenv("XDG_DATA_HOME");
+        m_savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("PATH", (m_bin + ":" + QString::fromLocal8Bit(m_savedPath)).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_home.toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (m_system + ":/nonexistent/share").toLocal8Bit());
+
+        write(m_home + "/applications/firefox-esr.desktop",
+              "[Desktop Entry]\nType=Application\nName=Firefox ESR\n"
+              "Name[pt_BR]=Navegador Firefox\nExec=firefox-esr %u\n"
+              "MimeType=text/html;x-scheme-handler/https;\n");
+        write(m_system + "/applications/firefox-esr.desktop",
+              "[Desktop Entry]\nType=Application\nName=Shadowed\n"
+              "Exec=firefox-esr %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/kde4/konqueror.desktop",
+              "[Desktop Entry]\nType=Application\nName=Konqueror\n"
+              "Exec=konqueror %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/br.com.tavrin.orbel.desktop",
+              "[Desktop Entry]\nType=Application\nName=Tavrin Orbel\nExec=tavrin-orbel %U\n"
+              "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+        write(m_system + "/applications/hidden.desktop",
+              "[Desktop Entry]\nType=Application\nName=H\nHidden=true\n"
+              "Exec=h %u\nMimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/missing.desktop", "[Desktop Entry]\nType=Application\nName=M\n"
+                                                          "TryExec=/nonexistent/bin/m\nExec=m %u\n"
+                                                          "MimeType=x-scheme-handler/https;\n");
+        write(m_system + "/applications/editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\n"
+                                                         "Exec=editor %F\nMimeType=text/plain;\n");
+    }
+
+    void TearDown() override {
+        qputenv("PATH", m_savedPath);
+        qputenv("XDG_DATA_HOME", m_savedDataHome);
+        qputenv("XDG_DATA_DIRS", m_savedDataDirs);
+    }
+
+    static void write(const QString& path, const QByteArray& contents, bool executable = false) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    void fakeTool(const QString& name, const QByteArray& script) {
+        write(m_bin + "/" + name, "#!/bin/sh\n" + script, true);
+    }
+
+    LinuxWorkspace workspace(int deadlineMs = 3000) const {
+        LinuxWorkspace::Options options;
+        options.dataDirectories = LinuxWorkspace::xdgDataDirectories();
+        options.locales = {"pt_BR"};
+        options.ownIdentity = "br.com.tavrin.orbel";
+        options.processDeadlineMs = deadlineMs;
+        return LinuxWorkspace(options);
+    }
+
+    std::optional<QString> defaultFor(LinuxWorkspace& ws, const QString& scheme) {
+        bool answered = false;
+        std::optional<QString> result;
+        ws.defaultApplicationForScheme(scheme, [&](std::optional<QString> path) {
+            answered = true;
+            result = path;
+        });
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+        return result;
+    }
+
+    QTemporaryDir m_root;
+    QString m_home, m_system, m_bin;
+    QByteArray m_savedPath, m_savedDataHome, m_savedDataDirs;
+};
+
+TEST_F(LinuxWorkspaceTest, DataFoldersComeFromTheEnvironment) {
+    EXPECT_EQ(LinuxWorkspace::xdgDataDirectories(), QStringList({m_home, m_system, "/nonexistent/share"}));
+    qputenv("XDG_DATA_HOME", "relative/is/ignored");
+    qunsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(LinuxWorkspace::xdgDataDirectories(),
+              QStringList({QDir::homePath() + "/.local/share", "/usr/local/share", "/usr/share"}));
+}
+
+TEST_F(LinuxWorkspaceTest, ApplicationsForASchemeAreTheLaunchableEntriesThatClaimIt) {
+    const auto ws = workspace();
+    const std::vector<QString> expected{m_home + "/applications/firefox-esr.desktop",
+                                        m_system + "/applications/br.com.tavrin.orbel.desktop",
+                                        m_system + "/applications/kde4/konqueror.desktop"};
+    EXPECT_EQ(ws.applicationsForScheme("https"), expected);
+    EXPECT_EQ(ws.applicationsForScheme("http"),
+              std::vector<QString>{m_system + "/applications/br.com.tavrin.orbel.desktop"});
+    EXPECT_TRUE(ws.applicationsForScheme("ftp").empty());
+}
+
+TEST_F(LinuxWorkspaceTest, IdentityAndDisplayNameOfAnApplication) {
+    const auto ws = workspace();
+    struct Case {
+        QString path;
+        std::optional<QString> identity;
+        std::optional<QString> name;
+    };
+    const QString outside = m_root.path() + "/elsewhere/tool.desktop";
+    write(outside, "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool\n");
+    const Case cases[] = {
+        {m_home + "/applications/firefox-esr.desktop", "firefox-esr", "Navegador Firefox"},
+        {m_system + "/applications/kde4/konqueror.desktop", "kde4-konqueror", "Konqueror"},
+        {outside, "tool", "Tool"},
+        {m_system + "/applications/gone.desktop", std::nullopt, std::nullopt},
+        {m_bin, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(ws.applicationIdentity(c.path), c.identity);
+        EXPECT_EQ(ws.displayName(c.path), c.name);
+    }
+}
+
+TEST_F(LinuxWorkspaceTest, TheSystemBrowserIsNeverUs) {
+    const auto ws = workspace();
+    const auto browser = ws.systemBrowser();
+    ASSERT_TRUE(browser);
+    EXPECT_NE(ws.applicationIdentity(*browser), QString("br.com.tavrin.orbel"));
+    QFile::remove(m_home + "/applications/firefox-esr.desktop");
+    QFile::remove(m_system + "/applications/firefox-esr.desktop");
+    QFile::remove(m_system + "/applications/kde4/konqueror.desktop");
+    EXPECT_EQ(workspace().systemBrowser(), std::nullopt);
+}
+
+TEST_F(LinuxWorkspaceTest, TheDefaultBrowserComesFromXdgSettingsElseXdgMime) {
+    auto ws = workspace();
+    fakeTool("xdg-settings", "[ \"$1 $2\" = \"get default-web-browser\" ] && echo firefox-esr.desktop\n");
+    fakeTool("xdg-mime", "[ \"$3\" = \"x-scheme-handler/https\" ] && echo kde4-konqueror.desktop\n");
+    EXPECT_EQ(defaultFor(ws, "https"), m_home + "/applications/firefox-esr.desktop");
+
+    fakeTool("xdg-settings", "exit 1\n");
+    EXPECT_EQ(defaultFor(ws, "https"), m_system + "/applications/kde4/konqueror.desktop");
+
+    fakeTool("xdg-mime", "echo not-installed.desktop\n");
+    EXPECT_EQ(defaultFor(ws, "https"), std::nullopt);
+    EXPECT_EQ(defaultFor(ws, "bad scheme; rm"), std::nullopt);
+}
+
+TEST_F(LinuxWorkspaceTest, AHelperThatHangsIsGivenUpAtTheDeadline) {
+    auto ws = workspace(200);
+    fakeTool("xdg-settings", "exec sleep 30\n");
+    fakeTool("xdg-mime", "exec sleep 30\n");
+    EXPECT_EQ(defaultFor(ws, "https"), std::nullopt);
+}
+
+TEST_F(LinuxWorkspaceTest, OpeningStartsTheProgramWithEachLinkAsOneArgument) {
+    const QString record = m_root.path() + "/args.txt";
+    fakeTool("record-args", "printf '%s\\n' \"$@\" > \"" + record.toLocal8Bit() + ".tmp\" && mv \"" +
+                                record.toLocal8Bit() + ".tmp\" \"" + record.toLocal8Bit() + "\"\n");
+    const QString app = m_home + "/applications/recorder.desktop";
+    write(app, "[Desktop Entry]\nType=Application\nName=Recorder\nExec=record-args --new-tab %U\n");
+    const QString marker = m_root.path() + "/pwned";
+    const QUrl hostile("https://evil.example/a;$(touch " + marker + ")&`touch " + marker + "`");
+
+    auto ws = workspace();
+    std::optional<Result> outcome;
+    ws.openURLs({hostile, QUrl("https://example.org/b c")}, app, [&](Result r) { outcome = r; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value() && QFile::exists(record); }));
+    EXPECT_TRUE(outcome->ok) << outcome->message.toStdString();
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList args = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(args,
+              QStringList({"--new-tab", hostile.toString(QUrl::FullyEncoded), "https://example.org/b%20c"}));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(LinuxWorkspaceTest, OpeningReportsWhatWentWrong) {
+    write(m_home + "/applications/ghost.desktop",
+          "[Desktop Entry]\nType=Application\nName=G\nExec=no-such-program-here %u\n");
+    write(m_home + "/applications/calc.desktop",
+          "[Desktop Entry]\nType=Application\nName=C\nExec=record-args\n");
+    struct Case {
+        QString app;
+        QString reason;
+    };
+    const Case cases[] = {
+        {m_home + "/applications/ghost.desktop", "no-such-program-here"},
+        {m_home + "/applications/calc.desktop", "links"},
+        {m_home + "/applications/absent.desktop", "absent.desktop"},
+    };
+    auto ws = workspace();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.app.toStdString());
+        std::optional<Result> outcome;
+        ws.openURLs({QUrl("https://example.org/")}, c.app, [&](Result r) { outcome = r; });
+        EXPECT_FALSE(outcome.has_value()) << "the outcome arrives on a later turn of the event loop";
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        EXPECT_FALSE(outcome->ok);
+        EXPECT_TRUE(outcome->message.contains(c.reason)) << outcome->message.toStdString();
+    }
+}
+
+} // namespace
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,197 @@
+#include "OrbelCore/DockPresence.h"
+#include "OrbelCore/OrbelToast.h"
+#include "Platform/Linux/LinuxApplication.h"
+#include "Platform/Linux/LinuxOwnWindows.h"
+#include "Platform/Linux/LinuxScreens.h"
+#include "Platform/Linux/LinuxWindows.h"
+#include "Platform/Linux/X11Connection.h"
+#include "Platform/Services.h"
+#include "tests/support/SimTest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace orbel {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::linuxbackend::X11Connection;
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The real X11 services for windows, screens and the application, with the simulated clock.
+class X11BackendTest : public test::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        x11 = X11Connection::get();
+        if (!x11)
+            GTEST_SKIP() << "needs an X11 display";
+        screens = std::make_shared<platform::linuxbackend::LinuxScreens>();
+        ownWindows = std::make_shared<platform::linuxbackend::LinuxOwnWindows>();
+        application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows);
+        platform::Services::set<platform::Screens>(screens);
+        platform::Services::set<platform::OwnWindows>(ownWindows);
+        platform::Services::set<platform::Application>(application);
+        platform::Services::set<platform::Windows>(
+            std::make_shared<platform::linuxbackend::LinuxWindows>(sim.log));
+    }
+
+    bool hasState(QWidget* widget, xcb_atom_t atom) {
+        const auto states = x11->windowStates(static_cast<xcb_window_t>(widget->winId()));
+        return std::find(states.begin(), states.end(), atom) != states.end();
+    }
+    bool overrideRedirect(QWidget* widget) {
+        auto* reply = xcb_get_window_attributes_reply(
+            x11->connection(),
+            xcb_get_window_attributes(x11->connection(), static_cast<xcb_window_t>(widget->winId())),
+            nullptr);
+        const bool result = reply && reply->override_redirect;
+        std::free(reply);
+        return result;
+    }
+    QWidget* toastWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "orbelToast")
+                return widget;
+        }
+        return nullptr;
+    }
+
+    X11Connection* x11 = nullptr;
+    std::shared_ptr<platform::linuxbackend::LinuxScreens> screens;
+    std::shared_ptr<platform::linuxbackend::LinuxOwnWindows> ownWindows;
+    std::shared_ptr<platform::linuxbackend::LinuxApplication> application;
+};
+
+TEST_F(X11BackendTest, AToastShowsCentredNearTheBottomWithoutTakingFocusAndThenHides) {
+    QWidget editor;
+    editor.setWindowTitle("Editor");
+    editor.resize(400, 300);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return x11->activeWindow() == static_cast<xcb_window_t>(editor.winId()); }));
+
+    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    QWidget* toast = toastWindow();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(waitFor(
+        [&] { return toast->isVisible() && x11->isMapped(static_cast<xcb_window_t>(toast->winId())); }));
+
+    const auto screen = screens->screenUnderPointer() ? screens->screenUnderPointer() : screens->mainScreen();
+    ASSERT_TRUE(screen);
+    const QRect qtVisible = screens->toQt(screen->visibleFrame);
+    const QRect geometry = toast->geometry();
+    EXPECT_EQ(geometry.y() + geometry.height(), qtVisible.y() + qtVisible.height() - 90);
+    EXPECT_NEAR(geometry.center().x(), qtVisible.center().x(), 1);
+    EXPECT_GE(geometry.width(), 160);
+    EXPECT_LE(geometry.width(), 520);
+    EXPECT_TRUE(overrideRedirect(toast));
+    EXPECT_EQ(x11->activeWindow(), static_cast<xcb_window_t>(editor.winId())) << "the toast took the focus";
+
+    sim.scheduler->advance(1600ms); // the fade-out starts; it runs on the real animation clock
+    EXPECT_TRUE(waitFor([&] { return !toast->isVisible(); }));
+}
+
+TEST_F(X11BackendTest, TheAccessoryPolicyKeepsOurWindowsOutOfTheTaskbar) {
+    auto* ewmh = x11->ewmh();
+    QWidget settings;
+    settings.setWindowTitle("Ajustes");
+    settings.resize(500, 400);
+    DockPresence::shared().start();
+    DockPresence::shared().noteWillOpenWindow();
+    settings.show();
+    DockPresence::shared().refresh();
+    EXPECT_EQ(application->activationPolicy(), platform::ActivationPolicy::regular);
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(settings.winId())); }));
+    EXPECT_TRUE(waitFor([&] { return !hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
+
+    DockPresence::shared().setMode(DockPresence::Mode::never);
+    EXPECT_TRUE(waitFor([&] { return hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
+    EXPECT_TRUE(hasState(&settings, ewmh->_NET_WM_STATE_SKIP_PAGER));
+
+    // A window shown while we are an accessory is kept out from its first mapping.
+    QWidget second;
+    second.setWindowTitle("Editor");
+    second.resize(300, 200);
+    second.show();
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(second.winId())); }));
+    EXPECT_TRUE(waitFor([&] { return hasState(&second, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
+
+    DockPresence::shared().setMode(DockPresence::Mode::withWindows);
+    EXPECT_TRUE(waitFor([&] { return !hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
+
+    // Closing every window gives the accessory policy back once the event has been handled.
+    settings.close();
+    second.close();
+    sim.scheduler->drain();
+    EXPECT_EQ(application->activationPolicy(), platform::ActivationPolicy::accessory);
+}
+
+TEST_F(X11BackendTest, TheFrontmostWindowsFullScreenStateIsRead) {
+    platform::linuxbackend::LinuxWindows windows(sim.log);
+    QWidget window;
+    window.setWindowTitle("Apresentação");
+    window.showFullScreen();
+    window.activateWindow();
+    const qint64 pid = ::getpid();
+    ASSERT_TRUE(waitFor([&] { return windows.frontmostApplicationPid() == pid; }));
+    EXPECT_TRUE(waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == true; }));
+    EXPECT_EQ(windows.isFullScreen(pid, platform::AppWindowRole::main), true);
+    EXPECT_EQ(windows.isFullScreen(pid + 100000, platform::AppWindowRole::focused), std::nullopt);
+
+    window.showNormal();
+    EXPECT_TRUE(
+        waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == false; }));
+}
+
+TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
+    std::vector<std::pair<platform::OwnWindowEvent, QWidget*>> events;
+    auto observation =
+        ownWindows->observe([&](platform::OwnWindowEvent e, QWidget* w) { events.emplace_back(e, w); });
+    QWidget window;
+    window.setWindowTitle("Ajustes");
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(window.winId())); }));
+
+    auto seen = [&](platform::OwnWindowEvent event) {
+        return std::any_of(events.begin(), events.end(),
+                           [&](const auto& e) { return e.first == event && e.second == &window; });
+    };
+    window.showMinimized();
+    EXPECT_TRUE(waitFor([&] { return seen(platform::OwnWindowEvent::miniaturised); }));
+    EXPECT_FALSE(seen(platform::OwnWindowEvent::willClose)) << "minimising is not closing";
+    const auto listed = ownWindows->windows();
+    const auto it =
+        std::find_if(listed.begin(), listed.end(), [&](const auto& w) { return w.widget == &window; });
+    ASSERT_NE(it, listed.end());
+    EXPECT_TRUE(it->miniaturised);
+
+    window.showNormal();
+    EXPECT_TRUE(waitFor([&] { return seen(platform::OwnWindowEvent::deminiaturised); }));
+    window.close();
+    EXPECT_TRUE(seen(platform::OwnWindowEvent::willClose));
+}
+
+} // namespace
+} // namespace orbel
