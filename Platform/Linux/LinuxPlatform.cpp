@@ -7,6 +7,7 @@
 #include "LinuxApplication.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPreferences.h"
+#include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreens.h"
 #include "LinuxWindows.h"
@@ -39,7 +40,8 @@ void installLinuxPlatform() {
 
     Services::set<Log>(log);
     Services::set<AppInfo>(appInfo);
-    Services::set<Scheduler>(std::make_shared<LinuxScheduler>());
+    auto scheduler = std::make_shared<LinuxScheduler>();
+    Services::set<Scheduler>(scheduler);
     Services::set<FileSystem>(std::make_shared<DiskFileSystem>(roots));
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
@@ -65,6 +67,7 @@ void installLinuxPlatform() {
     Services::set<HotKeys>(std::make_shared<LinuxHotKeys>(log));
     Services::set<InputMonitors>(std::make_shared<QtInputMonitors>(keyboardLayout));
     Services::set<Sound>(std::make_shared<LinuxSound>());
+    Services::set<Recognition>(std::make_shared<LinuxRecognition>(scheduler, log));
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -1,0 +1,6 @@
+# Text and barcode recognition of capture images.
+add_library(VistrelRecognition STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/TextRecognizer.cpp
+)
+target_include_directories(VistrelRecognition PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(VistrelRecognition PUBLIC orbel_platform Qt6::Gui)
