@@ -13,6 +13,7 @@
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
 #include "StderrLog.h"
+#include "TrayStatusItems.h"
 #include "X11Permissions.h"
 #include "LinuxHotKeys.h"
 #include "LinuxSound.h"
@@ -52,7 +53,9 @@ void installLinuxPlatform() {
     Services::set<OwnWindows>(ownWindows);
     auto application = std::make_shared<LinuxApplication>(ownWindows);
     Services::set<Application>(application);
-    Services::set<Screens>(std::make_shared<LinuxScreens>());
+    auto screens = std::make_shared<LinuxScreens>();
+    Services::set<Screens>(screens);
+    Services::set<StatusItems>(std::make_shared<TrayStatusItems>(screens));
     auto windows = std::make_shared<LinuxWindows>(log);
     Services::set<Windows>(windows);
     application->setWindowOwnerTest([windows](qint64 pid) { return windows->processHasWindow(pid); });
