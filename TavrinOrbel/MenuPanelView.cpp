@@ -322,11 +322,15 @@ void MenuPanelView::scheduleHeightReport() {
     });
 }
 
+double MenuPanelView::fittingHeight() {
+    m_column->activate();
+    const int forWidth = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(kWidth) : -1;
+    return forWidth > 0 ? forWidth : m_column->totalSizeHint().height();
+}
+
 void MenuPanelView::reportHeight() {
     m_heightReportPending = false;
-    m_column->activate();
-    const double height = m_column->totalHeightForWidth(kWidth) > 0 ? m_column->totalHeightForWidth(kWidth)
-                                                                    : m_column->totalSizeHint().height();
+    const double height = fittingHeight();
     if (height == m_reportedHeight)
         return;
     m_reportedHeight = height;

@@ -38,8 +38,8 @@ public:
 
     bool isConfirmingQuit() const { return m_confirmingQuit; }
     void setConfirmingQuit(bool confirming);
-    // The content's natural height, as last reported.
-    double naturalHeight() const { return m_reportedHeight; }
+    // The content's natural height at the panel's width, measured now.
+    double fittingHeight();
 
     // For checks: the subtitle, the empty note and the ids shown as blocks and as grey badges.
     QString subtitle() const;
