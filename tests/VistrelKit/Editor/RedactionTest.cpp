@@ -155,6 +155,28 @@ TEST_F(RedactionTest, AUniformAreaStaysItsColour) {
     }
 }
 
+TEST_F(RedactionTest, EveryPixelFormatGivesTheSamePicture) {
+    // Captures come in several formats; those the filters cannot read directly are converted
+    // around the rectangle only, which must not shift anything.
+    QImage base(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            base.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
+    for (const RedactStyle style : {RedactStyle::blur, RedactStyle::pixelate}) {
+        const QRectF rect(70, 30, 45, 40); // reaches the right edge's neighbourhood
+        const auto reference = Redactor::redactedImage(base, 1, rect, style);
+        ASSERT_TRUE(reference);
+        for (const QImage::Format format :
+             {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_RGBA8888}) {
+            const auto other = Redactor::redactedImage(base.convertToFormat(format), 1, rect, style);
+            ASSERT_TRUE(other);
+            EXPECT_EQ(other->convertToFormat(QImage::Format_RGB32),
+                      reference->convertToFormat(QImage::Format_RGB32))
+                << format;
+        }
+    }
+}
+
 TEST_F(RedactionTest, BlurRepeatsTheImageEdgeInsteadOfFadingOut) {
     // 80 × 20 pixels, red | blue; sigma is 9 pixels, far less than the 40 pixels between the left
     // edge and the blue half.
