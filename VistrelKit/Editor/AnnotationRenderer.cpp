@@ -44,41 +44,26 @@ TextBlock textBlock(const Annotation& a, const QString& text) {
 
 } // namespace
 
-double AnnotationRenderer::strokeWidth(StrokeSize size) {
+namespace {
+// One measure for each stroke size.
+double bySize(StrokeSize size, double small, double medium, double large) {
     switch (size) {
     case StrokeSize::small:
-        return 3;
-    case StrokeSize::medium:
-        return 5;
+        return small;
     case StrokeSize::large:
-        return 8;
+        return large;
+    case StrokeSize::medium:
+        break;
     }
-    return 5;
+    return medium;
 }
+} // namespace
 
-double AnnotationRenderer::fontSize(StrokeSize size) {
-    switch (size) {
-    case StrokeSize::small:
-        return 15;
-    case StrokeSize::medium:
-        return 21;
-    case StrokeSize::large:
-        return 30;
-    }
-    return 21;
-}
+double AnnotationRenderer::strokeWidth(StrokeSize size) { return bySize(size, 3, 5, 8); }
 
-double AnnotationRenderer::counterRadius(StrokeSize size) {
-    switch (size) {
-    case StrokeSize::small:
-        return 11;
-    case StrokeSize::medium:
-        return 15;
-    case StrokeSize::large:
-        return 21;
-    }
-    return 15;
-}
+double AnnotationRenderer::fontSize(StrokeSize size) { return bySize(size, 15, 21, 30); }
+
+double AnnotationRenderer::counterRadius(StrokeSize size) { return bySize(size, 11, 15, 21); }
 
 RGBA AnnotationRenderer::contrastColor(const RGBA& color) {
     const double luma = 0.299 * color.r + 0.587 * color.g + 0.114 * color.b;

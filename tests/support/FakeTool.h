@@ -1,6 +1,8 @@
 #pragma once
 
 #include "OrbelCore/ToolModule.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -26,11 +28,10 @@ public:
             ++starts;
         }
     }
+    // Counts every call, so a caller that stops twice is caught.
     void stop() override {
-        if (running) {
-            running = false;
-            ++stops;
-        }
+        running = false;
+        ++stops;
     }
     void appendMenuItems(QMenu* menu) override {
         for (const QString& title : menuItems)
@@ -45,13 +46,20 @@ public:
         block->setFixedHeight(blockHeight);
         return block;
     }
-    QWidget* makeSettingsView() override { return new QLabel(m_info.name); }
+    QWidget* makeSettingsView() override {
+        ++pagesMade;
+        return new QLabel(m_info.name);
+    }
+    void replacedAppDidQuit() override { quitTimes.push_back(platform::service<platform::Scheduler>().uptime()); }
 
     ToolInfo m_info;
     bool running = false;
     int starts = 0;
     int stops = 0;
     int panelsMade = 0;
+    int pagesMade = 0;
+    // When each replacedAppDidQuit() came, on the scheduler's clock.
+    std::vector<double> quitTimes;
     int blockHeight = 40;
     QStringList menuItems;
     PanelDismiss dismiss;
