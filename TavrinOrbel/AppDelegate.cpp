@@ -20,7 +20,8 @@ namespace {
 constexpr auto kHasLaunchedKey = "hasLaunched";
 } // namespace
 
-AppDelegate::AppDelegate(ToolFactory makeTools, QObject* parent) : QObject(parent), m_makeTools(std::move(makeTools)) {}
+AppDelegate::AppDelegate(ToolFactory makeTools, QObject* parent)
+    : QObject(parent), m_makeTools(std::move(makeTools)) {}
 
 AppDelegate::~AppDelegate() = default;
 

@@ -167,7 +167,8 @@ bool dispatch(MenuAction action, bool perform) {
                 textViewAnswers(widget, action, true);
             return true;
         }
-        if (auto* responder = dynamic_cast<MenuActionResponder*>(widget); responder && responder->canPerform(action)) {
+        if (auto* responder = dynamic_cast<MenuActionResponder*>(widget);
+            responder && responder->canPerform(action)) {
             if (perform)
                 responder->perform(action);
             return true;
@@ -221,8 +222,12 @@ QMenuBar* MainMenu::createMenuBar(QWidget* window) {
     return bar;
 }
 
-bool MainMenu::send(MenuAction action) { return dispatch(action, true); }
+bool MainMenu::send(MenuAction action) {
+    return dispatch(action, true);
+}
 
-bool MainMenu::canSend(MenuAction action) { return dispatch(action, false); }
+bool MainMenu::canSend(MenuAction action) {
+    return dispatch(action, false);
+}
 
 } // namespace orbel

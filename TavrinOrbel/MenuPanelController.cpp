@@ -47,7 +47,9 @@ MenuPanelController::~MenuPanelController() {
     delete m_window;
 }
 
-MenuPanelView* MenuPanelController::view() const { return qobject_cast<MenuPanelView*>(m_window->content()); }
+MenuPanelView* MenuPanelController::view() const {
+    return qobject_cast<MenuPanelView*>(m_window->content());
+}
 
 bool MenuPanelController::isVisible() const {
     for (const platform::OwnWindow& window : platform::service<platform::OwnWindows>().windows()) {
@@ -138,17 +140,20 @@ void MenuPanelController::installMonitors() {
     });
     if (global.isActive())
         m_monitors.push_back(std::move(global));
-    platform::Handle local = monitors.addLocalMouseDownMonitor([self](const platform::InputMonitors::MouseDown& press) {
-        if (!self || press.button > 1)
-            return;
-        if (press.window != self->m_window)
-            self->close();
-    });
+    platform::Handle local =
+        monitors.addLocalMouseDownMonitor([self](const platform::InputMonitors::MouseDown& press) {
+            if (!self || press.button > 1)
+                return;
+            if (press.window != self->m_window)
+                self->close();
+        });
     if (local.isActive())
         m_monitors.push_back(std::move(local));
 }
 
-void MenuPanelController::removeMonitors() { m_monitors.clear(); }
+void MenuPanelController::removeMonitors() {
+    m_monitors.clear();
+}
 
 void MenuPanelController::close() {
     if (!isVisible())
@@ -181,7 +186,8 @@ void MenuPanelController::contentHeightChanged(double reported) {
     if (std::abs(height - frame.height()) <= 0.5)
         return;
     // The top edge stays under the status item; the panel grows or shrinks at the bottom.
-    windows.setFrame(m_window, QRectF(frame.left(), frame.top() + frame.height() - height, frame.width(), height));
+    windows.setFrame(m_window,
+                     QRectF(frame.left(), frame.top() + frame.height() - height, frame.width(), height));
 }
 
 } // namespace orbel

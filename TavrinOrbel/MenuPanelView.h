@@ -32,9 +32,9 @@ public:
     static constexpr int kWidth = 380;
 
     // Takes ownership of the blocks' views.
-    MenuPanelView(ToolRegistry& registry, PanelLayout& layout, std::vector<Block> blocks, OpenSettings openSettings,
-                  std::function<void(double)> onHeightChange, std::function<void()> terminate,
-                  QWidget* parent = nullptr);
+    MenuPanelView(ToolRegistry& registry, PanelLayout& layout, std::vector<Block> blocks,
+                  OpenSettings openSettings, std::function<void(double)> onHeightChange,
+                  std::function<void()> terminate, QWidget* parent = nullptr);
 
     bool isConfirmingQuit() const { return m_confirmingQuit; }
     void setConfirmingQuit(bool confirming);

@@ -9,7 +9,8 @@
 
 namespace orbel {
 
-const QString PendingTool::kNotAvailableText = QStringLiteral("Esta ferramenta ainda não está disponível nesta versão.");
+const QString PendingTool::kNotAvailableText =
+    QStringLiteral("Esta ferramenta ainda não está disponível nesta versão.");
 
 QWidget* PendingTool::makeMenuPanel(PanelDismiss) {
     auto* note = new KitLabel(kNotAvailableText, theme::systemFont(11), KitLabel::Style::secondary);

@@ -82,22 +82,26 @@ void StatusMenuController::menuNeedsUpdate(QMenu* menu) {
             missing << permission.title();
     }
     if (!missing.isEmpty()) {
-        auto* pending = new ActionMenuItem("⚠︎ Permissões pendentes…", std::nullopt, "", 0, [self] {
-            if (self)
-                self->openSettings(std::nullopt);
-        }, menu);
+        auto* pending = new ActionMenuItem(
+            "⚠︎ Permissões pendentes…", std::nullopt, "", 0,
+            [self] {
+                if (self)
+                    self->openSettings(std::nullopt);
+            },
+            menu);
         pending->setToolTip(missing.join(", "));
         menu->addAction(pending);
     }
-    menu->addAction(new ActionMenuItem("Ajustes do " + Orbel::name + "…", std::nullopt, ",",
-                                       platform::ModifierFlag::command,
-                                       [self] {
-                                           if (self)
-                                               self->openSettings(std::nullopt);
-                                       },
-                                       menu));
-    menu->addAction(new ActionMenuItem("Sair do " + Orbel::name, std::nullopt, "q", platform::ModifierFlag::command,
-                                       [] { platform::service<platform::Application>().terminate(); }, menu));
+    menu->addAction(new ActionMenuItem(
+        "Ajustes do " + Orbel::name + "…", std::nullopt, ",", platform::ModifierFlag::command,
+        [self] {
+            if (self)
+                self->openSettings(std::nullopt);
+        },
+        menu));
+    menu->addAction(new ActionMenuItem(
+        "Sair do " + Orbel::name, std::nullopt, "q", platform::ModifierFlag::command,
+        [] { platform::service<platform::Application>().terminate(); }, menu));
     menu->setToolTipsVisible(true);
 }
 

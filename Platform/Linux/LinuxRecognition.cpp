@@ -24,7 +24,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true; // also ends a recognition under way early
-            m_jobs.clear();     // nobody waits for answers once the service is gone
+            m_jobs.clear();    // nobody waits for answers once the service is gone
         }
         m_wake.notify_all();
         for (std::thread& thread : m_threads)

@@ -68,8 +68,7 @@ Handle QtInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseD
 }
 
 Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)> monitor) {
-    if (!m_watcher)
-    {
+    if (!m_watcher) {
         m_watcher = new XInputMouseWatcher([this](int xButton) { globalPress(xButton); });
         m_watcher->setParent(this);
     }

@@ -26,22 +26,23 @@ ModifierFlags currentModifiers() {
 class TrayStatusItem : public StatusItem {
 public:
     explicit TrayStatusItem(std::shared_ptr<Screens> screens) : m_screens(std::move(screens)) {
-        QObject::connect(&m_tray, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            StatusClick click;
-            click.modifiers = currentModifiers();
-            switch (reason) {
-            case QSystemTrayIcon::Trigger:
-                click.button = StatusClick::Button::left;
-                break;
-            case QSystemTrayIcon::Context:
-                click.button = StatusClick::Button::right;
-                break;
-            default:
-                return;
-            }
-            if (onClick)
-                onClick(click);
-        });
+        QObject::connect(&m_tray, &QSystemTrayIcon::activated,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             StatusClick click;
+                             click.modifiers = currentModifiers();
+                             switch (reason) {
+                             case QSystemTrayIcon::Trigger:
+                                 click.button = StatusClick::Button::left;
+                                 break;
+                             case QSystemTrayIcon::Context:
+                                 click.button = StatusClick::Button::right;
+                                 break;
+                             default:
+                                 return;
+                             }
+                             if (onClick)
+                                 onClick(click);
+                         });
     }
 
     void setIcon(const QIcon& icon) override {
@@ -71,6 +72,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<StatusItem> TrayStatusItems::createItem() { return std::make_unique<TrayStatusItem>(m_screens); }
+std::unique_ptr<StatusItem> TrayStatusItems::createItem() {
+    return std::make_unique<TrayStatusItem>(m_screens);
+}
 
 } // namespace orbel::platform::linuxbackend

@@ -11,7 +11,9 @@ namespace orbel::platform::linuxbackend {
 
 XInputMouseWatcher::XInputMouseWatcher(std::function<void(int)> onPress) : m_onPress(std::move(onPress)) {}
 
-XInputMouseWatcher::~XInputMouseWatcher() { stop(); }
+XInputMouseWatcher::~XInputMouseWatcher() {
+    stop();
+}
 
 bool XInputMouseWatcher::start() {
     if (m_connection)
@@ -23,7 +25,8 @@ bool XInputMouseWatcher::start() {
         return false;
     }
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
-    auto* version = xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+    auto* version =
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
     const bool hasXI2 = extension && extension->present && version && version->major_version >= 2;
     std::free(version);
     if (!hasXI2) {
@@ -74,7 +77,8 @@ void XInputMouseWatcher::readEvents() {
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
             if (generic->extension == m_opcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                const int button = static_cast<int>(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+                const int button =
+                    static_cast<int>(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
                 std::free(event);
                 m_onPress(button);
                 continue;

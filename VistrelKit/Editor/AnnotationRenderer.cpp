@@ -59,11 +59,17 @@ double bySize(StrokeSize size, double small, double medium, double large) {
 }
 } // namespace
 
-double AnnotationRenderer::strokeWidth(StrokeSize size) { return bySize(size, 3, 5, 8); }
+double AnnotationRenderer::strokeWidth(StrokeSize size) {
+    return bySize(size, 3, 5, 8);
+}
 
-double AnnotationRenderer::fontSize(StrokeSize size) { return bySize(size, 15, 21, 30); }
+double AnnotationRenderer::fontSize(StrokeSize size) {
+    return bySize(size, 15, 21, 30);
+}
 
-double AnnotationRenderer::counterRadius(StrokeSize size) { return bySize(size, 11, 15, 21); }
+double AnnotationRenderer::counterRadius(StrokeSize size) {
+    return bySize(size, 11, 15, 21);
+}
 
 RGBA AnnotationRenderer::contrastColor(const RGBA& color) {
     const double luma = 0.299 * color.r + 0.587 * color.g + 0.114 * color.b;

@@ -86,8 +86,9 @@ TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) 
     EXPECT_EQ(opened(), QList<QUrl>{QUrl("https://example.org/a")});
     EXPECT_TRUE(sim.log->contains("link recusado (só http e https): file:///etc/passwd"));
 
-    sim.application->openURLs({QUrl("http://example.org/b"), QUrl("javascript:alert(1)"), QUrl("HTTPS://x.org")},
-                              std::int64_t(4321));
+    sim.application->openURLs(
+        {QUrl("http://example.org/b"), QUrl("javascript:alert(1)"), QUrl("HTTPS://x.org")},
+        std::int64_t(4321));
     sim.scheduler->drain();
     EXPECT_EQ(opened(), (QList<QUrl>{QUrl("https://example.org/a"), QUrl("http://example.org/b"),
                                      QUrl("HTTPS://x.org")}));

@@ -63,7 +63,8 @@ TEST_F(MenuPanelControllerTest, TheTopEdgeHangsSixPointsUnderTheButtonAndHeightF
         double reported;
         double expected;
     };
-    for (const Report& r : {Report{fitted + 0.4, fitted}, Report{320, 320}, Report{0.5, 320}, Report{5000, 861}}) {
+    for (const Report& r :
+         {Report{fitted + 0.4, fitted}, Report{320, 320}, Report{0.5, 320}, Report{5000, 861}}) {
         SCOPED_TRACE(r.reported);
         panel->contentHeightChanged(r.reported);
         EXPECT_DOUBLE_EQ(frame().height(), r.expected);

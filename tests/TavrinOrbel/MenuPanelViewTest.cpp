@@ -16,7 +16,8 @@ protected:
         SimTest::SetUp();
         for (const char* id : {"a", "b", "c", "d"})
             tools.push_back(std::make_shared<FakeTool>(id));
-        registry = std::make_unique<ToolRegistry>(std::vector<std::shared_ptr<ToolModule>>(tools.begin(), tools.end()));
+        registry = std::make_unique<ToolRegistry>(
+            std::vector<std::shared_ptr<ToolModule>>(tools.begin(), tools.end()));
     }
     void TearDown() override {
         view.reset();

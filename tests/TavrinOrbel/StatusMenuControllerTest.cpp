@@ -53,8 +53,9 @@ TEST_F(StatusMenuControllerTest, TheMenuListsRunningToolsWithItemsThenPermission
 
     sim.permissions->setAccessibilityTrusted(false);
     sim.permissions->setScreenCaptureAllowed(false);
-    EXPECT_EQ(openMenu(), (QStringList{"[Ferramenta vistrel]", "Capturar área", "---", "⚠︎ Permissões pendentes…",
-                                       "Ajustes do Tavrin Orbel…", "Sair do Tavrin Orbel"}));
+    EXPECT_EQ(openMenu(),
+              (QStringList{"[Ferramenta vistrel]", "Capturar área", "---", "⚠︎ Permissões pendentes…",
+                           "Ajustes do Tavrin Orbel…", "Sair do Tavrin Orbel"}));
     const QAction* pending = controller->menu().actions().at(3);
     EXPECT_EQ(pending->toolTip(), SystemPermission(SystemPermission::Kind::accessibility).title() + ", " +
                                       SystemPermission(SystemPermission::Kind::screenRecording).title());

@@ -1,6 +1,6 @@
-#include "TavrinOrbel/ToolCatalog.h"
 #include "TavrinOrbel/ToolRegistry.h"
 #include "Platform/Services.h"
+#include "TavrinOrbel/ToolCatalog.h"
 #include "tests/support/FakeTool.h"
 #include "tests/support/SimTest.h"
 

@@ -50,7 +50,9 @@ public:
         ++pagesMade;
         return new QLabel(m_info.name);
     }
-    void replacedAppDidQuit() override { quitTimes.push_back(platform::service<platform::Scheduler>().uptime()); }
+    void replacedAppDidQuit() override {
+        quitTimes.push_back(platform::service<platform::Scheduler>().uptime());
+    }
 
     ToolInfo m_info;
     bool running = false;
