@@ -2,6 +2,7 @@
 #include "ToolCatalog.h"
 
 #include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Services.h"
 
 #include <QApplication>
 
@@ -13,6 +14,11 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     orbel::platform::linuxbackend::installLinuxPlatform();
+    // The services (their threads and connections among them) end before the application
+    // object does, and after the delegate that uses them.
+    struct PlatformLifetime {
+        ~PlatformLifetime() { orbel::platform::Services::clear(); }
+    } platformLifetime;
 
     // Lives as long as the event loop runs, and goes before the application object does.
     orbel::AppDelegate delegate(orbel::makeTools);

@@ -13,7 +13,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  exit 1
+}
+# Every step is traced to a file, shown when something fails.
+exec 9>"$work/steps.log"
+BASH_XTRACEFD=9
+set -x
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
 mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS/applications"
@@ -34,7 +43,7 @@ ENTRY
 # Waits up to ~10 s for a command to succeed.
 wait_for() {
   for _ in $(seq 1 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
+    if timeout 5 "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
   return 1
@@ -55,20 +64,20 @@ icon_x=1428
 icon_y=12
 before=$(visible_windows)
 
-xdotool mousemove "$icon_x" "$icon_y" click 1
+timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a click did not open the panel"
-xdotool key Escape
+timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
 # A second launch hands its link over and ends at once.
-"$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed"
+timeout 20 "$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed or hung"
 wait_for grep -q "https://example.org/segunda" "$work/links" || fail "the link did not reach the fallback browser"
 kill -0 "$app_pid" || fail "the first instance ended"
 
 # A right click opens the menu; its last item quits.
-xdotool mousemove "$icon_x" "$icon_y" click 3
+timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 3
 sleep 1
-xdotool key Up Return
+timeout 5 xdotool key Up Return
 wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"
 app_pid=""
 echo "shell X11 test passed"
