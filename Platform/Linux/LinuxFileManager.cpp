@@ -12,8 +12,8 @@
 
 namespace orbel::platform::linuxbackend {
 
-LinuxFileManager::LinuxFileManager(std::shared_ptr<Log> log, int deadlineMs)
-    : m_log(std::move(log)), m_deadlineMs(deadlineMs) {}
+LinuxFileManager::LinuxFileManager(std::shared_ptr<Log> log, Options options)
+    : m_log(std::move(log)), m_options(std::move(options)) {}
 
 void LinuxFileManager::revealAndSelect(const QStringList& paths) {
     QStringList absolute;
@@ -28,27 +28,33 @@ void LinuxFileManager::revealAndSelect(const QStringList& paths) {
     if (uris.isEmpty())
         return;
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection& bus = m_options.bus;
     if (!bus.isConnected()) {
         openParentFolders(absolute);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "ShowItems");
     call << uris << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_deadlineMs));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_options.deadlineMs));
+    // The answer may come after this object is gone; the fallback needs only copies.
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [this, absolute](QDBusPendingCallWatcher* finished) {
+                     [log = m_log, opener = m_options.opener, absolute](QDBusPendingCallWatcher* finished) {
                          const QDBusPendingReply<> reply = *finished;
                          if (reply.isError())
-                             openParentFolders(absolute);
+                             openFolders(*log, opener, absolute);
                          finished->deleteLater();
                      });
 }
 
 void LinuxFileManager::openParentFolders(const QStringList& paths) {
-    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    openFolders(*m_log, m_options.opener, paths);
+}
+
+void LinuxFileManager::openFolders(Log& log, const QString& openerName, const QStringList& paths) {
+    const QString opener = QStandardPaths::findExecutable(openerName);
     if (opener.isEmpty()) {
-        m_log->log("Tavrin Orbel: não há gerenciador de arquivos para mostrar os itens (xdg-open ausente)");
+        log.log(QString("Tavrin Orbel: não há gerenciador de arquivos para mostrar os itens (%1 ausente)")
+                    .arg(openerName));
         return;
     }
     QStringList folders;

@@ -3,6 +3,8 @@
 #include "../FileManager.h"
 #include "../Log.h"
 
+#include <QDBusConnection>
+
 #include <memory>
 
 namespace orbel::platform::linuxbackend {
@@ -12,7 +14,14 @@ namespace orbel::platform::linuxbackend {
 // the selection).
 class LinuxFileManager : public FileManager {
 public:
-    explicit LinuxFileManager(std::shared_ptr<Log> log, int deadlineMs = 3000);
+    struct Options {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // Opens a folder when no file manager answers on the bus.
+        QString opener = "xdg-open";
+        int deadlineMs = 3000;
+    };
+
+    LinuxFileManager(std::shared_ptr<Log> log, Options options);
 
     void revealAndSelect(const QStringList& paths) override;
 
@@ -23,8 +32,10 @@ public:
     void openParentFolders(const QStringList& paths);
 
 private:
+    static void openFolders(Log& log, const QString& opener, const QStringList& paths);
+
     std::shared_ptr<Log> m_log;
-    int m_deadlineMs;
+    Options m_options;
 };
 
 } // namespace orbel::platform::linuxbackend
