@@ -38,6 +38,8 @@ struct WindowTraits {
     bool allDesktops = false;
     // May float over an application in full screen.
     bool fullScreenAuxiliary = false;
+    // Brought forward while it is open on another desktop, it comes to the current one.
+    bool moveToActiveDesktop = false;
     bool skipTaskbar = false;
     bool shadow = true;
     // Paints its own translucent background.

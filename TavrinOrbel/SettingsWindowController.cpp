@@ -69,6 +69,7 @@ SettingsWindowController::SettingsWindowController(ToolRegistry& registry, QObje
     traits.titled = true;
     traits.level = platform::WindowLevel::normal;
     traits.fullScreenAuxiliary = true;
+    traits.moveToActiveDesktop = true;
     ownWindows.configure(m_window.get(), traits);
     ownWindows.setFrameAutosaveName(m_window.get(), kFrameAutosaveName);
     if (!ownWindows.restoreFrame(m_window.get(), kFrameAutosaveName))

@@ -111,6 +111,11 @@ void LinuxOwnWindows::animateOpacity(QWidget* window, double target, double seco
 }
 
 void LinuxOwnWindows::makeKeyAndOrderFront(QWidget* window) {
+    auto traits = m_traits.find(window);
+    X11Connection* x11 = X11Connection::get();
+    if (x11 && traits != m_traits.end() && traits->second.moveToActiveDesktop &&
+        window->testAttribute(Qt::WA_WState_Created))
+        x11->moveToCurrentDesktop(static_cast<xcb_window_t>(window->winId()));
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
