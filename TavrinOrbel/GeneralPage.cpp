@@ -234,9 +234,18 @@ void GeneralPage::rebuildLegacyRows() {
             installed.push_back(app);
     }
 
+    // What the rows show; rows that would come out the same stay, so a focused button keeps
+    // its focus.
+    QStringList shown;
+    for (const LegacyApps::App& app : installed)
+        shown << app.bundleID + "\n" + app.displayName() + "\n" + (app.isRunning() ? "1" : "0");
+    m_legacySection->setVisible(!installed.empty());
+    if (shown == m_legacyShown && m_legacySection->rowCount() == static_cast<int>(installed.size()))
+        return;
+    m_legacyShown = shown;
+
     m_legacySection->clearRows();
     m_legacyRows.clear();
-    m_legacySection->setVisible(!installed.empty());
     auto& workspace = platform::service<platform::Workspace>();
     for (const LegacyApps::App& app : installed) {
         const auto path = app.applicationPath();

@@ -98,6 +98,7 @@ private:
     SettingsPickerRow* m_dockRow = nullptr;
     SettingsSection* m_legacySection = nullptr;
     std::vector<LegacyRow> m_legacyRows;
+    QStringList m_legacyShown;
 };
 
 } // namespace orbel

@@ -48,16 +48,25 @@ QPushButton* LegacyWarning::quitButton(int index) const {
 }
 
 void LegacyWarning::rebuild() {
-    m_shown.clear();
+    std::vector<LegacyApps::App> running;
+    QStringList names;
     for (const LegacyApps::App& app : m_apps) {
-        if (app.isRunning())
-            m_shown.push_back(app);
+        if (app.isRunning()) {
+            running.push_back(app);
+            names << app.displayName();
+        }
     }
+    setVisible(!running.empty());
+    // Rows that would come out the same stay, so a focused button keeps its focus.
+    if (running == m_shown && names == m_names && m_section->rowCount() == static_cast<int>(running.size()))
+        return;
+    m_shown = running;
+    m_names = names;
     m_section->clearRows();
     m_buttons.clear();
-    setVisible(!m_shown.empty());
-    for (const LegacyApps::App& app : m_shown) {
-        const QString name = app.displayName();
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
+        const LegacyApps::App& app = m_shown[i];
+        const QString& name = m_names[int(i)];
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);

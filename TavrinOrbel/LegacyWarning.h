@@ -41,6 +41,7 @@ private:
     int m_tick;
     std::function<void()> m_onQuit;
     std::vector<LegacyApps::App> m_shown;
+    QStringList m_names;
     std::vector<QPushButton*> m_buttons;
     SettingsSection* m_section;
 };

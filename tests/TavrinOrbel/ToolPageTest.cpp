@@ -9,6 +9,7 @@
 #include "TavrinOrbel/LegacyWarning.h"
 #include "TavrinOrbel/SettingsSidebar.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace orbel {
@@ -97,6 +98,13 @@ TEST_F(SettingsTest, LegacyWarningFollowsTheReplacedApplicationWhileThePageIsOnS
         LegacyWarning::message("Vistrel"),
         "O Vistrel avulso também está aberto. Feche-o: o Orbel já faz o mesmo trabalho, e os dois juntos "
         "se atrapalham.");
+
+    // Rows that would come out the same are kept, so a focused button keeps its focus.
+    QPointer<QPushButton> button = warning->quitButton(0);
+    sim.scheduler->advance(4s);
+    settle();
+    EXPECT_TRUE(button);
+    EXPECT_EQ(warning->quitButton(0), button.data());
 
     // Closing asks it to quit and looks again at once.
     test::clickCenter(warning->quitButton(0));
