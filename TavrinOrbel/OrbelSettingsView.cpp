@@ -6,18 +6,45 @@
 #include "ToolPage.h"
 #include "ToolRegistry.h"
 
+#include "OrbelCore/Theme.h"
+
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace orbel {
+
+namespace {
+
+// The hairline between the sidebar and the page, in the appearance's own separator colour.
+class Hairline : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), theme::primary(0.1));
+    }
+};
+
+class SidebarSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new Hairline(orientation(), this); }
+};
+
+} // namespace
 
 OrbelSettingsView::OrbelSettingsView(ToolRegistry& registry, SettingsNavigation& navigation, QWidget* parent)
     : QWidget(parent), m_registry(registry), m_navigation(navigation) {
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* split = new SidebarSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
     m_sidebar = new SettingsSidebar(registry, navigation, split);

@@ -180,7 +180,6 @@ void SettingsSidebar::keyPressEvent(QKeyEvent* event) {
 void SettingsSidebar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), sidebarBackground());
-    painter.fillRect(QRect(width() - 1, 0, 1, height()), theme::primary(0.1));
 }
 
 } // namespace orbel
