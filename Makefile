@@ -21,5 +21,8 @@ test: build
 run: build
 	scripts/run $(BUILD)
 
+bench: build
+	for b in $(BUILD)/benchmarks/*_benchmark; do QT_QPA_PLATFORM=offscreen $$b; done
+
 clean:
 	rm -rf $(BUILD)

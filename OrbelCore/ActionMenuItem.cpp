@@ -30,7 +30,8 @@ QKeySequence shortcutFor(const QString& key, platform::ModifierFlags modifiers) 
 } // namespace
 
 ActionMenuItem::ActionMenuItem(const QString& title, const std::optional<QString>& symbol, const QString& key,
-                               platform::ModifierFlags modifiers, std::function<void()> handler, QObject* parent)
+                               platform::ModifierFlags modifiers, std::function<void()> handler,
+                               QObject* parent)
     : QAction(title, parent), m_handler(std::move(handler)), m_key(key), m_modifiers(modifiers) {
     setShortcut(shortcutFor(key, modifiers));
     if (symbol)

@@ -15,7 +15,8 @@ class ActionMenuItem : public QAction {
 public:
     // `key` is the key equivalent ("" for none); `modifiers` are stored flag bits, applied as given.
     ActionMenuItem(const QString& title, const std::optional<QString>& symbol, const QString& key,
-                   platform::ModifierFlags modifiers, std::function<void()> handler, QObject* parent = nullptr);
+                   platform::ModifierFlags modifiers, std::function<void()> handler,
+                   QObject* parent = nullptr);
 
     platform::ModifierFlags keyEquivalentModifiers() const { return m_modifiers; }
     const QString& keyEquivalent() const { return m_key; }

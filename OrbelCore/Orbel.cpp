@@ -28,7 +28,9 @@ QString Orbel::bundleID() {
     return id.isEmpty() ? QString(kFallbackBundleID) : id;
 }
 
-bool Orbel::isDebugBuild() { return bundleID().endsWith(".debug"); }
+bool Orbel::isDebugBuild() {
+    return bundleID().endsWith(".debug");
+}
 
 bool Orbel::prefersPortuguese() {
     auto& choice = languageChoice();
@@ -39,14 +41,18 @@ bool Orbel::prefersPortuguese() {
     return *choice;
 }
 
-QString Orbel::localized(const QString& en, const QString& pt) { return prefersPortuguese() ? pt : en; }
+QString Orbel::localized(const QString& en, const QString& pt) {
+    return prefersPortuguese() ? pt : en;
+}
 
 QString Orbel::version() {
     const auto version = platform::service<platform::AppInfo>().shortVersion();
     return version ? *version : QString("dev");
 }
 
-QString Orbel::defaultsDomain(const QString& toolId) { return bundleID() + "." + toolId; }
+QString Orbel::defaultsDomain(const QString& toolId) {
+    return bundleID() + "." + toolId;
+}
 
 std::shared_ptr<platform::PreferenceSuite> Orbel::defaults(const QString& toolId) {
     auto& preferences = platform::service<platform::Preferences>();
@@ -74,7 +80,9 @@ QString Orbel::displayPath(const QString& path) {
     return platform::service<platform::FileSystem>().abbreviatingWithTilde(path);
 }
 
-void Orbel::setOpenSettingsHandler(OpenSettingsHandler handler) { settingsHandler() = std::move(handler); }
+void Orbel::setOpenSettingsHandler(OpenSettingsHandler handler) {
+    settingsHandler() = std::move(handler);
+}
 
 void Orbel::openSettings(const std::optional<QString>& toolId) {
     if (const auto& handler = settingsHandler())

@@ -17,8 +17,8 @@ struct ToolInfo {
              std::optional<QString> legacyDataFolder, bool enabledByDefault)
         : id(std::move(id)), name(std::move(name)), tagline(std::move(tagline)), symbol(std::move(symbol)),
           tint(tint), replacesBundleIDs(std::move(replacesBundleIDs)),
-          legacyDefaultsDomain(std::move(legacyDefaultsDomain)), legacyDataFolder(std::move(legacyDataFolder)),
-          enabledByDefault(enabledByDefault) {}
+          legacyDefaultsDomain(std::move(legacyDefaultsDomain)),
+          legacyDataFolder(std::move(legacyDataFolder)), enabledByDefault(enabledByDefault) {}
 
     QString id;
     QString name;

@@ -5,7 +5,9 @@ namespace orbel {
 // By default a tool adds no menu entries and ignores replaced applications quitting.
 void ToolModule::appendMenuItems(QMenu*) {}
 
-QWidget* ToolModule::makeMenuPanel(PanelDismiss) { return nullptr; }
+QWidget* ToolModule::makeMenuPanel(PanelDismiss) {
+    return nullptr;
+}
 
 void ToolModule::replacedAppDidQuit() {}
 

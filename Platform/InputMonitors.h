@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace orbel::platform {
 
 // Watching keyboard and mouse input.
@@ -19,6 +21,18 @@ public:
     // the window does. The newest monitor is asked first; a swallowed key reaches no other
     // monitor, no window and no menu shortcut.
     virtual Handle addLocalKeyMonitor(LocalKeyMonitor monitor) = 0;
+
+    // Mouse buttons in the product's numbering: 0 left, 1 right, 2 middle, 3 and up the others.
+    struct MouseDown {
+        int button = 0;
+        // The window of ours the press happened in.
+        QWidget* window = nullptr;
+    };
+    // Sees every mouse-button press in this program's windows; the press goes on unchanged.
+    virtual Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) = 0;
+    // Sees mouse-button presses meant for other programs; the press goes on unchanged. An
+    // inactive handle when the desktop does not allow watching them.
+    virtual Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) = 0;
 };
 
 } // namespace orbel::platform

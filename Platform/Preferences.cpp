@@ -149,9 +149,13 @@ QVariant PreferenceSuite::object(const QString& key) const {
     return m_defaults.value(key);
 }
 
-QVariant PreferenceSuite::storedObject(const QString& key) const { return m_values.value(key); }
+QVariant PreferenceSuite::storedObject(const QString& key) const {
+    return m_values.value(key);
+}
 
-bool PreferenceSuite::hasStoredValue(const QString& key) const { return m_values.contains(key); }
+bool PreferenceSuite::hasStoredValue(const QString& key) const {
+    return m_values.contains(key);
+}
 
 bool PreferenceSuite::boolValue(const QString& key) const {
     const QVariant v = object(key);
@@ -172,7 +176,9 @@ qint64 PreferenceSuite::integer(const QString& key) const {
     return clampToInteger(numericValue(v));
 }
 
-double PreferenceSuite::real(const QString& key) const { return numericValue(object(key)); }
+double PreferenceSuite::real(const QString& key) const {
+    return numericValue(object(key));
+}
 
 std::optional<QString> PreferenceSuite::string(const QString& key) const {
     const QVariant v = object(key);
@@ -218,7 +224,9 @@ std::optional<QVariantMap> PreferenceSuite::dictionary(const QString& key) const
     return std::nullopt;
 }
 
-bool PreferenceSuite::isBool(const QString& key) const { return object(key).typeId() == QMetaType::Bool; }
+bool PreferenceSuite::isBool(const QString& key) const {
+    return object(key).typeId() == QMetaType::Bool;
+}
 
 void PreferenceSuite::set(const QString& key, const QVariant& value) {
     const QVariant n = normalized(value);

@@ -34,6 +34,8 @@ private:
     static std::map<std::type_index, std::shared_ptr<void>>& registry();
 };
 
-template <typename Service> Service& service() { return Services::get<Service>(); }
+template <typename Service> Service& service() {
+    return Services::get<Service>();
+}
 
 } // namespace orbel::platform

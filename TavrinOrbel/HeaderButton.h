@@ -9,7 +9,8 @@ namespace orbel {
 class HeaderButton : public PlainButton {
     Q_OBJECT
 public:
-    HeaderButton(const QString& symbol, const QString& help, std::function<void()> action, QWidget* parent = nullptr);
+    HeaderButton(const QString& symbol, const QString& help, std::function<void()> action,
+                 QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return QSize(28, 28); }
 

@@ -126,7 +126,8 @@ QString LegacyApps::App::displayName() const {
     if (!path)
         return bundleID;
     // Like the file manager: the application's own name, else its file name.
-    QString name = platform::service<platform::Workspace>().displayName(*path).value_or(QFileInfo(*path).fileName());
+    QString name =
+        platform::service<platform::Workspace>().displayName(*path).value_or(QFileInfo(*path).fileName());
     name.remove(".app");
     return name.isEmpty() ? bundleID : name;
 }

@@ -127,7 +127,8 @@ QWidget* MenuPanelView::makeHeader() {
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(new KitLabel(Orbel::name, theme::systemFont(13, QFont::DemiBold), KitLabel::Style::primary));
+    titles->addWidget(
+        new KitLabel(Orbel::name, theme::systemFont(13, QFont::DemiBold), KitLabel::Style::primary));
     m_subtitle = new KitLabel(QString(), theme::systemFont(11), KitLabel::Style::secondary);
     titles->addWidget(m_subtitle);
     row->addLayout(titles);
@@ -156,8 +157,8 @@ QWidget* MenuPanelView::makeQuitConfirmation() {
     texts->setSpacing(1);
     texts->addWidget(new KitLabel("Sair do " + Orbel::name + "?", theme::systemFont(12, QFont::DemiBold),
                                   KitLabel::Style::primary));
-    auto* detail = new KitLabel("Todas as ferramentas param até você abrir o app de novo.", theme::systemFont(11),
-                                KitLabel::Style::secondary);
+    auto* detail = new KitLabel("Todas as ferramentas param até você abrir o app de novo.",
+                                theme::systemFont(11), KitLabel::Style::secondary);
     detail->setWraps(true);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
@@ -190,7 +191,8 @@ void MenuPanelView::refresh() {
         if (m_registry.isEnabled(tool->info().id))
             ++switchedOn;
     }
-    m_subtitle->setText(QString("%1 de %2 ferramentas ligadas").arg(switchedOn).arg(m_registry.tools().size()));
+    m_subtitle->setText(
+        QString("%1 de %2 ferramentas ligadas").arg(switchedOn).arg(m_registry.tools().size()));
 
     for (const ShownBlock& block : m_blocks) {
         const QString id = block.toolId;
@@ -279,19 +281,26 @@ void MenuPanelView::rebuildOffRow() {
     QPointer<MenuPanelView> self(this);
     for (const QString& id : off) {
         const ToolInfo info = m_registry.tool(id)->info();
-        row->addWidget(new OffBadge(info, [self, id] {
-            if (self)
-                self->m_openSettings(id);
-        }, m_offRow));
+        row->addWidget(new OffBadge(
+            info,
+            [self, id] {
+                if (self)
+                    self->m_openSettings(id);
+            },
+            m_offRow));
     }
     row->addStretch(1);
     // After the blocks, before the closing stretch.
     m_column->insertWidget(m_column->count() - 1, m_offRow);
 }
 
-QString MenuPanelView::subtitle() const { return m_subtitle->text(); }
+QString MenuPanelView::subtitle() const {
+    return m_subtitle->text();
+}
 
-QString MenuPanelView::emptyNote() const { return m_noteText; }
+QString MenuPanelView::emptyNote() const {
+    return m_noteText;
+}
 
 QStringList MenuPanelView::shownBlockIds() const {
     QStringList ids;
@@ -302,7 +311,9 @@ QStringList MenuPanelView::shownBlockIds() const {
     return ids;
 }
 
-QStringList MenuPanelView::offBadgeIds() const { return m_offRow ? m_offIds : QStringList(); }
+QStringList MenuPanelView::offBadgeIds() const {
+    return m_offRow ? m_offIds : QStringList();
+}
 
 bool MenuPanelView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
@@ -322,11 +333,15 @@ void MenuPanelView::scheduleHeightReport() {
     });
 }
 
+double MenuPanelView::fittingHeight() {
+    m_column->activate();
+    const int forWidth = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(kWidth) : -1;
+    return forWidth > 0 ? forWidth : m_column->totalSizeHint().height();
+}
+
 void MenuPanelView::reportHeight() {
     m_heightReportPending = false;
-    m_column->activate();
-    const double height = m_column->totalHeightForWidth(kWidth) > 0 ? m_column->totalHeightForWidth(kWidth)
-                                                                    : m_column->totalSizeHint().height();
+    const double height = fittingHeight();
     if (height == m_reportedHeight)
         return;
     m_reportedHeight = height;

@@ -32,14 +32,14 @@ public:
     static constexpr int kWidth = 380;
 
     // Takes ownership of the blocks' views.
-    MenuPanelView(ToolRegistry& registry, PanelLayout& layout, std::vector<Block> blocks, OpenSettings openSettings,
-                  std::function<void(double)> onHeightChange, std::function<void()> terminate,
-                  QWidget* parent = nullptr);
+    MenuPanelView(ToolRegistry& registry, PanelLayout& layout, std::vector<Block> blocks,
+                  OpenSettings openSettings, std::function<void(double)> onHeightChange,
+                  std::function<void()> terminate, QWidget* parent = nullptr);
 
     bool isConfirmingQuit() const { return m_confirmingQuit; }
     void setConfirmingQuit(bool confirming);
-    // The content's natural height, as last reported.
-    double naturalHeight() const { return m_reportedHeight; }
+    // The content's natural height at the panel's width, measured now.
+    double fittingHeight();
 
     // For checks: the subtitle, the empty note and the ids shown as blocks and as grey badges.
     QString subtitle() const;

@@ -1,16 +1,21 @@
 #include "PendingTool.h"
 
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/PanelSection.h"
+#include "OrbelCore/Theme.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace orbel {
 
-const QString PendingTool::kNotAvailableText = QStringLiteral("Esta ferramenta ainda não está disponível nesta versão.");
+const QString PendingTool::kNotAvailableText =
+    QStringLiteral("Esta ferramenta ainda não está disponível nesta versão.");
 
 QWidget* PendingTool::makeMenuPanel(PanelDismiss) {
-    auto* label = new QLabel(kNotAvailableText);
-    label->setWordWrap(true);
-    return label;
+    auto* note = new KitLabel(kNotAvailableText, theme::systemFont(11), KitLabel::Style::secondary);
+    note->setWraps(true);
+    return new PanelSection(m_info.name, m_info.symbol, m_info.tint, nullptr, note);
 }
 
 QWidget* PendingTool::makeSettingsView() {

@@ -10,7 +10,9 @@ TavrinIcon::TavrinIcon(qreal size, QWidget* parent) : QWidget(parent), m_size(si
     setFixedSize(sizeHint());
 }
 
-QSize TavrinIcon::sizeHint() const { return QSize(qCeil(m_size), qCeil(m_size)); }
+QSize TavrinIcon::sizeHint() const {
+    return QSize(qCeil(m_size), qCeil(m_size));
+}
 
 void TavrinIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -41,7 +41,8 @@ bool flush(QChar command, QList<double>& numbers, QPainterPath& path) {
             break;
         }
         for (qsizetype i = 0; i < numbers.size(); i += 6)
-            path.cubicTo(numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3], numbers[i + 4], numbers[i + 5]);
+            path.cubicTo(numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3], numbers[i + 4],
+                         numbers[i + 5]);
         break;
     case 'Z':
         path.closeSubpath();
@@ -101,7 +102,9 @@ QPainterPath TavrinMark::fit(const QPainterPath& path, const QRectF& rect) {
     return transform.map(path);
 }
 
-QPainterPath TavrinMark::pathFittedIn(const QRectF& rect) { return fit(path(), rect); }
+QPainterPath TavrinMark::pathFittedIn(const QRectF& rect) {
+    return fit(path(), rect);
+}
 
 QIcon TavrinMark::menuBarImage(qreal devicePixelRatio) {
     const int side = 18;

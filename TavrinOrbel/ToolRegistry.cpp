@@ -12,7 +12,9 @@
 namespace orbel {
 
 namespace {
-QString enabledKey(const QString& toolId) { return "enabled." + toolId; }
+QString enabledKey(const QString& toolId) {
+    return "enabled." + toolId;
+}
 constexpr platform::Duration kReplacedAppDelay{0.5};
 } // namespace
 

@@ -1,16 +1,23 @@
+#include "AppDelegate.h"
+#include "ToolCatalog.h"
+
 #include "Platform/Linux/LinuxPlatform.h"
-#include "Platform/Log.h"
-#include "Platform/Services.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavrin Orbel");
+    QApplication::setDesktopFileName("br.com.tavrin.orbel");
+    // Closing the last window never ends the program; it lives in the status area.
     QApplication::setQuitOnLastWindowClosed(false);
 
     orbel::platform::linuxbackend::installLinuxPlatform();
-    orbel::platform::service<orbel::platform::Log>().log("Tavrin Orbel: iniciado");
 
+    // Lives as long as the event loop runs, and goes before the application object does.
+    orbel::AppDelegate delegate(orbel::makeTools);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);
+    if (!delegate.didFinishLaunching(QApplication::arguments().mid(1)))
+        return 0;
     return app.exec();
 }

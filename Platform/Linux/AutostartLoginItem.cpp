@@ -8,9 +8,12 @@
 namespace orbel::platform::linuxbackend {
 
 AutostartLoginItem::AutostartLoginItem(QString autostartFolder, QString entryId, QString executable)
-    : m_folder(std::move(autostartFolder)), m_entryId(std::move(entryId)), m_executable(std::move(executable)) {}
+    : m_folder(std::move(autostartFolder)), m_entryId(std::move(entryId)),
+      m_executable(std::move(executable)) {}
 
-QString AutostartLoginItem::entryPath() const { return m_folder + "/" + m_entryId + ".desktop"; }
+QString AutostartLoginItem::entryPath() const {
+    return m_folder + "/" + m_entryId + ".desktop";
+}
 
 LoginItem::Status AutostartLoginItem::status() const {
     QFile file(entryPath());

@@ -13,15 +13,25 @@ namespace {
 constexpr int kOsMajorVersion = 26;
 } // namespace
 
-QString LinuxAppInfo::bundleIdentifier() const { return QStringLiteral(ORBEL_BUNDLE_ID); }
+QString LinuxAppInfo::bundleIdentifier() const {
+    return QStringLiteral(ORBEL_BUNDLE_ID);
+}
 
-std::optional<QString> LinuxAppInfo::shortVersion() const { return QStringLiteral(ORBEL_VERSION); }
+std::optional<QString> LinuxAppInfo::shortVersion() const {
+    return QStringLiteral(ORBEL_VERSION);
+}
 
-qint64 LinuxAppInfo::processId() const { return static_cast<qint64>(::getpid()); }
+qint64 LinuxAppInfo::processId() const {
+    return static_cast<qint64>(::getpid());
+}
 
-QStringList LinuxAppInfo::preferredLanguages() const { return QLocale::system().uiLanguages(); }
+QStringList LinuxAppInfo::preferredLanguages() const {
+    return QLocale::system().uiLanguages();
+}
 
-int LinuxAppInfo::osMajorVersion() const { return kOsMajorVersion; }
+int LinuxAppInfo::osMajorVersion() const {
+    return kOsMajorVersion;
+}
 
 std::optional<QString> LinuxAppInfo::environment(const QString& name) const {
     const QByteArray key = name.toLocal8Bit();

@@ -70,8 +70,9 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
         };
         bus.registerObject(InstanceChannel::kObjectPath, m_channel, QDBusConnection::ExportAllSlots);
     }
-    const auto reply = bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return true;
 

@@ -8,11 +8,13 @@
 #include "LinuxApplication.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPreferences.h"
+#include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreens.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
 #include "StderrLog.h"
+#include "TrayStatusItems.h"
 #include "X11Permissions.h"
 #include "LinuxHotKeys.h"
 #include "LinuxSound.h"
@@ -40,7 +42,8 @@ void installLinuxPlatform() {
 
     Services::set<Log>(log);
     Services::set<AppInfo>(appInfo);
-    Services::set<Scheduler>(std::make_shared<LinuxScheduler>());
+    auto scheduler = std::make_shared<LinuxScheduler>();
+    Services::set<Scheduler>(scheduler);
     Services::set<FileSystem>(std::make_shared<DiskFileSystem>(roots));
     Services::set<Preferences>(std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log));
     Services::set<LoginItem>(std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
@@ -51,7 +54,9 @@ void installLinuxPlatform() {
     Services::set<OwnWindows>(ownWindows);
     auto application = std::make_shared<LinuxApplication>(ownWindows);
     Services::set<Application>(application);
-    Services::set<Screens>(std::make_shared<LinuxScreens>());
+    auto screens = std::make_shared<LinuxScreens>();
+    Services::set<Screens>(screens);
+    Services::set<StatusItems>(std::make_shared<TrayStatusItems>(screens));
     auto windows = std::make_shared<LinuxWindows>(log);
     Services::set<Windows>(windows);
     application->setWindowOwnerTest([windows](qint64 pid) { return windows->processHasWindow(pid); });
@@ -67,6 +72,7 @@ void installLinuxPlatform() {
     Services::set<HotKeys>(std::make_shared<LinuxHotKeys>(log));
     Services::set<InputMonitors>(std::make_shared<QtInputMonitors>(keyboardLayout));
     Services::set<Sound>(std::make_shared<LinuxSound>());
+    Services::set<Recognition>(std::make_shared<LinuxRecognition>(scheduler, log));
 }
 
 } // namespace orbel::platform::linuxbackend

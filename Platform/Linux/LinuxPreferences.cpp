@@ -22,7 +22,9 @@ bool isSafeDomainName(const QString& name) {
 LinuxPreferences::LinuxPreferences(QString standardSuiteName, QString folder, std::shared_ptr<Log> log)
     : Preferences(std::move(standardSuiteName)), m_folder(std::move(folder)), m_log(std::move(log)) {}
 
-QString LinuxPreferences::pathForDomain(const QString& name) const { return m_folder + "/" + name + ".plist"; }
+QString LinuxPreferences::pathForDomain(const QString& name) const {
+    return m_folder + "/" + name + ".plist";
+}
 
 std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name) {
     if (!isSafeDomainName(name) || !QDir().mkpath(m_folder)) {

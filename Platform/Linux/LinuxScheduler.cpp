@@ -83,7 +83,9 @@ private:
 LinuxScheduler::LinuxScheduler() = default;
 LinuxScheduler::~LinuxScheduler() = default;
 
-QDateTime LinuxScheduler::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime LinuxScheduler::now() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
 double LinuxScheduler::uptime() const {
     timespec ts{};

@@ -1,5 +1,12 @@
 #include "QtInputMonitors.h"
 
+#include "XInputMouseWatcher.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include "../KeyboardLayout.h"
 
 #include <QCoreApplication>
@@ -15,11 +22,77 @@ QtInputMonitors::~QtInputMonitors() {
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-Handle QtInputMonitors::addLocalKeyMonitor(LocalKeyMonitor monitor) {
+void QtInputMonitors::installFilter() {
     if (!m_filterInstalled && QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(this);
         m_filterInstalled = true;
     }
+}
+
+namespace {
+// X numbers buttons 1 left, 2 middle, 3 right, 4 to 7 the wheel, 8 and up the extra buttons.
+std::optional<int> productButton(int xButton) {
+    switch (xButton) {
+    case 1:
+        return 0;
+    case 3:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        return xButton >= 8 ? std::optional<int>(xButton - 5) : std::nullopt;
+    }
+}
+
+std::optional<int> productButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 0;
+    case Qt::RightButton:
+        return 1;
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::BackButton:
+        return 3;
+    case Qt::ForwardButton:
+        return 4;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+Handle QtInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) {
+    installFilter();
+    return m_localMouse.add(std::move(monitor));
+}
+
+Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)> monitor) {
+    if (!m_watcher) {
+        m_watcher = new XInputMouseWatcher([this](int xButton) { globalPress(xButton); });
+        m_watcher->setParent(this);
+    }
+    if (!m_watcher->start())
+        return Handle();
+    Handle inner = m_globalMouse.add(std::move(monitor));
+    auto shared = std::make_shared<Handle>(std::move(inner));
+    return Handle([this, shared] {
+        shared->release();
+        if (m_globalMouse.isEmpty() && m_watcher)
+            m_watcher->stop();
+    });
+}
+
+void QtInputMonitors::globalPress(int xButton) {
+    const auto button = productButton(xButton);
+    // Presses over our own windows belong to the local monitors.
+    if (!button || QApplication::widgetAt(QCursor::pos()))
+        return;
+    m_globalMouse.notify(*button);
+}
+
+Handle QtInputMonitors::addLocalKeyMonitor(LocalKeyMonitor monitor) {
+    installFilter();
     return m_localKeyMonitors.add([monitor = std::move(monitor)](const KeyEvent& event) {
         return monitor(event) == Disposition::swallow;
     });
@@ -49,6 +122,20 @@ bool QtInputMonitors::offerKey(const QKeyEvent& event) {
 }
 
 bool QtInputMonitors::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && !m_localMouse.isEmpty()) {
+        // Seen once, at the window, before any widget inside it.
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            const auto button = productButton(static_cast<QMouseEvent*>(event)->button());
+            QWidget* owner = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->windowHandle() == window)
+                    owner = top;
+            }
+            if (button)
+                m_localMouse.notify(MouseDown{*button, owner});
+        }
+        return false;
+    }
     // A decision still pending must be applied even when its monitor has gone since.
     if (m_localKeyMonitors.isEmpty() && !m_pending)
         return false;

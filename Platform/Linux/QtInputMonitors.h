@@ -2,6 +2,7 @@
 
 #include "../InputMonitors.h"
 #include "../Shared/ClaimChain.h"
+#include "../Shared/ObserverTable.h"
 
 #include <QObject>
 
@@ -23,6 +24,8 @@ public:
     ~QtInputMonitors() override;
 
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
+    Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
+    Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +46,12 @@ private:
     };
     std::optional<Decision> m_pending;
     bool m_filterInstalled = false;
+    void installFilter();
+    void globalPress(int xButton);
+
+    ObserverTable<MouseDown> m_localMouse;
+    ObserverTable<int> m_globalMouse;
+    class XInputMouseWatcher* m_watcher = nullptr;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -26,11 +26,17 @@ Result writeFileAtomically(const QString& path, const QByteArray& contents) {
 
 DiskFileSystem::DiskFileSystem(Roots roots) : m_roots(std::move(roots)) {}
 
-bool DiskFileSystem::exists(const QString& path) const { return QFileInfo::exists(path); }
+bool DiskFileSystem::exists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
 
-bool DiskFileSystem::isDirectory(const QString& path) const { return QFileInfo(path).isDir(); }
+bool DiskFileSystem::isDirectory(const QString& path) const {
+    return QFileInfo(path).isDir();
+}
 
-bool DiskFileSystem::makeDirectories(const QString& path) { return QDir().mkpath(path); }
+bool DiskFileSystem::makeDirectories(const QString& path) {
+    return QDir().mkpath(path);
+}
 
 std::optional<QByteArray> DiskFileSystem::read(const QString& path) const {
     QFile file(path);

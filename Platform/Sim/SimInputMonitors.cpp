@@ -25,4 +25,20 @@ void SimInputMonitors::pressKey(std::uint16_t keyCode, ModifierFlags modifiers, 
     });
 }
 
+Handle SimInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) {
+    return m_localMouse->add(std::move(monitor));
+}
+
+Handle SimInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)> monitor) {
+    return m_globalMouse->add(std::move(monitor));
+}
+
+void SimInputMonitors::pressMouse(int button, QWidget* window) {
+    m_scheduler->post([table = m_localMouse, event = MouseDown{button, window}] { table->notify(event); });
+}
+
+void SimInputMonitors::pressMouseElsewhere(int button) {
+    m_scheduler->post([table = m_globalMouse, button] { table->notify(button); });
+}
+
 } // namespace orbel::platform::sim

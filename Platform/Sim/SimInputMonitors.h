@@ -2,6 +2,7 @@
 
 #include "../InputMonitors.h"
 #include "../Shared/ClaimChain.h"
+#include "../Shared/ObserverTable.h"
 
 #include <memory>
 #include <vector>
@@ -18,11 +19,17 @@ public:
     explicit SimInputMonitors(std::shared_ptr<Scheduler> scheduler);
 
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
+    Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
+    Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
 
     // Hooks.
     // A key goes down in one of our windows.
     void pressKey(std::uint16_t keyCode, ModifierFlags modifiers = 0, QString characters = {});
     bool hasLocalKeyMonitors() const { return !m_localKeyMonitors.isEmpty(); }
+    // A mouse button pressed in one of our windows, or in another program.
+    void pressMouse(int button, QWidget* window);
+    void pressMouseElsewhere(int button);
+    std::size_t mouseMonitorCount() const { return m_localMouse->size() + m_globalMouse->size(); }
     // Keys a monitor swallowed, and keys that reached the window below.
     std::vector<KeyEvent> swallowedKeys;
     std::vector<KeyEvent> keysReachingApp;
@@ -31,6 +38,8 @@ private:
     std::shared_ptr<Scheduler> m_scheduler;
     ClaimChain<KeyEvent> m_localKeyMonitors{ClaimChain<KeyEvent>::Order::newestFirst};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::shared_ptr<ObserverTable<MouseDown>> m_localMouse = std::make_shared<ObserverTable<MouseDown>>();
+    std::shared_ptr<ObserverTable<int>> m_globalMouse = std::make_shared<ObserverTable<int>>();
 };
 
 } // namespace orbel::platform::sim

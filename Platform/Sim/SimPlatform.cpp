@@ -24,6 +24,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.keyboardLayout = std::make_shared<SimKeyboardLayout>();
     p.inputMonitors = std::make_shared<SimInputMonitors>(p.scheduler);
     p.sound = std::make_shared<SimSound>();
+    p.recognition = std::make_shared<SimRecognition>(p.scheduler);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -44,6 +45,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<KeyboardLayout>(p.keyboardLayout);
     Services::set<InputMonitors>(p.inputMonitors);
     Services::set<Sound>(p.sound);
+    Services::set<Recognition>(p.recognition);
     return p;
 }
 

@@ -11,6 +11,7 @@
 #include "SimLoginItem.h"
 #include "SimPermissions.h"
 #include "SimPreferences.h"
+#include "SimRecognition.h"
 #include "SimScheduler.h"
 #include "SimStatusItems.h"
 #include "SimOwnWindows.h"
@@ -44,6 +45,7 @@ struct SimPlatform {
     std::shared_ptr<SimKeyboardLayout> keyboardLayout;
     std::shared_ptr<SimInputMonitors> inputMonitors;
     std::shared_ptr<SimSound> sound;
+    std::shared_ptr<SimRecognition> recognition;
 
     static SimPlatform install(const QString& home);
 };

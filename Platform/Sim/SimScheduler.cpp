@@ -43,8 +43,8 @@ void SimScheduler::setNow(const QDateTime& wallClock) {
 
 Handle SimScheduler::addTimer(double delay, double interval, bool repeating, std::function<void()> fn) {
     const std::uint64_t sequence = m_nextSequence++;
-    m_timers[sequence] =
-        std::make_shared<Timer>(Timer{sequence, m_uptime + std::max(0.0, delay), interval, repeating, std::move(fn)});
+    m_timers[sequence] = std::make_shared<Timer>(
+        Timer{sequence, m_uptime + std::max(0.0, delay), interval, repeating, std::move(fn)});
     return Handle([weak = std::weak_ptr<TimerTable>(m_timerTable), sequence] {
         if (auto table = weak.lock())
             table->erase(sequence);
@@ -137,7 +137,9 @@ void SimScheduler::advance(Duration delta) {
     m_uptime = target;
 }
 
-std::size_t SimScheduler::pendingTimerCount() const { return m_timers.size(); }
+std::size_t SimScheduler::pendingTimerCount() const {
+    return m_timers.size();
+}
 
 std::vector<double> SimScheduler::repeatingIntervals() const {
     std::vector<double> intervals;

@@ -38,8 +38,12 @@ void SimStatusItem::click(StatusClick::Button button, ModifierFlags modifiers) {
         onClick(StatusClick{button, modifiers});
 }
 
-std::unique_ptr<StatusItem> SimStatusItems::createItem() { return std::make_unique<TrackedItem>(*this); }
+std::unique_ptr<StatusItem> SimStatusItems::createItem() {
+    return std::make_unique<TrackedItem>(*this);
+}
 
-std::vector<SimStatusItem*> SimStatusItems::items() const { return m_items; }
+std::vector<SimStatusItem*> SimStatusItems::items() const {
+    return m_items;
+}
 
 } // namespace orbel::platform::sim

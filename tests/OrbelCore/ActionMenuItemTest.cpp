@@ -11,7 +11,8 @@ class ActionMenuItemTest : public test::SimTest {};
 TEST_F(ActionMenuItemTest, ChoosingTheItemRunsItsHandlerOnce) {
     int calls = 0;
     QMenu menu;
-    auto* item = new ActionMenuItem("Capturar área", std::nullopt, "", 0, [&] { ++calls; }, &menu);
+    auto* item = new ActionMenuItem(
+        "Capturar área", std::nullopt, "", 0, [&] { ++calls; }, &menu);
     menu.addAction(item);
     item->trigger();
     EXPECT_EQ(calls, 1);

@@ -1,5 +1,5 @@
-#include "OrbelCore/LoginItem.h"
 #include "OrbelCore/Orbel.h"
+#include "OrbelCore/LoginItem.h"
 #include "tests/support/SimTest.h"
 
 #include <QDir>
@@ -16,11 +16,8 @@ TEST_F(OrbelTest, LanguageChoiceFollowsTheFirstPreferredLanguage) {
         QString expected;
     };
     const Case cases[] = {
-        {{"pt-BR", "en"}, "Capturas"},
-        {{"pt-PT"}, "Capturas"},
-        {{"pt"}, "Capturas"},
-        {{"en-US", "pt-BR"}, "Screenshots"},
-        {{}, "Screenshots"},
+        {{"pt-BR", "en"}, "Capturas"},       {{"pt-PT"}, "Capturas"}, {{"pt"}, "Capturas"},
+        {{"en-US", "pt-BR"}, "Screenshots"}, {{}, "Screenshots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.join(",").toStdString());

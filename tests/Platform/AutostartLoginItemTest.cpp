@@ -10,7 +10,8 @@ namespace {
 
 TEST(AutostartLoginItemTest, RegisteringWritesAnEntryAndUnregisteringRemovesIt) {
     QTemporaryDir dir;
-    AutostartLoginItem item(dir.path() + "/autostart", "br.com.tavrin.orbel", "/opt/Tavrin Orbel/tavrin-orbel");
+    AutostartLoginItem item(dir.path() + "/autostart", "br.com.tavrin.orbel",
+                            "/opt/Tavrin Orbel/tavrin-orbel");
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 
     ASSERT_TRUE(item.registerItem().ok);

@@ -45,10 +45,11 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     queue->sync([] {});
     EXPECT_EQ(onQueue.load(), 50);
 
-    scheduler.background([] {}, [&] {
-        continuationOnMain = std::this_thread::get_id() == mainThread;
-        order.push_back(2);
-    });
+    scheduler.background([] {},
+                         [&] {
+                             continuationOnMain = std::this_thread::get_id() == mainThread;
+                             order.push_back(2);
+                         });
     scheduler.post([&] { order.push_back(1); });
     spinUntil([&] { return order.size() == 2; });
     EXPECT_TRUE(continuationOnMain);

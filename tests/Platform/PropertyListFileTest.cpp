@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QPointF>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -106,7 +106,8 @@ TEST_F(PropertyListFileTest, DomainNamesThatLeaveTheFolderAreRefused) {
 
 TEST_F(PropertyListFileTest, ForeignDomainsAreReadFromBinaryOrXml) {
     QDir().mkpath(m_dir.path() + "/foreign");
-    const auto binary = PropertyList::encode(QVariantMap{{"menuBarIcon", true}}, PropertyList::Format::binary);
+    const auto binary =
+        PropertyList::encode(QVariantMap{{"menuBarIcon", true}}, PropertyList::Format::binary);
     ASSERT_TRUE(binary.has_value());
     EXPECT_TRUE(binary->startsWith("bplist00"));
     QFile file(m_dir.path() + "/foreign/br.com.tavrin.vistrel.plist");

@@ -55,7 +55,9 @@ TEST(SimSchedulerTest, DroppingAHandleCancelsEvenFromInsideItsOwnCallback) {
     EXPECT_EQ(scheduler.pendingTimerCount(), 0u);
 
     int fired = 0;
-    { auto dropped = scheduler.after(1s, [&] { ++fired; }); }
+    {
+        auto dropped = scheduler.after(1s, [&] { ++fired; });
+    }
     scheduler.advance(5s);
     EXPECT_EQ(fired, 0);
 }

@@ -34,7 +34,8 @@ class X11HotKeysTest : public test::SimTest {
 protected:
     void SetUp() override {
         test::SimTest::SetUp();
-        ASSERT_NE(platform::linuxbackend::X11Connection::current(), nullptr) << "these tests need the xcb platform";
+        ASSERT_NE(platform::linuxbackend::X11Connection::current(), nullptr)
+            << "these tests need the xcb platform";
         hotKeys = std::make_shared<platform::linuxbackend::LinuxHotKeys>(sim.log);
         platform::Services::set<platform::HotKeys>(hotKeys);
         platform::Services::set<platform::Scheduler>(

@@ -132,7 +132,8 @@ TEST_F(LegacyAppsTest, RevealAndDisplayNameNeedTheApplicationInstalled) {
     EXPECT_TRUE(sim.fileManager->reveals.empty());
     EXPECT_EQ(drowsel.displayName(), "com.quilvor.Drowsel");
 
-    sim.workspace->catalogue.push_back({"/Applications/Drowsel.app", "com.quilvor.Drowsel", "Drowsel.app", {}});
+    sim.workspace->catalogue.push_back(
+        {"/Applications/Drowsel.app", "com.quilvor.Drowsel", "Drowsel.app", {}});
     EXPECT_EQ(drowsel.displayName(), "Drowsel");
     drowsel.revealInFinder();
     ASSERT_EQ(sim.fileManager->reveals.size(), 1u);

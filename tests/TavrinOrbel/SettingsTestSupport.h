@@ -8,63 +8,38 @@
 #include "TavrinOrbel/ToolPage.h"
 #include "TavrinOrbel/ToolRegistry.h"
 #include "tests/OrbelCore/KitTestSupport.h"
+#include "tests/support/FakeTool.h"
 #include "tests/support/SimTest.h"
 
 #include <QApplication>
-#include <QLabel>
 
 #include <algorithm>
 #include <memory>
 
 namespace orbel::test {
 
-// A tool that counts what the shell asks of it; its settings page is one label.
-class FakeTool : public ToolModule {
-public:
-    FakeTool(const QString& id, const QString& name, QStringList replaces = {})
-        : m_info(id, name, "O que " + name + " faz.", "globe", SystemColor::blue, std::move(replaces),
-                 std::nullopt, std::nullopt, true) {}
-    ToolInfo info() const override { return m_info; }
-    bool isRunning() const override { return running; }
-    void start() override {
-        if (!running) {
-            running = true;
-            ++starts;
-        }
-    }
-    void stop() override {
-        if (running) {
-            running = false;
-            ++stops;
-        }
-    }
-    QWidget* makeSettingsView() override {
-        ++pagesMade;
-        return new QLabel("Ajustes de " + m_info.name);
-    }
-
-    ToolInfo m_info;
-    bool running = false;
-    int starts = 0;
-    int stops = 0;
-    int pagesMade = 0;
-};
-
 // Three tools: two that replace former applications and one that replaces none.
 class SettingsTest : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        vistrel = std::make_shared<FakeTool>("vistrel", "Capturas", QStringList{"br.com.tavrin.vistrel"});
-        ambrix = std::make_shared<FakeTool>("ambrix", "Área de Transferência",
-                                            QStringList{"br.com.tavrin.ambrix"});
-        newfile = std::make_shared<FakeTool>("newfile", "Novo Arquivo");
+        vistrel = tool("vistrel", "Capturas", {"br.com.tavrin.vistrel"});
+        ambrix = tool("ambrix", "Área de Transferência", {"br.com.tavrin.ambrix"});
+        newfile = tool("newfile", "Novo Arquivo", {});
     }
     void TearDown() override {
         settle();
         controller.reset();
         registry.reset();
         SimTest::TearDown();
+    }
+
+    static std::shared_ptr<FakeTool> tool(const QString& id, const QString& name,
+                                          const QStringList& replaces) {
+        auto fake = std::make_shared<FakeTool>(id, replaces);
+        fake->m_info.name = name;
+        fake->m_info.tagline = "O que " + name + " faz.";
+        return fake;
     }
 
     ToolRegistry& makeRegistry() {

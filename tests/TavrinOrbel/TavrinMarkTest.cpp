@@ -44,13 +44,13 @@ TEST(TavrinMarkTest, ReadsEveryNumberForm) {
 }
 
 TEST(TavrinMarkTest, FittingScalesUniformlyAndCentres) {
-    const QRectF triangle = TavrinMark::fit(TavrinMark::parse("M 0 0 L 10 0 L 10 10 Z"), QRectF(0, 0, 16, 16))
-                                .boundingRect();
+    const QRectF triangle =
+        TavrinMark::fit(TavrinMark::parse("M 0 0 L 10 0 L 10 10 Z"), QRectF(0, 0, 16, 16)).boundingRect();
     EXPECT_DOUBLE_EQ(triangle.width(), 16);
     EXPECT_DOUBLE_EQ(triangle.height(), 16);
 
-    const QRectF wide = TavrinMark::fit(TavrinMark::parse("M 0 0 L 100 0 L 100 50 Z"), QRectF(0, 0, 20, 20))
-                            .boundingRect();
+    const QRectF wide =
+        TavrinMark::fit(TavrinMark::parse("M 0 0 L 100 0 L 100 50 Z"), QRectF(0, 0, 20, 20)).boundingRect();
     EXPECT_DOUBLE_EQ(wide.width(), 20);
     EXPECT_DOUBLE_EQ(wide.top(), 5);
     EXPECT_DOUBLE_EQ(wide.bottom(), 15);
@@ -66,7 +66,7 @@ TEST(TavrinMarkTest, TheProductMarkParsesAndDrawsInsideItsIcon) {
     QPainter painter(&image);
     TavrinMark::paintIcon(painter, QRectF(0, 0, 64, 64));
     painter.end();
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                         // rounded corner
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0); // rounded corner
     // The background runs from the top colour to the bottom colour, outside the mark.
     const auto near = [](const QColor& a, const QColor& b) {
         return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&

@@ -1,6 +1,7 @@
-#include "TavrinOrbel/ToolCatalog.h"
 #include "TavrinOrbel/ToolRegistry.h"
 #include "Platform/Services.h"
+#include "TavrinOrbel/ToolCatalog.h"
+#include "tests/support/FakeTool.h"
 #include "tests/support/SimTest.h"
 
 #include <QWidget>
@@ -12,37 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Counts what the registry asks of a tool.
-class CountingTool : public ToolModule {
-public:
-    CountingTool(QString id, QStringList replaces = {}, bool byDefault = true)
-        : m_info(std::move(id), "n", "t", "globe", SystemColor::blue, std::move(replaces), std::nullopt,
-                 std::nullopt, byDefault) {}
-    ToolInfo info() const override { return m_info; }
-    bool isRunning() const override { return running; }
-    void start() override {
-        if (!running) {
-            running = true;
-            ++starts;
-        }
-    }
-    void stop() override {
-        ++stopCalls;
-        running = false;
-    }
-    QWidget* makeSettingsView() override {
-        ++pagesMade;
-        return new QWidget;
-    }
-    void replacedAppDidQuit() override { quitTimes.push_back(platform::service<platform::Scheduler>().uptime()); }
-
-    ToolInfo m_info;
-    bool running = false;
-    int starts = 0;
-    int stopCalls = 0;
-    int pagesMade = 0;
-    std::vector<double> quitTimes;
-};
+using CountingTool = test::FakeTool;
 
 class ToolRegistryTest : public test::SimTest {};
 
@@ -75,7 +46,7 @@ TEST_F(ToolRegistryTest, SwitchingOffTwiceStopsOnceAndWritesOnce) {
     const int writes = sim.preferences->writeCount("br.com.tavrin.orbel");
     registry.setEnabled("awake", false);
     registry.setEnabled("awake", false);
-    EXPECT_EQ(tool->stopCalls, 1);
+    EXPECT_EQ(tool->stops, 1);
     EXPECT_EQ(sim.preferences->writeCount("br.com.tavrin.orbel"), writes + 1);
     EXPECT_TRUE(Orbel::standardDefaults()->isBool("enabled.awake"));
     registry.setEnabled("awake", true);
@@ -95,8 +66,8 @@ TEST_F(ToolRegistryTest, StopAllStopsOnlyRunningTools) {
     ToolRegistry registry({running, idle});
     running->start();
     registry.stopAll();
-    EXPECT_EQ(running->stopCalls, 1);
-    EXPECT_EQ(idle->stopCalls, 0);
+    EXPECT_EQ(running->stops, 1);
+    EXPECT_EQ(idle->stops, 0);
     EXPECT_TRUE(registry.isEnabled("b"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "OrbelCore/Orbel.h"
 #include "Platform/Sim/SimPlatform.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
 

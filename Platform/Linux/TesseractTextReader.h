@@ -1,0 +1,46 @@
+#pragma once
+
+#include "../Recognition.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace orbel::platform::linuxbackend {
+
+// One Tesseract engine loaded with Brazilian Portuguese and English. An engine serves one
+// thread at a time: each recognition worker owns its own.
+class TesseractTextReader {
+public:
+    TesseractTextReader();
+    ~TesseractTextReader();
+    TesseractTextReader(const TesseractTextReader&) = delete;
+    TesseractTextReader& operator=(const TesseractTextReader&) = delete;
+
+    // Loads the language data; false when it is missing or unreadable (then for good).
+    bool load();
+    bool isLoaded() const { return m_loaded; }
+
+    // The text lines of `image` in reading order; empty when nothing can be read. Setting
+    // `cancelled` stops the work early with an empty answer.
+    std::vector<TextObservation> read(const QImage& image, const std::atomic<bool>* cancelled = nullptr);
+
+    // Whether the installed language data covers both languages.
+    static bool languageDataAvailable();
+    static const char* languages() { return "por+eng"; }
+
+private:
+    double upscaleFactor(int width, int height);
+    std::vector<TextObservation> collectLines(int width, int height);
+
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    bool m_loaded = false;
+    bool m_failed = false;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,125 @@
+#include "AppDelegate.h"
+
+#include "LegacyApps.h"
+#include "MainMenu.h"
+#include "StatusMenuController.h"
+#include "ToolRegistry.h"
+
+#include "OrbelCore/DockPresence.h"
+#include "OrbelCore/Orbel.h"
+#include "OrbelCore/URLRouting.h"
+#include "Platform/Application.h"
+#include "Platform/Log.h"
+#include "Platform/Services.h"
+
+#include <QPointer>
+
+namespace orbel {
+
+namespace {
+constexpr auto kHasLaunchedKey = "hasLaunched";
+} // namespace
+
+AppDelegate::AppDelegate(ToolFactory makeTools, QObject* parent)
+    : QObject(parent), m_makeTools(std::move(makeTools)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::didFinishLaunching(const QStringList& links) {
+    auto& application = platform::service<platform::Application>();
+    QPointer<AppDelegate> self(this);
+    application.onOpenURLs = [self](const QList<QUrl>& urls, std::optional<qint64> senderPid) {
+        if (self)
+            self->receiveLinks(urls, senderPid);
+    };
+    application.onReopen = [self] {
+        if (self)
+            self->shouldHandleReopen();
+    };
+
+    // 1. One instance per user: a second launch hands over its links and ends here.
+    if (!application.claimSingleInstance(links))
+        return false;
+
+    // 2. The tools, in their fixed order.
+    std::vector<std::shared_ptr<ToolModule>> tools = m_makeTools();
+    // 3. The former stand-alone applications' settings and data, once.
+    std::vector<ToolInfo> infos;
+    for (const auto& tool : tools)
+        infos.push_back(tool->info());
+    LegacyApps::importIfNeeded(infos);
+    // 4. The main menu; 5. Dock presence.
+    MainMenu::install([self] {
+        if (self)
+            self->showSettings(std::nullopt);
+    });
+    DockPresence::shared().start();
+    // 6. The registry; 7. the one way to open settings.
+    m_registry = std::make_unique<ToolRegistry>(std::move(tools));
+    Orbel::setOpenSettingsHandler([self](const std::optional<QString>& toolId) {
+        if (self)
+            self->showSettings(toolId);
+    });
+    // 8. The status item and its panel.
+    m_statusMenu = std::make_unique<StatusMenuController>(*m_registry);
+    m_statusMenu->onOpenSettings = [self](const std::optional<QString>& toolId) {
+        if (self)
+            self->showSettings(toolId);
+    };
+    // 9. The tools that are switched on.
+    for (const auto& tool : m_registry->tools()) {
+        if (m_registry->isEnabled(tool->info().id))
+            tool->start();
+    }
+    // Links given on this first launch's command line wait like any other until ready.
+    QList<QUrl> initial;
+    for (const QString& text : links)
+        initial.append(QUrl(text));
+    receiveLinks(initial, std::nullopt);
+    // 11. Links may now flow.
+    URLRouting::markReady();
+    // 12. The very first launch opens the settings.
+    auto standard = Orbel::standardDefaults();
+    if (!standard->boolValue(kHasLaunchedKey)) {
+        standard->set(kHasLaunchedKey, true);
+        showSettings(std::nullopt);
+    }
+    return true;
+}
+
+void AppDelegate::willTerminate() {
+    if (m_registry)
+        m_registry->stopAll();
+}
+
+bool AppDelegate::shouldHandleReopen() {
+    if (!DockPresence::shared().hasRealWindows()) {
+        showSettings(std::nullopt);
+        return false;
+    }
+    return true;
+}
+
+void AppDelegate::showSettings(const std::optional<QString>& toolId) {
+    if (m_settingsPresenter)
+        m_settingsPresenter(toolId);
+}
+
+void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid) {
+    URLRouting::Sender sender;
+    if (senderPid && *senderPid > 0)
+        sender = platform::RunningApplication{QString(), *senderPid, QString()};
+    for (const QUrl& link : links) {
+        // Only web links come in from outside; anything else could make us open local files
+        // or run handlers on someone else's behalf.
+        const QString scheme = link.scheme().toLower();
+        if (!link.isValid() || (scheme != "http" && scheme != "https") || link.host().isEmpty()) {
+            platform::service<platform::Log>().log(
+                QString("Tavrin Orbel: link recusado (só http e https): %1").arg(link.toString()));
+            continue;
+        }
+        URLRouting::receive(link, sender);
+    }
+}
+
+} // namespace orbel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "OrbelCore/ToolModule.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orbel {
+
+class StatusMenuController;
+class ToolRegistry;
+
+// The program's spine: the launch sequence, links from outside, reopening and terminating.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    using ToolFactory = std::function<std::vector<std::shared_ptr<ToolModule>>()>;
+    // Shows the settings window on a tool's page (nullopt: the general page).
+    using SettingsPresenter = std::function<void(const std::optional<QString>& toolId)>;
+
+    explicit AppDelegate(ToolFactory makeTools, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The whole launch. False when another instance runs: it was handed `links` (or asked to
+    // reopen) and this process should end without doing anything else.
+    bool didFinishLaunching(const QStringList& links = {});
+    void willTerminate();
+    // Reopening with no real window shows the general settings page.
+    bool shouldHandleReopen();
+
+    void showSettings(const std::optional<QString>& toolId);
+    // Links from outside; only web links are taken.
+    void receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid);
+
+    // Until the settings window exists, how it is shown is supplied from outside.
+    void setSettingsPresenter(SettingsPresenter presenter) { m_settingsPresenter = std::move(presenter); }
+
+    ToolRegistry* registry() const { return m_registry.get(); }
+    StatusMenuController* statusMenu() const { return m_statusMenu.get(); }
+
+private:
+    ToolFactory m_makeTools;
+    std::unique_ptr<ToolRegistry> m_registry;
+    std::unique_ptr<StatusMenuController> m_statusMenu;
+    SettingsPresenter m_settingsPresenter;
+};
+
+} // namespace orbel

@@ -1,0 +1,193 @@
+#include "MenuPanelController.h"
+
+#include "MenuPanelWindow.h"
+#include "ToolRegistry.h"
+
+#include "OrbelCore/MenuPanelState.h"
+#include "Platform/AppInfo.h"
+#include "Platform/Application.h"
+#include "Platform/InputMonitors.h"
+#include "Platform/OwnWindows.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Screens.h"
+#include "Platform/Services.h"
+#include "Platform/Windows.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbel {
+
+namespace {
+
+// Runs `action` after `delay` on the main thread even if whoever asked is gone by then.
+void runLater(double delay, std::function<void()> action) {
+    auto holder = std::make_shared<platform::Handle>();
+    *holder = platform::service<platform::Scheduler>().after(platform::Duration(delay), [holder, action] {
+        action();
+        holder->release();
+    });
+}
+
+} // namespace
+
+MenuPanelController::MenuPanelController(ToolRegistry& registry, QObject* parent)
+    : QObject(parent), m_registry(registry), m_window(new MenuPanelWindow) {
+    QPointer<MenuPanelController> self(this);
+    m_window->onCancel = [self] {
+        if (self)
+            self->close();
+    };
+}
+
+MenuPanelController::~MenuPanelController() {
+    removeMonitors();
+    delete m_window;
+}
+
+MenuPanelView* MenuPanelController::view() const {
+    return qobject_cast<MenuPanelView*>(m_window->content());
+}
+
+bool MenuPanelController::isVisible() const {
+    for (const platform::OwnWindow& window : platform::service<platform::OwnWindows>().windows()) {
+        if (window.widget == m_window)
+            return window.visible;
+    }
+    return false;
+}
+
+void MenuPanelController::show(const std::optional<QRectF>& anchor) {
+    auto& screens = platform::service<platform::Screens>();
+    // Trays that do not tell where the icon is: hang the panel under the pointer.
+    const QRectF a = anchor ? *anchor : QRectF(screens.pointerLocation(), QSizeF(0, 0));
+    QRectF area = a;
+    if (auto screen = screens.screenAt(a.center()))
+        area = screen->visibleFrame;
+    else if (auto main = screens.mainScreen())
+        area = main->visibleFrame;
+    present(a, area);
+    if (onHighlight)
+        onHighlight(true);
+}
+
+void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
+    // The application in front, for the blocks that act on it; never ourselves.
+    const auto frontmost = platform::service<platform::Windows>().frontmostApplicationPid();
+    if (frontmost && *frontmost != platform::service<platform::AppInfo>().processId())
+        MenuPanelState::setPreviousApp(MenuPanelState::Application{*frontmost, QString(), QString()});
+    else
+        MenuPanelState::setPreviousApp(std::nullopt);
+
+    QPointer<MenuPanelController> self(this);
+    std::vector<MenuPanelView::Block> blocks;
+    for (const auto& tool : m_registry.tools()) {
+        const ToolInfo info = tool->info();
+        if (!m_registry.isEnabled(info.id) || !tool->isRunning())
+            continue;
+        QWidget* block = tool->makeMenuPanel([self](std::function<void()> action) {
+            if (self)
+                self->dismiss(std::move(action));
+            else
+                runLater(kDismissDelay, std::move(action));
+        });
+        if (block)
+            blocks.push_back({info.id, block});
+    }
+
+    auto* content = new MenuPanelView(
+        m_registry, m_registry.panelLayout(), std::move(blocks),
+        [self](const std::optional<QString>& toolId) {
+            if (self)
+                self->openSettings(toolId);
+        },
+        [self](double height) {
+            if (self)
+                self->contentHeightChanged(height);
+        },
+        [] { platform::service<platform::Application>().terminate(); });
+    m_window->setContent(content);
+    content->resize(MenuPanelView::kWidth, 10);
+    const double fitting = content->fittingHeight();
+
+    const double top = anchor.top() - kGap; // y up: the anchor's bottom edge is its minY
+    m_maxHeight = std::max(kMinimumMaxHeight, top - (area.top() + kMargin));
+    const double height = std::min(m_maxHeight, fitting);
+    double x = anchor.center().x() - MenuPanelView::kWidth / 2.0;
+    if (x <= area.left() + kMargin)
+        x = area.left() + kMargin;
+    x = std::min(x, area.left() + area.width() - MenuPanelView::kWidth - kMargin);
+    const double y = anchor.top() - kGap - height;
+
+    auto& windows = platform::service<platform::OwnWindows>();
+    windows.setFrame(m_window, QRectF(x, y, MenuPanelView::kWidth, height));
+    windows.orderFrontWithoutActivating(m_window);
+    // X11 has no key panel that leaves another application active: take the focus so that
+    // Escape reaches the panel.
+    m_window->activateWindow();
+    installMonitors();
+}
+
+void MenuPanelController::installMonitors() {
+    removeMonitors();
+    auto& monitors = platform::service<platform::InputMonitors>();
+    QPointer<MenuPanelController> self(this);
+    platform::Handle global = monitors.addGlobalMouseDownMonitor([self](int) {
+        if (self)
+            self->close();
+    });
+    if (global.isActive())
+        m_monitors.push_back(std::move(global));
+    platform::Handle local =
+        monitors.addLocalMouseDownMonitor([self](const platform::InputMonitors::MouseDown& press) {
+            if (!self || press.button > 1)
+                return;
+            if (press.window != self->m_window)
+                self->close();
+        });
+    if (local.isActive())
+        m_monitors.push_back(std::move(local));
+}
+
+void MenuPanelController::removeMonitors() {
+    m_monitors.clear();
+}
+
+void MenuPanelController::close() {
+    if (!isVisible())
+        return;
+    platform::service<platform::OwnWindows>().orderOut(m_window);
+    removeMonitors();
+    if (onHighlight)
+        onHighlight(false);
+}
+
+void MenuPanelController::dismiss(std::function<void()> action) {
+    close();
+    runLater(kDismissDelay, std::move(action));
+}
+
+void MenuPanelController::openSettings(const std::optional<QString>& toolId) {
+    close();
+    if (onOpenSettings)
+        onOpenSettings(toolId);
+}
+
+void MenuPanelController::contentHeightChanged(double reported) {
+    if (!isVisible())
+        return;
+    const double height = std::min(m_maxHeight, reported);
+    if (height <= 1)
+        return;
+    auto& windows = platform::service<platform::OwnWindows>();
+    const QRectF frame = windows.frame(m_window);
+    if (std::abs(height - frame.height()) <= 0.5)
+        return;
+    // The top edge stays under the status item; the panel grows or shrinks at the bottom.
+    windows.setFrame(m_window,
+                     QRectF(frame.left(), frame.top() + frame.height() - height, frame.width(), height));
+}
+
+} // namespace orbel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "MenuPanelView.h"
+
+#include "Platform/Handle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace orbel {
+
+class MenuPanelWindow;
+class ToolRegistry;
+
+// Opens the drop-down panel under the status item, sizes it to its content, and closes it on
+// Escape, on a click elsewhere and when a block asks.
+class MenuPanelController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kGap = 6;
+    static constexpr double kMargin = 8;
+    static constexpr double kMinimumMaxHeight = 200;
+    static constexpr double kDismissDelay = 0.25;
+
+    explicit MenuPanelController(ToolRegistry& registry, QObject* parent = nullptr);
+    ~MenuPanelController() override;
+
+    std::function<void(const std::optional<QString>& toolId)> onOpenSettings;
+    // Called with the highlight the status item should show.
+    std::function<void(bool)> onHighlight;
+
+    // Opens under the status item's rectangle (screen space, y up); without one, under the pointer.
+    void show(const std::optional<QRectF>& anchor);
+    void close();
+    bool isVisible() const;
+
+    // Builds the content and places the window for an anchor rectangle and a target area.
+    void present(const QRectF& anchor, const QRectF& area);
+    // Follows the height the content reports while open.
+    void contentHeightChanged(double height);
+    // Closes the panel at once and runs the action a moment later.
+    void dismiss(std::function<void()> action);
+
+    MenuPanelWindow* window() const { return m_window; }
+    MenuPanelView* view() const;
+    double maxHeight() const { return m_maxHeight; }
+
+private:
+    void installMonitors();
+    void removeMonitors();
+    void openSettings(const std::optional<QString>& toolId);
+
+    ToolRegistry& m_registry;
+    MenuPanelWindow* m_window;
+    std::vector<platform::Handle> m_monitors;
+    double m_maxHeight = std::numeric_limits<double>::max();
+};
+
+} // namespace orbel

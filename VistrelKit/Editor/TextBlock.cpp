@@ -1,0 +1,61 @@
+#include "TextBlock.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orbel::vistrel {
+
+namespace {
+
+// Fonts are made this many times larger than asked and scaled back: font pixel sizes are whole
+// numbers, annotation sizes are not (a counter digit of 17.25 points), and a large font measures
+// with design metrics, free of hinting at small sizes.
+constexpr double kReference = 16;
+
+QString family() {
+    static const QString name = [] {
+        const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        const QString rounded = system + QStringLiteral(" Rounded");
+        return QFontDatabase::hasFamily(rounded) ? rounded : system;
+    }();
+    return name;
+}
+
+} // namespace
+
+TextBlock::TextBlock(const QString& text, double pointSize, QFont::Weight weight)
+    : m_font(family()), m_lines(text.split(QLatin1Char('\n'))) {
+    const double size = std::isfinite(pointSize) ? std::clamp(pointSize, 1.0, 4096.0) : 1.0;
+    m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kReference))));
+    m_font.setWeight(weight);
+    m_font.setKerning(true);
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+
+    const QFontMetricsF metrics(m_font);
+    m_ascent = metrics.ascent() / kReference;
+    m_lineSpacing = metrics.lineSpacing() / kReference;
+    double width = 0;
+    for (const QString& line : std::as_const(m_lines))
+        width = std::max(width, metrics.horizontalAdvance(line) / kReference);
+    m_size = QSizeF(width, m_lineSpacing * m_lines.size());
+}
+
+QPainterPath TextBlock::path(QPointF topLeft) const {
+    QPainterPath glyphs;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].isEmpty())
+            continue;
+        const double baseline = (m_ascent + m_lineSpacing * static_cast<double>(i)) * kReference;
+        glyphs.addText(QPointF(0, baseline), m_font, m_lines[i]);
+    }
+    QTransform toPoints;
+    toPoints.translate(topLeft.x(), topLeft.y());
+    toPoints.scale(1 / kReference, 1 / kReference);
+    return toPoints.map(glyphs);
+}
+
+} // namespace orbel::vistrel

@@ -1,0 +1,117 @@
+#include "TavrinOrbel/AppDelegate.h"
+#include "TavrinOrbel/StatusMenuController.h"
+#include "TavrinOrbel/ToolRegistry.h"
+#include "tests/support/FakeTool.h"
+#include "tests/support/SimTest.h"
+
+#include "OrbelCore/URLRouting.h"
+
+namespace orbel {
+namespace {
+
+using test::FakeTool;
+
+class AppDelegateTest : public test::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim.workspace->systemBrowserPath = "/usr/share/applications/firefox-esr.desktop";
+    }
+    std::unique_ptr<AppDelegate> makeDelegate() {
+        auto delegate = std::make_unique<AppDelegate>([this] {
+            ++factoryCalls;
+            tool = std::make_shared<FakeTool>("awake");
+            offByChoice = std::make_shared<FakeTool>("halvex");
+            return std::vector<std::shared_ptr<ToolModule>>{tool, offByChoice};
+        });
+        delegate->setSettingsPresenter([this](const std::optional<QString>& id) { shown.push_back(id); });
+        return delegate;
+    }
+    QList<QUrl> opened() const {
+        QList<QUrl> urls;
+        for (const auto& open : sim.workspace->opens)
+            urls += open.urls;
+        return urls;
+    }
+
+    int factoryCalls = 0;
+    std::shared_ptr<FakeTool> tool;
+    std::shared_ptr<FakeTool> offByChoice;
+    std::vector<std::optional<QString>> shown;
+};
+
+TEST_F(AppDelegateTest, TheFirstLaunchStartsTheToolsAndOpensTheGeneralSettingsOnce) {
+    sim.preferences->preload("br.com.tavrin.orbel", {{"enabled.halvex", false}});
+    {
+        auto delegate = makeDelegate();
+        ASSERT_TRUE(delegate->didFinishLaunching());
+        EXPECT_TRUE(tool->isRunning());
+        EXPECT_FALSE(offByChoice->isRunning());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], std::nullopt);
+        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("hasLaunched"));
+        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("imported.awake"));
+        ASSERT_EQ(sim.statusItems->items().size(), 1u);
+
+        delegate->willTerminate();
+        EXPECT_FALSE(tool->isRunning());
+        EXPECT_EQ(offByChoice->stops, 0);
+    }
+    shown.clear();
+    auto again = makeDelegate();
+    ASSERT_TRUE(again->didFinishLaunching());
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(AppDelegateTest, ASecondInstanceHandsItsLinksOverAndDoesNothingElse) {
+    sim.application->anotherInstanceRuns = true;
+    auto delegate = makeDelegate();
+    EXPECT_FALSE(delegate->didFinishLaunching({"https://example.org"}));
+    EXPECT_EQ(sim.application->forwarded, QStringList{"https://example.org"});
+    EXPECT_EQ(factoryCalls, 0);
+    EXPECT_EQ(delegate->registry(), nullptr);
+    EXPECT_TRUE(sim.statusItems->items().empty());
+    EXPECT_TRUE(sim.preferences->storedDomain("br.com.tavrin.orbel").isEmpty());
+    delegate->willTerminate();
+
+    auto reopening = makeDelegate();
+    EXPECT_FALSE(reopening->didFinishLaunching());
+    EXPECT_EQ(sim.application->forwarded.last(), "reopen");
+}
+
+TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) {
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching({"https://example.org/a", "file:///etc/passwd"}));
+    sim.scheduler->drain();
+    EXPECT_EQ(opened(), QList<QUrl>{QUrl("https://example.org/a")});
+    EXPECT_TRUE(sim.log->contains("link recusado (só http e https): file:///etc/passwd"));
+
+    sim.application->openURLs(
+        {QUrl("http://example.org/b"), QUrl("javascript:alert(1)"), QUrl("HTTPS://x.org")},
+        std::int64_t(4321));
+    sim.scheduler->drain();
+    EXPECT_EQ(opened(), (QList<QUrl>{QUrl("https://example.org/a"), QUrl("http://example.org/b"),
+                                     QUrl("HTTPS://x.org")}));
+
+    QList<QPair<QUrl, std::optional<qint64>>> routed;
+    URLRouting::setHandler([&](const QUrl& link, const URLRouting::Sender& sender) {
+        routed.append({link, sender ? std::optional<qint64>(sender->pid) : std::nullopt});
+    });
+    sim.application->openURLs({QUrl("https://example.org/c")}, std::int64_t(4321));
+    ASSERT_EQ(routed.size(), 1);
+    EXPECT_EQ(routed[0].second, 4321);
+}
+
+TEST_F(AppDelegateTest, ReopeningWithoutWindowsShowsTheGeneralPage) {
+    Orbel::standardDefaults()->set("hasLaunched", true);
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching());
+    sim.application->reopen();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::nullopt);
+    Orbel::openSettings(QString("awake"));
+    EXPECT_EQ(shown.back(), QString("awake"));
+}
+
+} // namespace
+} // namespace orbel

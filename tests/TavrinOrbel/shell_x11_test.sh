@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Drives the real program on an X server with a tray host: the status icon, the panel, the
+# menu, quitting, and a second launch handing its link to the running instance.
+# Usage: shell_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+set -euo pipefail
+program="$1"
+work="$(mktemp -d)"
+app_pid=""
+tray_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2; exit 1; }
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS/applications"
+# A browser that only writes down the links it is given.
+cat >"$work/fake-browser" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/links"
+SCRIPT
+chmod +x "$work/fake-browser"
+cat >"$XDG_DATA_DIRS/applications/fake-browser.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Navegador de teste
+Exec=$work/fake-browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+ENTRY
+
+# Waits up to ~10 s for a command to succeed.
+wait_for() {
+  for _ in $(seq 1 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+
+trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+tray_pid=$!
+wait_for xdotool search --class trayer || fail "the tray host did not start"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+# The status icon docks into the tray host.
+wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
+sleep 1
+# The icon is the only one in a tray aligned to the top right corner of the 1440-point screen.
+icon_x=1428
+icon_y=12
+before=$(visible_windows)
+
+xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a click did not open the panel"
+xdotool key Escape
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
+
+# A second launch hands its link over and ends at once.
+"$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed"
+wait_for grep -q "https://example.org/segunda" "$work/links" || fail "the link did not reach the fallback browser"
+kill -0 "$app_pid" || fail "the first instance ended"
+
+# A right click opens the menu; its last item quits.
+xdotool mousemove "$icon_x" "$icon_y" click 3
+sleep 1
+xdotool key Up Return
+wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"
+app_pid=""
+echo "shell X11 test passed"
