@@ -28,8 +28,23 @@ void KitLabel::setText(const QString& text) {
     update();
 }
 
+void KitLabel::setTint(const std::optional<Tint>& tint) {
+    m_tint = tint;
+    update();
+}
+
 QColor KitLabel::color() const {
-    return m_style == Style::primary ? theme::primary() : theme::secondary();
+    if (m_tint)
+        return theme::color(*m_tint);
+    switch (m_style) {
+    case Style::primary:
+        return theme::primary();
+    case Style::secondary:
+        return theme::secondary();
+    case Style::tertiary:
+        return theme::tertiary();
+    }
+    return theme::primary();
 }
 
 void KitLabel::setWraps(bool wraps) {
@@ -61,17 +76,28 @@ QStringList KitLabel::lines(qreal width) const {
 
     QStringList result;
     QList<int> starts;
-    QTextLayout layout(m_text, m_font);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        starts.append(line.textStart());
-        result.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    // Line feeds end paragraphs; an empty paragraph is an empty line.
+    int offset = 0;
+    for (const QString& paragraph : m_text.split('\n')) {
+        if (paragraph.isEmpty()) {
+            starts.append(offset);
+            result.append(QString());
+            offset += 1;
+            continue;
+        }
+        QTextLayout layout(paragraph, m_font);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            starts.append(offset + line.textStart());
+            result.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        offset += paragraph.size() + 1;
     }
-    layout.endLayout();
 
     if (m_lineLimit > 0 && result.size() > m_lineLimit) {
         // Everything from the last allowed line on is cut into that line.

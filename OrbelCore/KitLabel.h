@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QFont>
 #include <QWidget>
+
+#include <optional>
 
 namespace orbel {
 
@@ -11,13 +15,16 @@ namespace orbel {
 class KitLabel : public QWidget {
     Q_OBJECT
 public:
-    enum class Style { primary, secondary };
+    enum class Style { primary, secondary, tertiary };
 
     KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
     Style style() const { return m_style; }
+    // Draws the text in a tint (warnings, errors) instead of its style's colour; nullopt
+    // returns to the style.
+    void setTint(const std::optional<Tint>& tint);
     QColor color() const;
 
     // Wrap onto as many lines as the width asks for.
@@ -44,6 +51,7 @@ private:
     QString m_text;
     QFont m_font;
     Style m_style;
+    std::optional<Tint> m_tint;
     bool m_wraps = false;
     int m_lineLimit = 0; // 0: no limit
     bool m_reserveLines = false;

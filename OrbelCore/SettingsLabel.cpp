@@ -36,6 +36,8 @@ SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>&
         text->addWidget(m_detail);
     }
     row->addLayout(text, 1);
+    // A title alone sits on the badge's centre line.
+    row->setAlignment(text, Qt::AlignVCenter);
 }
 
 } // namespace orbel

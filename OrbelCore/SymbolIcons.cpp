@@ -44,6 +44,8 @@ const QHash<QString, QString>& symbolMap() {
         {"link", "link-45deg"},
         {"eject.fill", "eject-fill"},
         {"arrow.counterclockwise", "arrow-counterclockwise"},
+        {"menubar.rectangle", "menu-app"},
+        {"dock.rectangle", "window-dock"},
     };
     return map;
 }

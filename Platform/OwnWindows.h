@@ -3,6 +3,7 @@
 #include "Handle.h"
 
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -37,6 +38,8 @@ struct WindowTraits {
     bool allDesktops = false;
     // May float over an application in full screen.
     bool fullScreenAuxiliary = false;
+    // Brought forward while it is open on another desktop, it comes to the current one.
+    bool moveToActiveDesktop = false;
     bool skipTaskbar = false;
     bool shadow = true;
     // Paints its own translucent background.
@@ -75,6 +78,15 @@ public:
     // `completion` still runs once, when this animation's time is up.
     virtual void animateOpacity(QWidget* window, double target, double seconds,
                                 std::function<void()> completion = {}) = 0;
+
+    // Shows the window in front of the others, brings the application forward and gives the
+    // window the keyboard.
+    virtual void makeKeyAndOrderFront(QWidget* window) = 0;
+    // From now on the window's frame is kept in the standard preferences whenever it changes.
+    virtual void setFrameAutosaveName(QWidget* window, const QString& name) = 0;
+    // Puts the window where it was saved under `name`; false when nothing was saved or the
+    // saved frame lies on no screen any more.
+    virtual bool restoreFrame(QWidget* window, const QString& name) = 0;
 
     // Every top-level window of ours, shown or not.
     virtual std::vector<OwnWindow> windows() const = 0;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
+
 namespace orbel::platform {
 
 // A running program. `identity` is the application's identifier (its desktop-file id on Linux).
@@ -39,6 +41,15 @@ public:
     // Opens the links with the application; `completion` runs on the main thread.
     virtual void openURLs(const QList<QUrl>& urls, const QString& appPath,
                           std::function<void(Result)> completion = {}) = 0;
+
+    // Where the application with that identity is installed; nullopt when it is not.
+    virtual std::optional<QString> applicationPath(const QString& identity) const = 0;
+    // The application's icon; a null icon when it has none.
+    virtual QIcon icon(const QString& appPath) const = 0;
+    // The running instances of the application with that identity, one per process.
+    virtual std::vector<RunningApplication> runningApplications(const QString& identity) const = 0;
+    // Asks the instance to quit, as the user would; nothing is forced and nothing waits for it.
+    virtual void terminate(const RunningApplication& application) = 0;
 };
 
 } // namespace orbel::platform

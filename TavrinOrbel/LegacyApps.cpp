@@ -1,10 +1,14 @@
 #include "LegacyApps.h"
 
 #include "OrbelCore/Orbel.h"
+#include "Platform/FileManager.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Preferences.h"
 #include "Platform/Services.h"
+#include "Platform/Workspace.h"
+
+#include <QFileInfo>
 
 namespace orbel {
 
@@ -96,6 +100,36 @@ std::vector<LegacyApps::App> LegacyApps::apps(const std::vector<ToolInfo>& tools
             result.push_back({bundleId, info.name});
     }
     return result;
+}
+
+void LegacyApps::App::quit() const {
+    auto& workspace = platform::service<platform::Workspace>();
+    for (const platform::RunningApplication& running : workspace.runningApplications(bundleID))
+        workspace.terminate(running);
+}
+
+void LegacyApps::App::revealInFinder() const {
+    if (const auto path = applicationPath())
+        platform::service<platform::FileManager>().revealAndSelect({*path});
+}
+
+bool LegacyApps::App::isRunning() const {
+    return !platform::service<platform::Workspace>().runningApplications(bundleID).empty();
+}
+
+std::optional<QString> LegacyApps::App::applicationPath() const {
+    return platform::service<platform::Workspace>().applicationPath(bundleID);
+}
+
+QString LegacyApps::App::displayName() const {
+    const auto path = applicationPath();
+    if (!path)
+        return bundleID;
+    // Like the file manager: the application's own name, else its file name.
+    QString name =
+        platform::service<platform::Workspace>().displayName(*path).value_or(QFileInfo(*path).fileName());
+    name.remove(".app");
+    return name.isEmpty() ? bundleID : name;
 }
 
 } // namespace orbel

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace orbel {
@@ -18,6 +19,17 @@ public:
         QString bundleID;
         QString toolName;
         bool operator==(const App&) const = default;
+
+        // Asks every running instance to quit; a polite request, nothing is forced.
+        void quit() const;
+        // Shows the installed application selected in a file-manager window; nothing when it
+        // is not installed.
+        void revealInFinder() const;
+        bool isRunning() const;
+        // Where it is installed; nullopt when it is not.
+        std::optional<QString> applicationPath() const;
+        // Its installed name without ".app", else the bundle id itself.
+        QString displayName() const;
     };
 
     // Runs at each launch before any tool starts; each tool's import is done once.

@@ -2,6 +2,7 @@
 
 #include "../Screens.h"
 #include "../Services.h"
+#include "../WindowFrames.h"
 #include "X11Connection.h"
 
 #include <QApplication>
@@ -109,6 +110,35 @@ void LinuxOwnWindows::animateOpacity(QWidget* window, double target, double seco
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void LinuxOwnWindows::makeKeyAndOrderFront(QWidget* window) {
+    auto traits = m_traits.find(window);
+    X11Connection* x11 = X11Connection::get();
+    if (x11 && traits != m_traits.end() && traits->second.moveToActiveDesktop &&
+        window->testAttribute(Qt::WA_WState_Created))
+        x11->moveToCurrentDesktop(static_cast<xcb_window_t>(window->winId()));
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void LinuxOwnWindows::setFrameAutosaveName(QWidget* window, const QString& name) {
+    if (!window)
+        return;
+    if (m_autosaveNames.find(window) == m_autosaveNames.end())
+        connect(window, &QObject::destroyed, this, [this, window] { m_autosaveNames.erase(window); });
+    m_autosaveNames[window] = name;
+}
+
+bool LinuxOwnWindows::restoreFrame(QWidget* window, const QString& name) {
+    const auto frame = windowframes::saved(name);
+    if (!frame)
+        return false;
+    setFrame(window, *frame);
+    return true;
+}
+
 OwnWindow LinuxOwnWindows::describe(QWidget* widget) const {
     OwnWindow window;
     window.widget = widget;
@@ -209,6 +239,11 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::WindowActivate:
         notify(OwnWindowEvent::becameKey, widget);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (auto it = m_autosaveNames.find(widget); it != m_autosaveNames.end() && !widget->isMinimized())
+            windowframes::save(it->second, frame(widget));
         break;
     case QEvent::WindowStateChange: {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);

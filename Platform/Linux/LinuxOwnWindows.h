@@ -29,6 +29,10 @@ public:
     void setOpacity(QWidget* window, double opacity) override;
     void animateOpacity(QWidget* window, double target, double seconds,
                         std::function<void()> completion) override;
+    void makeKeyAndOrderFront(QWidget* window) override;
+    // Saved on every move and resize.
+    void setFrameAutosaveName(QWidget* window, const QString& name) override;
+    bool restoreFrame(QWidget* window, const QString& name) override;
     std::vector<OwnWindow> windows() const override;
     Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
 
@@ -46,6 +50,7 @@ private:
 
     std::map<const QWidget*, WindowTraits> m_traits;
     std::map<const QWidget*, std::uint64_t> m_opacityGenerations;
+    std::map<const QWidget*, QString> m_autosaveNames;
     bool m_taskbarPresence = false;
     using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
     std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();

@@ -4,6 +4,7 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
+#include "LinuxFileManager.h"
 #include "LinuxApplication.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPreferences.h"
@@ -65,6 +66,7 @@ void installLinuxPlatform() {
         workspace.locales << QString(language).replace('-', '_');
     workspace.ownIdentity = bundleId;
     Services::set<Workspace>(std::make_shared<LinuxWorkspace>(workspace));
+    Services::set<FileManager>(std::make_shared<LinuxFileManager>(log, LinuxFileManager::Options{}));
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
     Services::set<KeyboardLayout>(keyboardLayout);
     Services::set<HotKeys>(std::make_shared<LinuxHotKeys>(log));

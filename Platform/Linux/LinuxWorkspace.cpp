@@ -1,11 +1,14 @@
 #include "LinuxWorkspace.h"
 
 #include "DesktopEntry.h"
+#include "RunningApps.h"
+#include "X11Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -13,6 +16,9 @@
 
 #include <algorithm>
 #include <set>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -261,6 +267,87 @@ void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
         }
     }
     report(Result::success());
+}
+
+std::optional<QString> LinuxWorkspace::applicationPath(const QString& identity) const {
+    if (identity.isEmpty() || identity.contains('/'))
+        return std::nullopt;
+    return pathForDesktopFileId(identity + ".desktop", m_options.dataDirectories);
+}
+
+QIcon LinuxWorkspace::icon(const QString& appPath) const {
+    const auto entry = DesktopEntry::load(appPath);
+    if (!entry)
+        return QIcon();
+    const QString name = entry->string("Icon");
+    if (name.isEmpty())
+        return QIcon();
+    if (QDir::isAbsolutePath(name))
+        return QFileInfo(name).isFile() ? QIcon(name) : QIcon();
+    return QIcon::fromTheme(name);
+}
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QString& identity) const {
+    if (identity.isEmpty())
+        return {};
+    const auto path = applicationPath(identity);
+    const auto entry = path ? DesktopEntry::load(*path) : std::nullopt;
+    const AppSignature signature = appSignature(identity, entry ? &*entry : nullptr);
+
+    std::vector<ProcessFacts> processes = readProcesses(m_options.procRoot, getuid());
+    if (X11Connection* x11 = X11Connection::get()) {
+        const auto windows = windowsByProcess(*x11);
+        for (ProcessFacts& process : processes) {
+            if (auto it = windows.find(process.pid); it != windows.end()) {
+                process.windowClasses = it->second.classes;
+                process.applicationIds = it->second.applicationIds;
+            }
+        }
+    }
+    const QString name = entry ? entry->localeString("Name", m_options.locales) : QString();
+    std::vector<RunningApplication> result;
+    for (qint64 pid : matchingProcesses(signature, processes)) {
+        if (pid == getpid())
+            continue;
+        result.push_back({identity, pid, name.isEmpty() ? identity : name});
+    }
+    return result;
+}
+
+void LinuxWorkspace::terminate(const RunningApplication& application) {
+    const qint64 pid = application.pid;
+    if (pid <= 1 || pid == getpid())
+        return;
+    const auto process = readProcess(m_options.procRoot, pid);
+    if (!process)
+        return;
+    const QString startTime = process->startTime;
+    X11Connection* x11 = X11Connection::get();
+    QList<quint32> windows;
+    if (x11) {
+        const auto byProcess = windowsByProcess(*x11);
+        if (auto it = byProcess.find(pid); it != byProcess.end())
+            windows = it->second.windows;
+    }
+    if (windows.empty()) {
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        return;
+    }
+    for (quint32 window : windows)
+        requestClose(*x11, window);
+    const QString procRoot = m_options.procRoot;
+    QTimer::singleShot(m_options.terminateGraceMs, [pid, startTime, procRoot] {
+        // Only the same process, and only when it asks the user nothing in a window.
+        const auto now = readProcess(procRoot, pid);
+        if (!now || now->startTime != startTime)
+            return;
+        if (X11Connection* x11 = X11Connection::get()) {
+            const auto byProcess = windowsByProcess(*x11);
+            if (byProcess.count(pid))
+                return;
+        }
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    });
 }
 
 } // namespace orbel::platform::linuxbackend

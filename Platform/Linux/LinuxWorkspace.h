@@ -22,6 +22,11 @@ public:
         // Our own identity, never offered as the system's browser.
         QString ownIdentity;
         int processDeadlineMs = 3000;
+        // Where the processes are read (a stand-in folder in tests).
+        QString procRoot = "/proc";
+        // How long an application that closed its windows may keep running before it is sent
+        // the termination signal.
+        int terminateGraceMs = 5000;
     };
 
     explicit LinuxWorkspace(Options options);
@@ -37,6 +42,14 @@ public:
     std::optional<QString> systemBrowser() const override;
     void openURLs(const QList<QUrl>& urls, const QString& appPath,
                   std::function<void(Result)> completion) override;
+    std::optional<QString> applicationPath(const QString& identity) const override;
+    QIcon icon(const QString& appPath) const override;
+    // Processes of this user recognised by their windows' hints or their program.
+    std::vector<RunningApplication> runningApplications(const QString& identity) const override;
+    // Closes the process's windows through the window manager; a process without windows, or
+    // one still running without any once the grace time is over (it lives on in the tray), is
+    // sent SIGTERM. A window left open (a question to the user) stops it there.
+    void terminate(const RunningApplication& application) override;
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;

@@ -108,4 +108,20 @@ void X11Connection::setAllDesktops(xcb_window_t window) {
     xcb_flush(m_connection);
 }
 
+void X11Connection::moveToCurrentDesktop(xcb_window_t window) {
+    std::uint32_t current = 0;
+    std::uint32_t desktop = 0;
+    // Only a window the manager has placed on a desktop carries one; the manager may have
+    // unmapped it there, so being mapped is not asked.
+    if (!xcb_ewmh_get_current_desktop_reply(&m_ewmh, xcb_ewmh_get_current_desktop(&m_ewmh, m_screenNumber),
+                                            &current, nullptr) ||
+        !xcb_ewmh_get_wm_desktop_reply(&m_ewmh, xcb_ewmh_get_wm_desktop(&m_ewmh, window), &desktop, nullptr))
+        return;
+    if (desktop == current || desktop == kAllDesktops)
+        return;
+    xcb_ewmh_request_change_wm_desktop(&m_ewmh, m_screenNumber, window, current,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(m_connection);
+}
+
 } // namespace orbel::platform::linuxbackend

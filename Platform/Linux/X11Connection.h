@@ -38,6 +38,8 @@ public:
     // manager reads it when mapping) and by request to the window manager once it is mapped.
     void changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second);
     void setAllDesktops(xcb_window_t window);
+    // Asks the window manager to move a managed window to the desktop the user is on.
+    void moveToCurrentDesktop(xcb_window_t window);
 
 private:
     X11Connection(xcb_connection_t* connection, int screenNumber);

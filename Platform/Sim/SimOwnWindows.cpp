@@ -2,6 +2,8 @@
 
 #include "SimScheduler.h"
 
+#include "../WindowFrames.h"
+
 namespace orbel::platform::sim {
 
 SimOwnWindows::SimOwnWindows(std::shared_ptr<SimScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
@@ -32,7 +34,32 @@ void SimOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
 }
 
 void SimOwnWindows::setFrame(QWidget* window, const QRectF& frame) {
-    recordFor(window).frame = frame;
+    Record& record = recordFor(window);
+    record.frame = frame;
+    if (!record.autosaveName.isEmpty())
+        windowframes::save(record.autosaveName, frame);
+}
+
+void SimOwnWindows::makeKeyAndOrderFront(QWidget* window) {
+    Record& record = recordFor(window);
+    record.visible = true;
+    record.miniaturised = false;
+    ++record.orderFrontCount;
+    ++record.makeKeyCount;
+    window->show();
+    emitEvent(OwnWindowEvent::becameKey, window);
+}
+
+void SimOwnWindows::setFrameAutosaveName(QWidget* window, const QString& name) {
+    recordFor(window).autosaveName = name;
+}
+
+bool SimOwnWindows::restoreFrame(QWidget* window, const QString& name) {
+    const auto frame = windowframes::saved(name);
+    if (!frame)
+        return false;
+    recordFor(window).frame = *frame;
+    return true;
 }
 
 QRectF SimOwnWindows::frame(QWidget* window) const {
@@ -139,6 +166,8 @@ void SimOwnWindows::close(QWidget* window) {
     Record& record = recordFor(window);
     record.visible = false;
     record.miniaturised = false;
+    if (window && window->isVisible())
+        window->hide();
 }
 
 void SimOwnWindows::emitEvent(OwnWindowEvent event, QWidget* window) {

@@ -28,6 +28,11 @@ public:
     void setOpacity(QWidget* window, double opacity) override;
     void animateOpacity(QWidget* window, double target, double seconds,
                         std::function<void()> completion) override;
+    // Also shows the widget itself (offscreen), so that its views get their show events as
+    // they would on screen.
+    void makeKeyAndOrderFront(QWidget* window) override;
+    void setFrameAutosaveName(QWidget* window, const QString& name) override;
+    bool restoreFrame(QWidget* window, const QString& name) override;
     std::vector<OwnWindow> windows() const override;
     Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
 
@@ -43,6 +48,8 @@ public:
         std::uint64_t opacityGeneration = 0;
         std::optional<double> animationTarget;
         int orderFrontCount = 0;
+        int makeKeyCount = 0;
+        QString autosaveName;
     };
 
     // Hooks for tests: windows the application opened by itself, and what the user does to them.
@@ -51,6 +58,8 @@ public:
     void miniaturise(QWidget* window);
     void deminiaturise(QWidget* window);
     void makeKey(QWidget* window);
+    // The user drags or resizes the window.
+    void userSetsFrame(QWidget* window, const QRectF& frame) { setFrame(window, frame); }
     // Announces the close, then hides the window.
     void close(QWidget* window);
     void emitEvent(OwnWindowEvent event, QWidget* window);

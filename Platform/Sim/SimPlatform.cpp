@@ -19,6 +19,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.screens = std::make_shared<SimScreens>();
     p.windows = std::make_shared<SimWindows>();
     p.workspace = std::make_shared<SimWorkspace>(p.scheduler);
+    p.fileManager = std::make_shared<SimFileManager>();
     p.hotKeys = std::make_shared<SimHotKeys>(p.scheduler);
     p.keyboardLayout = std::make_shared<SimKeyboardLayout>();
     p.inputMonitors = std::make_shared<SimInputMonitors>(p.scheduler);
@@ -39,6 +40,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<Screens>(p.screens);
     Services::set<Windows>(p.windows);
     Services::set<Workspace>(p.workspace);
+    Services::set<FileManager>(p.fileManager);
     Services::set<HotKeys>(p.hotKeys);
     Services::set<KeyboardLayout>(p.keyboardLayout);
     Services::set<InputMonitors>(p.inputMonitors);

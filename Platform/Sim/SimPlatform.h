@@ -2,6 +2,7 @@
 
 #include "SimAppInfo.h"
 #include "SimApplication.h"
+#include "SimFileManager.h"
 #include "SimFileSystem.h"
 #include "SimHotKeys.h"
 #include "SimInputMonitors.h"
@@ -39,6 +40,7 @@ struct SimPlatform {
     std::shared_ptr<SimScreens> screens;
     std::shared_ptr<SimWindows> windows;
     std::shared_ptr<SimWorkspace> workspace;
+    std::shared_ptr<SimFileManager> fileManager;
     std::shared_ptr<SimHotKeys> hotKeys;
     std::shared_ptr<SimKeyboardLayout> keyboardLayout;
     std::shared_ptr<SimInputMonitors> inputMonitors;

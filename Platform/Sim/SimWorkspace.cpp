@@ -54,4 +54,33 @@ void SimWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
         m_scheduler->post([completion = std::move(completion), result] { completion(result); });
 }
 
+std::optional<QString> SimWorkspace::applicationPath(const QString& identity) const {
+    for (const App& app : catalogue) {
+        if (app.identity == identity)
+            return app.path;
+    }
+    return std::nullopt;
+}
+
+QIcon SimWorkspace::icon(const QString& appPath) const {
+    auto it = icons.find(appPath);
+    return it != icons.end() ? it->second : QIcon();
+}
+
+std::vector<RunningApplication> SimWorkspace::runningApplications(const QString& identity) const {
+    std::vector<RunningApplication> result;
+    for (const RunningApplication& app : running) {
+        if (app.identity == identity)
+            result.push_back(app);
+    }
+    return result;
+}
+
+void SimWorkspace::terminate(const RunningApplication& application) {
+    terminateRequests.push_back(application);
+    if (refusingToQuit.count(application.identity))
+        return;
+    std::erase_if(running, [&](const RunningApplication& app) { return app.pid == application.pid; });
+}
+
 } // namespace orbel::platform::sim

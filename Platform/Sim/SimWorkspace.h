@@ -2,8 +2,11 @@
 
 #include "../Workspace.h"
 
+#include <QIcon>
+
 #include <map>
 #include <memory>
+#include <set>
 
 namespace orbel::platform::sim {
 
@@ -23,6 +26,11 @@ public:
     std::optional<QString> systemBrowser() const override { return systemBrowserPath; }
     void openURLs(const QList<QUrl>& urls, const QString& appPath,
                   std::function<void(Result)> completion) override;
+    std::optional<QString> applicationPath(const QString& identity) const override;
+    QIcon icon(const QString& appPath) const override;
+    std::vector<RunningApplication> runningApplications(const QString& identity) const override;
+    // An application that accepts quits at once; one listed in `refusingToQuit` stays.
+    void terminate(const RunningApplication& application) override;
 
     struct App {
         QString path;
@@ -42,6 +50,12 @@ public:
     // Opens with these applications fail with the given reason.
     std::map<QString, QString> failingApps;
     std::vector<Open> opens;
+    // application path → icon
+    std::map<QString, QIcon> icons;
+    std::vector<RunningApplication> running;
+    std::set<QString> refusingToQuit;
+    // Every quit request, in order.
+    std::vector<RunningApplication> terminateRequests;
 
 private:
     const App* app(const QString& path) const;

@@ -193,5 +193,50 @@ TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
     EXPECT_TRUE(seen(platform::OwnWindowEvent::willClose));
 }
 
+TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsFrame) {
+    auto* ewmh = x11->ewmh();
+    QWidget window;
+    window.setWindowTitle("Ajustes");
+    platform::WindowTraits traits;
+    traits.moveToActiveDesktop = true;
+    ownWindows->configure(&window, traits);
+    ownWindows->setFrameAutosaveName(&window, "X11Test");
+    ownWindows->setFrame(&window, QRectF(100, 100, 500, 400));
+    ownWindows->makeKeyAndOrderFront(&window);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(id) && x11->activeWindow() == id; }));
+
+    // Moving the window keeps its frame under the name.
+    window.move(window.x() + 40, window.y() + 30);
+    const QRectF moved = ownWindows->frame(&window);
+    EXPECT_TRUE(waitFor([&] {
+        return Orbel::standardDefaults()->string("NSWindow Frame X11Test") ==
+               QString("%1 %2 500 400").arg(moved.x()).arg(moved.y());
+    }));
+    QWidget again;
+    ASSERT_TRUE(ownWindows->restoreFrame(&again, "X11Test"));
+    EXPECT_EQ(ownWindows->frame(&again), moved);
+
+    std::uint32_t desktops = 0;
+    if (!xcb_ewmh_get_number_of_desktops_reply(ewmh, xcb_ewmh_get_number_of_desktops(ewmh, 0), &desktops,
+                                               nullptr) ||
+        desktops < 2)
+        GTEST_SKIP() << "the window manager has one desktop";
+    auto desktopOf = [&] {
+        std::uint32_t desktop = 0;
+        xcb_ewmh_get_wm_desktop_reply(ewmh, xcb_ewmh_get_wm_desktop(ewmh, id), &desktop, nullptr);
+        return desktop;
+    };
+    std::uint32_t current = 0;
+    ASSERT_TRUE(
+        xcb_ewmh_get_current_desktop_reply(ewmh, xcb_ewmh_get_current_desktop(ewmh, 0), &current, nullptr));
+    const std::uint32_t other = (current + 1) % desktops;
+    xcb_ewmh_request_change_wm_desktop(ewmh, 0, id, other, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(x11->connection());
+    ASSERT_TRUE(waitFor([&] { return desktopOf() == other; }));
+    ownWindows->makeKeyAndOrderFront(&window);
+    EXPECT_TRUE(waitFor([&] { return desktopOf() == current; }));
+}
+
 } // namespace
 } // namespace orbel

@@ -110,5 +110,35 @@ TEST_F(LegacyAppsTest, AppsListsTheReplacedApplicationsInToolOrder) {
     EXPECT_EQ(apps[4].toolName, "Disco");
 }
 
+TEST_F(LegacyAppsTest, QuittingAsksEveryInstanceOfThatApplicationOnly) {
+    sim.workspace->running = {{"com.tavrin.halvex", 10, "Halvex"},
+                              {"br.com.tavrin.ambrix", 11, "Ambrix"},
+                              {"com.tavrin.halvex", 12, "Halvex"}};
+    const LegacyApps::App halvex{"com.tavrin.halvex", "Disco"};
+    EXPECT_TRUE(halvex.isRunning());
+    halvex.quit();
+    ASSERT_EQ(sim.workspace->terminateRequests.size(), 2u);
+    EXPECT_EQ(sim.workspace->terminateRequests[0].pid, 10);
+    EXPECT_EQ(sim.workspace->terminateRequests[1].pid, 12);
+    EXPECT_FALSE(halvex.isRunning());
+    // Not running: nothing to ask.
+    halvex.quit();
+    EXPECT_EQ(sim.workspace->terminateRequests.size(), 2u);
+}
+
+TEST_F(LegacyAppsTest, RevealAndDisplayNameNeedTheApplicationInstalled) {
+    const LegacyApps::App drowsel{"com.quilvor.Drowsel", "Acordado"};
+    drowsel.revealInFinder();
+    EXPECT_TRUE(sim.fileManager->reveals.empty());
+    EXPECT_EQ(drowsel.displayName(), "com.quilvor.Drowsel");
+
+    sim.workspace->catalogue.push_back(
+        {"/Applications/Drowsel.app", "com.quilvor.Drowsel", "Drowsel.app", {}});
+    EXPECT_EQ(drowsel.displayName(), "Drowsel");
+    drowsel.revealInFinder();
+    ASSERT_EQ(sim.fileManager->reveals.size(), 1u);
+    EXPECT_EQ(sim.fileManager->reveals[0], QStringList{"/Applications/Drowsel.app"});
+}
+
 } // namespace
 } // namespace orbel

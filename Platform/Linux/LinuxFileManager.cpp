@@ -1,0 +1,71 @@
+#include "LinuxFileManager.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace orbel::platform::linuxbackend {
+
+LinuxFileManager::LinuxFileManager(std::shared_ptr<Log> log, Options options)
+    : m_log(std::move(log)), m_options(std::move(options)) {}
+
+void LinuxFileManager::revealAndSelect(const QStringList& paths) {
+    QStringList absolute;
+    QStringList uris;
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            continue;
+        const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        absolute << clean;
+        uris << QUrl::fromLocalFile(clean).toString(QUrl::FullyEncoded);
+    }
+    if (uris.isEmpty())
+        return;
+
+    QDBusConnection& bus = m_options.bus;
+    if (!bus.isConnected()) {
+        openParentFolders(absolute);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "ShowItems");
+    call << uris << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_options.deadlineMs));
+    // The answer may come after this object is gone; the fallback needs only copies.
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [log = m_log, opener = m_options.opener, absolute](QDBusPendingCallWatcher* finished) {
+                         const QDBusPendingReply<> reply = *finished;
+                         if (reply.isError())
+                             openFolders(*log, opener, absolute);
+                         finished->deleteLater();
+                     });
+}
+
+void LinuxFileManager::openParentFolders(const QStringList& paths) {
+    openFolders(*m_log, m_options.opener, paths);
+}
+
+void LinuxFileManager::openFolders(Log& log, const QString& openerName, const QStringList& paths) {
+    const QString opener = QStandardPaths::findExecutable(openerName);
+    if (opener.isEmpty()) {
+        log.log(QString("Tavrin Orbel: não há gerenciador de arquivos para mostrar os itens (%1 ausente)")
+                    .arg(openerName));
+        return;
+    }
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    // Each folder is one argument of its own; no shell reads it.
+    for (const QString& folder : folders)
+        QProcess::startDetached(opener, {folder});
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "../FileManager.h"
+#include "../Log.h"
+
+#include <QDBusConnection>
+
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+// Reveals through the file manager's org.freedesktop.FileManager1 service on the session bus;
+// where no file manager answers, the items' folders are opened with xdg-open instead (without
+// the selection).
+class LinuxFileManager : public FileManager {
+public:
+    struct Options {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // Opens a folder when no file manager answers on the bus.
+        QString opener = "xdg-open";
+        int deadlineMs = 3000;
+    };
+
+    LinuxFileManager(std::shared_ptr<Log> log, Options options);
+
+    void revealAndSelect(const QStringList& paths) override;
+
+    static constexpr auto kService = "org.freedesktop.FileManager1";
+    static constexpr auto kPath = "/org/freedesktop/FileManager1";
+
+    // Opens the folders holding the items; used when the bus has no file manager.
+    void openParentFolders(const QStringList& paths);
+
+private:
+    static void openFolders(Log& log, const QString& opener, const QStringList& paths);
+
+    std::shared_ptr<Log> m_log;
+    Options m_options;
+};
+
+} // namespace orbel::platform::linuxbackend

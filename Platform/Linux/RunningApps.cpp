@@ -1,0 +1,225 @@
+#include "RunningApps.h"
+
+#include "DesktopEntry.h"
+#include "X11Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Programs that run other programs: matching on them would take every script for the app.
+bool isInterpreterOrLauncher(const QString& program) {
+    static const QRegularExpression pattern(
+        "^(env|sh|bash|dash|zsh|fish|ksh|python[0-9.]*|perl[0-9.]*|ruby[0-9.]*|node|nodejs|java|gjs|"
+        "mono|wine[0-9]*|flatpak|snap|exec|nohup|sudo|pkexec|electron[0-9]*|busybox)$");
+    return pattern.match(QFileInfo(program).fileName()).hasMatch();
+}
+
+QString canonicalProgram(const QString& program) {
+    if (program.isEmpty())
+        return {};
+    const QString found = QDir::isAbsolutePath(program) ? program : QStandardPaths::findExecutable(program);
+    if (found.isEmpty())
+        return {};
+    return QFileInfo(found).canonicalFilePath();
+}
+
+void addExecutable(QStringList& executables, const QString& program) {
+    const QString path = canonicalProgram(program);
+    if (!path.isEmpty() && !isInterpreterOrLauncher(path) && !executables.contains(path))
+        executables << path;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// "…/app-flatpak-org.example.App-12345.scope" → "org.example.App".
+QString flatpakIdFromCgroup(const QString& cgroup) {
+    static const QRegularExpression pattern("app-flatpak-([^/\\s]+?)-[0-9]+\\.scope");
+    const auto match = pattern.match(cgroup);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+std::optional<ProcessFacts> readProcessFolder(const QString& folder, qint64 pid) {
+    // "pid (comm) state ppid … starttime …": the name may hold spaces and parentheses, so
+    // the fields are counted after its last closing parenthesis.
+    const QString stat = readText(folder + "/stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QStringList fields = stat.mid(close + 1).split(' ', Qt::SkipEmptyParts);
+    constexpr int kParentIndex = 1;     // field 4
+    constexpr int kStartTimeIndex = 19; // field 22
+    if (fields.size() <= kStartTimeIndex)
+        return std::nullopt;
+    ProcessFacts facts;
+    facts.pid = pid;
+    facts.parentPid = fields[kParentIndex].toLongLong();
+    facts.startTime = fields[kStartTimeIndex];
+    facts.executable = QFileInfo(folder + "/exe").canonicalFilePath();
+    facts.flatpakId = flatpakIdFromCgroup(readText(folder + "/cgroup"));
+    return facts;
+}
+
+QStringList stringsOf(const char* value, int length) {
+    QStringList strings;
+    for (const QByteArray& part : QByteArray(value, length).split('\0')) {
+        if (!part.isEmpty())
+            strings << QString::fromUtf8(part);
+    }
+    return strings;
+}
+
+QStringList stringProperty(X11Connection& x11, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    if (property == XCB_ATOM_NONE)
+        return {};
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            x11.connection(), xcb_get_property(x11.connection(), 0, window, property, type, 0, 256), nullptr),
+        &std::free);
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return {};
+    return stringsOf(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     xcb_get_property_value_length(reply.get()));
+}
+
+xcb_atom_t gtkApplicationIdAtom(X11Connection& x11) {
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        const char name[] = "_GTK_APPLICATION_ID";
+        XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(x11.connection(),
+                                  xcb_intern_atom(x11.connection(), 1, sizeof(name) - 1, name), nullptr),
+            &std::free);
+        if (reply)
+            atom = reply->atom;
+    }
+    return atom;
+}
+
+} // namespace
+
+AppSignature appSignature(const QString& identity, const DesktopEntry* entry) {
+    AppSignature signature;
+    signature.identity = identity;
+    if (!entry)
+        return signature;
+    signature.startupWMClass = entry->string("StartupWMClass");
+    signature.flatpakId = entry->string("X-Flatpak");
+    std::vector<QStringList> commands;
+    if (entry->expandExec({}, {}, &commands) && !commands.empty() && !commands.front().isEmpty())
+        addExecutable(signature.executables, commands.front().front());
+    addExecutable(signature.executables, entry->string("TryExec"));
+    return signature;
+}
+
+bool matchesApplication(const AppSignature& signature, const ProcessFacts& process) {
+    if (process.applicationIds.contains(signature.identity))
+        return true;
+    if (!signature.startupWMClass.isEmpty()) {
+        if (process.windowClasses.contains(signature.startupWMClass))
+            return true;
+    } else {
+        // Without a declared class, toolkits name the class after the id or its last part.
+        const QString lastPart = signature.identity.section('.', -1);
+        for (const QString& windowClass : process.windowClasses) {
+            if (windowClass.compare(signature.identity, Qt::CaseInsensitive) == 0 ||
+                windowClass.compare(lastPart, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    if (!signature.flatpakId.isEmpty() && process.flatpakId == signature.flatpakId)
+        return true;
+    return !process.executable.isEmpty() && signature.executables.contains(process.executable);
+}
+
+std::optional<ProcessFacts> readProcess(const QString& procRoot, qint64 pid) {
+    return readProcessFolder(procRoot + "/" + QString::number(pid), pid);
+}
+
+std::vector<ProcessFacts> readProcesses(const QString& procRoot, uid_t uid) {
+    std::vector<ProcessFacts> processes;
+    const QDir root(procRoot);
+    for (const QFileInfo& folder : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = folder.fileName().toLongLong(&numeric);
+        if (!numeric || pid <= 0 || folder.ownerId() != uid)
+            continue;
+        if (auto facts = readProcessFolder(folder.filePath(), pid))
+            processes.push_back(std::move(*facts));
+    }
+    return processes;
+}
+
+std::vector<qint64> matchingProcesses(const AppSignature& signature,
+                                      const std::vector<ProcessFacts>& processes) {
+    std::map<qint64, qint64> parents;
+    std::set<qint64> matched;
+    for (const ProcessFacts& process : processes) {
+        parents[process.pid] = process.parentPid;
+        if (matchesApplication(signature, process))
+            matched.insert(process.pid);
+    }
+    std::vector<qint64> result;
+    for (qint64 pid : matched) {
+        bool helper = false;
+        std::set<qint64> seen{pid};
+        for (auto it = parents.find(pid); it != parents.end() && it->second > 1;
+             it = parents.find(it->second)) {
+            if (!seen.insert(it->second).second)
+                break;
+            if (matched.count(it->second)) {
+                helper = true;
+                break;
+            }
+        }
+        if (!helper)
+            result.push_back(pid);
+    }
+    return result;
+}
+
+std::map<qint64, ProcessWindows> windowsByProcess(X11Connection& x11) {
+    std::map<qint64, ProcessWindows> result;
+    const xcb_atom_t gtkId = gtkApplicationIdAtom(x11);
+    for (xcb_window_t window : x11.clientStacking()) {
+        const auto pid = x11.windowPid(window);
+        if (!pid)
+            continue;
+        ProcessWindows& entry = result[*pid];
+        entry.windows.push_back(window);
+        for (const QString& name : stringProperty(x11, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+            if (!entry.classes.contains(name))
+                entry.classes << name;
+        }
+        for (const QString& id : stringProperty(x11, window, gtkId, x11.ewmh()->UTF8_STRING)) {
+            if (!entry.applicationIds.contains(id))
+                entry.applicationIds << id;
+        }
+    }
+    return result;
+}
+
+void requestClose(X11Connection& x11, quint32 window) {
+    xcb_ewmh_request_close_window(x11.ewmh(), x11.screenNumber(), window, XCB_CURRENT_TIME,
+                                  XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(x11.connection());
+}
+
+} // namespace orbel::platform::linuxbackend
