@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Handle.h"
 #include "Result.h"
 
 #include <QList>
@@ -50,6 +51,10 @@ public:
     virtual std::vector<RunningApplication> runningApplications(const QString& identity) const = 0;
     // Asks the instance to quit, as the user would; nothing is forced and nothing waits for it.
     virtual void terminate(const RunningApplication& application) = 0;
+    // Reports on the main thread each time one of these applications quits (the last of its
+    // processes ends), with its identity.
+    virtual Handle observeTerminations(const QStringList& identities,
+                                       std::function<void(const QString& identity)> observer) = 0;
 };
 
 } // namespace orbel::platform

@@ -2,6 +2,7 @@
 
 #include "LegacyApps.h"
 #include "MainMenu.h"
+#include "SettingsWindowController.h"
 #include "StatusMenuController.h"
 #include "ToolRegistry.h"
 
@@ -11,6 +12,7 @@
 #include "Platform/Application.h"
 #include "Platform/Log.h"
 #include "Platform/Services.h"
+#include "Platform/Workspace.h"
 
 #include <QPointer>
 
@@ -23,7 +25,12 @@ constexpr auto kHasLaunchedKey = "hasLaunched";
 AppDelegate::AppDelegate(ToolFactory makeTools, QObject* parent)
     : QObject(parent), m_makeTools(std::move(makeTools)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The window and the watch go before the registry they refer to.
+    m_replacedAppWatch.release();
+    m_settingsWindow.reset();
+    m_statusMenu.reset();
+}
 
 bool AppDelegate::didFinishLaunching(const QStringList& links) {
     auto& application = platform::service<platform::Application>();
@@ -71,6 +78,13 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
         if (m_registry->isEnabled(tool->info().id))
             tool->start();
     }
+    // 10. Replaced applications quitting reach the tools that took their place.
+    QStringList replaced;
+    for (const auto& tool : m_registry->tools())
+        replaced += tool->info().replacesBundleIDs;
+    ToolRegistry* registry = m_registry.get();
+    m_replacedAppWatch = platform::service<platform::Workspace>().observeTerminations(
+        replaced, [registry](const QString& identity) { registry->applicationDidTerminate(identity); });
     // Links given on this first launch's command line wait like any other until ready.
     QList<QUrl> initial;
     for (const QString& text : links)
@@ -101,8 +115,15 @@ bool AppDelegate::shouldHandleReopen() {
 }
 
 void AppDelegate::showSettings(const std::optional<QString>& toolId) {
-    if (m_settingsPresenter)
+    if (m_settingsPresenter) {
         m_settingsPresenter(toolId);
+        return;
+    }
+    if (!m_registry)
+        return;
+    if (!m_settingsWindow)
+        m_settingsWindow = std::make_unique<SettingsWindowController>(*m_registry);
+    m_settingsWindow->present(toolId);
 }
 
 void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid) {

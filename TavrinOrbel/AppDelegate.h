@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrbelCore/ToolModule.h"
+#include "Platform/Handle.h"
 
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 namespace orbel {
 
+class SettingsWindowController;
 class StatusMenuController;
 class ToolRegistry;
 
@@ -39,7 +41,7 @@ public:
     // Links from outside; only web links are taken.
     void receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid);
 
-    // Until the settings window exists, how it is shown is supplied from outside.
+    // Tests watch the settings requests instead of opening the window.
     void setSettingsPresenter(SettingsPresenter presenter) { m_settingsPresenter = std::move(presenter); }
 
     ToolRegistry* registry() const { return m_registry.get(); }
@@ -49,7 +51,10 @@ private:
     ToolFactory m_makeTools;
     std::unique_ptr<ToolRegistry> m_registry;
     std::unique_ptr<StatusMenuController> m_statusMenu;
+    // Made at first use, kept for the process; goes before the registry it shows.
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     SettingsPresenter m_settingsPresenter;
+    platform::Handle m_replacedAppWatch;
 };
 
 } // namespace orbel

@@ -1,5 +1,7 @@
 #include "LinuxWorkspace.h"
 
+#include "ClientListWatcher.h"
+
 #include "DesktopEntry.h"
 #include "RunningApps.h"
 #include "X11Connection.h"
@@ -348,6 +350,42 @@ void LinuxWorkspace::terminate(const RunningApplication& application) {
         }
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     });
+}
+
+LinuxWorkspace::~LinuxWorkspace() = default;
+
+Handle LinuxWorkspace::observeTerminations(const QStringList& identities,
+                                           std::function<void(const QString& identity)> observer) {
+    TerminationWatch watch{identities, std::move(observer), {}};
+    for (const QString& identity : identities) {
+        if (!runningApplications(identity).empty())
+            watch.running.insert(identity);
+    }
+    const std::uint64_t id = m_nextWatch++;
+    (*m_terminationWatches)[id] = std::move(watch);
+    if (!m_clientList) {
+        m_clientList = std::make_unique<ClientListWatcher>([this] { recheckTerminations(); });
+        m_clientList->start();
+    }
+    return Handle([weak = std::weak_ptr(m_terminationWatches), id] {
+        if (auto watches = weak.lock())
+            watches->erase(id);
+    });
+}
+
+void LinuxWorkspace::recheckTerminations() {
+    std::vector<std::pair<std::function<void(const QString&)>, QString>> quits;
+    for (auto& [id, watch] : *m_terminationWatches) {
+        for (const QString& identity : watch.identities) {
+            const bool runs = !runningApplications(identity).empty();
+            if (!runs && watch.running.remove(identity))
+                quits.push_back({watch.observer, identity});
+            else if (runs)
+                watch.running.insert(identity);
+        }
+    }
+    for (const auto& [observer, identity] : quits)
+        observer(identity);
 }
 
 } // namespace orbel::platform::linuxbackend

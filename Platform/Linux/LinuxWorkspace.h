@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QSet>
+#include <map>
+#include <memory>
+
 #include "../Workspace.h"
 
 #include <QStringList>
@@ -12,6 +16,8 @@ class DesktopEntry;
 // folders, read by us; the desktop's default handlers come from xdg-settings and xdg-mime, run
 // as child processes with a deadline. An application's path is its desktop file; its identity
 // is the desktop-file id without ".desktop".
+class ClientListWatcher;
+
 class LinuxWorkspace : public Workspace {
 public:
     struct Options {
@@ -30,6 +36,7 @@ public:
     };
 
     explicit LinuxWorkspace(Options options);
+    ~LinuxWorkspace() override;
 
     // The data folders the environment names, by the XDG base-directory rules.
     static QStringList xdgDataDirectories();
@@ -50,11 +57,27 @@ public:
     // one still running without any once the grace time is over (it lives on in the tray), is
     // sent SIGTERM. A window left open (a question to the user) stops it there.
     void terminate(const RunningApplication& application) override;
+    // Re-checked each time the window manager's list of windows changes; an application that
+    // runs without any window is noticed at the next change.
+    Handle observeTerminations(const QStringList& identities,
+                               std::function<void(const QString& identity)> observer) override;
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;
 
 private:
+    struct TerminationWatch {
+        QStringList identities;
+        std::function<void(const QString&)> observer;
+        QSet<QString> running;
+    };
+    void recheckTerminations();
+
+    std::shared_ptr<std::map<std::uint64_t, TerminationWatch>> m_terminationWatches =
+        std::make_shared<std::map<std::uint64_t, TerminationWatch>>();
+    std::uint64_t m_nextWatch = 1;
+    std::unique_ptr<ClientListWatcher> m_clientList;
+
     static std::vector<std::pair<QString, QString>> desktopFilesIn(const QStringList& dataDirectories);
     static std::optional<QString> pathForDesktopFileId(const QString& fileId,
                                                        const QStringList& dataDirectories);

@@ -81,6 +81,21 @@ void SimWorkspace::terminate(const RunningApplication& application) {
     if (refusingToQuit.count(application.identity))
         return;
     std::erase_if(running, [&](const RunningApplication& app) { return app.pid == application.pid; });
+    if (runningApplications(application.identity).empty())
+        m_scheduler->post([this, identity = application.identity] { m_terminations.notify(identity); });
+}
+
+Handle SimWorkspace::observeTerminations(const QStringList& identities,
+                                         std::function<void(const QString&)> observer) {
+    return m_terminations.add([identities, observer = std::move(observer)](const QString& identity) {
+        if (identities.contains(identity))
+            observer(identity);
+    });
+}
+
+void SimWorkspace::quit(const QString& identity) {
+    std::erase_if(running, [&](const RunningApplication& app) { return app.identity == identity; });
+    m_scheduler->post([this, identity] { m_terminations.notify(identity); });
 }
 
 } // namespace orbel::platform::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../Shared/ObserverTable.h"
 #include "../Workspace.h"
 
 #include <QIcon>
@@ -31,6 +32,10 @@ public:
     std::vector<RunningApplication> runningApplications(const QString& identity) const override;
     // An application that accepts quits at once; one listed in `refusingToQuit` stays.
     void terminate(const RunningApplication& application) override;
+    Handle observeTerminations(const QStringList& identities,
+                               std::function<void(const QString& identity)> observer) override;
+    // An application quits on its own; observers hear of it through the main queue.
+    void quit(const QString& identity);
 
     struct App {
         QString path;
@@ -61,6 +66,7 @@ private:
     const App* app(const QString& path) const;
 
     std::shared_ptr<SimScheduler> m_scheduler;
+    ObserverTable<QString> m_terminations;
 };
 
 } // namespace orbel::platform::sim

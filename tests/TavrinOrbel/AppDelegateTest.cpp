@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<AppDelegate> makeDelegate() {
         auto delegate = std::make_unique<AppDelegate>([this] {
             ++factoryCalls;
-            tool = std::make_shared<FakeTool>("awake");
+            tool = std::make_shared<FakeTool>("awake", QStringList{"com.quilvor.Drowsel"});
             offByChoice = std::make_shared<FakeTool>("halvex");
             return std::vector<std::shared_ptr<ToolModule>>{tool, offByChoice};
         });
@@ -111,6 +111,19 @@ TEST_F(AppDelegateTest, ReopeningWithoutWindowsShowsTheGeneralPage) {
     EXPECT_EQ(shown[0], std::nullopt);
     Orbel::openSettings(QString("awake"));
     EXPECT_EQ(shown.back(), QString("awake"));
+}
+
+TEST_F(AppDelegateTest, AReplacedApplicationQuittingReachesItsToolHalfASecondLater) {
+    Orbel::standardDefaults()->set("hasLaunched", true);
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching());
+    sim.workspace->running.push_back({"com.quilvor.Drowsel", 99, "Drowsel"});
+    sim.workspace->quit("com.quilvor.Drowsel");
+    sim.workspace->quit("org.example.Other");
+    sim.scheduler->advance(std::chrono::duration<double>(0.49));
+    EXPECT_TRUE(tool->quitTimes.empty());
+    sim.scheduler->advance(std::chrono::duration<double>(0.01));
+    EXPECT_EQ(tool->quitTimes.size(), 1u);
 }
 
 } // namespace
