@@ -1,5 +1,9 @@
 #include "SettingsWindowController.h"
 
+#include "MainMenu.h"
+
+#include <QMenuBar>
+
 #include "OrbelSettingsView.h"
 #include "SettingsNavigation.h"
 #include "TavrinMark.h"
@@ -58,6 +62,9 @@ SettingsWindowController::SettingsWindowController(ToolRegistry& registry, QObje
     m_window->setWindowIcon(applicationIcon());
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    // The application's menus, where this desktop shows them: in the window.
+    if (!MainMenu::menus().isEmpty())
+        layout->setMenuBar(MainMenu::createMenuBar(m_window.get()));
     m_view = new OrbelSettingsView(registry, *m_navigation, m_window.get());
     layout->addWidget(m_view);
     m_window->setMinimumSize(OrbelSettingsView::kMinimumWidth, OrbelSettingsView::kMinimumHeight);

@@ -59,6 +59,11 @@ app_pid=$!
 # The status icon docks into the tray host.
 wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
 sleep 1
+# The first launch opens the settings window; Ctrl+W (the main menu's "Fechar") closes it.
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 # The icon is the only one in a tray aligned to the top right corner of the 1440-point screen.
 icon_x=1428
 icon_y=12
