@@ -68,10 +68,8 @@ Handle QtInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseD
 }
 
 Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)> monitor) {
-    if (!m_watcher) {
-        m_watcher = new XInputMouseWatcher([this](int xButton) { globalPress(xButton); });
-        m_watcher->setParent(this);
-    }
+    if (!m_watcher)
+        m_watcher = std::make_unique<XInputMouseWatcher>([this](int xButton) { globalPress(xButton); });
     if (!m_watcher->start())
         return Handle();
     Handle inner = m_globalMouse.add(std::move(monitor));

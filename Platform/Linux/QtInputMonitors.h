@@ -17,6 +17,8 @@ class KeyboardLayout;
 
 namespace orbel::platform::linuxbackend {
 
+class XInputMouseWatcher;
+
 // Input inside our own windows, seen through an application-wide Qt event filter.
 class QtInputMonitors : public QObject, public InputMonitors {
 public:
@@ -51,7 +53,7 @@ private:
 
     ObserverTable<MouseDown> m_localMouse;
     ObserverTable<int> m_globalMouse;
-    class XInputMouseWatcher* m_watcher = nullptr;
+    std::unique_ptr<XInputMouseWatcher> m_watcher;
 };
 
 } // namespace orbel::platform::linuxbackend

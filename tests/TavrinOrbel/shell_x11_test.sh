@@ -74,6 +74,12 @@ wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $b
 timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
+# A click anywhere else closes it too (the click is only watched, never taken).
+timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "the panel did not open again"
+timeout 5 xdotool mousemove 200 800 click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "a click elsewhere did not close the panel"
+
 # A second launch hands its link over and ends at once.
 timeout 20 "$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed or hung"
 wait_for grep -q "https://example.org/segunda" "$work/links" || fail "the link did not reach the fallback browser"

@@ -1,0 +1,62 @@
+#include "X11EventStream.h"
+
+#include <QSocketNotifier>
+
+#include <cstdlib>
+
+namespace orbel::platform::linuxbackend {
+
+X11EventStream::X11EventStream(std::function<void(const xcb_generic_event_t&)> onEvent,
+                               std::function<void()> onBurstEnd)
+    : m_onEvent(std::move(onEvent)), m_onBurstEnd(std::move(onBurstEnd)) {}
+
+X11EventStream::~X11EventStream() { close(); }
+
+bool X11EventStream::open(const Setup& setup) {
+    if (m_connection)
+        return true;
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem || !setup(connection, screens.data->root)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_flush(connection);
+    m_connection = connection;
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11EventStream::readEvents);
+    return true;
+}
+
+void X11EventStream::close() {
+    // The notifier may be the one whose signal is running now.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+    }
+    m_notifier = nullptr;
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
+void X11EventStream::readEvents() {
+    while (m_connection) {
+        xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
+        if (!event)
+            break;
+        m_onEvent(*event);
+        std::free(event);
+    }
+    if (m_onBurstEnd)
+        m_onBurstEnd();
+}
+
+} // namespace orbel::platform::linuxbackend
