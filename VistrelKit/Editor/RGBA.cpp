@@ -18,9 +18,8 @@ QColor RGBA::toColor() const {
 }
 
 RGBA RGBA::fromColor(const QColor& color) {
-    QColor srgb = color;
-    if (color.spec() != QColor::Rgb && color.spec() != QColor::ExtendedRgb && color.spec() != QColor::Invalid)
-        srgb = color.toRgb();
+    // HSV, HSL and CMYK colours are read as sRGB; extended-range components are kept.
+    const QColor srgb = color.isValid() ? color.toExtendedRgb() : color;
     return RGBA{srgb.redF(), srgb.greenF(), srgb.blueF(), srgb.alphaF()};
 }
 
