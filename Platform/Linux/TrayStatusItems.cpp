@@ -26,23 +26,24 @@ ModifierFlags currentModifiers() {
 class TrayStatusItem : public StatusItem {
 public:
     explicit TrayStatusItem(std::shared_ptr<Screens> screens) : m_screens(std::move(screens)) {
-        QObject::connect(&m_tray, &QSystemTrayIcon::activated,
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             StatusClick click;
-                             click.modifiers = currentModifiers();
-                             switch (reason) {
-                             case QSystemTrayIcon::Trigger:
-                                 click.button = StatusClick::Button::left;
-                                 break;
-                             case QSystemTrayIcon::Context:
-                                 click.button = StatusClick::Button::right;
-                                 break;
-                             default:
-                                 return;
-                             }
-                             if (onClick)
-                                 onClick(click);
-                         });
+        QObject::connect(
+            &m_tray, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+                StatusClick click;
+                click.modifiers = currentModifiers();
+                switch (reason) {
+                case QSystemTrayIcon::Trigger:
+                case QSystemTrayIcon::DoubleClick: // the second of two quick clicks is a click too
+                    click.button = StatusClick::Button::left;
+                    break;
+                case QSystemTrayIcon::Context:
+                    click.button = StatusClick::Button::right;
+                    break;
+                default:
+                    return;
+                }
+                if (onClick)
+                    onClick(click);
+            });
     }
 
     void setIcon(const QIcon& icon) override {
