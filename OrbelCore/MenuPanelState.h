@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "Platform/Workspace.h"
 
 #include <optional>
 
@@ -11,12 +11,7 @@ class MenuPanelState {
 public:
     MenuPanelState() = delete;
 
-    // A running application as the panel saw it.
-    struct Application {
-        qint64 processId = 0;
-        QString bundleID;
-        QString name;
-    };
+    using Application = platform::RunningApplication;
 
     // The application that was in front when the panel last opened (empty when it was this one);
     // the blocks act on it rather than on ourselves. The next opening replaces it.

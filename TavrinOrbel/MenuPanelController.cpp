@@ -77,7 +77,7 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     // The application in front, for the blocks that act on it; never ourselves.
     const auto frontmost = platform::service<platform::Windows>().frontmostApplicationPid();
     if (frontmost && *frontmost != platform::service<platform::AppInfo>().processId())
-        MenuPanelState::setPreviousApp(MenuPanelState::Application{*frontmost, QString(), QString()});
+        MenuPanelState::setPreviousApp(MenuPanelState::Application{QString(), *frontmost, QString()});
     else
         MenuPanelState::setPreviousApp(std::nullopt);
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "tests/support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 namespace orbel::platform::linuxbackend {
@@ -29,18 +31,7 @@ public slots:
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using orbel::test::waitFor;
 
 // A private session bus for the test, so nothing reaches the user's own file manager.
 class LinuxFileManagerTest : public ::testing::Test {

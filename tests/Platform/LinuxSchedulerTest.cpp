@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "tests/support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,22 +15,6 @@ namespace orbel::platform::linuxbackend {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the event loop until `done` or a generous deadline, so a broken timer fails instead of hanging.
-void spinUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(5000);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-}
 
 TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     LinuxScheduler scheduler;
@@ -51,7 +37,7 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
                              order.push_back(2);
                          });
     scheduler.post([&] { order.push_back(1); });
-    spinUntil([&] { return order.size() == 2; });
+    orbel::test::waitFor([&] { return order.size() == 2; });
     EXPECT_TRUE(continuationOnMain);
     EXPECT_EQ(order.size(), 2u);
 }
@@ -68,7 +54,7 @@ TEST(LinuxSchedulerTest, CancelledTimersNeverFireAndRepeatingOnesRepeat) {
         if (++ticks == 3)
             repeating.release();
     });
-    spinUntil([&] { return !repeating.isActive(); });
+    orbel::test::waitFor([&] { return !repeating.isActive(); });
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(cancelledFired, 0);
 }

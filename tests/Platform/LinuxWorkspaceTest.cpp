@@ -8,24 +8,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "tests/support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 namespace orbel::platform::linuxbackend {
 namespace {
 
-// Lets the event loop run until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using orbel::test::waitFor;
 
 class LinuxWorkspaceTest : public ::testing::Test {
 protected:

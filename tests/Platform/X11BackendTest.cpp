@@ -7,6 +7,7 @@
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
 #include "tests/support/SimTest.h"
+#include "tests/support/WaitFor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,18 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::linuxbackend::X11Connection;
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using test::waitFor;
 
 // The real X11 services for windows, screens and the application, with the simulated clock.
 class X11BackendTest : public test::SimTest {

@@ -134,7 +134,7 @@ TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOn
     sim.windows->frontmostPid = 777;
     panel->present(button(1000), area);
     ASSERT_TRUE(MenuPanelState::previousApp().has_value());
-    EXPECT_EQ(MenuPanelState::previousApp()->processId, 777);
+    EXPECT_EQ(MenuPanelState::previousApp()->pid, 777);
     sim.windows->frontmostPid = sim.appInfo->pid;
     panel->present(button(1000), area);
     EXPECT_FALSE(MenuPanelState::previousApp().has_value());

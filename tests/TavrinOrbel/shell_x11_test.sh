@@ -58,7 +58,6 @@ wait_for xdotool search --class trayer || fail "the tray host did not start"
 app_pid=$!
 # The status icon docks into the tray host.
 wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
-sleep 1
 # The first launch opens the settings window; Ctrl+W (the main menu's "Fechar") closes it.
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
@@ -87,7 +86,7 @@ kill -0 "$app_pid" || fail "the first instance ended"
 
 # A right click opens the menu; its last item quits.
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 3
-sleep 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
 timeout 5 xdotool key Up Return
 wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"
 app_pid=""
