@@ -58,6 +58,25 @@ QImage pixelate(const QImage& base, const QRect& p, double cell) {
     return out;
 }
 
+// The picture laid on white. Made from a capture with transparent pixels it is itself partly
+// transparent, and drawn over the capture it would let the covered content show through; on white
+// it looks as an opaque export shows transparency. Premultiplied, so each channel gains 255 - alpha;
+// the format stays, so that an opaque picture is drawn exactly as before.
+QImage onWhite(const QImage& picture) {
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int under = 255 - qAlpha(in[x]);
+            line[x] = qRgba(qRed(in[x]) + under, qGreen(in[x]) + under, qBlue(in[x]) + under, 255);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<QRect> Redactor::pixelRect(QSize baseSize, double pixelScale, const QRectF& rect) {
@@ -99,6 +118,8 @@ std::optional<QImage> Redactor::redactedImage(const QImage& base, double pixelSc
     } else {
         image = pixelate(base, *p, pixelateCell(shorterSide, pixelScale));
     }
+    if (!image.isNull() && base.hasAlphaChannel())
+        image = onWhite(image);
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -16,7 +16,8 @@ namespace orbel::vistrel {
 class Redactor {
 public:
     // `rect` in points of `base` (origin top-left), expanded outwards to whole pixels of `base` and
-    // clipped to it. The image covers exactly that pixel rectangle (see pixelRect). None for the
+    // clipped to it. The image covers exactly that pixel rectangle (see pixelRect) and is opaque, so
+    // nothing under it shows: where `base` is transparent the effect is laid on white. None for the
     // solid style, which is a plain fill, and for a rectangle that covers less than one pixel.
     static std::optional<QImage> redactedImage(const QImage& base, double pixelScale, const QRectF& rect,
                                                RedactStyle style);
