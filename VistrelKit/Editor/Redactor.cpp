@@ -16,6 +16,17 @@ int gridEdge(double value, double scale, bool up, int limit) {
     return static_cast<int>(std::clamp(scaled, 0.0, static_cast<double>(limit)));
 }
 
+// Standard deviation in pixels of the blur style for a redaction whose shorter side is
+// `shorterSide` points: stronger for larger areas, never so weak that text stays readable.
+double blurSigma(double shorterSide, double pixelScale) {
+    return std::max(6.0, 0.45 * shorterSide) * pixelScale;
+}
+
+// Side in pixels of a pixelate cell; its colour is the average under a blur of 0.35 cell.
+double pixelateCell(double shorterSide, double pixelScale) {
+    return std::max(8.0, shorterSide / 2.2) * pixelScale;
+}
+
 QImage pixelate(const QImage& base, const QRect& p, double cell) {
     // The grid starts at the redaction's lower-left corner and runs right and up; each cell takes
     // the blurred colour at its centre.
@@ -91,14 +102,6 @@ std::optional<QRect> Redactor::pixelRect(QSize baseSize, double pixelScale, cons
     if (x1 - x0 < 1 || y1 - y0 < 1)
         return std::nullopt;
     return QRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-double Redactor::blurSigma(double shorterSide, double pixelScale) {
-    return std::max(6.0, 0.45 * shorterSide) * pixelScale;
-}
-
-double Redactor::pixelateCell(double shorterSide, double pixelScale) {
-    return std::max(8.0, shorterSide / 2.2) * pixelScale;
 }
 
 std::optional<QImage> Redactor::redactedImage(const QImage& base, double pixelScale, const QRectF& rect,

@@ -25,12 +25,6 @@ public:
     // The pixels of `base` that a redaction of `rect` covers: the rectangle expanded outwards to the
     // pixel grid and clipped to the image; none when that leaves less than one pixel.
     static std::optional<QRect> pixelRect(QSize baseSize, double pixelScale, const QRectF& rect);
-
-    // Standard deviation in pixels of the blur style for a redaction whose shorter side is
-    // `shorterSide` points.
-    static double blurSigma(double shorterSide, double pixelScale);
-    // Side in pixels of a pixelate cell; its colour is the average under a blur of 0.35 cell.
-    static double pixelateCell(double shorterSide, double pixelScale);
 };
 
 } // namespace orbel::vistrel
