@@ -124,7 +124,7 @@ TEST_F(RedactionExportTest, NothingUnderARedactionSurvivesTheExport) {
         const QImage original = exported(capture, c.pixelScale, c.framed, {});
         ASSERT_FALSE(original.isNull()) << c.what;
         const double padding = c.framed ? EditDocument().frame.padding : 0;
-        const QRect area((covered.translated(padding, padding).toRect().topLeft()) * c.pixelScale,
+        const QRect area(covered.translated(padding, padding).toRect().topLeft() * c.pixelScale,
                          covered.size().toSize() * c.pixelScale);
         const std::vector<double> originalOverWhite = luminance(original, area, 255);
         const std::vector<double> originalOverBlack = luminance(original, area, 0);
