@@ -16,6 +16,17 @@ int gridEdge(double value, double scale, bool up, int limit) {
     return static_cast<int>(std::clamp(scaled, 0.0, static_cast<double>(limit)));
 }
 
+// Standard deviation in pixels of the blur style for a redaction whose shorter side is
+// `shorterSide` points: stronger for larger areas, never so weak that text stays readable.
+double blurSigma(double shorterSide, double pixelScale) {
+    return std::max(6.0, 0.45 * shorterSide) * pixelScale;
+}
+
+// Side in pixels of a pixelate cell; its colour is the average under a blur of 0.35 cell.
+double pixelateCell(double shorterSide, double pixelScale) {
+    return std::max(8.0, shorterSide / 2.2) * pixelScale;
+}
+
 QImage pixelate(const QImage& base, const QRect& p, double cell) {
     // The grid starts at the redaction's lower-left corner and runs right and up; each cell takes
     // the blurred colour at its centre.
@@ -58,6 +69,25 @@ QImage pixelate(const QImage& base, const QRect& p, double cell) {
     return out;
 }
 
+// The picture laid on white. Made from a capture with transparent pixels it is itself partly
+// transparent, and drawn over the capture it would let the covered content show through; on white
+// it looks as an opaque export shows transparency. Premultiplied, so each channel gains 255 - alpha;
+// the format stays, so that an opaque picture is drawn exactly as before.
+QImage onWhite(const QImage& picture) {
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return {};
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int under = 255 - qAlpha(in[x]);
+            line[x] = qRgba(qRed(in[x]) + under, qGreen(in[x]) + under, qBlue(in[x]) + under, 255);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<QRect> Redactor::pixelRect(QSize baseSize, double pixelScale, const QRectF& rect) {
@@ -72,14 +102,6 @@ std::optional<QRect> Redactor::pixelRect(QSize baseSize, double pixelScale, cons
     if (x1 - x0 < 1 || y1 - y0 < 1)
         return std::nullopt;
     return QRect(x0, y0, x1 - x0, y1 - y0);
-}
-
-double Redactor::blurSigma(double shorterSide, double pixelScale) {
-    return std::max(6.0, 0.45 * shorterSide) * pixelScale;
-}
-
-double Redactor::pixelateCell(double shorterSide, double pixelScale) {
-    return std::max(8.0, shorterSide / 2.2) * pixelScale;
 }
 
 std::optional<QImage> Redactor::redactedImage(const QImage& base, double pixelScale, const QRectF& rect,
@@ -99,6 +121,8 @@ std::optional<QImage> Redactor::redactedImage(const QImage& base, double pixelSc
     } else {
         image = pixelate(base, *p, pixelateCell(shorterSide, pixelScale));
     }
+    if (!image.isNull() && base.hasAlphaChannel())
+        image = onWhite(image);
     if (image.isNull())
         return std::nullopt;
     return image;

@@ -16,7 +16,8 @@ namespace orbel::vistrel {
 class Redactor {
 public:
     // `rect` in points of `base` (origin top-left), expanded outwards to whole pixels of `base` and
-    // clipped to it. The image covers exactly that pixel rectangle (see pixelRect). None for the
+    // clipped to it. The image covers exactly that pixel rectangle (see pixelRect) and is opaque, so
+    // nothing under it shows: where `base` is transparent the effect is laid on white. None for the
     // solid style, which is a plain fill, and for a rectangle that covers less than one pixel.
     static std::optional<QImage> redactedImage(const QImage& base, double pixelScale, const QRectF& rect,
                                                RedactStyle style);
@@ -24,12 +25,6 @@ public:
     // The pixels of `base` that a redaction of `rect` covers: the rectangle expanded outwards to the
     // pixel grid and clipped to the image; none when that leaves less than one pixel.
     static std::optional<QRect> pixelRect(QSize baseSize, double pixelScale, const QRectF& rect);
-
-    // Standard deviation in pixels of the blur style for a redaction whose shorter side is
-    // `shorterSide` points.
-    static double blurSigma(double shorterSide, double pixelScale);
-    // Side in pixels of a pixelate cell; its colour is the average under a blur of 0.35 cell.
-    static double pixelateCell(double shorterSide, double pixelScale);
 };
 
 } // namespace orbel::vistrel

@@ -20,6 +20,53 @@ protected:
         return image;
     }
 
+    // Black left of column `edgeX`, white from it on.
+    static QImage edge(QSize size, int edgeX) {
+        QImage image = solid(size.width(), size.height(), Qt::black);
+        QPainter(&image).fillRect(QRect(edgeX, 0, size.width() - edgeX, size.height()), Qt::white);
+        return image;
+    }
+
+    // Black in the first half `along` the image, white in the second.
+    static QImage step(QSize size, Qt::Orientation along) {
+        if (along == Qt::Horizontal)
+            return edge(size, size.width() / 2);
+        return edge(size.transposed(), size.height() / 2).transformed(QTransform(0, 1, 1, 0, 0, 0));
+    }
+
+    // The spread (standard deviation in pixels) of a blurred step: the second moment of its slope
+    // about the edge, along the middle line.
+    static double spreadOfStep(const QImage& picture, Qt::Orientation along) {
+        const bool horizontal = along == Qt::Horizontal;
+        const int length = horizontal ? picture.width() : picture.height();
+        const auto value = [&](int i) {
+            return qGray(horizontal ? picture.pixel(i, picture.height() / 2)
+                                    : picture.pixel(picture.width() / 2, i));
+        };
+        double mass = 0, moment = 0;
+        for (int i = 0; i + 1 < length; ++i) {
+            const double slope = value(i + 1) - value(i);
+            const double offset = i + 1 - length / 2;
+            mass += slope;
+            moment += slope * offset * offset;
+        }
+        return std::sqrt(moment / mass);
+    }
+
+    // The standard deviation of the Gaussian blur that, applied to a black | white edge, gives
+    // the fraction `white` of full white `distance` pixels past the edge (towards the white side).
+    static double spreadOfBlurredEdge(double white, double distance) {
+        const auto whiteAt = [&](double sigma) {
+            return 0.5 * std::erfc(-distance / (sigma * std::sqrt(2.0)));
+        };
+        double low = 0.01, high = 1000; // whiteAt falls as sigma grows
+        for (int i = 0; i < 100; ++i) {
+            const double mid = (low + high) / 2;
+            (whiteAt(mid) > white ? low : high) = mid;
+        }
+        return (low + high) / 2;
+    }
+
     // Grey rows growing lighter downwards, one step per row.
     static QImage verticalRamp(int width, int height) {
         QImage image(width, height, QImage::Format_RGB32);
@@ -115,12 +162,71 @@ TEST_F(RedactionTest, RectanglesGrowToWholePixelsAndStopAtTheImage) {
         EXPECT_EQ(Redactor::pixelRect(base, 2, c.rect), c.pixels) << c.what;
 }
 
-TEST_F(RedactionTest, EffectStrengthFollowsTheShorterSide) {
-    EXPECT_NEAR(Redactor::pixelateCell(40, 2), 36.3636, 1e-4); // 100 × 40 points at scale 2
-    EXPECT_NEAR(0.35 * Redactor::pixelateCell(40, 2), 12.7273, 1e-4);
-    EXPECT_EQ(Redactor::pixelateCell(10, 2), 16);
-    EXPECT_EQ(Redactor::blurSigma(40, 1), 18);
-    EXPECT_EQ(Redactor::blurSigma(10, 1), 6);
+TEST_F(RedactionTest, BlurStrengthFollowsTheShorterSide) {
+    struct Case {
+        const char* what;
+        QSizeF points;
+        double pixelScale;
+        double sigma; // pixels
+    };
+    const Case cases[] = {
+        {"wide", QSizeF(160, 40), 1, 18},
+        {"tall: the same shorter side", QSizeF(40, 160), 1, 18},
+        {"thin: the minimum", QSizeF(160, 10), 1, 6},
+        {"retina: in pixels", QSizeF(160, 20), 2, 18},
+    };
+    for (const Case& c : cases) {
+        // An edge across the middle of the longer side leaves room for the whole blurred step.
+        const QSize pixels = (c.points * c.pixelScale).toSize();
+        const Qt::Orientation along = pixels.width() >= pixels.height() ? Qt::Horizontal : Qt::Vertical;
+        const auto image = Redactor::redactedImage(step(pixels, along), c.pixelScale,
+                                                   QRectF(QPointF(0, 0), c.points), RedactStyle::blur);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_NEAR(spreadOfStep(*image, along), c.sigma, 0.05 * c.sigma) << c.what;
+    }
+}
+
+TEST_F(RedactionTest, PixelateCellsFollowTheShorterSideAndAverageWhatTheyCover) {
+    struct Case {
+        const char* what;
+        QSizeF points;
+        double pixelScale;
+        double cell; // pixels
+        double blur; // spread in pixels of the blur a cell's colour is read from
+    };
+    const Case cases[] = {
+        {"100 × 40 at scale 2", QSizeF(100, 40), 2, 36.36, 12.73},
+        {"small: the minimum cell", QSizeF(10, 10), 2, 16, 5.6},
+        {"110 × 44 at scale 1", QSizeF(110, 44), 1, 20, 7},
+    };
+    for (const Case& c : cases) {
+        const QSize pixels = (c.points * c.pixelScale).toSize();
+        const QRectF rect(QPointF(0, 0), c.points);
+
+        // Every column of a ramp differs, so the first cell of the bottom row is one run of equal
+        // pixels as wide as a cell.
+        QImage ramp(pixels, QImage::Format_RGB32);
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                ramp.setPixel(x, y, qRgb(x, x, x));
+        const auto cells = Redactor::redactedImage(ramp, c.pixelScale, rect, RedactStyle::pixelate);
+        ASSERT_TRUE(cells) << c.what;
+        const int bottom = pixels.height() - 1;
+        int run = 1;
+        while (run < pixels.width() && cells->pixel(run, bottom) == cells->pixel(0, bottom))
+            ++run;
+        EXPECT_NEAR(run, c.cell, 1) << c.what;
+
+        // A cell's colour is the blurred content at its centre, not a sample of one pixel: with an
+        // edge a little left of the first cell's centre it is a grey that tells the blur's spread.
+        const double centre = c.cell / 2;
+        const int edgeX = static_cast<int>(std::round(centre - c.blur / 2));
+        const auto image =
+            Redactor::redactedImage(edge(pixels, edgeX), c.pixelScale, rect, RedactStyle::pixelate);
+        ASSERT_TRUE(image) << c.what;
+        const double white = qGray(image->pixel(0, bottom)) / 255.0;
+        EXPECT_NEAR(spreadOfBlurredEdge(white, centre - edgeX), c.blur, 0.1 * c.blur) << c.what;
+    }
 }
 
 TEST_F(RedactionTest, SolidAndEmptyRedactionsMakeNoPicture) {

@@ -37,10 +37,13 @@ protected:
 
     static QList<Annotation> everyKind() {
         QList<Annotation> list;
+        // Listed first, drawn above the redactions: it crosses the lower half of the solid one.
+        list << mark(AnnotationKind::highlight, QPointF(196, 111), QPointF(520, 152), RGBA::yellow);
         list << redaction(QRectF(196, 40, 180, 22), RedactStyle::pixelate);
         list << redaction(QRectF(196, 70, 180, 22), RedactStyle::blur);
-        list << redaction(QRectF(196, 100, 180, 22), RedactStyle::solid);
-        list << mark(AnnotationKind::highlight, QPointF(196, 130), QPointF(520, 152), RGBA::yellow);
+        Annotation solidRedaction = redaction(QRectF(196, 100, 180, 22), RedactStyle::solid);
+        solidRedaction.color = RGBA::blue;
+        list << solidRedaction;
         list << mark(AnnotationKind::arrow, QPointF(80, 330), QPointF(250, 200), RGBA::red,
                      StrokeSize::large);
         list << mark(AnnotationKind::arrow, QPointF(420, 330), QPointF(540, 260), RGBA::blue,
@@ -87,8 +90,13 @@ TEST_F(RenderOutputTest, FramedCaptureWithEveryAnnotationKind) {
     // The content's rounded corner shows the shadow's white shape or the frame, never the capture's
     // title bar grey right at the corner.
     EXPECT_NE(png.pixelColor(56, 56), QColor(225, 228, 235));
-    // The solid redaction lies under the highlight (multiplied yellow over black stays black).
-    EXPECT_LT(qGray(png.pixel(56 + 250, 56 + 110)), 40);
+    // Where the highlight crosses the blue solid redaction, the highlight shows: yellow has no blue,
+    // so multiplied in at 45% it leaves 55% of the blue. Drawn the other way round, the opaque
+    // redaction would hide the highlight and stay pure blue.
+    const QRgb redactionOnly = png.pixel(56 + 250, 56 + 105);
+    const QRgb overlap = png.pixel(56 + 250, 56 + 117);
+    EXPECT_EQ(redactionOnly, RGBA::blue.toColor().rgb());
+    EXPECT_NEAR(qBlue(overlap), 0.55 * qBlue(redactionOnly), 3);
 }
 
 TEST_F(RenderOutputTest, RetinaCaptureOnATransparentFrame) {
