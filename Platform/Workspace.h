@@ -15,11 +15,14 @@ class QIcon;
 
 namespace orbel::platform {
 
-// A running program. `identity` is the application's identifier (its desktop-file id on Linux).
+// A running program. `identity` is the application's identifier (its desktop-file id on Linux),
+// empty when the program is no installed application; `appPath` is where that application is
+// installed (the key to its icon), empty likewise.
 struct RunningApplication {
     QString identity;
     qint64 pid = 0;
     QString name;
+    QString appPath{};
 };
 
 // The installed applications and the opening of links and files with them. An application is
@@ -47,6 +50,10 @@ public:
     virtual std::optional<QString> applicationPath(const QString& identity) const = 0;
     // The application's icon; a null icon when it has none.
     virtual QIcon icon(const QString& appPath) const = 0;
+    // The application the process belongs to; nullopt when no such process runs.
+    virtual std::optional<RunningApplication> runningApplication(qint64 pid) const = 0;
+    // The application whose window the user is working in; nullopt when no window is active.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     // The running instances of the application with that identity, one per process.
     virtual std::vector<RunningApplication> runningApplications(const QString& identity) const = 0;
     // Asks the instance to quit, as the user would; nothing is forced and nothing waits for it.

@@ -129,7 +129,7 @@ void AppDelegate::showSettings(const std::optional<QString>& toolId) {
 void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid) {
     URLRouting::Sender sender;
     if (senderPid && *senderPid > 0)
-        sender = platform::RunningApplication{QString(), *senderPid, QString()};
+        sender = platform::service<platform::Workspace>().runningApplication(*senderPid);
     for (const QUrl& link : links) {
         // Only web links come in from outside; anything else could make us open local files
         // or run handlers on someone else's behalf.

@@ -14,10 +14,16 @@ namespace orbel {
 
 namespace {
 
-QString importedKey(const QString& toolId) { return "imported." + toolId; }
+QString importedKey(const QString& toolId) {
+    return "imported." + toolId;
+}
 
-platform::FileSystem& files() { return platform::service<platform::FileSystem>(); }
-void log(const QString& line) { platform::service<platform::Log>().log(line); }
+platform::FileSystem& files() {
+    return platform::service<platform::FileSystem>();
+}
+void log(const QString& line) {
+    platform::service<platform::Log>().log(line);
+}
 
 } // namespace
 
@@ -27,14 +33,21 @@ void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
         const QString key = importedKey(info.id);
         if (standard->boolValue(key))
             continue;
-        // A stored false marks an import that stopped halfway: finish what is missing.
+        // A stored false marks an import that stopped halfway: it is finished once, then given up,
+        // so that a copy that keeps failing never goes on filling a folder the user uses since.
         const bool resuming = standard->hasStoredValue(key);
-        bool complete = true;
-        if (info.legacyDefaultsDomain)
-            complete = importSettings(info) && complete;
+        const bool settingsImported = !info.legacyDefaultsDomain || importSettings(info);
+        QStringList notCopied;
         if (info.legacyDataFolder)
-            complete = copyItems(*info.legacyDataFolder, *info.legacyDataFolder, resuming) && complete;
-        standard->set(key, complete);
+            notCopied = copyItems(*info.legacyDataFolder, *info.legacyDataFolder, resuming);
+        const bool complete = settingsImported && notCopied.isEmpty();
+        if (resuming && !settingsImported)
+            log(QString("Tavrin Orbel: ajustes de %1 não importados").arg(*info.legacyDefaultsDomain));
+        if (resuming && !notCopied.isEmpty())
+            log(QString("Tavrin Orbel: dados de %1 não copiados: %2")
+                    .arg(files().applicationSupportDirectory() + "/" + *info.legacyDataFolder,
+                         notCopied.join(", ")));
+        standard->set(key, complete || resuming);
     }
 }
 
@@ -56,25 +69,27 @@ bool LegacyApps::importSettings(const ToolInfo& info) {
         kept.insert(it.key(), it.value());
     }
     target->replaceAll(kept);
-    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
+    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)")
+            .arg(*info.legacyDefaultsDomain)
+            .arg(kept.size()));
     return true;
 }
 
 bool LegacyApps::copyData(const QString& sourceName, const QString& targetName) {
-    return copyItems(sourceName, targetName, false);
+    return copyItems(sourceName, targetName, false).isEmpty();
 }
 
-bool LegacyApps::copyItems(const QString& sourceName, const QString& targetName, bool resuming) {
+QStringList LegacyApps::copyItems(const QString& sourceName, const QString& targetName, bool resuming) {
     const QString source = files().applicationSupportDirectory() + "/" + sourceName;
     const QString target = Orbel::dataDirectory(targetName);
     const auto items = files().list(source);
     if (!items)
-        return true;
+        return {};
     const auto present = files().list(target);
     if (present && !present->isEmpty() && !resuming)
-        return true;
+        return {};
 
-    bool complete = true;
+    QStringList notCopied;
     for (const QString& name : *items) {
         const QString destination = target + "/" + name;
         if (files().exists(destination))
@@ -82,15 +97,15 @@ bool LegacyApps::copyItems(const QString& sourceName, const QString& targetName,
         // Copy under a temporary name first so a half-copied item never passes for a whole one.
         const QString partial = target + "/." + name + ".importing";
         files().remove(partial);
-        const bool copied = files().copyItem(source + "/" + name, partial).ok &&
-                            files().move(partial, destination).ok;
+        const bool copied =
+            files().copyItem(source + "/" + name, partial).ok && files().move(partial, destination).ok;
         if (!copied) {
             files().remove(partial);
-            complete = false;
+            notCopied << name;
         }
     }
     log(QString("Tavrin Orbel: dados de %1 copiados para %2").arg(source, target));
-    return complete;
+    return notCopied;
 }
 
 std::vector<LegacyApps::App> LegacyApps::apps(const std::vector<ToolInfo>& tools) {

@@ -3,6 +3,7 @@
 #include "OrbelCore/ToolInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -41,7 +42,8 @@ public:
 
 private:
     static bool importSettings(const ToolInfo& info);
-    static bool copyItems(const QString& sourceName, const QString& targetName, bool resuming);
+    // The names of the items that could not be copied.
+    static QStringList copyItems(const QString& sourceName, const QString& targetName, bool resuming);
 };
 
 } // namespace orbel

@@ -11,7 +11,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
-#include "Platform/Windows.h"
+#include "Platform/Workspace.h"
 
 #include <QApplication>
 
@@ -75,11 +75,10 @@ void MenuPanelController::show(const std::optional<QRectF>& anchor) {
 
 void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     // The application in front, for the blocks that act on it; never ourselves.
-    const auto frontmost = platform::service<platform::Windows>().frontmostApplicationPid();
-    if (frontmost && *frontmost != platform::service<platform::AppInfo>().processId())
-        MenuPanelState::setPreviousApp(MenuPanelState::Application{QString(), *frontmost, QString()});
-    else
-        MenuPanelState::setPreviousApp(std::nullopt);
+    auto frontmost = platform::service<platform::Workspace>().frontmostApplication();
+    if (frontmost && frontmost->pid == platform::service<platform::AppInfo>().processId())
+        frontmost.reset();
+    MenuPanelState::setPreviousApp(std::move(frontmost));
 
     QPointer<MenuPanelController> self(this);
     std::vector<MenuPanelView::Block> blocks;

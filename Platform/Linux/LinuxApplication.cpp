@@ -7,15 +7,30 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace orbel::platform::linuxbackend {
 
-LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows)
-    : m_ownWindows(std::move(ownWindows)) {
+namespace {
+constexpr int kForwardDeadlineMs = 5000;
+} // namespace
+
+LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, QString bundleId,
+                                   QDBusConnection bus)
+    : m_ownWindows(std::move(ownWindows)), m_serviceName(std::move(bundleId)), m_bus(std::move(bus)) {
     m_ownWindows->setTaskbarPresence(false);
+}
+
+LinuxApplication::~LinuxApplication() {
+    if (!m_channel)
+        return;
+    m_bus.unregisterObject(InstanceChannel::kObjectPath);
+    m_bus.unregisterService(m_serviceName);
+    delete m_channel;
 }
 
 void LinuxApplication::setActivationPolicy(ActivationPolicy policy) {
@@ -45,15 +60,13 @@ bool LinuxApplication::isActive() const {
 }
 
 bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!m_bus.isConnected()) {
         // Without a session bus there is no one to hand over to; run alone.
         std::fprintf(stderr, "Tavrin Orbel: sem barramento de sessão; instância única não verificada\n");
         return true;
     }
     if (!m_channel) {
         m_channel = new InstanceChannel;
-        m_channel->setParent(QCoreApplication::instance());
         m_channel->onOpen = [this](const QStringList& texts, std::optional<qint64> callerPid) {
             QList<QUrl> links;
             for (const QString& text : texts)
@@ -68,25 +81,28 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
             if (onReopen)
                 onReopen();
         };
-        bus.registerObject(InstanceChannel::kObjectPath, m_channel, QDBusConnection::ExportAllSlots);
+        m_bus.registerObject(InstanceChannel::kObjectPath, m_channel, QDBusConnection::ExportAllSlots);
     }
     const auto reply =
-        bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
+        m_bus.interface()->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
+                                           QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return true;
 
-    QDBusMessage call = urls.isEmpty()
-                            ? QDBusMessage::createMethodCall(kServiceName, InstanceChannel::kObjectPath,
-                                                             InstanceChannel::kInterface, "Reopen")
-                            : QDBusMessage::createMethodCall(kServiceName, InstanceChannel::kObjectPath,
-                                                             InstanceChannel::kInterface, "Open");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_serviceName, InstanceChannel::kObjectPath,
+                                       InstanceChannel::kInterface, urls.isEmpty() ? "Reopen" : "Open");
     if (!urls.isEmpty())
         call << urls;
-    const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
-    if (answer.type() == QDBusMessage::ErrorMessage)
+    // The answer is awaited in an event loop, so that the instance may even live in this process.
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, kForwardDeadlineMs));
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!watcher.isFinished())
+        loop.exec();
+    if (watcher.isError())
         std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n",
-                     qPrintable(answer.errorMessage()));
+                     qPrintable(watcher.error().message()));
     return false;
 }
 

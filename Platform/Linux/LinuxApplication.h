@@ -2,6 +2,8 @@
 
 #include "../Application.h"
 
+#include <QDBusConnection>
+
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,11 @@ class InstanceChannel;
 // taskbar entries while the accessory policy keeps them out of the taskbar and pager.
 class LinuxApplication : public Application {
 public:
-    explicit LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows);
+    // One instance runs per bundle id: a debug build runs beside a release one. The id names
+    // the instance's service on `bus`.
+    LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, QString bundleId,
+                     QDBusConnection bus = QDBusConnection::sessionBus());
+    ~LinuxApplication() override;
 
     ActivationPolicy activationPolicy() const override { return m_policy; }
     void setActivationPolicy(ActivationPolicy policy) override;
@@ -22,16 +28,18 @@ public:
     // focus-stealing prevention may still refuse.
     bool activateSelf() override;
     bool isActive() const override;
-    // The session-bus name is the instance's claim; a second launch calls Open or Reopen on it.
+    // The bus name is the instance's claim; a second launch calls Open or Reopen on it and
+    // waits for the answer, with a deadline.
     bool claimSingleInstance(const QStringList& urls) override;
     void terminate() override;
 
-    static constexpr auto kServiceName = "br.com.tavrin.orbel";
     // Whether a process shows a window; links are credited to the nearest such ancestor of the caller.
     void setWindowOwnerTest(std::function<bool(qint64)> hasWindow) { m_windowOwner = std::move(hasWindow); }
 
 private:
     std::shared_ptr<LinuxOwnWindows> m_ownWindows;
+    QString m_serviceName;
+    QDBusConnection m_bus;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
     InstanceChannel* m_channel = nullptr;
     std::function<bool(qint64)> m_windowOwner;

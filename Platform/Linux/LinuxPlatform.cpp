@@ -52,7 +52,7 @@ void installLinuxPlatform() {
 
     auto ownWindows = std::make_shared<LinuxOwnWindows>();
     Services::set<OwnWindows>(ownWindows);
-    auto application = std::make_shared<LinuxApplication>(ownWindows);
+    auto application = std::make_shared<LinuxApplication>(ownWindows, bundleId);
     Services::set<Application>(application);
     auto screens = std::make_shared<LinuxScreens>();
     Services::set<Screens>(screens);

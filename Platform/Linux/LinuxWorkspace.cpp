@@ -289,6 +289,73 @@ QIcon LinuxWorkspace::icon(const QString& appPath) const {
     return QIcon::fromTheme(name);
 }
 
+std::vector<InstalledApplication> LinuxWorkspace::installedApplications() const {
+    std::vector<InstalledApplication> installed;
+    for (const auto& [fileId, path] : desktopFiles()) {
+        const auto entry = DesktopEntry::load(path);
+        if (!entry || !entry->isApplication())
+            continue;
+        const QString identity = desktopFileIdentity(fileId);
+        const QString name = entry->localeString("Name", m_options.locales);
+        installed.push_back({path, name.isEmpty() ? identity : name, appSignature(identity, &*entry)});
+    }
+    return installed;
+}
+
+RunningApplication LinuxWorkspace::describe(const ProcessFacts& process) const {
+    const auto installed = installedApplications();
+    if (const auto found = identifyProcess(installed, process)) {
+        const InstalledApplication& app = installed[*found];
+        return {app.signature.identity, process.pid, app.name, app.path};
+    }
+    QString name = QFileInfo(process.executable).fileName();
+    if (name.isEmpty())
+        name = process.commandName;
+    if (name.isEmpty() && process.windowClasses.size() > 1)
+        name = process.windowClasses.last();
+    return {QString(), process.pid, name, QString()};
+}
+
+std::optional<RunningApplication> LinuxWorkspace::runningApplication(qint64 pid) const {
+    if (pid <= 0)
+        return std::nullopt;
+    auto process = readProcess(m_options.procRoot, pid);
+    if (!process)
+        return std::nullopt;
+    process->launchedDesktopFile = launchedDesktopFile(m_options.procRoot, pid);
+    if (X11Connection* x11 = X11Connection::get()) {
+        const auto windows = windowsByProcess(*x11);
+        if (auto it = windows.find(pid); it != windows.end()) {
+            process->windowClasses = it->second.classes;
+            process->applicationIds = it->second.applicationIds;
+        }
+    }
+    return describe(*process);
+}
+
+std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
+    X11Connection* x11 = X11Connection::get();
+    const auto window = x11 ? x11->activeWindow() : std::nullopt;
+    if (!window)
+        return std::nullopt;
+    const auto pid = x11->windowPid(*window);
+    // A process in another pid namespace is not under our /proc; its window still tells who it is.
+    ProcessFacts process;
+    if (pid) {
+        process = readProcess(m_options.procRoot, *pid).value_or(ProcessFacts{});
+        process.pid = *pid;
+        process.launchedDesktopFile = launchedDesktopFile(m_options.procRoot, *pid);
+    }
+    ProcessWindows hints;
+    addWindowHints(*x11, *window, hints);
+    process.windowClasses = hints.classes;
+    process.applicationIds = hints.applicationIds;
+    RunningApplication application = describe(process);
+    if (!pid && application.identity.isEmpty())
+        return std::nullopt;
+    return application;
+}
+
 std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QString& identity) const {
     if (identity.isEmpty())
         return {};
@@ -311,7 +378,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QStrin
     for (qint64 pid : matchingProcesses(signature, processes)) {
         if (pid == getpid())
             continue;
-        result.push_back({identity, pid, name.isEmpty() ? identity : name});
+        result.push_back({identity, pid, name.isEmpty() ? identity : name, path.value_or(QString())});
     }
     return result;
 }

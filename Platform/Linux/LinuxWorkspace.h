@@ -11,6 +11,8 @@
 namespace orbel::platform::linuxbackend {
 
 class DesktopEntry;
+struct InstalledApplication;
+struct ProcessFacts;
 
 // Installed applications are the XDG desktop entries below the data folders' "applications"
 // folders, read by us; the desktop's default handlers come from xdg-settings and xdg-mime, run
@@ -51,6 +53,11 @@ public:
                   std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
     QIcon icon(const QString& appPath) const override;
+    // Recognised by the desktop entry its launcher named, its windows' hints or its program; a
+    // process no installed application claims is named after its program, with no identity.
+    std::optional<RunningApplication> runningApplication(qint64 pid) const override;
+    // The process of the active window, recognised by that window's hints first.
+    std::optional<RunningApplication> frontmostApplication() const override;
     // Processes of this user recognised by their windows' hints or their program.
     std::vector<RunningApplication> runningApplications(const QString& identity) const override;
     // Closes the process's windows through the window manager; a process without windows, or
@@ -64,6 +71,8 @@ public:
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;
+    // The applications among them, in that order, as processes are matched against them.
+    std::vector<InstalledApplication> installedApplications() const;
 
 private:
     struct TerminationWatch {
@@ -84,6 +93,7 @@ private:
     static void askDesktop(const QStringList& queries, const Options& options,
                            std::function<void(std::optional<QString>)> answer);
     bool isLaunchable(const DesktopEntry& entry) const;
+    RunningApplication describe(const ProcessFacts& process) const;
 
     Options m_options;
 };

@@ -36,17 +36,36 @@ QString canonicalProgram(const QString& program) {
     return QFileInfo(found).canonicalFilePath();
 }
 
-void addExecutable(QStringList& executables, const QString& program) {
+void addProgram(AppSignature& signature, const QString& program) {
+    if (program.isEmpty() || isInterpreterOrLauncher(program))
+        return;
+    const QString name = QFileInfo(program).fileName();
+    if (!signature.programNames.contains(name))
+        signature.programNames << name;
     const QString path = canonicalProgram(program);
-    if (!path.isEmpty() && !isInterpreterOrLauncher(path) && !executables.contains(path))
-        executables << path;
+    if (!path.isEmpty() && !isInterpreterOrLauncher(path) && !signature.executables.contains(path))
+        signature.executables << path;
 }
 
-QString readText(const QString& path) {
+QByteArray readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
+}
+
+QString readText(const QString& path) {
+    return QString::fromUtf8(readBytes(path));
+}
+
+// The value of one variable in a NUL-separated environment block; nullopt when it is not set.
+std::optional<QString> environmentValue(const QByteArray& environ, const QByteArray& name) {
+    const QByteArray prefix = name + '=';
+    for (const QByteArray& entry : environ.split('\0')) {
+        if (entry.startsWith(prefix))
+            return QString::fromLocal8Bit(entry.mid(prefix.size()));
+    }
+    return std::nullopt;
 }
 
 // "…/app-flatpak-org.example.App-12345.scope" → "org.example.App".
@@ -73,6 +92,11 @@ std::optional<ProcessFacts> readProcessFolder(const QString& folder, qint64 pid)
     facts.parentPid = fields[kParentIndex].toLongLong();
     facts.startTime = fields[kStartTimeIndex];
     facts.executable = QFileInfo(folder + "/exe").canonicalFilePath();
+    // A process that has ended but not been reaped shows no command line, only its short name.
+    const QByteArray command = readBytes(folder + "/cmdline").split('\0').value(0);
+    const qsizetype open = stat.indexOf('(');
+    facts.commandName = command.isEmpty() ? stat.mid(open + 1, close - open - 1)
+                                          : QFileInfo(QString::fromLocal8Bit(command)).fileName();
     facts.flatpakId = flatpakIdFromCgroup(readText(folder + "/cgroup"));
     return facts;
 }
@@ -124,33 +148,77 @@ AppSignature appSignature(const QString& identity, const DesktopEntry* entry) {
     signature.flatpakId = entry->string("X-Flatpak");
     std::vector<QStringList> commands;
     if (entry->expandExec({}, {}, &commands) && !commands.empty() && !commands.front().isEmpty())
-        addExecutable(signature.executables, commands.front().front());
-    addExecutable(signature.executables, entry->string("TryExec"));
+        addProgram(signature, commands.front().front());
+    addProgram(signature, entry->string("TryExec"));
     return signature;
 }
 
-bool matchesApplication(const AppSignature& signature, const ProcessFacts& process) {
+std::optional<int> matchRank(const AppSignature& signature, const ProcessFacts& process) {
     if (process.applicationIds.contains(signature.identity))
-        return true;
+        return 0;
     if (!signature.startupWMClass.isEmpty()) {
         if (process.windowClasses.contains(signature.startupWMClass))
-            return true;
+            return 1;
     } else {
         // Without a declared class, toolkits name the class after the id or its last part.
         const QString lastPart = signature.identity.section('.', -1);
         for (const QString& windowClass : process.windowClasses) {
             if (windowClass.compare(signature.identity, Qt::CaseInsensitive) == 0 ||
                 windowClass.compare(lastPart, Qt::CaseInsensitive) == 0)
-                return true;
+                return 1;
         }
     }
     if (!signature.flatpakId.isEmpty() && process.flatpakId == signature.flatpakId)
-        return true;
-    return !process.executable.isEmpty() && signature.executables.contains(process.executable);
+        return 2;
+    if (!process.executable.isEmpty() && signature.executables.contains(process.executable))
+        return 3;
+    const QString executableName = QFileInfo(process.executable).fileName();
+    for (const QString& name : signature.programNames) {
+        if (name == process.commandName || name == executableName)
+            return 4;
+    }
+    return std::nullopt;
+}
+
+bool matchesApplication(const AppSignature& signature, const ProcessFacts& process) {
+    return matchRank(signature, process).has_value();
+}
+
+std::optional<std::size_t> identifyProcess(const std::vector<InstalledApplication>& installed,
+                                           const ProcessFacts& process) {
+    if (!process.launchedDesktopFile.isEmpty()) {
+        const QString launched = QFileInfo(process.launchedDesktopFile).canonicalFilePath();
+        for (std::size_t i = 0; i < installed.size(); ++i) {
+            if (!launched.isEmpty() && QFileInfo(installed[i].path).canonicalFilePath() == launched)
+                return i;
+        }
+    }
+    std::optional<std::size_t> best;
+    int bestRank = 0;
+    for (std::size_t i = 0; i < installed.size(); ++i) {
+        const auto rank = matchRank(installed[i].signature, process);
+        if (rank && (!best || *rank < bestRank)) {
+            best = i;
+            bestRank = *rank;
+        }
+    }
+    return best;
 }
 
 std::optional<ProcessFacts> readProcess(const QString& procRoot, qint64 pid) {
     return readProcessFolder(procRoot + "/" + QString::number(pid), pid);
+}
+
+QString launchedDesktopFile(const QString& procRoot, qint64 pid) {
+    const QByteArray environ = readBytes(procRoot + "/" + QString::number(pid) + "/environ");
+    // GIO names the process it launched; its children inherit the variables unchanged.
+    if (const auto file = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE")) {
+        const auto launched = environmentValue(environ, "GIO_LAUNCHED_DESKTOP_FILE_PID");
+        if (!launched || launched->toLongLong() == pid)
+            return *file;
+        return {};
+    }
+    return environmentValue(environ, "BAMF_DESKTOP_FILE_HINTS").value_or(QString());
 }
 
 std::vector<ProcessFacts> readProcesses(const QString& procRoot, uid_t uid) {
@@ -195,23 +263,24 @@ std::vector<qint64> matchingProcesses(const AppSignature& signature,
     return result;
 }
 
+void addWindowHints(X11Connection& x11, quint32 window, ProcessWindows& into) {
+    into.windows.push_back(window);
+    for (const QString& name : stringProperty(x11, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
+        if (!into.classes.contains(name))
+            into.classes << name;
+    }
+    const xcb_atom_t gtkId = gtkApplicationIdAtom(x11);
+    for (const QString& id : stringProperty(x11, window, gtkId, x11.ewmh()->UTF8_STRING)) {
+        if (!into.applicationIds.contains(id))
+            into.applicationIds << id;
+    }
+}
+
 std::map<qint64, ProcessWindows> windowsByProcess(X11Connection& x11) {
     std::map<qint64, ProcessWindows> result;
-    const xcb_atom_t gtkId = gtkApplicationIdAtom(x11);
     for (xcb_window_t window : x11.clientStacking()) {
-        const auto pid = x11.windowPid(window);
-        if (!pid)
-            continue;
-        ProcessWindows& entry = result[*pid];
-        entry.windows.push_back(window);
-        for (const QString& name : stringProperty(x11, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
-            if (!entry.classes.contains(name))
-                entry.classes << name;
-        }
-        for (const QString& id : stringProperty(x11, window, gtkId, x11.ewmh()->UTF8_STRING)) {
-            if (!entry.applicationIds.contains(id))
-                entry.applicationIds << id;
-        }
+        if (const auto pid = x11.windowPid(window))
+            addWindowHints(x11, window, result[*pid]);
     }
     return result;
 }

@@ -23,6 +23,9 @@ struct AppSignature {
     // Canonical paths of the programs it runs; interpreters and launchers are left out, since
     // every script they run would look like the application.
     QStringList executables;
+    // The file names of those programs as the entry writes them, for processes started through
+    // a link or wrapper of another name, or from a folder that is not on our PATH.
+    QStringList programNames{};
 };
 
 // One process of this user, with the class hints of the windows it shows.
@@ -37,18 +40,40 @@ struct ProcessFacts {
     QStringList windowClasses;
     // GTK application ids of its windows.
     QStringList applicationIds;
+    // The file name of the command it was started as (else the kernel's short name).
+    QString commandName{};
+    // The desktop entry the launcher started it from, when the launcher said so.
+    QString launchedDesktopFile{};
 };
 
 // The signature of the application with that identity; `entry` may be absent (not installed).
 AppSignature appSignature(const QString& identity, const DesktopEntry* entry);
 
-// Whether the process belongs to the application, by the first rule that applies: window
-// application id or class hint, Flatpak id, then the program it runs.
+// How surely the process belongs to the application, by the first rule that applies (lower is
+// surer): window application id, class hint, Flatpak id, the program it runs, then the program's
+// file name. Nullopt when none applies.
+std::optional<int> matchRank(const AppSignature& signature, const ProcessFacts& process);
 bool matchesApplication(const AppSignature& signature, const ProcessFacts& process);
+
+// An installed application, as processes are matched against it.
+struct InstalledApplication {
+    QString path;
+    QString name;
+    AppSignature signature;
+};
+
+// The installed application the process is: the one its launcher named, else the one the surest
+// rule of matchRank finds (the earlier in the list on a tie); nullopt when none is found.
+std::optional<std::size_t> identifyProcess(const std::vector<InstalledApplication>& installed,
+                                           const ProcessFacts& process);
 
 // The processes of `uid` below a /proc-like folder; kernel threads and vanished ones are skipped.
 std::vector<ProcessFacts> readProcesses(const QString& procRoot, uid_t uid);
 std::optional<ProcessFacts> readProcess(const QString& procRoot, qint64 pid);
+// The desktop file a launcher named in the process's environment (GIO_LAUNCHED_DESKTOP_FILE, else
+// BAMF_DESKTOP_FILE_HINTS); empty when none is named or the name was inherited from the process
+// the launcher really started.
+QString launchedDesktopFile(const QString& procRoot, qint64 pid);
 
 // The matching processes, one per family: a match whose parent chain holds another match is
 // a helper of that one (browsers, editors with worker processes).
@@ -63,6 +88,8 @@ struct ProcessWindows {
     QStringList applicationIds;
 };
 std::map<qint64, ProcessWindows> windowsByProcess(X11Connection& x11);
+// The class hints and application ids of one window.
+void addWindowHints(X11Connection& x11, quint32 window, ProcessWindows& into);
 
 // Asks the window manager to close the window, as its close button would.
 void requestClose(X11Connection& x11, quint32 window);

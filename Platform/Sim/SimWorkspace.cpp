@@ -1,10 +1,12 @@
 #include "SimWorkspace.h"
 
 #include "SimScheduler.h"
+#include "SimWindows.h"
 
 namespace orbel::platform::sim {
 
-SimWorkspace::SimWorkspace(std::shared_ptr<SimScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
+SimWorkspace::SimWorkspace(std::shared_ptr<SimScheduler> scheduler, std::shared_ptr<SimWindows> windows)
+    : m_scheduler(std::move(scheduler)), m_windows(std::move(windows)) {}
 
 const SimWorkspace::App* SimWorkspace::app(const QString& path) const {
     for (const App& app : catalogue) {
@@ -65,6 +67,19 @@ std::optional<QString> SimWorkspace::applicationPath(const QString& identity) co
 QIcon SimWorkspace::icon(const QString& appPath) const {
     auto it = icons.find(appPath);
     return it != icons.end() ? it->second : QIcon();
+}
+
+std::optional<RunningApplication> SimWorkspace::runningApplication(qint64 pid) const {
+    for (const RunningApplication& app : running) {
+        if (app.pid == pid)
+            return app;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunningApplication> SimWorkspace::frontmostApplication() const {
+    const auto pid = m_windows->frontmostApplicationPid();
+    return pid ? runningApplication(*pid) : std::nullopt;
 }
 
 std::vector<RunningApplication> SimWorkspace::runningApplications(const QString& identity) const {

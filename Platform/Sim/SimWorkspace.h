@@ -12,12 +12,14 @@
 namespace orbel::platform::sim {
 
 class SimScheduler;
+class SimWindows;
 
 // A catalogue of installed applications and the default handlers; records every open.
-// Answers and completions arrive through the simulated scheduler's posted work.
+// Answers and completions arrive through the simulated scheduler's posted work. The running
+// processes are the `running` table; the one in front is the simulated windows' front process.
 class SimWorkspace : public Workspace {
 public:
-    explicit SimWorkspace(std::shared_ptr<SimScheduler> scheduler);
+    SimWorkspace(std::shared_ptr<SimScheduler> scheduler, std::shared_ptr<SimWindows> windows);
 
     void defaultApplicationForScheme(const QString& scheme,
                                      std::function<void(std::optional<QString>)> answer) override;
@@ -29,6 +31,8 @@ public:
                   std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
     QIcon icon(const QString& appPath) const override;
+    std::optional<RunningApplication> runningApplication(qint64 pid) const override;
+    std::optional<RunningApplication> frontmostApplication() const override;
     std::vector<RunningApplication> runningApplications(const QString& identity) const override;
     // An application that accepts quits at once; one listed in `refusingToQuit` stays.
     void terminate(const RunningApplication& application) override;
@@ -66,6 +70,7 @@ private:
     const App* app(const QString& path) const;
 
     std::shared_ptr<SimScheduler> m_scheduler;
+    std::shared_ptr<SimWindows> m_windows;
     ObserverTable<QString> m_terminations;
 };
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,11 @@ using orbel::test::waitFor;
 class LinuxFileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "needs dbus-daemon";
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        ASSERT_TRUE(m_daemon.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] { return m_daemon.canReadLine(); }));
-        const QString address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        m_client =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orbel-test-client"));
-        m_service =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, "orbel-test-service"));
+        ASSERT_TRUE(m_bus.start());
+        m_client = std::make_unique<QDBusConnection>(m_bus.connect("orbel-test-client"));
+        m_service = std::make_unique<QDBusConnection>(m_bus.connect("orbel-test-service"));
         ASSERT_TRUE(m_client->isConnected());
         ASSERT_TRUE(m_service->isConnected());
 
@@ -59,17 +55,6 @@ protected:
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     }
-    void TearDown() override {
-        m_client.reset();
-        m_service.reset();
-        QDBusConnection::disconnectFromBus("orbel-test-client");
-        QDBusConnection::disconnectFromBus("orbel-test-service");
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-
     LinuxFileManager manager() {
         return LinuxFileManager(std::make_shared<sim::SimLog>(), {*m_client, m_opener, 2000});
     }
@@ -78,7 +63,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QProcess m_daemon;
+    test::PrivateSessionBus m_bus;
     QTemporaryDir m_dir;
     QString m_opener;
     QString m_opened;

@@ -1,4 +1,5 @@
 #include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/RunningApps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +139,55 @@ TEST_F(LinuxWorkspaceTest, IdentityAndDisplayNameOfAnApplication) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(ws.applicationIdentity(c.path), c.identity);
         EXPECT_EQ(ws.displayName(c.path), c.name);
+    }
+}
+
+TEST_F(LinuxWorkspaceTest, AProcessIsTheApplicationItsLauncherWindowOrProgramNames) {
+    const QString notes = m_system + "/applications/org.example.Notes.desktop";
+    const QString viewer = m_system + "/applications/org.example.Viewer.desktop";
+    write(notes, "[Desktop Entry]\nType=Application\nName=Notas\nExec=notes %F\nStartupWMClass=notes-main\n");
+    write(viewer, "[Desktop Entry]\nType=Application\nName=Visor\nExec=/opt/viewer/bin/viewer %f\n");
+    write(m_system + "/applications/org.example.Script.desktop",
+          "[Desktop Entry]\nType=Application\nName=Script\nExec=python3 /opt/script.py\n");
+    const auto installed = workspace().installedApplications();
+
+    struct Case {
+        const char* name;
+        ProcessFacts process;
+        QString identity;
+        QString displayName;
+    };
+    auto facts = [](QString launched, QStringList classes, QString executable, QString command) {
+        ProcessFacts process;
+        process.launchedDesktopFile = std::move(launched);
+        process.windowClasses = std::move(classes);
+        process.executable = std::move(executable);
+        process.commandName = std::move(command);
+        return process;
+    };
+    const Case cases[] = {
+        {"the launcher's desktop file first", facts(viewer, {"notes-main"}, "", "notes"),
+         "org.example.Viewer", "Visor"},
+        {"declared window class", facts("", {"notes-main", "Notes"}, "", ""), "org.example.Notes", "Notas"},
+        {"a declared class is exact", facts("", {"Notes-Main"}, "", ""), "", ""},
+        {"class after the desktop-file id", facts("", {"firefox-esr", "Firefox-esr"}, "", ""), "firefox-esr",
+         "Navegador Firefox"},
+        {"the window class before the program", facts("", {"notes-main"}, "/opt/viewer/bin/viewer", "viewer"),
+         "org.example.Notes", "Notas"},
+        {"the command's file name", facts("", {}, "/snap/viewer/x1/usr/bin/viewer-bin", "viewer"),
+         "org.example.Viewer", "Visor"},
+        {"the executable's file name", facts("", {}, "/usr/lib/viewer/viewer", "launcher"),
+         "org.example.Viewer", "Visor"},
+        {"an interpreter names no application", facts("", {}, "/usr/bin/python3", "python3"), "", ""},
+        {"a launcher's file that is not installed", facts(m_root.path() + "/gone.desktop", {}, "", ""), "",
+         ""},
+        {"nothing known", facts("", {}, "", ""), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = identifyProcess(installed, c.process);
+        EXPECT_EQ(found ? installed[*found].signature.identity : QString(), c.identity);
+        EXPECT_EQ(found ? installed[*found].name : QString(), c.displayName);
     }
 }
 

@@ -117,6 +117,56 @@ TEST(RunningAppsTest, ProcessesAreReadFromProcAndHelpersFoldIntoTheirApplication
     EXPECT_EQ(matchingProcesses(signature, processes), (std::vector<qint64>{100, 200}));
 }
 
+// The link's sender and the front window's owner are looked up by process id in /proc.
+TEST(RunningAppsTest, AProcessIsLookedUpByItsLauncherHintAndCommandElseNamedAfterItsProgram) {
+    QTemporaryDir root;
+    const QString proc = root.path() + "/proc";
+    const QString viewer = root.path() + "/data/applications/org.example.Viewer.desktop";
+    write(viewer, "[Desktop Entry]\nType=Application\nName=Visor\nExec=/opt/viewer/bin/viewer %f\n");
+    write(root.path() + "/program/tool-x", "x");
+    // Command line and environment are NUL-separated strings.
+    auto process = [&](qint64 pid, const QByteArrayList& command, const QByteArrayList& environ) {
+        const QString folder = proc + "/" + QString::number(pid);
+        write(folder + "/stat", statLine(pid, "short", 1, "1"));
+        write(folder + "/cmdline", command.join('\0') + '\0');
+        write(folder + "/environ", environ.join('\0') + '\0');
+        QFile::link(root.path() + "/program/tool-x", folder + "/exe");
+    };
+    const QByteArray launched = "GIO_LAUNCHED_DESKTOP_FILE=" + viewer.toUtf8();
+    process(100, {"tool-x"}, {"HOME=/h", launched, "GIO_LAUNCHED_DESKTOP_FILE_PID=100"});
+    // A child of the launched process inherits its variables without being it.
+    process(101, {"tool-x", "--flag"}, {launched, "GIO_LAUNCHED_DESKTOP_FILE_PID=100"});
+    process(102, {"tool-x"}, {"BAMF_DESKTOP_FILE_HINTS=" + viewer.toUtf8()});
+    process(103, {"/snap/bin/viewer"}, {});
+
+    LinuxWorkspace::Options options;
+    options.dataDirectories = {root.path() + "/data"};
+    options.procRoot = proc;
+    LinuxWorkspace workspace(options);
+    struct Case {
+        qint64 pid;
+        QString identity;
+        QString name;
+        QString appPath;
+    };
+    const Case cases[] = {
+        {100, "org.example.Viewer", "Visor", viewer},
+        {101, "", "tool-x", ""},
+        {102, "org.example.Viewer", "Visor", viewer},
+        {103, "org.example.Viewer", "Visor", viewer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pid);
+        const auto found = workspace.runningApplication(c.pid);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->pid, c.pid);
+        EXPECT_EQ(found->identity, c.identity);
+        EXPECT_EQ(found->name, c.name);
+        EXPECT_EQ(found->appPath, c.appPath);
+    }
+    EXPECT_EQ(workspace.runningApplication(999), std::nullopt) << "no such process";
+}
+
 // A real process, recognised by its program and asked to end.
 TEST(RunningAppsTest, AWindowlessInstanceIsFoundAndAskedToTerminate) {
     QTemporaryDir root;

@@ -4,14 +4,18 @@
 #include "Platform/Linux/LinuxOwnWindows.h"
 #include "Platform/Linux/LinuxScreens.h"
 #include "Platform/Linux/LinuxWindows.h"
+#include "Platform/Linux/LinuxWorkspace.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,7 +42,8 @@ protected:
             GTEST_SKIP() << "needs an X11 display";
         screens = std::make_shared<platform::linuxbackend::LinuxScreens>();
         ownWindows = std::make_shared<platform::linuxbackend::LinuxOwnWindows>();
-        application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows);
+        application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows,
+                                                                                 "br.com.tavrin.orbel.test");
         platform::Services::set<platform::Screens>(screens);
         platform::Services::set<platform::OwnWindows>(ownWindows);
         platform::Services::set<platform::Application>(application);
@@ -152,6 +157,36 @@ TEST_F(X11BackendTest, TheFrontmostWindowsFullScreenStateIsRead) {
     window.showNormal();
     EXPECT_TRUE(
         waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == false; }));
+}
+
+// The application in front is told by the active window's own class, not by its process alone.
+TEST_F(X11BackendTest, TheFrontmostApplicationIsTheActiveWindowsApplication) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + "/applications");
+    QFile entry(data.path() + "/applications/org.example.Sample.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Amostra\nExec=sample\nStartupWMClass=OrbelSample\n");
+    entry.close();
+    platform::linuxbackend::LinuxWorkspace::Options options;
+    options.dataDirectories = {data.path()};
+    platform::linuxbackend::LinuxWorkspace workspace(options);
+
+    QWidget window;
+    window.show();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const char wmClass[] = "orbel-sample\0OrbelSample";
+    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof(wmClass), wmClass);
+    xcb_flush(x11->connection());
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return x11->activeWindow() == id; }));
+
+    const auto front = workspace.frontmostApplication();
+    ASSERT_TRUE(front.has_value());
+    EXPECT_EQ(front->identity, "org.example.Sample");
+    EXPECT_EQ(front->name, "Amostra");
+    EXPECT_EQ(front->pid, ::getpid());
+    EXPECT_EQ(front->appPath, entry.fileName());
 }
 
 TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {

@@ -92,14 +92,29 @@ TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) 
     sim.scheduler->drain();
     EXPECT_EQ(opened(), (QList<QUrl>{QUrl("https://example.org/a"), QUrl("http://example.org/b"),
                                      QUrl("HTTPS://x.org")}));
+}
 
-    QList<QPair<QUrl, std::optional<qint64>>> routed;
-    URLRouting::setHandler([&](const QUrl& link, const URLRouting::Sender& sender) {
-        routed.append({link, sender ? std::optional<qint64>(sender->pid) : std::nullopt});
-    });
+TEST_F(AppDelegateTest, ALinksSenderIsTheRunningApplicationOfTheProcessThatSentIt) {
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching());
+    const platform::RunningApplication mail{"org.gnome.Evolution", 4321, "Evolution",
+                                            "/usr/share/applications/org.gnome.Evolution.desktop"};
+    sim.workspace->running = {{"firefox-esr", 4000, "Firefox ESR"}, mail};
+    std::vector<URLRouting::Sender> senders;
+    URLRouting::setHandler([&](const QUrl&, const URLRouting::Sender& sender) { senders.push_back(sender); });
+
     sim.application->openURLs({QUrl("https://example.org/c")}, std::int64_t(4321));
-    ASSERT_EQ(routed.size(), 1);
-    EXPECT_EQ(routed[0].second, 4321);
+    // A process that has gone, and a link the system could not credit to anyone.
+    sim.application->openURLs({QUrl("https://example.org/d")}, std::int64_t(5555));
+    sim.application->openURLs({QUrl("https://example.org/e")});
+    ASSERT_EQ(senders.size(), 3u);
+    ASSERT_TRUE(senders[0].has_value());
+    EXPECT_EQ(senders[0]->identity, mail.identity);
+    EXPECT_EQ(senders[0]->name, mail.name);
+    EXPECT_EQ(senders[0]->pid, mail.pid);
+    EXPECT_EQ(senders[0]->appPath, mail.appPath);
+    EXPECT_EQ(senders[1], std::nullopt);
+    EXPECT_EQ(senders[2], std::nullopt);
 }
 
 TEST_F(AppDelegateTest, ReopeningWithoutWindowsShowsTheGeneralPage) {

@@ -99,6 +99,31 @@ TEST_F(LegacyAppsTest, AnInterruptedDataCopyIsFinishedAtTheNextLaunchWithoutOver
     EXPECT_EQ(a.readAll(), "edited since");
 }
 
+TEST_F(LegacyAppsTest, ACopyThatKeepsFailingIsResumedOnceThenGivenUpWithWhatWasLeft) {
+    write(formerFolder("Vistrel") + "/a.png", "A");
+    write(formerFolder("Vistrel") + "/b.png", "B");
+    write(formerFolder("Vistrel") + "/c.png", "C");
+    auto standard = Orbel::standardDefaults();
+    const QString failing = dataFolder("Vistrel") + "/.b.png.importing";
+
+    sim.fileSystem->failNextMove(failing);
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_FALSE(standard->boolValue("imported.vistrel"));
+    EXPECT_FALSE(sim.log->contains("não copiados")) << "the next launch tries again";
+
+    sim.fileSystem->failNextMove(failing);
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_TRUE(standard->boolValue("imported.vistrel"));
+    EXPECT_TRUE(
+        sim.log->contains("Tavrin Orbel: dados de " + formerFolder("Vistrel") + " não copiados: b.png"));
+
+    // The folder is the user's now: nothing is copied into it any more.
+    const auto linesBefore = sim.log->lines.size();
+    LegacyApps::importIfNeeded(infos());
+    EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/b.png"));
+    EXPECT_EQ(sim.log->lines.size(), linesBefore);
+}
+
 TEST_F(LegacyAppsTest, AppsListsTheReplacedApplicationsInToolOrder) {
     const auto apps = LegacyApps::apps(infos());
     ASSERT_EQ(apps.size(), 5u);

@@ -131,11 +131,22 @@ TEST_F(MenuPanelControllerTest, OnlyToolsSwitchedOnAndRunningAreAskedForBlocks) 
 }
 
 TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOne) {
-    sim.windows->frontmostPid = 777;
+    sim.workspace->running = {
+        {"org.gnome.TextEditor", 777, "Editor de Texto", "/apps/org.gnome.TextEditor.desktop"},
+        {"br.com.tavrin.orbel", sim.appInfo->pid, "Tavrin Orbel"}};
+    sim.windows->bringToFront(777, false);
     panel->present(button(1000), area);
     ASSERT_TRUE(MenuPanelState::previousApp().has_value());
     EXPECT_EQ(MenuPanelState::previousApp()->pid, 777);
-    sim.windows->frontmostPid = sim.appInfo->pid;
+    EXPECT_EQ(MenuPanelState::previousApp()->identity, "org.gnome.TextEditor");
+    EXPECT_EQ(MenuPanelState::previousApp()->name, "Editor de Texto");
+    sim.windows->bringToFront(sim.appInfo->pid, false);
+    panel->present(button(1000), area);
+    EXPECT_FALSE(MenuPanelState::previousApp().has_value());
+    // No window in front: nothing to act on, and the last opening's application is forgotten.
+    sim.windows->bringToFront(777, false);
+    panel->present(button(1000), area);
+    sim.windows->frontmostPid.reset();
     panel->present(button(1000), area);
     EXPECT_FALSE(MenuPanelState::previousApp().has_value());
 }

@@ -1,0 +1,58 @@
+#include "Platform/Linux/LinuxApplication.h"
+#include "Platform/Linux/LinuxOwnWindows.h"
+
+#include "tests/support/PrivateSessionBus.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace orbel::platform::linuxbackend {
+namespace {
+
+// Each launch is its own connection to a private session bus, as separate processes would be.
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::PrivateSessionBus::available())
+            GTEST_SKIP() << "needs dbus-daemon";
+        ASSERT_TRUE(m_bus.start());
+    }
+    std::unique_ptr<LinuxApplication> launch(const QString& bundleId) {
+        const QString connection = QString("orbel-launch-%1").arg(m_launches++);
+        return std::make_unique<LinuxApplication>(m_windows, bundleId, m_bus.connect(connection));
+    }
+
+    test::PrivateSessionBus m_bus;
+    std::shared_ptr<LinuxOwnWindows> m_windows = std::make_shared<LinuxOwnWindows>();
+    int m_launches = 0;
+};
+
+TEST_F(SingleInstanceTest, OneInstanceRunsPerBundleIdAndALaterLaunchHandsItOver) {
+    auto release = launch("br.com.tavrin.orbel");
+    auto debug = launch("br.com.tavrin.orbel.debug");
+    QList<QUrl> releaseLinks, debugLinks;
+    int reopens = 0;
+    release->onOpenURLs = [&](const QList<QUrl>& urls, std::optional<qint64>) { releaseLinks += urls; };
+    release->onReopen = [&] { ++reopens; };
+    debug->onOpenURLs = [&](const QList<QUrl>& urls, std::optional<qint64>) { debugLinks += urls; };
+    EXPECT_TRUE(release->claimSingleInstance({}));
+    EXPECT_TRUE(debug->claimSingleInstance({}));
+
+    auto second = launch("br.com.tavrin.orbel");
+    EXPECT_FALSE(second->claimSingleInstance({"https://example.org/a"}));
+    EXPECT_EQ(releaseLinks, QList<QUrl>{QUrl("https://example.org/a")});
+    EXPECT_TRUE(debugLinks.isEmpty());
+
+    auto third = launch("br.com.tavrin.orbel");
+    EXPECT_FALSE(third->claimSingleInstance({}));
+    EXPECT_EQ(reopens, 1);
+
+    // Once the instance has ended, the next launch is the instance.
+    release.reset();
+    auto fourth = launch("br.com.tavrin.orbel");
+    EXPECT_TRUE(fourth->claimSingleInstance({}));
+}
+
+} // namespace
+} // namespace orbel::platform::linuxbackend
