@@ -9,7 +9,19 @@ work="$(mktemp -d)"
 app_pid=""
 tray_pid=""
 other_pid=""
+failed=""
+show_logs() {
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  return 0
+}
 cleanup() {
+  local status=$?
+  # A step that failed without saying so (set -e) still shows where it stopped.
+  if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
+    echo "FAIL: a step ended with status $status" >&2
+    show_logs
+  fi
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null || true
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
@@ -17,9 +29,9 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
+  failed=1
   echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
-  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  show_logs
   exit 1
 }
 # Every step is traced to a file, shown when something fails.
@@ -104,7 +116,8 @@ wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $b
 kill "$other_pid"
 
 # "Ocultar" (Ctrl+H) hides the settings window; the status icon's window stays mapped.
-tray_icon=$(xwininfo -root -tree | awk '/"Tavrin Orbel"\)  22x22/ {print $1; exit}')
+# awk reads to the end: stopping early would end xwininfo with SIGPIPE under pipefail.
+tray_icon=$(xwininfo -root -tree | awk '/"Tavrin Orbel"\)  22x22/ && !found {print $1; found=1}')
 [ -n "$tray_icon" ] || fail "no window of ours in the tray"
 timeout 20 "$program" >>"$work/app.log" 2>&1 || fail "the reopening launch failed or hung"
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "reopening did not show the settings window"
