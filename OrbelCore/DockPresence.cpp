@@ -83,8 +83,7 @@ void DockPresence::setMode(Mode mode) {
 
 bool DockPresence::hasRealWindows(const QWidget* excluding) const {
     for (const platform::OwnWindow& window : platform::service<platform::OwnWindows>().windows()) {
-        if (window.widget == excluding || window.kind == platform::WindowKind::panel || !window.titled ||
-            window.level != platform::WindowLevel::normal)
+        if (window.widget == excluding || !window.isRegular())
             continue;
         if (window.visible || window.miniaturised)
             return true;

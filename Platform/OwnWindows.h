@@ -32,6 +32,9 @@ struct WindowTraits {
     int level = WindowLevel::normal;
     // Showing it does not activate the application nor take keyboard focus.
     bool nonActivating = false;
+    // While shown it receives every key, yet the application in front stays active (a pop-up
+    // menu's behaviour); the keyboard goes back when it is ordered out.
+    bool keysWithoutActivating = false;
     // Clicks go through to whatever lies below.
     bool clickThrough = false;
     // Visible on every virtual desktop.
@@ -54,6 +57,10 @@ struct OwnWindow {
     int level = WindowLevel::normal;
     bool visible = false;
     bool miniaturised = false;
+
+    // A window of the application's own (settings, editor), not a panel, overlay or anything
+    // the desktop draws for us.
+    bool isRegular() const { return kind == WindowKind::window && titled && level == WindowLevel::normal; }
 };
 
 enum class OwnWindowEvent { becameKey, miniaturised, deminiaturised, willClose };
@@ -67,7 +74,8 @@ public:
     virtual void configure(QWidget* window, const WindowTraits& traits) = 0;
     virtual void setFrame(QWidget* window, const QRectF& frame) = 0;
     virtual QRectF frame(QWidget* window) const = 0;
-    // Shows the window above its level's other windows without activating the application.
+    // Shows the window above its level's other windows without activating the application;
+    // one that takes keys without activating holds the keyboard until it is ordered out.
     virtual void orderFrontWithoutActivating(QWidget* window) = 0;
     virtual void orderOut(QWidget* window) = 0;
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QMenu;
+class QWidget;
 
 namespace orbel::platform {
 
@@ -26,6 +27,8 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
+    // A mask icon is a template: the item draws it in the colour that stands out on the
+    // desktop's status area.
     virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
     virtual void setHighlighted(bool highlighted) = 0;
@@ -33,6 +36,8 @@ public:
     virtual void popUpMenu(QMenu* menu) = 0;
     // Where the item is on screen (y up), when the desktop tells.
     virtual std::optional<QRectF> anchorRect() const = 0;
+    // The window of ours the item is drawn in, when the desktop has us draw it.
+    virtual QWidget* window() const = 0;
 
     std::function<void(const StatusClick&)> onClick;
 };

@@ -2,6 +2,7 @@
 
 #include "OrbelCore/Orbel.h"
 #include "Platform/Application.h"
+#include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
 
 #include <QAbstractSpinBox>
@@ -138,9 +139,11 @@ bool applicationAnswers(MenuAction action, bool perform) {
         return true;
     case MenuAction::hide:
         if (perform) {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->isVisible() && top->isWindow())
-                    top->hide();
+            // Only the application's own windows: the status item and its tray window stay.
+            auto& windows = platform::service<platform::OwnWindows>();
+            for (const platform::OwnWindow& own : windows.windows()) {
+                if (own.visible && own.isRegular())
+                    windows.orderOut(own.widget);
             }
         }
         return true;

@@ -59,7 +59,8 @@ bool MenuPanelController::isVisible() const {
     return false;
 }
 
-void MenuPanelController::show(const std::optional<QRectF>& anchor) {
+void MenuPanelController::show(const std::optional<QRectF>& anchor, QWidget* statusWindow) {
+    m_statusWindow = statusWindow;
     auto& screens = platform::service<platform::Screens>();
     // Trays that do not tell where the icon is: hang the panel under the pointer.
     const QRectF a = anchor ? *anchor : QRectF(screens.pointerLocation(), QSizeF(0, 0));
@@ -123,9 +124,6 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     auto& windows = platform::service<platform::OwnWindows>();
     windows.setFrame(m_window, QRectF(x, y, MenuPanelView::kWidth, height));
     windows.orderFrontWithoutActivating(m_window);
-    // X11 has no key panel that leaves another application active: take the focus so that
-    // Escape reaches the panel.
-    m_window->activateWindow();
     installMonitors();
 }
 
@@ -143,7 +141,8 @@ void MenuPanelController::installMonitors() {
         monitors.addLocalMouseDownMonitor([self](const platform::InputMonitors::MouseDown& press) {
             if (!self || press.button > 1)
                 return;
-            if (press.window != self->m_window)
+            // A press on the status item is left to its own click, which toggles the panel.
+            if (press.window != self->m_window && press.window != self->m_statusWindow)
                 self->close();
         });
     if (local.isActive())

@@ -36,7 +36,8 @@ public:
     std::function<void(bool)> onHighlight;
 
     // Opens under the status item's rectangle (screen space, y up); without one, under the pointer.
-    void show(const std::optional<QRectF>& anchor);
+    // Presses in the status item's window do not close the panel.
+    void show(const std::optional<QRectF>& anchor, QWidget* statusWindow = nullptr);
     void close();
     bool isVisible() const;
 
@@ -58,6 +59,7 @@ private:
 
     ToolRegistry& m_registry;
     MenuPanelWindow* m_window;
+    QPointer<QWidget> m_statusWindow;
     std::vector<platform::Handle> m_monitors;
     double m_maxHeight = std::numeric_limits<double>::max();
 };

@@ -15,6 +15,9 @@ MenuPanelWindow::MenuPanelWindow(QWidget* parent) : QWidget(parent) {
     traits.kind = platform::WindowKind::panel;
     traits.titled = false;
     traits.level = platform::WindowLevel::popUpMenu;
+    // Escape and the blocks' keys reach it while the application in front stays active.
+    traits.nonActivating = true;
+    traits.keysWithoutActivating = true;
     traits.allDesktops = true;
     traits.skipTaskbar = true;
     traits.shadow = true;

@@ -50,7 +50,7 @@ void StatusMenuController::clicked(const platform::StatusClick& click) {
     if (m_panel.isVisible())
         m_panel.close();
     else
-        m_panel.show(m_item->anchorRect());
+        m_panel.show(m_item->anchorRect(), m_item->window());
 }
 
 void StatusMenuController::menuNeedsUpdate(QMenu* menu) {

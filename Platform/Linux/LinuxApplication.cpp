@@ -42,7 +42,7 @@ bool LinuxApplication::activateSelf() {
     QWidget* target = QApplication::activeWindow();
     if (!target) {
         for (const OwnWindow& window : m_ownWindows->windows()) {
-            if (window.visible && LinuxOwnWindows::isRealWindow(window)) {
+            if (window.visible && window.isRegular()) {
                 target = window.widget;
                 break;
             }

@@ -72,10 +72,41 @@ void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     window->show();
     window->raise();
     window->setAttribute(Qt::WA_ShowWithoutActivating, keepFocus);
+    if (auto traits = m_traits.find(window); traits != m_traits.end() && traits->second.keysWithoutActivating)
+        holdKeyboard(window);
 }
 
 void LinuxOwnWindows::orderOut(QWidget* window) {
+    releaseKeyboard(window);
     window->hide();
+}
+
+void LinuxOwnWindows::holdKeyboard(QWidget* window) {
+    if (m_keyboardHolder && m_keyboardHolder != window)
+        releaseKeyboard(m_keyboardHolder);
+    m_keyboardHolder = window;
+    grabKeyboardIfViewable();
+}
+
+void LinuxOwnWindows::grabKeyboardIfViewable() {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11 || !m_keyboardHolder || m_keyboardGrabbed || !m_keyboardHolder->isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(m_keyboardHolder->winId());
+    // Until the window manager has mapped it the grab fails; its first expose tries again.
+    if (x11->isMapped(id))
+        m_keyboardGrabbed = x11->grabKeyboard(id);
+}
+
+void LinuxOwnWindows::releaseKeyboard(QWidget* window) {
+    if (!m_keyboardHolder || m_keyboardHolder != window)
+        return;
+    if (m_keyboardGrabbed) {
+        if (X11Connection* x11 = X11Connection::get())
+            x11->ungrabKeyboard();
+    }
+    m_keyboardHolder = nullptr;
+    m_keyboardGrabbed = false;
 }
 
 double LinuxOwnWindows::opacity(QWidget* window) const {
@@ -177,10 +208,6 @@ Handle LinuxOwnWindows::observe(std::function<void(OwnWindowEvent, QWidget*)> ob
     });
 }
 
-bool LinuxOwnWindows::isRealWindow(const OwnWindow& window) {
-    return window.kind == WindowKind::window && window.titled && window.level == WindowLevel::normal;
-}
-
 void LinuxOwnWindows::setTaskbarPresence(bool present) {
     m_taskbarPresence = present;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -197,7 +224,7 @@ void LinuxOwnWindows::applyDesktopHints(QWidget* widget) {
     if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
         return;
     const auto traits = m_traits.find(widget);
-    bool skip = !isRealWindow(describe(widget)) || !m_taskbarPresence;
+    bool skip = !describe(widget).isRegular() || !m_taskbarPresence;
     if (traits != m_traits.end() && traits->second.skipTaskbar)
         skip = true;
     const auto id = static_cast<xcb_window_t>(widget->winId());
@@ -224,6 +251,8 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
             QWidget* widget = QWidget::find(window->winId());
             if (widget && widget->isWindow())
                 applyDesktopHints(widget);
+            if (widget && widget == m_keyboardHolder)
+                grabKeyboardIfViewable();
         }
         return false;
     }
@@ -256,6 +285,9 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::Hide:
+        // The server lets go of a grab on a window that is no longer viewable.
+        if (widget == m_keyboardHolder && event->spontaneous())
+            m_keyboardGrabbed = false;
         // The program hid the window (closed or ordered out); the window manager's own unmaps
         // (minimising, switching desktops) arrive as spontaneous events.
         if (!event->spontaneous() && !widget->isMinimized())

@@ -38,7 +38,6 @@ public:
 
     // Whether our real windows have taskbar entries (the application's regular policy).
     void setTaskbarPresence(bool present);
-    static bool isRealWindow(const OwnWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,11 +46,18 @@ private:
     OwnWindow describe(QWidget* widget) const;
     void applyDesktopHints(QWidget* widget);
     void notify(OwnWindowEvent event, QWidget* widget);
+    // X11 has no key window outside the active application: a window that takes keys without
+    // activating holds a keyboard grab while shown, taken once it is viewable.
+    void holdKeyboard(QWidget* window);
+    void grabKeyboardIfViewable();
+    void releaseKeyboard(QWidget* window);
 
     std::map<const QWidget*, WindowTraits> m_traits;
     std::map<const QWidget*, std::uint64_t> m_opacityGenerations;
     std::map<const QWidget*, QString> m_autosaveNames;
     bool m_taskbarPresence = false;
+    QPointer<QWidget> m_keyboardHolder;
+    bool m_keyboardGrabbed = false;
     using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
     std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
     std::uint64_t m_nextObserver = 1;

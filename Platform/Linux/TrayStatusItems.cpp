@@ -1,9 +1,14 @@
 #include "TrayStatusItems.h"
 
+#include "TemplateIcon.h"
+
+#include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace orbel::platform::linuxbackend {
 
@@ -23,9 +28,20 @@ ModifierFlags currentModifiers() {
     return flags;
 }
 
-class TrayStatusItem : public StatusItem {
+// The widget Qt docks into an XEmbed tray, one per tray icon.
+constexpr auto kTrayWidgetName = "QSystemTrayIconSys";
+
+QRect globalGeometry(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// XEmbed trays (trayer among them) publish neither a palette nor a visual of their own, so a
+// template icon takes its colour from the tray pixels around it: each time the tray widget is
+// painted (docking, the tray redrawing its background) the background is read again.
+class TrayStatusItem : public QObject, public StatusItem {
 public:
     explicit TrayStatusItem(std::shared_ptr<Screens> screens) : m_screens(std::move(screens)) {
+        qApp->installEventFilter(this);
         QObject::connect(
             &m_tray, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
                 StatusClick click;
@@ -46,8 +62,14 @@ public:
             });
     }
 
+    ~TrayStatusItem() override {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
     void setIcon(const QIcon& icon) override {
-        m_tray.setIcon(icon);
+        m_template = icon.isMask() ? icon : QIcon();
+        m_tray.setIcon(m_template.isNull() ? icon : templateicon::tinted(m_template, m_markColour));
         m_tray.show();
     }
     void setToolTip(const QString& text) override { m_tray.setToolTip(text); }
@@ -66,9 +88,50 @@ public:
         return m_screens->fromQt(geometry);
     }
 
+    QWidget* window() const override {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (isOurTrayWidget(widget))
+                return widget;
+        }
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_template.isNull() && watched->isWidgetType() &&
+            isOurTrayWidget(static_cast<QWidget*>(watched)))
+            followBackground(static_cast<QWidget*>(watched));
+        return false;
+    }
+
 private:
+    bool isOurTrayWidget(const QWidget* widget) const {
+        const QRect geometry = m_tray.geometry();
+        return widget->objectName() == QLatin1String(kTrayWidgetName) && geometry.isValid() &&
+               globalGeometry(widget) == geometry;
+    }
+
+    void followBackground(QWidget* widget) {
+        QScreen* screen = widget->screen();
+        if (!screen)
+            return;
+        const QRect area = globalGeometry(widget).translated(-screen->geometry().topLeft());
+        const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        const QColor background = templateicon::borderColour(shot);
+        if (!background.isValid())
+            return;
+        const QColor mark = templateicon::markColourOn(background);
+        if (mark == m_markColour)
+            return;
+        m_markColour = mark;
+        // Painted by the paint this event starts, and once more after it, which finds no change.
+        m_tray.setIcon(templateicon::tinted(m_template, m_markColour));
+    }
+
     std::shared_ptr<Screens> m_screens;
     QSystemTrayIcon m_tray;
+    QIcon m_template;
+    QColor m_markColour = Qt::black;
 };
 
 } // namespace

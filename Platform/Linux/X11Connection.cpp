@@ -78,6 +78,23 @@ bool X11Connection::isMapped(xcb_window_t window) {
     return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
+bool X11Connection::grabKeyboard(xcb_window_t window) {
+    // Keys meant for our other windows go to this one too, like a pop-up menu's.
+    const bool ownerEvents = false;
+    XcbReply<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(m_connection,
+                                xcb_grab_keyboard(m_connection, ownerEvents, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr),
+        &std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void X11Connection::ungrabKeyboard() {
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
 void X11Connection::changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second) {
     if (isMapped(window)) {
         xcb_ewmh_request_change_wm_state(&m_ewmh, m_screenNumber, window,

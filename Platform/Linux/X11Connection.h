@@ -40,6 +40,10 @@ public:
     void setAllDesktops(xcb_window_t window);
     // Asks the window manager to move a managed window to the desktop the user is on.
     void moveToCurrentDesktop(xcb_window_t window);
+    // Sends every key to `window` until released, without changing the input focus. Fails while
+    // the window is not viewable yet or another client holds the keyboard.
+    bool grabKeyboard(xcb_window_t window);
+    void ungrabKeyboard();
 
 private:
     X11Connection(xcb_connection_t* connection, int screenNumber);

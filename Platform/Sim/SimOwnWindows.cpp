@@ -71,10 +71,18 @@ void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     Record& record = recordFor(window);
     record.visible = true;
     ++record.orderFrontCount;
+    if (record.traits.keysWithoutActivating) {
+        // One holder at a time, as with a real keyboard grab.
+        for (Record& other : m_records)
+            other.holdsKeyboard = false;
+        record.holdsKeyboard = true;
+    }
 }
 
 void SimOwnWindows::orderOut(QWidget* window) {
-    recordFor(window).visible = false;
+    Record& record = recordFor(window);
+    record.visible = false;
+    record.holdsKeyboard = false;
 }
 
 double SimOwnWindows::opacity(QWidget* window) const {

@@ -49,6 +49,8 @@ public:
         std::optional<double> animationTarget;
         int orderFrontCount = 0;
         int makeKeyCount = 0;
+        // Receives every key while the application in front stays active.
+        bool holdsKeyboard = false;
         QString autosaveName;
     };
 

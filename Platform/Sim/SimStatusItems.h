@@ -16,6 +16,7 @@ public:
     // Records the menu as the user would see it when it opens.
     void popUpMenu(QMenu* menu) override;
     std::optional<QRectF> anchorRect() const override { return anchor; }
+    QWidget* window() const override { return itemWindow; }
 
     // A click as the desktop would deliver it.
     void click(StatusClick::Button button = StatusClick::Button::left, ModifierFlags modifiers = 0);
@@ -24,6 +25,8 @@ public:
     QString toolTip;
     bool highlighted = false;
     std::optional<QRectF> anchor;
+    // The window a desktop tray would have us draw the item in.
+    QWidget* itemWindow = nullptr;
     // Titles of the last menu shown ("---" for a separator, "[title]" for a section header).
     QStringList lastMenu;
     int menusShown = 0;

@@ -61,5 +61,32 @@ TEST_F(MainMenuTest, ActionsGoToTheFirstResponderThatAnswers) {
     EXPECT_EQ(settingsOpened, 1);
 }
 
+TEST_F(MainMenuTest, HideOrdersOutOnlyTheRegularWindows) {
+    using platform::OwnWindow;
+    using platform::WindowKind;
+    QWidget settings, panel, trayIcon, floating;
+    struct Case {
+        const char* label;
+        QWidget* widget;
+        OwnWindow state;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"regular window", &settings, OwnWindow{&settings, WindowKind::window, true, 0, true, false}, true},
+        {"panel", &panel, OwnWindow{&panel, WindowKind::panel, false, 101, true, false}, false},
+        // The frameless window a tray has the status icon drawn in.
+        {"status icon's window", &trayIcon, OwnWindow{&trayIcon, WindowKind::window, false, 0, true, false},
+         false},
+        {"floating window", &floating, OwnWindow{&floating, WindowKind::window, true, 3, true, false}, false},
+    };
+    for (const Case& c : cases)
+        sim.ownWindows->add(c.widget, c.state);
+    EXPECT_TRUE(MainMenu::send(MenuAction::hide));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(sim.ownWindows->record(c.widget)->visible, !c.hides);
+    }
+}
+
 } // namespace
 } // namespace orbel

@@ -5,6 +5,10 @@
 #include "tests/support/SimTest.h"
 
 #include "OrbelCore/MenuPanelState.h"
+#include "OrbelCore/PlainButton.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <chrono>
 
@@ -151,21 +155,49 @@ TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOn
     EXPECT_FALSE(MenuPanelState::previousApp().has_value());
 }
 
-TEST_F(MenuPanelControllerTest, EscapeClosesAndSettingsLinksCloseFirst) {
-    panel->present(button(1000), area);
-    panel->window()->onCancel();
-    EXPECT_FALSE(panel->isVisible());
-
-    std::vector<std::optional<QString>> opened;
-    panel->onOpenSettings = [&](const std::optional<QString>& id) {
-        EXPECT_FALSE(panel->isVisible());
-        opened.push_back(id);
-    };
-    panel->present(button(1000), area);
-    registry->setEnabled("awake", false);
-    ASSERT_EQ(panel->view()->offBadgeIds(), QStringList{"awake"});
+TEST_F(MenuPanelControllerTest, ThePanelTakesKeysWithoutActivatingAndEscapeClosesIt) {
     panel->show(std::nullopt);
-    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(sim.ownWindows->record(panel->window())->holdsKeyboard);
+    EXPECT_EQ(sim.application->activations, 0);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel->window(), &escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(sim.ownWindows->record(panel->window())->holdsKeyboard);
+}
+
+TEST_F(MenuPanelControllerTest, SettingsLinksCloseThePanelBeforeTheSettingsOpen) {
+    struct Opening {
+        std::optional<QString> toolId;
+        bool panelVisible;
+    };
+    std::vector<Opening> opened;
+    panel->onOpenSettings = [&](const std::optional<QString>& id) {
+        opened.push_back({id, panel->isVisible()});
+    };
+    registry->setEnabled("awake", false);
+
+    struct Case {
+        const char* toolTip;
+        std::optional<QString> toolId;
+    };
+    for (const Case& c : {Case{"Ajustes do Tavrin Orbel", std::nullopt},
+                          Case{"Ferramenta awake está desligada. Clique para abrir os ajustes.", "awake"}}) {
+        SCOPED_TRACE(c.toolTip);
+        panel->present(button(1000), area);
+        PlainButton* link = nullptr;
+        for (auto* candidate : panel->view()->findChildren<PlainButton*>()) {
+            if (candidate->toolTip() == c.toolTip)
+                link = candidate;
+        }
+        ASSERT_NE(link, nullptr);
+        opened.clear();
+        link->click();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].toolId, c.toolId);
+        EXPECT_FALSE(opened[0].panelVisible);
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "tests/support/FakeTool.h"
 #include "tests/support/SimTest.h"
 
+#include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelSectionControl.h"
+#include "OrbelCore/PlainButton.h"
 
 namespace orbel {
 namespace {
@@ -38,6 +40,20 @@ protected:
             [this](const std::optional<QString>& id) { opened.push_back(id); },
             [this](double h) { heights.push_back(h); }, [this] { ++terminations; });
         sim.scheduler->drain();
+    }
+    PlainButton* buttonWithToolTip(const QString& toolTip) const {
+        for (auto* button : view->findChildren<PlainButton*>()) {
+            if (button->toolTip() == toolTip)
+                return button;
+        }
+        return nullptr;
+    }
+    PanelChip* chip(const QString& title) const {
+        for (auto* candidate : view->findChildren<PanelChip*>()) {
+            if (candidate->title() == title)
+                return candidate;
+        }
+        return nullptr;
     }
     PanelSectionControl controlOf(const QString& id) {
         auto* block = view->findChild<QWidget*>(id);
@@ -104,13 +120,31 @@ TEST_F(MenuPanelViewTest, QuitNeedsConfirmationAndTheHeightIsReportedWhenItChang
     open({"a"});
     ASSERT_FALSE(heights.empty());
     const double closedHeight = heights.back();
-    view->setConfirmingQuit(true);
-    sim.scheduler->drain();
+    // Only what the user can see can be clicked.
+    auto click = [&](PlainButton* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisibleTo(view.get()));
+        button->click();
+        sim.scheduler->drain();
+    };
+
+    click(buttonWithToolTip("Sair do Tavrin Orbel"));
+    EXPECT_TRUE(view->isConfirmingQuit());
     EXPECT_GT(heights.back(), closedHeight);
-    view->setConfirmingQuit(false);
-    sim.scheduler->drain();
+    click(chip("Cancelar"));
+    EXPECT_FALSE(view->isConfirmingQuit());
     EXPECT_DOUBLE_EQ(heights.back(), closedHeight);
     EXPECT_EQ(terminations, 0);
+
+    // The power button also takes the confirmation back.
+    click(buttonWithToolTip("Sair do Tavrin Orbel"));
+    click(buttonWithToolTip("Sair do Tavrin Orbel"));
+    EXPECT_FALSE(view->isConfirmingQuit());
+    EXPECT_EQ(terminations, 0);
+
+    click(buttonWithToolTip("Sair do Tavrin Orbel"));
+    click(chip("Sair"));
+    EXPECT_EQ(terminations, 1);
 }
 
 } // namespace

@@ -123,5 +123,21 @@ TEST_F(StatusMenuControllerTest, ClicksChooseBetweenPanelAndMenu) {
     EXPECT_TRUE(controller->panel().isVisible());
 }
 
+TEST_F(StatusMenuControllerTest, ClickingTheIconOfAnOpenPanelClosesIt) {
+    build({});
+    QWidget trayWindow;
+    item->itemWindow = &trayWindow;
+    // A desktop delivers the press to the icon's window before the icon reports its click.
+    auto clickIcon = [&] {
+        sim.inputMonitors->pressMouse(0, &trayWindow);
+        sim.scheduler->drain();
+        item->click(Button::left);
+    };
+    for (bool opens : {true, false, true, false}) {
+        clickIcon();
+        EXPECT_EQ(controller->panel().isVisible(), opens);
+    }
+}
+
 } // namespace
 } // namespace orbel

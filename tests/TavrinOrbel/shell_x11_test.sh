@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Drives the real program on an X server with a tray host: the status icon, the panel, the
-# menu, quitting, and a second launch handing its link to the running instance.
+# Drives the real program on an X server with a tray host: the status icon, the panel (also
+# over another program, which stays active), hiding, the menu, quitting, and a second launch
+# handing its link to the running instance.
 # Usage: shell_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 set -euo pipefail
 program="$1"
 work="$(mktemp -d)"
 app_pid=""
 tray_pid=""
+other_pid=""
+failed=""
+show_logs() {
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  return 0
+}
 cleanup() {
+  local status=$?
+  # A step that failed without saying so (set -e) still shows where it stopped.
+  if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
+    echo "FAIL: a step ended with status $status" >&2
+    show_logs
+  fi
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null || true
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
+  failed=1
   echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
-  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  show_logs
   exit 1
 }
 # Every step is traced to a file, shown when something fails.
@@ -78,6 +93,38 @@ timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "the panel did not open again"
 timeout 5 xdotool mousemove 200 800 click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "a click elsewhere did not close the panel"
+
+# Two real clicks on the icon: the first opens the panel, the second closes it.
+timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "the first click on the icon did not open the panel"
+timeout 5 xdotool click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "a second click on the icon did not close the panel"
+
+# With another program in front, the panel takes the keys but that program stays active.
+xmessage -geometry +300+300 "outro programa" >/dev/null 2>&1 &
+other_pid=$!
+wait_for xdotool search --onlyvisible --classname "^xmessage$" || fail "xmessage did not start"
+other=$(xdotool search --onlyvisible --classname "^xmessage$" | head -1)
+timeout 5 xdotool windowactivate --sync "$other"
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "xmessage did not become the active window"
+timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "the panel did not open over another program"
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "opening the panel took the active window from xmessage"
+timeout 5 xdotool key Escape
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel over another program"
+[ "$(xdotool getactivewindow)" = "$other" ] || fail "xmessage lost the active window"
+kill "$other_pid"
+
+# "Ocultar" (Ctrl+H) hides the settings window; the status icon's window stays mapped.
+# awk reads to the end: stopping early would end xwininfo with SIGPIPE under pipefail.
+tray_icon=$(xwininfo -root -tree | awk '/"Tavrin Orbel"\)  22x22/ && !found {print $1; found=1}')
+[ -n "$tray_icon" ] || fail "no window of ours in the tray"
+timeout 20 "$program" >>"$work/app.log" 2>&1 || fail "the reopening launch failed or hung"
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "reopening did not show the settings window"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+timeout 5 xdotool windowactivate --sync "$settings" key ctrl+h
+wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+H did not hide the settings window"
+xwininfo -id "$tray_icon" | grep -q "Map State: IsViewable" || fail "Ctrl+H hid the status icon's window"
 
 # A second launch hands its link over and ends at once.
 timeout 20 "$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed or hung"
