@@ -14,10 +14,16 @@ namespace orbel {
 
 namespace {
 
-QString importedKey(const QString& toolId) { return "imported." + toolId; }
+QString importedKey(const QString& toolId) {
+    return "imported." + toolId;
+}
 
-platform::FileSystem& files() { return platform::service<platform::FileSystem>(); }
-void log(const QString& line) { platform::service<platform::Log>().log(line); }
+platform::FileSystem& files() {
+    return platform::service<platform::FileSystem>();
+}
+void log(const QString& message) {
+    platform::service<platform::Log>().info(platform::kProductCategory, message);
+}
 
 } // namespace
 
@@ -56,7 +62,7 @@ bool LegacyApps::importSettings(const ToolInfo& info) {
         kept.insert(it.key(), it.value());
     }
     target->replaceAll(kept);
-    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
+    log(QString("ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
     return true;
 }
 
@@ -82,14 +88,14 @@ bool LegacyApps::copyItems(const QString& sourceName, const QString& targetName,
         // Copy under a temporary name first so a half-copied item never passes for a whole one.
         const QString partial = target + "/." + name + ".importing";
         files().remove(partial);
-        const bool copied = files().copyItem(source + "/" + name, partial).ok &&
-                            files().move(partial, destination).ok;
+        const bool copied =
+            files().copyItem(source + "/" + name, partial).ok && files().move(partial, destination).ok;
         if (!copied) {
             files().remove(partial);
             complete = false;
         }
     }
-    log(QString("Tavrin Orbel: dados de %1 copiados para %2").arg(source, target));
+    log(QString("dados de %1 copiados para %2").arg(source, target));
     return complete;
 }
 

@@ -9,12 +9,10 @@
 #include <QDBusMessage>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace orbel::platform::linuxbackend {
 
-LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows)
-    : m_ownWindows(std::move(ownWindows)) {
+LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, std::shared_ptr<Log> log)
+    : m_ownWindows(std::move(ownWindows)), m_log(std::move(log)) {
     m_ownWindows->setTaskbarPresence(false);
 }
 
@@ -48,7 +46,7 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         // Without a session bus there is no one to hand over to; run alone.
-        std::fprintf(stderr, "Tavrin Orbel: sem barramento de sessão; instância única não verificada\n");
+        m_log->info(kProductCategory, "sem barramento de sessão; instância única não verificada");
         return true;
     }
     if (!m_channel) {
@@ -85,8 +83,8 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
         call << urls;
     const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
     if (answer.type() == QDBusMessage::ErrorMessage)
-        std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n",
-                     qPrintable(answer.errorMessage()));
+        m_log->error(kProductCategory,
+                     QString("a instância em execução não respondeu (%1)").arg(answer.errorMessage()));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Application.h"
+#include "../Log.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@ class InstanceChannel;
 // taskbar entries while the accessory policy keeps them out of the taskbar and pager.
 class LinuxApplication : public Application {
 public:
-    explicit LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows);
+    LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, std::shared_ptr<Log> log);
 
     ActivationPolicy activationPolicy() const override { return m_policy; }
     void setActivationPolicy(ActivationPolicy policy) override;
@@ -32,6 +33,7 @@ public:
 
 private:
     std::shared_ptr<LinuxOwnWindows> m_ownWindows;
+    std::shared_ptr<Log> m_log;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
     InstanceChannel* m_channel = nullptr;
     std::function<bool(qint64)> m_windowOwner;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "../OwnWindows.h"
+#include "../Shared/ObserverTable.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
-#include <memory>
 
 namespace orbel::platform::linuxbackend {
 
@@ -46,15 +46,12 @@ protected:
 private:
     OwnWindow describe(QWidget* widget) const;
     void applyDesktopHints(QWidget* widget);
-    void notify(OwnWindowEvent event, QWidget* widget);
 
     std::map<const QWidget*, WindowTraits> m_traits;
     std::map<const QWidget*, std::uint64_t> m_opacityGenerations;
     std::map<const QWidget*, QString> m_autosaveNames;
     bool m_taskbarPresence = false;
-    using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
-    std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
-    std::uint64_t m_nextObserver = 1;
+    ObserverTable<void(OwnWindowEvent, QWidget*)> m_observers;
 };
 
 } // namespace orbel::platform::linuxbackend

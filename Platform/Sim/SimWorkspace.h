@@ -66,7 +66,7 @@ private:
     const App* app(const QString& path) const;
 
     std::shared_ptr<SimScheduler> m_scheduler;
-    ObserverTable<QString> m_terminations;
+    ObserverTable<void(const QString&)> m_terminations;
 };
 
 } // namespace orbel::platform::sim
