@@ -4,6 +4,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
+#include "Platform/YUpRect.h"
 #include "ToastContent.h"
 
 #include <QPointer>
@@ -81,7 +82,8 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
     const double width = std::clamp<double>(fitting.width(), kMinWidth, kMaxWidth);
     const double height = fitting.height();
     const QRectF& visible = screen->visibleFrame;
-    const QRectF frame(visible.center().x() - width / 2, visible.y() + kBottomOffset, width, height);
+    const QRectF frame(platform::midX(visible) - width / 2, platform::minY(visible) + kBottomOffset, width,
+                       height);
 
     auto& toast = state();
     if (!toast.panel)

@@ -32,9 +32,9 @@ RoutingState& state() {
 }
 
 void logFailure(const QUrl& link, const QString& reason) {
-    platform::service<platform::Log>().log(
-        QString("Tavrin Orbel: não foi possível abrir o link %1 no navegador reserva: %2")
-            .arg(link.toString(QUrl::FullyEncoded), reason));
+    platform::service<platform::Log>().error(
+        platform::kProductCategory, QString("não foi possível abrir o link %1 no navegador reserva: %2")
+                                        .arg(link.toString(QUrl::FullyEncoded), reason));
 }
 } // namespace
 

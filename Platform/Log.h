@@ -4,11 +4,24 @@
 
 namespace orbel::platform {
 
-// Diagnostic lines, each already prefixed by the caller with the product or tool name.
+enum class LogLevel { debug, info, error };
+
+// The category of lines about the suite as a whole; a tool logs under its own category.
+inline constexpr char kProductCategory[] = "Tavrin Orbel";
+
+// Diagnostic lines. Each belongs to a category (the product or a tool), which the reader sees as
+// the line's prefix: "<category>: <message>".
 class Log {
 public:
     virtual ~Log() = default;
-    virtual void log(const QString& line) = 0;
+    virtual void write(LogLevel level, const QString& category, const QString& message) = 0;
+
+    void debug(const QString& category, const QString& message) { write(LogLevel::debug, category, message); }
+    void info(const QString& category, const QString& message) { write(LogLevel::info, category, message); }
+    void error(const QString& category, const QString& message) { write(LogLevel::error, category, message); }
+
+    // The line as it is printed.
+    static QString line(const QString& category, const QString& message) { return category + ": " + message; }
 };
 
 } // namespace orbel::platform

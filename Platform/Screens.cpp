@@ -1,5 +1,7 @@
 #include "Screens.h"
 
+#include "YUpRect.h"
+
 #include <cmath>
 
 namespace orbel::platform {
@@ -7,8 +9,7 @@ namespace orbel::platform {
 std::optional<Screen> Screens::screenAt(const QPointF& point) const {
     for (const Screen& screen : screens()) {
         const QRectF& f = screen.frame;
-        if (point.x() >= f.left() && point.x() < f.left() + f.width() && point.y() > f.top() &&
-            point.y() <= f.top() + f.height())
+        if (point.x() >= minX(f) && point.x() < maxX(f) && point.y() > minY(f) && point.y() <= maxY(f))
             return screen;
     }
     return std::nullopt;
@@ -18,8 +19,8 @@ std::optional<Screen> Screens::screenAt(const QPointF& point) const {
 // at the top-left of the virtual desktop, where the primary screen may sit anywhere.
 QRect Screens::toQt(const QRectF& rect) const {
     const QRect primary = primaryGeometryInQt();
-    const double top = primary.y() + primary.height() - (rect.y() + rect.height());
-    return QRect(static_cast<int>(std::lround(primary.x() + rect.x())), static_cast<int>(std::lround(top)),
+    const double top = primary.y() + primary.height() - maxY(rect);
+    return QRect(static_cast<int>(std::lround(primary.x() + minX(rect))), static_cast<int>(std::lround(top)),
                  static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height())));
 }
 

@@ -135,8 +135,9 @@ void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> s
         // or run handlers on someone else's behalf.
         const QString scheme = link.scheme().toLower();
         if (!link.isValid() || (scheme != "http" && scheme != "https") || link.host().isEmpty()) {
-            platform::service<platform::Log>().log(
-                QString("Tavrin Orbel: link recusado (só http e https): %1").arg(link.toString()));
+            platform::service<platform::Log>().info(
+                platform::kProductCategory,
+                QString("link recusado (só http e https): %1").arg(link.toString()));
             continue;
         }
         URLRouting::receive(link, sender);

@@ -21,8 +21,8 @@ QString importedKey(const QString& toolId) {
 platform::FileSystem& files() {
     return platform::service<platform::FileSystem>();
 }
-void log(const QString& line) {
-    platform::service<platform::Log>().log(line);
+void log(const QString& message) {
+    platform::service<platform::Log>().info(platform::kProductCategory, message);
 }
 
 } // namespace
@@ -42,9 +42,9 @@ void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
             notCopied = copyItems(*info.legacyDataFolder, *info.legacyDataFolder, resuming);
         const bool complete = settingsImported && notCopied.isEmpty();
         if (resuming && !settingsImported)
-            log(QString("Tavrin Orbel: ajustes de %1 não importados").arg(*info.legacyDefaultsDomain));
+            log(QString("ajustes de %1 não importados").arg(*info.legacyDefaultsDomain));
         if (resuming && !notCopied.isEmpty())
-            log(QString("Tavrin Orbel: dados de %1 não copiados: %2")
+            log(QString("dados de %1 não copiados: %2")
                     .arg(files().applicationSupportDirectory() + "/" + *info.legacyDataFolder,
                          notCopied.join(", ")));
         standard->set(key, complete || resuming);
@@ -69,9 +69,7 @@ bool LegacyApps::importSettings(const ToolInfo& info) {
         kept.insert(it.key(), it.value());
     }
     target->replaceAll(kept);
-    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)")
-            .arg(*info.legacyDefaultsDomain)
-            .arg(kept.size()));
+    log(QString("ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
     return true;
 }
 
@@ -104,7 +102,7 @@ QStringList LegacyApps::copyItems(const QString& sourceName, const QString& targ
             notCopied << name;
         }
     }
-    log(QString("Tavrin Orbel: dados de %1 copiados para %2").arg(source, target));
+    log(QString("dados de %1 copiados para %2").arg(source, target));
     return notCopied;
 }
 

@@ -12,6 +12,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
+#include "Platform/YUpRect.h"
 
 #include <QApplication>
 
@@ -112,14 +113,14 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     content->resize(MenuPanelView::kWidth, 10);
     const double fitting = content->fittingHeight();
 
-    const double top = anchor.top() - kGap; // y up: the anchor's bottom edge is its minY
-    m_maxHeight = std::max(kMinimumMaxHeight, top - (area.top() + kMargin));
+    const double top = platform::minY(anchor) - kGap;
+    m_maxHeight = std::max(kMinimumMaxHeight, top - (platform::minY(area) + kMargin));
     const double height = std::min(m_maxHeight, fitting);
-    double x = anchor.center().x() - MenuPanelView::kWidth / 2.0;
-    if (x <= area.left() + kMargin)
-        x = area.left() + kMargin;
-    x = std::min(x, area.left() + area.width() - MenuPanelView::kWidth - kMargin);
-    const double y = anchor.top() - kGap - height;
+    double x = platform::midX(anchor) - MenuPanelView::kWidth / 2.0;
+    if (x <= platform::minX(area) + kMargin)
+        x = platform::minX(area) + kMargin;
+    x = std::min(x, platform::maxX(area) - MenuPanelView::kWidth - kMargin);
+    const double y = top - height;
 
     auto& windows = platform::service<platform::OwnWindows>();
     windows.setFrame(m_window, QRectF(x, y, MenuPanelView::kWidth, height));
@@ -185,7 +186,7 @@ void MenuPanelController::contentHeightChanged(double reported) {
         return;
     // The top edge stays under the status item; the panel grows or shrinks at the bottom.
     windows.setFrame(m_window,
-                     QRectF(frame.left(), frame.top() + frame.height() - height, frame.width(), height));
+                     QRectF(platform::minX(frame), platform::maxY(frame) - height, frame.width(), height));
 }
 
 } // namespace orbel

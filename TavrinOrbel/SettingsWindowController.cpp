@@ -14,6 +14,7 @@
 #include "Platform/OwnWindows.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
+#include "Platform/YUpRect.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -47,8 +48,8 @@ QRectF centredFrame() {
     if (!screen)
         return QRectF(QPointF(0, 0), size);
     const QRectF area = screen->visibleFrame;
-    return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
-                  size.height());
+    return QRectF(platform::midX(area) - size.width() / 2, platform::midY(area) - size.height() / 2,
+                  size.width(), size.height());
 }
 
 } // namespace

@@ -11,17 +11,16 @@
 #include <QEventLoop>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace orbel::platform::linuxbackend {
 
 namespace {
 constexpr int kForwardDeadlineMs = 5000;
 } // namespace
 
-LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, QString bundleId,
-                                   QDBusConnection bus)
-    : m_ownWindows(std::move(ownWindows)), m_serviceName(std::move(bundleId)), m_bus(std::move(bus)) {
+LinuxApplication::LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, std::shared_ptr<Log> log,
+                                   QString bundleId, QDBusConnection bus)
+    : m_ownWindows(std::move(ownWindows)), m_log(std::move(log)), m_serviceName(std::move(bundleId)),
+      m_bus(std::move(bus)) {
     m_ownWindows->setTaskbarPresence(false);
 }
 
@@ -62,7 +61,7 @@ bool LinuxApplication::isActive() const {
 bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
     if (!m_bus.isConnected()) {
         // Without a session bus there is no one to hand over to; run alone.
-        std::fprintf(stderr, "Tavrin Orbel: sem barramento de sessão; instância única não verificada\n");
+        m_log->info(kProductCategory, "sem barramento de sessão; instância única não verificada");
         return true;
     }
     if (!m_channel) {
@@ -101,8 +100,8 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
     if (!watcher.isFinished())
         loop.exec();
     if (watcher.isError())
-        std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n",
-                     qPrintable(watcher.error().message()));
+        m_log->error(kProductCategory,
+                     QString("a instância em execução não respondeu (%1)").arg(watcher.error().message()));
     return false;
 }
 

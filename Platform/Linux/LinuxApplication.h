@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Application.h"
+#include "../Log.h"
 
 #include <QDBusConnection>
 
@@ -18,7 +19,7 @@ class LinuxApplication : public Application {
 public:
     // One instance runs per bundle id: a debug build runs beside a release one. The id names
     // the instance's service on `bus`.
-    LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, QString bundleId,
+    LinuxApplication(std::shared_ptr<LinuxOwnWindows> ownWindows, std::shared_ptr<Log> log, QString bundleId,
                      QDBusConnection bus = QDBusConnection::sessionBus());
     ~LinuxApplication() override;
 
@@ -38,6 +39,7 @@ public:
 
 private:
     std::shared_ptr<LinuxOwnWindows> m_ownWindows;
+    std::shared_ptr<Log> m_log;
     QString m_serviceName;
     QDBusConnection m_bus;
     ActivationPolicy m_policy = ActivationPolicy::accessory;

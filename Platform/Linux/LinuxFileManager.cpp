@@ -53,8 +53,9 @@ void LinuxFileManager::openParentFolders(const QStringList& paths) {
 void LinuxFileManager::openFolders(Log& log, const QString& openerName, const QStringList& paths) {
     const QString opener = QStandardPaths::findExecutable(openerName);
     if (opener.isEmpty()) {
-        log.log(QString("Tavrin Orbel: não há gerenciador de arquivos para mostrar os itens (%1 ausente)")
-                    .arg(openerName));
+        log.error(
+            kProductCategory,
+            QString("não há gerenciador de arquivos para mostrar os itens (%1 ausente)").arg(openerName));
         return;
     }
     QStringList folders;

@@ -129,7 +129,8 @@ std::optional<Handle> LinuxHotKeys::registerHotKey(const HotKeyID& id, std::uint
         if (error) {
             refused = true;
             if (error->error_code != kBadAccess && m_log)
-                m_log->log(QString("Tavrin Orbel: o X11 recusou o atalho (erro %1)").arg(error->error_code));
+                m_log->error(kProductCategory,
+                             QString("o X11 recusou o atalho (erro %1)").arg(error->error_code));
             std::free(error);
         }
     }
@@ -211,7 +212,7 @@ void LinuxHotKeys::reportUnavailable(const QString& why) {
     if (m_reportedUnavailable || !m_log)
         return;
     m_reportedUnavailable = true;
-    m_log->log(QString("Tavrin Orbel: atalhos globais indisponíveis (%1)").arg(why));
+    m_log->error(kProductCategory, QString("atalhos globais indisponíveis (%1)").arg(why));
 }
 
 } // namespace orbel::platform::linuxbackend

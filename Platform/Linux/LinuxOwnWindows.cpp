@@ -200,12 +200,7 @@ std::vector<OwnWindow> LinuxOwnWindows::windows() const {
 }
 
 Handle LinuxOwnWindows::observe(std::function<void(OwnWindowEvent, QWidget*)> observer) {
-    const std::uint64_t id = m_nextObserver++;
-    (*m_observers)[id] = std::move(observer);
-    return Handle([weak = std::weak_ptr<Observers>(m_observers), id] {
-        if (auto observers = weak.lock())
-            observers->erase(id);
-    });
+    return m_observers.add(std::move(observer));
 }
 
 void LinuxOwnWindows::setTaskbarPresence(bool present) {
@@ -236,14 +231,6 @@ void LinuxOwnWindows::applyDesktopHints(QWidget* widget) {
         x11->setAllDesktops(id);
 }
 
-void LinuxOwnWindows::notify(OwnWindowEvent event, QWidget* widget) {
-    const Observers observers = *m_observers;
-    for (const auto& [id, observer] : observers) {
-        if (m_observers->count(id))
-            observer(event, widget);
-    }
-}
-
 bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose) {
         // A window the manager mapped before it read our hints is set right once it shows.
@@ -267,7 +254,7 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         applyDesktopHints(widget);
         break;
     case QEvent::WindowActivate:
-        notify(OwnWindowEvent::becameKey, widget);
+        m_observers.notify(OwnWindowEvent::becameKey, widget);
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -279,9 +266,9 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         const bool was = change->oldState() & Qt::WindowMinimized;
         const bool now = widget->windowState() & Qt::WindowMinimized;
         if (!was && now)
-            notify(OwnWindowEvent::miniaturised, widget);
+            m_observers.notify(OwnWindowEvent::miniaturised, widget);
         else if (was && !now)
-            notify(OwnWindowEvent::deminiaturised, widget);
+            m_observers.notify(OwnWindowEvent::deminiaturised, widget);
         break;
     }
     case QEvent::Hide:
@@ -291,7 +278,7 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         // The program hid the window (closed or ordered out); the window manager's own unmaps
         // (minimising, switching desktops) arrive as spontaneous events.
         if (!event->spontaneous() && !widget->isMinimized())
-            notify(OwnWindowEvent::willClose, widget);
+            m_observers.notify(OwnWindowEvent::willClose, widget);
         break;
     default:
         break;

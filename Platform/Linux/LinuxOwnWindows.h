@@ -1,13 +1,13 @@
 #pragma once
 
 #include "../OwnWindows.h"
+#include "../Shared/ObserverTable.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <map>
-#include <memory>
 
 namespace orbel::platform::linuxbackend {
 
@@ -45,7 +45,6 @@ protected:
 private:
     OwnWindow describe(QWidget* widget) const;
     void applyDesktopHints(QWidget* widget);
-    void notify(OwnWindowEvent event, QWidget* widget);
     // X11 has no key window outside the active application: a window that takes keys without
     // activating holds a keyboard grab while shown, taken once it is viewable.
     void holdKeyboard(QWidget* window);
@@ -58,9 +57,7 @@ private:
     bool m_taskbarPresence = false;
     QPointer<QWidget> m_keyboardHolder;
     bool m_keyboardGrabbed = false;
-    using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
-    std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
-    std::uint64_t m_nextObserver = 1;
+    ObserverTable<void(OwnWindowEvent, QWidget*)> m_observers;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -28,11 +28,12 @@ QString LinuxPreferences::pathForDomain(const QString& name) const {
 
 std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name) {
     if (!isSafeDomainName(name) || !QDir().mkpath(m_folder)) {
-        m_log->log(QString("Tavrin Orbel: não foi possível abrir as preferências \"%1\"").arg(name));
+        m_log->error(kProductCategory, QString("não foi possível abrir as preferências \"%1\"").arg(name));
         return nullptr;
     }
-    return std::make_unique<FilePreferenceStore>(pathForDomain(name),
-                                                 [log = m_log](const QString& line) { log->log(line); });
+    return std::make_unique<FilePreferenceStore>(pathForDomain(name), [log = m_log](const QString& message) {
+        log->error(kProductCategory, message);
+    });
 }
 
 std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& name) {

@@ -93,9 +93,10 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
         const bool report = engineMissing && !reported->exchange(true);
         scheduler->post([done = std::move(done), lines = std::move(lines), report, log]() mutable {
             if (report && log)
-                log->log(QStringLiteral("Tavrin Orbel: reconhecimento de texto indisponível (dados de idioma "
-                                        "\"%1\" do Tesseract não encontrados)")
-                             .arg(QString::fromLatin1(TesseractTextReader::languages())));
+                log->error(kProductCategory,
+                           QStringLiteral("reconhecimento de texto indisponível (dados de idioma "
+                                          "\"%1\" do Tesseract não encontrados)")
+                               .arg(QString::fromLatin1(TesseractTextReader::languages())));
             if (done)
                 done(std::move(lines));
         });

@@ -13,7 +13,7 @@ bool LinuxWindows::available() const {
         return true;
     if (!m_reported) {
         m_reported = true;
-        m_log->log("Tavrin Orbel: janelas de outros aplicativos só podem ser lidas numa sessão X11");
+        m_log->info(kProductCategory, "janelas de outros aplicativos só podem ser lidas numa sessão X11");
     }
     return false;
 }

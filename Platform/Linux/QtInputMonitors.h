@@ -51,8 +51,8 @@ private:
     void installFilter();
     void globalPress(int xButton);
 
-    ObserverTable<MouseDown> m_localMouse;
-    ObserverTable<int> m_globalMouse;
+    ObserverTable<void(const MouseDown&)> m_localMouse;
+    ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
 };
 

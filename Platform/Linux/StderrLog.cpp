@@ -1,13 +1,13 @@
 #include "StderrLog.h"
 
-#include <cstdio>
-
 namespace orbel::platform::linuxbackend {
 
-void StderrLog::log(const QString& line) {
-    const QByteArray bytes = line.toUtf8();
-    std::fprintf(stderr, "%s\n", bytes.constData());
-    std::fflush(stderr);
+void StderrLog::write(LogLevel, const QString& category, const QString& message) {
+    QString text = line(category, message);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace('\n', ' ').replace('\r', ' ');
+    const QByteArray bytes = (text + '\n').toUtf8();
+    m_out.write(bytes.constData(), bytes.size());
+    m_out.flush();
 }
 
 } // namespace orbel::platform::linuxbackend

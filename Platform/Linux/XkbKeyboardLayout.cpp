@@ -78,7 +78,8 @@ XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<Log> log) : m_log(std::move
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &m_xkbEventBase,
                                      nullptr)) {
         if (m_log)
-            m_log->log("Tavrin Orbel: o servidor X não oferece XKB; nomes de teclas pelo padrão americano");
+            m_log->info(kProductCategory,
+                        "o servidor X não oferece XKB; nomes de teclas pelo padrão americano");
         return;
     }
     m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -120,7 +121,7 @@ bool XkbKeyboardLayout::loadKeymap() {
     if (!m_keymap || !m_state) {
         freeKeymap();
         if (m_log)
-            m_log->log("Tavrin Orbel: não foi possível ler o layout do teclado");
+            m_log->error(kProductCategory, "não foi possível ler o layout do teclado");
         return false;
     }
     return true;

@@ -16,7 +16,7 @@ QVariantMap FilePreferenceStore::load() {
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        m_log(QString("Tavrin Orbel: não foi possível ler %1 (%2)").arg(m_path, file.errorString()));
+        m_log(QString("não foi possível ler %1 (%2)").arg(m_path, file.errorString()));
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -30,7 +30,7 @@ QVariantMap FilePreferenceStore::load() {
         aside = QString("%1.corrupt-%2").arg(m_path).arg(n);
     const bool moved = QFile::rename(m_path, aside);
     m_keepBadFile = !moved;
-    m_log(QString("Tavrin Orbel: preferências ilegíveis em %1; %2")
+    m_log(QString("preferências ilegíveis em %1; %2")
               .arg(m_path, moved ? "guardadas em " + aside : "não foi possível guardá-las à parte"));
     return {};
 }
@@ -44,7 +44,7 @@ bool FilePreferenceStore::save(const QVariantMap& values) {
     Result result = bytes ? writeFileAtomically(m_path, *bytes) : Result::failure("codificação");
     if (!result.ok && !m_loggedWriteFailure) {
         m_loggedWriteFailure = true;
-        m_log(QString("Tavrin Orbel: não foi possível gravar %1 (%2)").arg(m_path, result.message));
+        m_log(QString("não foi possível gravar %1 (%2)").arg(m_path, result.message));
     }
     if (result.ok)
         m_loggedWriteFailure = false;

@@ -10,11 +10,14 @@
 
 namespace orbel::platform {
 
-// Observers of one kind of event. Handles remove their observer, also after the table is gone,
-// and an observer may remove itself or others while being notified.
-template <typename Arg> class ObserverTable {
+template <typename Signature> class ObserverTable;
+
+// Observers of one kind of event, with the event's own signature (`void(Args...)`). Handles
+// remove their observer, also after the table is gone, and an observer may remove itself or
+// others while being notified; one removed during a notification is not called any more.
+template <typename... Args> class ObserverTable<void(Args...)> {
 public:
-    using Observer = std::function<void(const Arg&)>;
+    using Observer = std::function<void(Args...)>;
 
     Handle add(Observer observer) {
         const std::uint64_t id = m_next++;
@@ -25,7 +28,7 @@ public:
         });
     }
 
-    void notify(const Arg& arg) const {
+    void notify(Args... args) const {
         std::vector<std::uint64_t> ids;
         for (const auto& entry : *m_observers)
             ids.push_back(entry.first);
@@ -34,7 +37,7 @@ public:
             if (it == m_observers->end())
                 continue;
             auto observer = it->second; // survives its own removal
-            observer(arg);
+            observer(args...);
         }
     }
 

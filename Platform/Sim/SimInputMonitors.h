@@ -38,8 +38,9 @@ private:
     std::shared_ptr<Scheduler> m_scheduler;
     ClaimChain<KeyEvent> m_localKeyMonitors{ClaimChain<KeyEvent>::Order::newestFirst};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::shared_ptr<ObserverTable<MouseDown>> m_localMouse = std::make_shared<ObserverTable<MouseDown>>();
-    std::shared_ptr<ObserverTable<int>> m_globalMouse = std::make_shared<ObserverTable<int>>();
+    std::shared_ptr<ObserverTable<void(const MouseDown&)>> m_localMouse =
+        std::make_shared<ObserverTable<void(const MouseDown&)>>();
+    std::shared_ptr<ObserverTable<void(int)>> m_globalMouse = std::make_shared<ObserverTable<void(int)>>();
 };
 
 } // namespace orbel::platform::sim

@@ -4,11 +4,23 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace orbel::platform::sim {
 
+// Keeps every message for the tests: as written, and as the real log would print it.
 class SimLog : public Log {
 public:
-    void log(const QString& line) override { lines.append(line); }
+    struct Entry {
+        LogLevel level;
+        QString category;
+        QString message;
+    };
+
+    void write(LogLevel level, const QString& category, const QString& message) override {
+        entries.push_back({level, category, message});
+        lines.append(line(category, message));
+    }
     bool contains(const QString& fragment) const {
         for (const QString& line : lines) {
             if (line.contains(fragment))
@@ -17,6 +29,7 @@ public:
         return false;
     }
 
+    std::vector<Entry> entries;
     QStringList lines;
 };
 

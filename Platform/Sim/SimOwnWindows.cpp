@@ -130,12 +130,7 @@ std::vector<OwnWindow> SimOwnWindows::windows() const {
 }
 
 Handle SimOwnWindows::observe(std::function<void(OwnWindowEvent, QWidget*)> observer) {
-    const std::uint64_t id = m_nextObserver++;
-    (*m_observers)[id] = std::move(observer);
-    return Handle([weak = std::weak_ptr<Observers>(m_observers), id] {
-        if (auto observers = weak.lock())
-            observers->erase(id);
-    });
+    return m_observers.add(std::move(observer));
 }
 
 void SimOwnWindows::add(QWidget* window, const OwnWindow& state) {
@@ -179,11 +174,7 @@ void SimOwnWindows::close(QWidget* window) {
 }
 
 void SimOwnWindows::emitEvent(OwnWindowEvent event, QWidget* window) {
-    const Observers observers = *m_observers;
-    for (const auto& [id, observer] : observers) {
-        if (m_observers->count(id))
-            observer(event, window);
-    }
+    m_observers.notify(event, window);
 }
 
 } // namespace orbel::platform::sim

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "../OwnWindows.h"
+#include "../Shared/ObserverTable.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -67,7 +67,7 @@ public:
     void emitEvent(OwnWindowEvent event, QWidget* window);
 
     const Record* record(QWidget* window) const;
-    std::size_t observerCount() const { return m_observers->size(); }
+    std::size_t observerCount() const { return m_observers.size(); }
 
 private:
     Record& recordFor(QWidget* window);
@@ -75,9 +75,7 @@ private:
     std::shared_ptr<SimScheduler> m_scheduler;
     std::vector<Record> m_records;
     std::vector<Handle> m_animations;
-    using Observers = std::map<std::uint64_t, std::function<void(OwnWindowEvent, QWidget*)>>;
-    std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
-    std::uint64_t m_nextObserver = 1;
+    ObserverTable<void(OwnWindowEvent, QWidget*)> m_observers;
 };
 
 } // namespace orbel::platform::sim

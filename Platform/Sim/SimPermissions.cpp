@@ -1,7 +1,6 @@
 #include "SimPermissions.h"
 
 #include <utility>
-#include <vector>
 
 namespace orbel::platform::sim {
 
@@ -37,12 +36,7 @@ bool SimPermissions::openSettingsPane(const QString& url) {
 }
 
 Handle SimPermissions::observeChanges(std::function<void()> onChange) {
-    const std::uint64_t id = m_nextObserver++;
-    (*m_observers)[id] = std::move(onChange);
-    return Handle([weak = std::weak_ptr<Observers>(m_observers), id] {
-        if (auto observers = weak.lock())
-            observers->erase(id);
-    });
+    return m_observers->add(std::move(onChange));
 }
 
 void SimPermissions::setAccessibilityTrusted(bool trusted) {
@@ -57,20 +51,8 @@ void SimPermissions::setScreenCaptureAllowed(bool allowed) {
 
 void SimPermissions::notify() {
     m_scheduler->post([weak = std::weak_ptr<Observers>(m_observers)] {
-        auto observers = weak.lock();
-        if (!observers)
-            return;
-        // An observer may drop its own registration (or another's) while being told.
-        std::vector<std::uint64_t> ids;
-        for (const auto& [id, fn] : *observers)
-            ids.push_back(id);
-        for (auto id : ids) {
-            auto it = observers->find(id);
-            if (it == observers->end())
-                continue;
-            auto fn = it->second;
-            fn();
-        }
+        if (auto observers = weak.lock())
+            observers->notify();
     });
 }
 

@@ -2,10 +2,10 @@
 
 #include "../Permissions.h"
 #include "../Scheduler.h"
+#include "../Shared/ObserverTable.h"
 
 #include <QStringList>
 
-#include <map>
 #include <memory>
 
 namespace orbel::platform::sim {
@@ -40,9 +40,8 @@ private:
     std::shared_ptr<Scheduler> m_scheduler;
     bool m_accessibility = false;
     bool m_screenCapture = false;
-    using Observers = std::map<std::uint64_t, std::function<void()>>;
+    using Observers = ObserverTable<void()>;
     std::shared_ptr<Observers> m_observers = std::make_shared<Observers>();
-    std::uint64_t m_nextObserver = 1;
 };
 
 } // namespace orbel::platform::sim

@@ -1,6 +1,6 @@
 #include "SimPlatform.h"
 
-#include "../Services.h"
+#include "../ServiceList.h"
 
 namespace orbel::platform::sim {
 
@@ -26,26 +26,13 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.sound = std::make_shared<SimSound>();
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
 
-    Services::clear();
-    Services::set<Log>(p.log);
-    Services::set<AppInfo>(p.appInfo);
-    Services::set<Scheduler>(p.scheduler);
-    Services::set<FileSystem>(p.fileSystem);
-    Services::set<Preferences>(p.preferences);
-    Services::set<LoginItem>(p.loginItem);
-    Services::set<StatusItems>(p.statusItems);
-    Services::set<Permissions>(p.permissions);
-    Services::set<Application>(p.application);
-    Services::set<OwnWindows>(p.ownWindows);
-    Services::set<Screens>(p.screens);
-    Services::set<Windows>(p.windows);
-    Services::set<Workspace>(p.workspace);
-    Services::set<FileManager>(p.fileManager);
-    Services::set<HotKeys>(p.hotKeys);
-    Services::set<KeyboardLayout>(p.keyboardLayout);
-    Services::set<InputMonitors>(p.inputMonitors);
-    Services::set<Sound>(p.sound);
-    Services::set<Recognition>(p.recognition);
+    p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
+
+    installServices({p.log,           p.appInfo,     p.scheduler,   p.fileSystem,
+                     p.preferences,   p.loginItem,   p.statusItems, p.permissions,
+                     p.application,   p.ownWindows,  p.screens,     p.windows,
+                     p.workspace,     p.fileManager, p.hotKeys,     p.keyboardLayout,
+                     p.inputMonitors, p.sound,       p.recognition, p.symbolImages});
     return p;
 }
 

@@ -9,16 +9,18 @@
 #include "SimKeyboardLayout.h"
 #include "SimLog.h"
 #include "SimLoginItem.h"
+#include "SimOwnWindows.h"
 #include "SimPermissions.h"
 #include "SimPreferences.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
-#include "SimStatusItems.h"
-#include "SimOwnWindows.h"
 #include "SimScreens.h"
+#include "SimSound.h"
+#include "SimStatusItems.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
-#include "SimSound.h"
+
+#include "../Shared/BootstrapSymbolImages.h"
 
 #include <memory>
 
@@ -46,6 +48,8 @@ struct SimPlatform {
     std::shared_ptr<SimInputMonitors> inputMonitors;
     std::shared_ptr<SimSound> sound;
     std::shared_ptr<SimRecognition> recognition;
+    // The installed icons by default; a test may point it at a folder of its own.
+    std::shared_ptr<BootstrapSymbolImages> symbolImages;
 
     static SimPlatform install(const QString& home);
 };

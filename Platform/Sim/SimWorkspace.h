@@ -71,7 +71,7 @@ private:
 
     std::shared_ptr<SimScheduler> m_scheduler;
     std::shared_ptr<SimWindows> m_windows;
-    ObserverTable<QString> m_terminations;
+    ObserverTable<void(const QString&)> m_terminations;
 };
 
 } // namespace orbel::platform::sim

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxApplication.h"
 #include "Platform/Linux/LinuxOwnWindows.h"
+#include "Platform/Sim/SimLog.h"
 
 #include "tests/support/PrivateSessionBus.h"
 
@@ -20,11 +21,12 @@ protected:
     }
     std::unique_ptr<LinuxApplication> launch(const QString& bundleId) {
         const QString connection = QString("orbel-launch-%1").arg(m_launches++);
-        return std::make_unique<LinuxApplication>(m_windows, bundleId, m_bus.connect(connection));
+        return std::make_unique<LinuxApplication>(m_windows, m_log, bundleId, m_bus.connect(connection));
     }
 
     test::PrivateSessionBus m_bus;
     std::shared_ptr<LinuxOwnWindows> m_windows = std::make_shared<LinuxOwnWindows>();
+    std::shared_ptr<sim::SimLog> m_log = std::make_shared<sim::SimLog>();
     int m_launches = 0;
 };
 

@@ -42,7 +42,7 @@ protected:
             GTEST_SKIP() << "needs an X11 display";
         screens = std::make_shared<platform::linuxbackend::LinuxScreens>();
         ownWindows = std::make_shared<platform::linuxbackend::LinuxOwnWindows>();
-        application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows,
+        application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows, sim.log,
                                                                                  "br.com.tavrin.orbel.test");
         platform::Services::set<platform::Screens>(screens);
         platform::Services::set<platform::OwnWindows>(ownWindows);

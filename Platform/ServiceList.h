@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AppInfo.h"
+#include "Application.h"
+#include "FileManager.h"
+#include "FileSystem.h"
+#include "HotKeys.h"
+#include "InputMonitors.h"
+#include "KeyboardLayout.h"
+#include "Log.h"
+#include "LoginItem.h"
+#include "OwnWindows.h"
+#include "Permissions.h"
+#include "Preferences.h"
+#include "Recognition.h"
+#include "Scheduler.h"
+#include "Screens.h"
+#include "Services.h"
+#include "Sound.h"
+#include "StatusItems.h"
+#include "SymbolImages.h"
+#include "Windows.h"
+#include "Workspace.h"
+
+#include <memory>
+#include <tuple>
+
+namespace orbel::platform {
+
+template <typename... Service> struct ServiceTypes {
+    // One of each service, in the list's order. Both backends build one, so a backend that
+    // leaves a service out does not compile.
+    using Set = std::tuple<std::shared_ptr<Service>...>;
+
+    // Calls `visit.template operator()<S>()` for every service type S.
+    template <typename Visitor> static void forEach(Visitor&& visit) {
+        (visit.template operator()<Service>(), ...);
+    }
+};
+
+// Every service a backend provides.
+using AllServices =
+    ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
+                 Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
+                 InputMonitors, Sound, Recognition, SymbolImages>;
+using ServiceSet = AllServices::Set;
+
+// Replaces whatever the registry held with the set. A service left empty is a fault of the
+// backend and stops the program with the service's name.
+void installServices(const ServiceSet& services);
+
+} // namespace orbel::platform

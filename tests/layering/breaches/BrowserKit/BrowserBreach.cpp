@@ -1,0 +1,1 @@
+#include "VistrelKit/Editor/Annotation.h"

@@ -1,0 +1,1 @@
+#include "Sim/SimLog.h"

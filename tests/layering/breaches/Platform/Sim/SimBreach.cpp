@@ -1,0 +1,1 @@
+#include "../Linux/StderrLog.h"

@@ -1,0 +1,2 @@
+// Choosing a backend here is allowed.
+#include "Platform/Linux/LinuxPlatform.h"
