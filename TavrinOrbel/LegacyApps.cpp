@@ -14,27 +14,32 @@ namespace orbel {
 
 namespace {
 
-QString importedKey(const QString& toolId) { return "imported." + toolId; }
+QString importedKey(const QString& toolId) {
+    return "imported." + toolId;
+}
 
-platform::FileSystem& files() { return platform::service<platform::FileSystem>(); }
-void log(const QString& line) { platform::service<platform::Log>().log(line); }
+platform::FileSystem& files() {
+    return platform::service<platform::FileSystem>();
+}
+void log(const QString& line) {
+    platform::service<platform::Log>().log(line);
+}
 
 } // namespace
 
-void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
-    auto standard = Orbel::standardDefaults();
+void LegacyApps::importIfNeeded(platform::PreferenceSuite& standard, const std::vector<ToolInfo>& tools) {
     for (const ToolInfo& info : tools) {
         const QString key = importedKey(info.id);
-        if (standard->boolValue(key))
+        if (standard.boolValue(key))
             continue;
         // A stored false marks an import that stopped halfway: finish what is missing.
-        const bool resuming = standard->hasStoredValue(key);
+        const bool resuming = standard.hasStoredValue(key);
         bool complete = true;
         if (info.legacyDefaultsDomain)
             complete = importSettings(info) && complete;
         if (info.legacyDataFolder)
             complete = copyItems(*info.legacyDataFolder, *info.legacyDataFolder, resuming) && complete;
-        standard->set(key, complete);
+        standard.set(key, complete);
     }
 }
 
@@ -56,7 +61,9 @@ bool LegacyApps::importSettings(const ToolInfo& info) {
         kept.insert(it.key(), it.value());
     }
     target->replaceAll(kept);
-    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)").arg(*info.legacyDefaultsDomain).arg(kept.size()));
+    log(QString("Tavrin Orbel: ajustes de %1 importados (%2 chaves)")
+            .arg(*info.legacyDefaultsDomain)
+            .arg(kept.size()));
     return true;
 }
 
@@ -82,8 +89,8 @@ bool LegacyApps::copyItems(const QString& sourceName, const QString& targetName,
         // Copy under a temporary name first so a half-copied item never passes for a whole one.
         const QString partial = target + "/." + name + ".importing";
         files().remove(partial);
-        const bool copied = files().copyItem(source + "/" + name, partial).ok &&
-                            files().move(partial, destination).ok;
+        const bool copied =
+            files().copyItem(source + "/" + name, partial).ok && files().move(partial, destination).ok;
         if (!copied) {
             files().remove(partial);
             complete = false;

@@ -33,8 +33,8 @@ void runLater(double delay, std::function<void()> action) {
 
 } // namespace
 
-MenuPanelController::MenuPanelController(ToolRegistry& registry, QObject* parent)
-    : QObject(parent), m_registry(registry), m_window(new MenuPanelWindow) {
+MenuPanelController::MenuPanelController(MenuPanelState& panelState, ToolRegistry& registry, QObject* parent)
+    : QObject(parent), m_panelState(panelState), m_registry(registry), m_window(new MenuPanelWindow) {
     QPointer<MenuPanelController> self(this);
     m_window->onCancel = [self] {
         if (self)
@@ -77,9 +77,9 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     // The application in front, for the blocks that act on it; never ourselves.
     const auto frontmost = platform::service<platform::Windows>().frontmostApplicationPid();
     if (frontmost && *frontmost != platform::service<platform::AppInfo>().processId())
-        MenuPanelState::setPreviousApp(MenuPanelState::Application{QString(), *frontmost, QString()});
+        m_panelState.setPreviousApp(MenuPanelState::Application{QString(), *frontmost, QString()});
     else
-        MenuPanelState::setPreviousApp(std::nullopt);
+        m_panelState.setPreviousApp(std::nullopt);
 
     QPointer<MenuPanelController> self(this);
     std::vector<MenuPanelView::Block> blocks;

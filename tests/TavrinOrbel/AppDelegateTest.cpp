@@ -18,11 +18,15 @@ protected:
         sim.workspace->systemBrowserPath = "/usr/share/applications/firefox-esr.desktop";
     }
     std::unique_ptr<AppDelegate> makeDelegate() {
-        auto delegate = std::make_unique<AppDelegate>([this] {
-            ++factoryCalls;
-            tool = std::make_shared<FakeTool>("awake", QStringList{"com.quilvor.Drowsel"});
-            offByChoice = std::make_shared<FakeTool>("halvex");
-            return std::vector<std::shared_ptr<ToolModule>>{tool, offByChoice};
+        auto delegate = std::make_unique<AppDelegate>(std::vector<ToolFactory>{
+            [this](AppContext&) {
+                ++factoryCalls;
+                return tool = std::make_shared<FakeTool>("awake", QStringList{"com.quilvor.Drowsel"});
+            },
+            [this](AppContext&) {
+                ++factoryCalls;
+                return offByChoice = std::make_shared<FakeTool>("halvex");
+            },
         });
         delegate->setSettingsPresenter([this](const std::optional<QString>& id) { shown.push_back(id); });
         return delegate;
@@ -49,8 +53,8 @@ TEST_F(AppDelegateTest, TheFirstLaunchStartsTheToolsAndOpensTheGeneralSettingsOn
         EXPECT_FALSE(offByChoice->isRunning());
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], std::nullopt);
-        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("hasLaunched"));
-        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("imported.awake"));
+        EXPECT_TRUE(context().standardDefaults()->boolValue("hasLaunched"));
+        EXPECT_TRUE(context().standardDefaults()->boolValue("imported.awake"));
         ASSERT_EQ(sim.statusItems->items().size(), 1u);
 
         delegate->willTerminate();
@@ -94,7 +98,7 @@ TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) 
                                      QUrl("HTTPS://x.org")}));
 
     QList<QPair<QUrl, std::optional<qint64>>> routed;
-    URLRouting::setHandler([&](const QUrl& link, const URLRouting::Sender& sender) {
+    delegate->context().urlRouting().setHandler([&](const QUrl& link, const URLRouting::Sender& sender) {
         routed.append({link, sender ? std::optional<qint64>(sender->pid) : std::nullopt});
     });
     sim.application->openURLs({QUrl("https://example.org/c")}, std::int64_t(4321));
@@ -103,18 +107,18 @@ TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) 
 }
 
 TEST_F(AppDelegateTest, ReopeningWithoutWindowsShowsTheGeneralPage) {
-    Orbel::standardDefaults()->set("hasLaunched", true);
+    context().standardDefaults()->set("hasLaunched", true);
     auto delegate = makeDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
     sim.application->reopen();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], std::nullopt);
-    Orbel::openSettings(QString("awake"));
+    delegate->context().openSettings(QString("awake"));
     EXPECT_EQ(shown.back(), QString("awake"));
 }
 
 TEST_F(AppDelegateTest, AReplacedApplicationQuittingReachesItsToolHalfASecondLater) {
-    Orbel::standardDefaults()->set("hasLaunched", true);
+    context().standardDefaults()->set("hasLaunched", true);
     auto delegate = makeDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
     sim.workspace->running.push_back({"com.quilvor.Drowsel", 99, "Drowsel"});

@@ -20,8 +20,9 @@ protected:
         SimTest::SetUp();
         tool = std::make_shared<FakeTool>("awake");
         tool->start();
-        registry = std::make_unique<ToolRegistry>(std::vector<std::shared_ptr<ToolModule>>{tool});
-        panel = std::make_unique<MenuPanelController>(*registry);
+        registry = std::make_unique<ToolRegistry>(context().standardDefaults(),
+                                                  std::vector<std::shared_ptr<ToolModule>>{tool});
+        panel = std::make_unique<MenuPanelController>(context().panelState(), *registry);
     }
     void TearDown() override {
         panel.reset();
@@ -133,11 +134,11 @@ TEST_F(MenuPanelControllerTest, OnlyToolsSwitchedOnAndRunningAreAskedForBlocks) 
 TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOne) {
     sim.windows->frontmostPid = 777;
     panel->present(button(1000), area);
-    ASSERT_TRUE(MenuPanelState::previousApp().has_value());
-    EXPECT_EQ(MenuPanelState::previousApp()->pid, 777);
+    ASSERT_TRUE(context().panelState().previousApp().has_value());
+    EXPECT_EQ(context().panelState().previousApp()->pid, 777);
     sim.windows->frontmostPid = sim.appInfo->pid;
     panel->present(button(1000), area);
-    EXPECT_FALSE(MenuPanelState::previousApp().has_value());
+    EXPECT_FALSE(context().panelState().previousApp().has_value());
 }
 
 TEST_F(MenuPanelControllerTest, EscapeClosesAndSettingsLinksCloseFirst) {

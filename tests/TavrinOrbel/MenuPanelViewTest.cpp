@@ -17,6 +17,7 @@ protected:
         for (const char* id : {"a", "b", "c", "d"})
             tools.push_back(std::make_shared<FakeTool>(id));
         registry = std::make_unique<ToolRegistry>(
+            context().standardDefaults(),
             std::vector<std::shared_ptr<ToolModule>>(tools.begin(), tools.end()));
     }
     void TearDown() override {
@@ -89,7 +90,7 @@ TEST_F(MenuPanelViewTest, BlocksReachTheirControlAndFollowTheLayout) {
     EXPECT_FALSE(controlOf("a").isCollapsed);
     controlOf("a").toggleCollapsed();
     EXPECT_TRUE(controlOf("a").isCollapsed);
-    EXPECT_EQ(Orbel::standardDefaults()->array("panel.collapsed"), QVariantList{"a"});
+    EXPECT_EQ(context().standardDefaults()->array("panel.collapsed"), QVariantList{"a"});
 
     controlOf("b").openSettings();
     ASSERT_EQ(opened.size(), 1u);
@@ -97,7 +98,7 @@ TEST_F(MenuPanelViewTest, BlocksReachTheirControlAndFollowTheLayout) {
 
     controlOf("b").hide();
     EXPECT_EQ(view->shownBlockIds(), QStringList{"a"});
-    EXPECT_EQ(Orbel::standardDefaults()->array("panel.hidden"), QVariantList{"b"});
+    EXPECT_EQ(context().standardDefaults()->array("panel.hidden"), QVariantList{"b"});
 }
 
 TEST_F(MenuPanelViewTest, QuitNeedsConfirmationAndTheHeightIsReportedWhenItChanges) {
