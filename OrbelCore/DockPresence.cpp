@@ -1,9 +1,9 @@
 #include "DockPresence.h"
 
-#include "Orbel.h"
 #include "Platform/AppInfo.h"
 #include "Platform/Application.h"
 #include "Platform/OwnWindows.h"
+#include "Platform/Preferences.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 #include "Platform/Windows.h"
@@ -12,11 +12,6 @@ namespace orbel {
 
 namespace {
 constexpr auto kKey = "dockIcon";
-
-std::shared_ptr<DockPresence>& instance() {
-    static std::shared_ptr<DockPresence> shared;
-    return shared;
-}
 } // namespace
 
 std::vector<DockPresence::Mode> DockPresence::allModes() {
@@ -55,20 +50,10 @@ QString DockPresence::title(Mode mode) {
     return {};
 }
 
-DockPresence& DockPresence::shared() {
-    auto& shared = instance();
-    if (!shared)
-        shared.reset(new DockPresence());
-    return *shared;
-}
-
-void DockPresence::resetProcessState() {
-    instance().reset();
-}
-
-DockPresence::DockPresence() {
+DockPresence::DockPresence(std::shared_ptr<platform::PreferenceSuite> standard)
+    : m_standard(std::move(standard)) {
     // Only "always" and "never" are choices; anything else, absent included, means with windows.
-    const auto stored = Orbel::standardDefaults()->string(kKey);
+    const auto stored = m_standard->string(kKey);
     if (stored == QString("always"))
         m_mode = Mode::always;
     else if (stored == QString("never"))
@@ -77,7 +62,7 @@ DockPresence::DockPresence() {
 
 void DockPresence::setMode(Mode mode) {
     m_mode = mode;
-    Orbel::standardDefaults()->set(kKey, rawValue(mode));
+    m_standard->set(kKey, rawValue(mode));
     refresh(nullptr);
 }
 
@@ -142,15 +127,15 @@ bool DockPresence::frontmostAppIsFullScreen() {
 void DockPresence::start() {
     if (!m_observers.empty())
         return;
-    std::weak_ptr<DockPresence> weak = instance();
     auto& ownWindows = platform::service<platform::OwnWindows>();
-    m_observers.push_back(ownWindows.observe([weak](platform::OwnWindowEvent event, QWidget* window) {
+    m_observers.push_back(ownWindows.observe([this](platform::OwnWindowEvent event, QWidget* window) {
         const QWidget* excluded = event == platform::OwnWindowEvent::willClose ? window : nullptr;
         // Refresh after the event that caused it has been handled.
-        platform::service<platform::Scheduler>().post([weak, excluded] {
-            if (auto self = weak.lock())
-                self->refresh(excluded);
-        });
+        platform::service<platform::Scheduler>().post(
+            [this, lifetime = std::weak_ptr<int>(m_lifetime), excluded] {
+                if (!lifetime.expired())
+                    refresh(excluded);
+            });
     }));
     refresh(nullptr);
 }

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace orbel {
 
+namespace platform {
+class PreferenceSuite;
+}
+
 // Decides whether the application shows an entry in the dock (taskbar): always, never, or only
 // while one of its real windows is open. Windows call noteWillOpenWindow() before and
 // refresh() after they are shown or hidden.
@@ -24,7 +28,10 @@ public:
     static std::optional<Mode> modeFromRawValue(const QString& raw);
     static QString title(Mode mode);
 
-    static DockPresence& shared();
+    // Reads the stored mode from the application's standard suite.
+    explicit DockPresence(std::shared_ptr<platform::PreferenceSuite> standard);
+    DockPresence(const DockPresence&) = delete;
+    DockPresence& operator=(const DockPresence&) = delete;
 
     Mode mode() const { return m_mode; }
     // Stores the choice under "dockIcon" and applies it at once.
@@ -41,15 +48,13 @@ public:
 
     bool suppressedForFullScreen() const { return m_suppressedForFullScreen; }
 
-    // Forgets the shared instance; for a fresh simulated platform.
-    static void resetProcessState();
-
 private:
-    DockPresence();
-
+    std::shared_ptr<platform::PreferenceSuite> m_standard;
     Mode m_mode = Mode::withWindows;
     bool m_suppressedForFullScreen = false;
     std::vector<platform::Handle> m_observers;
+    // Refreshes posted by the observers check it, so none runs after this object is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace orbel

@@ -5,26 +5,6 @@
 
 namespace orbel {
 
-namespace {
-
-std::unique_ptr<HotKeyCenter>& sharedInstance() {
-    static std::unique_ptr<HotKeyCenter> instance;
-    return instance;
-}
-
-} // namespace
-
-HotKeyCenter& HotKeyCenter::shared() {
-    auto& instance = sharedInstance();
-    if (!instance)
-        instance = std::make_unique<HotKeyCenter>();
-    return *instance;
-}
-
-void HotKeyCenter::resetShared() {
-    sharedInstance().reset();
-}
-
 bool HotKeyCenter::registerKey(const QString& id, const std::optional<KeyCombo>& combo,
                                std::function<void()> action) {
     unregister(id);

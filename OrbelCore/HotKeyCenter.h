@@ -21,10 +21,6 @@ public:
     // The signature every key of the center carries in the shared dispatcher.
     static constexpr std::uint32_t kSignature = platform::fourCharCode("MRVQ");
 
-    static HotKeyCenter& shared();
-    // Forgets the shared center (and releases its keys), for a fresh platform.
-    static void resetShared();
-
     HotKeyCenter() = default;
     HotKeyCenter(const HotKeyCenter&) = delete;
     HotKeyCenter& operator=(const HotKeyCenter&) = delete;

@@ -9,14 +9,15 @@ namespace orbel {
 // What the drop-down panel remembers between its openings.
 class MenuPanelState {
 public:
-    MenuPanelState() = delete;
-
     using Application = platform::RunningApplication;
 
     // The application that was in front when the panel last opened (empty when it was this one);
     // the blocks act on it rather than on ourselves. The next opening replaces it.
-    static const std::optional<Application>& previousApp();
-    static void setPreviousApp(std::optional<Application> app);
+    const std::optional<Application>& previousApp() const { return m_previousApp; }
+    void setPreviousApp(std::optional<Application> app) { m_previousApp = std::move(app); }
+
+private:
+    std::optional<Application> m_previousApp;
 };
 
 } // namespace orbel

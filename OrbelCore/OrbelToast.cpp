@@ -22,20 +22,6 @@ constexpr double kBottomOffset = 90;
 constexpr double kFadeIn = 0.15;
 constexpr double kFadeOut = 0.25;
 
-struct ToastState {
-    // One window for the whole process, made at the first toast.
-    QPointer<QWidget> panel;
-    QPointer<QWidget> content;
-    platform::Handle hideWork;
-    // Counts toasts, so that a fade-out can tell whether a newer toast has taken the window.
-    std::uint64_t generation = 0;
-};
-
-ToastState& state() {
-    static ToastState toast;
-    return toast;
-}
-
 std::optional<platform::Screen> targetScreen() {
     const auto& screens = platform::service<platform::Screens>();
     if (auto screen = screens.screenUnderPointer())
@@ -85,12 +71,11 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
     const QRectF frame(platform::midX(visible) - width / 2, platform::minY(visible) + kBottomOffset, width,
                        height);
 
-    auto& toast = state();
-    if (!toast.panel)
-        toast.panel = makePanel();
-    QWidget* panel = toast.panel;
-    delete toast.content;
-    toast.content = content;
+    if (!m_panel)
+        m_panel = makePanel();
+    QWidget* panel = m_panel;
+    delete m_content;
+    m_content = content;
     panel->layout()->addWidget(content);
 
     auto& windows = platform::service<platform::OwnWindows>();
@@ -99,28 +84,27 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
     windows.orderFrontWithoutActivating(panel);
     windows.animateOpacity(panel, 1, kFadeIn);
 
-    toast.hideWork.release();
-    const std::uint64_t generation = ++toast.generation;
-    toast.hideWork =
-        platform::service<platform::Scheduler>().after(platform::Duration(duration), [generation] {
-            auto& current = state();
-            if (!current.panel || current.generation != generation)
-                return;
-            QPointer<QWidget> fading = current.panel;
-            platform::service<platform::OwnWindows>().animateOpacity(
-                fading, 0, kFadeOut, [fading, generation] {
-                    // A toast shown while this one faded out owns the window now: leave it on screen.
-                    if (fading && state().generation == generation)
-                        platform::service<platform::OwnWindows>().orderOut(fading);
-                });
+    m_hideWork.release();
+    const std::uint64_t generation = ++m_generation;
+    m_hideWork = platform::service<platform::Scheduler>().after(platform::Duration(duration),
+                                                                [this, generation] { fadeOut(generation); });
+}
+
+void OrbelToast::fadeOut(std::uint64_t generation) {
+    if (!m_panel || m_generation != generation)
+        return;
+    QPointer<QWidget> fading = m_panel;
+    platform::service<platform::OwnWindows>().animateOpacity(
+        fading, 0, kFadeOut, [this, lifetime = std::weak_ptr<int>(m_lifetime), fading, generation] {
+            // A toast shown while this one faded out owns the window now: leave it on screen.
+            if (!lifetime.expired() && fading && m_generation == generation)
+                platform::service<platform::OwnWindows>().orderOut(fading);
         });
 }
 
-void OrbelToast::resetProcessState() {
-    auto& toast = state();
-    toast.hideWork.release();
-    delete toast.panel;
-    toast = ToastState();
+OrbelToast::~OrbelToast() {
+    m_hideWork.release();
+    delete m_panel;
 }
 
 } // namespace orbel

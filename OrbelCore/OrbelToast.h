@@ -1,9 +1,16 @@
 #pragma once
 
+#include "Platform/Handle.h"
+
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace orbel {
 
@@ -11,14 +18,26 @@ namespace orbel {
 // pointer is on. It never takes focus nor catches clicks; a new message replaces the one showing.
 class OrbelToast {
 public:
-    OrbelToast() = delete;
+    OrbelToast() = default;
+    ~OrbelToast();
+    OrbelToast(const OrbelToast&) = delete;
+    OrbelToast& operator=(const OrbelToast&) = delete;
 
     // With a swatch colour the symbol is not shown. Main thread only.
-    static void show(const QString& message, const QString& symbol, const std::optional<QColor>& swatch,
-                     double duration);
+    void show(const QString& message, const QString& symbol, const std::optional<QColor>& swatch,
+              double duration);
 
-    // Drops the toast window and its pending hide; for a fresh simulated platform.
-    static void resetProcessState();
+private:
+    void fadeOut(std::uint64_t generation);
+
+    // One window, made at the first toast and reused.
+    QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_content;
+    platform::Handle m_hideWork;
+    // Counts toasts, so that a fade-out can tell whether a newer toast has taken the window.
+    std::uint64_t m_generation = 0;
+    // Fade-out completions check it, so none reaches a toast presenter that is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace orbel

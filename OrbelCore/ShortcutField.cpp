@@ -32,9 +32,9 @@ const QString ShortcutField::kHelpText =
 const QString ShortcutField::kRefusedText =
     QStringLiteral("Esse atalho já está em uso por outro app. Escolha outro.");
 
-ShortcutField::ShortcutField(const std::optional<KeyCombo>& combo,
+ShortcutField::ShortcutField(HotKeyCenter& hotKeys, const std::optional<KeyCombo>& combo,
                              const std::optional<KeyCombo>& defaultCombo, QWidget* parent)
-    : QWidget(parent), m_combo(combo), m_default(defaultCombo) {
+    : QWidget(parent), m_hotKeys(hotKeys), m_combo(combo), m_default(defaultCombo) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -81,7 +81,7 @@ void ShortcutField::startRecording() {
     m_recording = true;
     m_refused = false;
     m_recorded.reset();
-    HotKeyCenter::shared().suspend();
+    m_hotKeys.suspend();
     m_monitor = platform::service<platform::InputMonitors>().addLocalKeyMonitor(
         [this](const platform::KeyEvent& key) { return handleKey(key); });
     refresh();
@@ -92,7 +92,7 @@ void ShortcutField::stopRecording() {
         return;
     m_recording = false;
     m_monitor.release();
-    const auto refusals = HotKeyCenter::shared().resume();
+    const auto refusals = m_hotKeys.resume();
     const auto recorded = std::exchange(m_recorded, std::nullopt);
     if (recorded) {
         for (const auto& refusal : refusals) {

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace orbel {
 
+class HotKeyCenter;
+
 // The settings control that records a shortcut: a button showing the combination (click it and
 // press the keys) and, when the tool has a factory shortcut that is not the current one, a
 // button that puts the factory shortcut back.
@@ -24,8 +26,9 @@ public:
     static const QString kHelpText;
     static const QString kRefusedText;
 
-    ShortcutField(const std::optional<KeyCombo>& combo, const std::optional<KeyCombo>& defaultCombo,
-                  QWidget* parent = nullptr);
+    // `hotKeys` is the center whose shortcuts are switched off while recording.
+    ShortcutField(HotKeyCenter& hotKeys, const std::optional<KeyCombo>& combo,
+                  const std::optional<KeyCombo>& defaultCombo, QWidget* parent = nullptr);
     ~ShortcutField() override;
 
     const std::optional<KeyCombo>& combo() const { return m_combo; }
@@ -58,6 +61,7 @@ private:
     void setComboByUser(const std::optional<KeyCombo>& combo);
     void refresh();
 
+    HotKeyCenter& m_hotKeys;
     std::optional<KeyCombo> m_combo;
     std::optional<KeyCombo> m_default;
     bool m_recording = false;

@@ -10,16 +10,9 @@
 namespace orbel {
 
 // A tool's identity. Its `id` keys every per-tool name: the preferences suite, the flags
-// "enabled.<id>" and "imported.<id>", the panel block and the settings page.
+// "enabled.<id>" and "imported.<id>", the panel block and the settings page. Each tool writes its
+// own in its folder, with designated initialisers.
 struct ToolInfo {
-    ToolInfo(QString id, QString name, QString tagline, QString symbol, SystemColor tint,
-             QStringList replacesBundleIDs, std::optional<QString> legacyDefaultsDomain,
-             std::optional<QString> legacyDataFolder, bool enabledByDefault)
-        : id(std::move(id)), name(std::move(name)), tagline(std::move(tagline)), symbol(std::move(symbol)),
-          tint(tint), replacesBundleIDs(std::move(replacesBundleIDs)),
-          legacyDefaultsDomain(std::move(legacyDefaultsDomain)),
-          legacyDataFolder(std::move(legacyDataFolder)), enabledByDefault(enabledByDefault) {}
-
     QString id;
     QString name;
     QString tagline;

@@ -3,11 +3,14 @@
 #include "ToolInfo.h"
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QWidget;
 
 namespace orbel {
+
+class AppContext;
 
 // Closes the drop-down panel and runs the action afterwards on the main thread.
 using PanelDismiss = std::function<void(std::function<void()> action)>;
@@ -32,5 +35,8 @@ public:
     // An application this tool replaces has just quit: take back what it held.
     virtual void replacedAppDidQuit();
 };
+
+// Makes one tool, handing it what it uses from the application's context.
+using ToolFactory = std::function<std::shared_ptr<ToolModule>(AppContext& context)>;
 
 } // namespace orbel

@@ -3,9 +3,9 @@
 #include "Orbel.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
+#include "Platform/Preferences.h"
 #include "Platform/Services.h"
 
-#include <deque>
 #include <utility>
 
 namespace orbel {
@@ -15,22 +15,6 @@ constexpr auto kFallbackKey = "browser.fallbackBrowserPath";
 // Any https address will do: only the application that would open it matters.
 constexpr auto kProbeURL = "https://tavrin.com.br";
 
-struct PendingLink {
-    QUrl link;
-    URLRouting::Sender sender;
-};
-
-struct RoutingState {
-    URLRouting::Handler handler;
-    std::deque<PendingLink> pending;
-    bool ready = false;
-};
-
-RoutingState& state() {
-    static RoutingState routing;
-    return routing;
-}
-
 void logFailure(const QUrl& link, const QString& reason) {
     platform::service<platform::Log>().error(
         platform::kProductCategory, QString("não foi possível abrir o link %1 no navegador reserva: %2")
@@ -38,49 +22,46 @@ void logFailure(const QUrl& link, const QString& reason) {
 }
 } // namespace
 
-bool URLRouting::hasHandler() {
-    return static_cast<bool>(state().handler);
-}
+URLRouting::URLRouting(std::shared_ptr<platform::PreferenceSuite> standard)
+    : m_standard(std::move(standard)) {}
 
 void URLRouting::setHandler(Handler handler) {
-    state().handler = std::move(handler);
+    m_handler = std::move(handler);
     flush();
 }
 
 void URLRouting::receive(const QUrl& link, const Sender& sender) {
-    auto& routing = state();
-    if (routing.handler) {
+    if (m_handler) {
         // A copy, so that a handler that removes itself does not pull the rug from under its own call.
-        Handler handler = routing.handler;
+        Handler handler = m_handler;
         handler(link, sender);
-    } else if (routing.ready) {
+    } else if (m_ready) {
         openInFallback(link);
     } else {
-        routing.pending.push_back({link, sender});
+        m_pending.push_back({link, sender});
     }
 }
 
 void URLRouting::markReady() {
-    state().ready = true;
+    m_ready = true;
     flush();
 }
 
 void URLRouting::flush() {
-    auto& routing = state();
-    if (routing.pending.empty() || (!routing.handler && !routing.ready))
+    if (m_pending.empty() || (!m_handler && !m_ready))
         return;
-    std::deque<PendingLink> queue = std::exchange(routing.pending, {});
+    std::deque<PendingLink> queue = std::exchange(m_pending, {});
     // Each link looks at the state afresh: a handler may come or go while the queue is walked.
     while (!queue.empty()) {
         PendingLink next = std::move(queue.front());
         queue.pop_front();
-        if (routing.handler) {
-            Handler handler = routing.handler;
+        if (m_handler) {
+            Handler handler = m_handler;
             handler(next.link, next.sender);
-        } else if (routing.ready) {
+        } else if (m_ready) {
             openInFallback(next.link);
         } else {
-            routing.pending.push_back(std::move(next));
+            m_pending.push_back(std::move(next));
         }
     }
 }
@@ -100,8 +81,8 @@ void URLRouting::openInFallback(const QUrl& link) {
     });
 }
 
-std::optional<QString> URLRouting::fallbackBrowser() {
-    const auto path = Orbel::standardDefaults()->string(kFallbackKey);
+std::optional<QString> URLRouting::fallbackBrowser() const {
+    const auto path = m_standard->string(kFallbackKey);
     if (!path || path->isEmpty() || !platform::service<platform::FileSystem>().exists(*path))
         return std::nullopt;
     return path;
@@ -109,9 +90,9 @@ std::optional<QString> URLRouting::fallbackBrowser() {
 
 void URLRouting::setFallbackBrowser(const std::optional<QString>& appPath) {
     if (appPath)
-        Orbel::standardDefaults()->set(kFallbackKey, *appPath);
+        m_standard->set(kFallbackKey, *appPath);
     else
-        Orbel::standardDefaults()->remove(kFallbackKey);
+        m_standard->remove(kFallbackKey);
 }
 
 void URLRouting::currentDefaultBrowser(std::function<void(std::optional<QString>)> answer) {
@@ -128,10 +109,6 @@ void URLRouting::isOrbelDefault(std::function<void(bool)> answer) {
         const auto identity = platform::service<platform::Workspace>().applicationIdentity(*appPath);
         answer(identity && *identity == Orbel::bundleID());
     });
-}
-
-void URLRouting::resetProcessState() {
-    state() = RoutingState();
 }
 
 } // namespace orbel

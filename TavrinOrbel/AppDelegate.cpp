@@ -1,16 +1,18 @@
 #include "AppDelegate.h"
 
 #include "LegacyApps.h"
-#include "MainMenu.h"
 #include "SettingsWindowController.h"
 #include "StatusMenuController.h"
+#include "ToolCatalog.h"
 #include "ToolRegistry.h"
 
+#include "OrbelCore/AppContext.h"
 #include "OrbelCore/DockPresence.h"
-#include "OrbelCore/Orbel.h"
+#include "OrbelCore/MainMenu.h"
 #include "OrbelCore/URLRouting.h"
 #include "Platform/Application.h"
 #include "Platform/Log.h"
+#include "Platform/Preferences.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 
@@ -22,8 +24,8 @@ namespace {
 constexpr auto kHasLaunchedKey = "hasLaunched";
 } // namespace
 
-AppDelegate::AppDelegate(ToolFactory makeTools, QObject* parent)
-    : QObject(parent), m_makeTools(std::move(makeTools)) {}
+AppDelegate::AppDelegate(std::vector<ToolFactory> factories, QObject* parent)
+    : QObject(parent), m_context(std::make_unique<AppContext>()), m_factories(std::move(factories)) {}
 
 AppDelegate::~AppDelegate() {
     // The window and the watch go before the registry they refer to.
@@ -49,26 +51,26 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
         return false;
 
     // 2. The tools, in their fixed order.
-    std::vector<std::shared_ptr<ToolModule>> tools = m_makeTools();
+    std::vector<std::shared_ptr<ToolModule>> tools = makeTools(*m_context, m_factories);
     // 3. The former stand-alone applications' settings and data, once.
     std::vector<ToolInfo> infos;
     for (const auto& tool : tools)
         infos.push_back(tool->info());
-    LegacyApps::importIfNeeded(infos);
+    LegacyApps::importIfNeeded(*m_context->standardDefaults(), infos);
     // 4. The main menu; 5. Dock presence.
-    MainMenu::install([self] {
+    m_context->mainMenu().install([self] {
         if (self)
             self->showSettings(std::nullopt);
     });
-    DockPresence::shared().start();
+    m_context->dockPresence().start();
     // 6. The registry; 7. the one way to open settings.
-    m_registry = std::make_unique<ToolRegistry>(std::move(tools));
-    Orbel::setOpenSettingsHandler([self](const std::optional<QString>& toolId) {
+    m_registry = std::make_unique<ToolRegistry>(m_context->standardDefaults(), std::move(tools));
+    m_context->setOpenSettingsHandler([self](const std::optional<QString>& toolId) {
         if (self)
             self->showSettings(toolId);
     });
     // 8. The status item and its panel.
-    m_statusMenu = std::make_unique<StatusMenuController>(*m_registry);
+    m_statusMenu = std::make_unique<StatusMenuController>(m_context->panelState(), *m_registry);
     m_statusMenu->onOpenSettings = [self](const std::optional<QString>& toolId) {
         if (self)
             self->showSettings(toolId);
@@ -91,9 +93,9 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
         initial.append(QUrl(text));
     receiveLinks(initial, std::nullopt);
     // 11. Links may now flow.
-    URLRouting::markReady();
+    m_context->urlRouting().markReady();
     // 12. The very first launch opens the settings.
-    auto standard = Orbel::standardDefaults();
+    const auto& standard = m_context->standardDefaults();
     if (!standard->boolValue(kHasLaunchedKey)) {
         standard->set(kHasLaunchedKey, true);
         showSettings(std::nullopt);
@@ -107,7 +109,7 @@ void AppDelegate::willTerminate() {
 }
 
 bool AppDelegate::shouldHandleReopen() {
-    if (!DockPresence::shared().hasRealWindows()) {
+    if (!m_context->dockPresence().hasRealWindows()) {
         showSettings(std::nullopt);
         return false;
     }
@@ -122,7 +124,7 @@ void AppDelegate::showSettings(const std::optional<QString>& toolId) {
     if (!m_registry)
         return;
     if (!m_settingsWindow)
-        m_settingsWindow = std::make_unique<SettingsWindowController>(*m_registry);
+        m_settingsWindow = std::make_unique<SettingsWindowController>(*m_context, *m_registry);
     m_settingsWindow->present(toolId);
 }
 
@@ -140,7 +142,7 @@ void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> s
                 QString("link recusado (só http e https): %1").arg(link.toString()));
             continue;
         }
-        URLRouting::receive(link, sender);
+        m_context->urlRouting().receive(link, sender);
     }
 }
 

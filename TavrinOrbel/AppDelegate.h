@@ -15,6 +15,7 @@
 
 namespace orbel {
 
+class AppContext;
 class SettingsWindowController;
 class StatusMenuController;
 class ToolRegistry;
@@ -23,11 +24,12 @@ class ToolRegistry;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    using ToolFactory = std::function<std::vector<std::shared_ptr<ToolModule>>()>;
     // Shows the settings window on a tool's page (nullopt: the general page).
     using SettingsPresenter = std::function<void(const std::optional<QString>& toolId)>;
 
-    explicit AppDelegate(ToolFactory makeTools, QObject* parent = nullptr);
+    // Makes the application's context; the platform is installed by then. The tools are made from
+    // `factories`, in their order, when the launch gets to them.
+    explicit AppDelegate(std::vector<ToolFactory> factories, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The whole launch. False when another instance runs: it was handed `links` (or asked to
@@ -44,11 +46,14 @@ public:
     // Tests watch the settings requests instead of opening the window.
     void setSettingsPresenter(SettingsPresenter presenter) { m_settingsPresenter = std::move(presenter); }
 
+    AppContext& context() { return *m_context; }
     ToolRegistry* registry() const { return m_registry.get(); }
     StatusMenuController* statusMenu() const { return m_statusMenu.get(); }
 
 private:
-    ToolFactory m_makeTools;
+    // First, so it outlives everything made over it.
+    std::unique_ptr<AppContext> m_context;
+    std::vector<ToolFactory> m_factories;
     std::unique_ptr<ToolRegistry> m_registry;
     std::unique_ptr<StatusMenuController> m_statusMenu;
     // Made at first use, kept for the process; goes before the registry it shows.

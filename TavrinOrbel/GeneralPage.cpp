@@ -64,9 +64,10 @@ bool loginItemCountsAsOn() {
 
 } // namespace
 
-GeneralPage::GeneralPage(ToolRegistry& registry, SettingsNavigation& navigation, QWidget* parent)
-    : QWidget(parent), m_registry(registry), m_navigation(navigation), m_launchAtLogin(loginItemCountsAsOn()),
-      m_dockMode(DockPresence::shared().mode()) {
+GeneralPage::GeneralPage(ToolRegistry& registry, SettingsNavigation& navigation, DockPresence& dockPresence,
+                         QWidget* parent)
+    : QWidget(parent), m_registry(registry), m_navigation(navigation), m_dockPresence(dockPresence),
+      m_launchAtLogin(loginItemCountsAsOn()), m_dockMode(dockPresence.mode()) {
     setAccessibleName(navigationTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +187,7 @@ SettingsSection* GeneralPage::makeGeneralSection() {
                 if (index < 0 || index >= static_cast<int>(modes.size()) || modes[index] == m_dockMode)
                     return;
                 m_dockMode = modes[index];
-                DockPresence::shared().setMode(m_dockMode);
+                m_dockPresence.setMode(m_dockMode);
             }});
     section->addRow(m_dockRow);
     return section;

@@ -34,7 +34,8 @@ public:
     static const QString kSubtitle;
     static const QString kPermissionsFooter;
 
-    GeneralPage(ToolRegistry& registry, SettingsNavigation& navigation, QWidget* parent = nullptr);
+    GeneralPage(ToolRegistry& registry, SettingsNavigation& navigation, DockPresence& dockPresence,
+                QWidget* parent = nullptr);
 
     QString navigationTitle() const { return QStringLiteral("Geral"); }
 
@@ -83,6 +84,7 @@ private:
 
     ToolRegistry& m_registry;
     SettingsNavigation& m_navigation;
+    DockPresence& m_dockPresence;
     bool m_launchAtLogin = false;
     std::optional<QString> m_launchError;
     DockPresence::Mode m_dockMode;

@@ -27,15 +27,14 @@ void log(const QString& message) {
 
 } // namespace
 
-void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
-    auto standard = Orbel::standardDefaults();
+void LegacyApps::importIfNeeded(platform::PreferenceSuite& standard, const std::vector<ToolInfo>& tools) {
     for (const ToolInfo& info : tools) {
         const QString key = importedKey(info.id);
-        if (standard->boolValue(key))
+        if (standard.boolValue(key))
             continue;
         // A stored false marks an import that stopped halfway: it is finished once, then given up,
         // so that a copy that keeps failing never goes on filling a folder the user uses since.
-        const bool resuming = standard->hasStoredValue(key);
+        const bool resuming = standard.hasStoredValue(key);
         const bool settingsImported = !info.legacyDefaultsDomain || importSettings(info);
         QStringList notCopied;
         if (info.legacyDataFolder)
@@ -47,7 +46,7 @@ void LegacyApps::importIfNeeded(const std::vector<ToolInfo>& tools) {
             log(QString("dados de %1 não copiados: %2")
                     .arg(files().applicationSupportDirectory() + "/" + *info.legacyDataFolder,
                          notCopied.join(", ")));
-        standard->set(key, complete || resuming);
+        standard.set(key, complete || resuming);
     }
 }
 

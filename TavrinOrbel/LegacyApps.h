@@ -10,6 +10,10 @@
 
 namespace orbel {
 
+namespace platform {
+class PreferenceSuite;
+}
+
 // The former stand-alone applications some tools replace: their settings and data are copied
 // over once, only into empty targets, so nothing the user already has is overwritten.
 class LegacyApps {
@@ -34,7 +38,8 @@ public:
     };
 
     // Runs at each launch before any tool starts; each tool's import is done once.
-    static void importIfNeeded(const std::vector<ToolInfo>& tools);
+    // The flags "imported.<id>" live in the application's standard suite.
+    static void importIfNeeded(platform::PreferenceSuite& standard, const std::vector<ToolInfo>& tools);
     // Copies the former folder's items into the tool's data folder when that folder is empty.
     // False when some item could not be copied.
     static bool copyData(const QString& sourceName, const QString& targetName);

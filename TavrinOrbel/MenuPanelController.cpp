@@ -34,8 +34,8 @@ void runLater(double delay, std::function<void()> action) {
 
 } // namespace
 
-MenuPanelController::MenuPanelController(ToolRegistry& registry, QObject* parent)
-    : QObject(parent), m_registry(registry), m_window(new MenuPanelWindow) {
+MenuPanelController::MenuPanelController(MenuPanelState& panelState, ToolRegistry& registry, QObject* parent)
+    : QObject(parent), m_panelState(panelState), m_registry(registry), m_window(new MenuPanelWindow) {
     QPointer<MenuPanelController> self(this);
     m_window->onCancel = [self] {
         if (self)
@@ -80,7 +80,7 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     auto frontmost = platform::service<platform::Workspace>().frontmostApplication();
     if (frontmost && frontmost->pid == platform::service<platform::AppInfo>().processId())
         frontmost.reset();
-    MenuPanelState::setPreviousApp(std::move(frontmost));
+    m_panelState.setPreviousApp(std::move(frontmost));
 
     QPointer<MenuPanelController> self(this);
     std::vector<MenuPanelView::Block> blocks;

@@ -15,6 +15,7 @@
 
 namespace orbel {
 
+class MenuPanelState;
 class MenuPanelWindow;
 class ToolRegistry;
 
@@ -28,7 +29,8 @@ public:
     static constexpr double kMinimumMaxHeight = 200;
     static constexpr double kDismissDelay = 0.25;
 
-    explicit MenuPanelController(ToolRegistry& registry, QObject* parent = nullptr);
+    // Each opening notes the application in front in `panelState`.
+    MenuPanelController(MenuPanelState& panelState, ToolRegistry& registry, QObject* parent = nullptr);
     ~MenuPanelController() override;
 
     std::function<void(const std::optional<QString>& toolId)> onOpenSettings;
@@ -57,6 +59,7 @@ private:
     void removeMonitors();
     void openSettings(const std::optional<QString>& toolId);
 
+    MenuPanelState& m_panelState;
     ToolRegistry& m_registry;
     MenuPanelWindow* m_window;
     QPointer<QWidget> m_statusWindow;

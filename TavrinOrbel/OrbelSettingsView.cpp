@@ -39,8 +39,9 @@ protected:
 
 } // namespace
 
-OrbelSettingsView::OrbelSettingsView(ToolRegistry& registry, SettingsNavigation& navigation, QWidget* parent)
-    : QWidget(parent), m_registry(registry), m_navigation(navigation) {
+OrbelSettingsView::OrbelSettingsView(ToolRegistry& registry, SettingsNavigation& navigation,
+                                     DockPresence& dockPresence, QWidget* parent)
+    : QWidget(parent), m_registry(registry), m_navigation(navigation), m_dockPresence(dockPresence) {
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +102,7 @@ void OrbelSettingsView::showDetail() {
     if (tool)
         page = m_toolPage = new ToolPage(tool, m_registry, m_detailArea);
     else
-        page = m_generalPage = new GeneralPage(m_registry, m_navigation, m_detailArea);
+        page = m_generalPage = new GeneralPage(m_registry, m_navigation, m_dockPresence, m_detailArea);
     m_detailArea->layout()->addWidget(page);
     page->show();
 }

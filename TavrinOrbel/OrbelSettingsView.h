@@ -5,6 +5,7 @@
 
 namespace orbel {
 
+class DockPresence;
 class GeneralPage;
 class SettingsNavigation;
 class SettingsSidebar;
@@ -20,7 +21,8 @@ public:
     static constexpr int kMinimumWidth = 780;
     static constexpr int kMinimumHeight = 520;
 
-    OrbelSettingsView(ToolRegistry& registry, SettingsNavigation& navigation, QWidget* parent = nullptr);
+    OrbelSettingsView(ToolRegistry& registry, SettingsNavigation& navigation, DockPresence& dockPresence,
+                      QWidget* parent = nullptr);
 
     SettingsSidebar* sidebar() const { return m_sidebar; }
     // The page shown now: exactly one of these is set.
@@ -33,6 +35,7 @@ private:
 
     ToolRegistry& m_registry;
     SettingsNavigation& m_navigation;
+    DockPresence& m_dockPresence;
     SettingsSidebar* m_sidebar;
     QWidget* m_detailArea;
     QString m_detailKey;

@@ -1,14 +1,12 @@
 #include "SettingsWindowController.h"
 
-#include "MainMenu.h"
-
-#include <QMenuBar>
-
 #include "OrbelSettingsView.h"
 #include "SettingsNavigation.h"
 #include "TavrinMark.h"
 
+#include "OrbelCore/AppContext.h"
 #include "OrbelCore/DockPresence.h"
+#include "OrbelCore/MainMenu.h"
 #include "OrbelCore/Orbel.h"
 #include "Platform/Application.h"
 #include "Platform/OwnWindows.h"
@@ -17,6 +15,7 @@
 #include "Platform/YUpRect.h"
 
 #include <QIcon>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -54,8 +53,9 @@ QRectF centredFrame() {
 
 } // namespace
 
-SettingsWindowController::SettingsWindowController(ToolRegistry& registry, QObject* parent)
-    : QObject(parent) {
+SettingsWindowController::SettingsWindowController(AppContext& context, ToolRegistry& registry,
+                                                   QObject* parent)
+    : QObject(parent), m_dockPresence(context.dockPresence()) {
     m_navigation = new SettingsNavigation(this);
 
     m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
@@ -64,9 +64,9 @@ SettingsWindowController::SettingsWindowController(ToolRegistry& registry, QObje
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     // The application's menus, where this desktop shows them: in the window.
-    if (!MainMenu::menus().isEmpty())
-        layout->setMenuBar(MainMenu::createMenuBar(m_window.get()));
-    m_view = new OrbelSettingsView(registry, *m_navigation, m_window.get());
+    if (const MainMenu& menu = context.mainMenu(); !menu.menus().isEmpty())
+        layout->setMenuBar(menu.createMenuBar(m_window.get()));
+    m_view = new OrbelSettingsView(registry, *m_navigation, m_dockPresence, m_window.get());
     layout->addWidget(m_view);
     m_window->setMinimumSize(OrbelSettingsView::kMinimumWidth, OrbelSettingsView::kMinimumHeight);
     m_window->resize(kContentWidth, kContentHeight);
@@ -88,10 +88,10 @@ SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::present(const std::optional<QString>& toolId) {
     m_navigation->setSelection(toolId.value_or(SettingsNavigation::kGeneral));
-    DockPresence::shared().noteWillOpenWindow();
+    m_dockPresence.noteWillOpenWindow();
     platform::service<platform::OwnWindows>().makeKeyAndOrderFront(m_window.get());
     platform::service<platform::Application>().activateSelf();
-    DockPresence::shared().refresh(nullptr);
+    m_dockPresence.refresh(nullptr);
 }
 
 } // namespace orbel

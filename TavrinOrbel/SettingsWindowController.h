@@ -10,6 +10,8 @@ class QWidget;
 
 namespace orbel {
 
+class AppContext;
+class DockPresence;
 class OrbelSettingsView;
 class SettingsNavigation;
 class ToolRegistry;
@@ -23,7 +25,8 @@ public:
     static constexpr int kContentWidth = 920;
     static constexpr int kContentHeight = 680;
 
-    explicit SettingsWindowController(ToolRegistry& registry, QObject* parent = nullptr);
+    // Takes the context's main menu and Dock presence.
+    SettingsWindowController(AppContext& context, ToolRegistry& registry, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     // Shows the tool's page (the general page for nullopt) and brings the window forward.
@@ -34,6 +37,7 @@ public:
     OrbelSettingsView* view() const { return m_view; }
 
 private:
+    DockPresence& m_dockPresence;
     SettingsNavigation* m_navigation;
     std::unique_ptr<QWidget> m_window;
     OrbelSettingsView* m_view;

@@ -13,9 +13,10 @@
 
 namespace orbel {
 
-StatusMenuController::StatusMenuController(ToolRegistry& registry, QObject* parent)
+StatusMenuController::StatusMenuController(MenuPanelState& panelState, ToolRegistry& registry,
+                                           QObject* parent)
     : QObject(parent), m_registry(registry), m_item(platform::service<platform::StatusItems>().createItem()),
-      m_panel(registry) {
+      m_panel(panelState, registry) {
     connect(&m_menu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(&m_menu); });
     m_item->setToolTip(Orbel::name);
     m_item->setIcon(TavrinMark::menuBarImage());

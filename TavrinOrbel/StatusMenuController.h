@@ -20,7 +20,8 @@ class ToolRegistry;
 class StatusMenuController : public QObject {
     Q_OBJECT
 public:
-    explicit StatusMenuController(ToolRegistry& registry, QObject* parent = nullptr);
+    // `panelState` is where the panel notes the application in front when it opens.
+    StatusMenuController(MenuPanelState& panelState, ToolRegistry& registry, QObject* parent = nullptr);
 
     // Opens the settings window on a tool's page (nullopt: the general page).
     std::function<void(const std::optional<QString>& toolId)> onOpenSettings;

@@ -1,6 +1,5 @@
 #include "ToolRegistry.h"
 
-#include "OrbelCore/Orbel.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
@@ -18,8 +17,9 @@ QString enabledKey(const QString& toolId) {
 constexpr platform::Duration kReplacedAppDelay{0.5};
 } // namespace
 
-ToolRegistry::ToolRegistry(std::vector<std::shared_ptr<ToolModule>> tools, QObject* parent)
-    : QObject(parent), m_tools(std::move(tools)), m_defaults(Orbel::standardDefaults()) {
+ToolRegistry::ToolRegistry(std::shared_ptr<platform::PreferenceSuite> standard,
+                           std::vector<std::shared_ptr<ToolModule>> tools, QObject* parent)
+    : QObject(parent), m_tools(std::move(tools)), m_defaults(std::move(standard)) {
     for (const auto& tool : m_tools) {
         const ToolInfo info = tool->info();
         // Only a stored boolean is a choice; anything else means the tool's default.

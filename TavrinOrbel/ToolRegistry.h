@@ -21,7 +21,9 @@ namespace orbel {
 class ToolRegistry : public QObject {
     Q_OBJECT
 public:
-    explicit ToolRegistry(std::vector<std::shared_ptr<ToolModule>> tools, QObject* parent = nullptr);
+    // The choices persist in `standard`, the application's standard suite.
+    ToolRegistry(std::shared_ptr<platform::PreferenceSuite> standard,
+                 std::vector<std::shared_ptr<ToolModule>> tools, QObject* parent = nullptr);
     ~ToolRegistry() override;
 
     const std::vector<std::shared_ptr<ToolModule>>& tools() const { return m_tools; }

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
     } platformLifetime;
 
     // Lives as long as the event loop runs, and goes before the application object does.
-    orbel::AppDelegate delegate(orbel::makeTools);
+    orbel::AppDelegate delegate(orbel::toolFactories());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);
     if (!delegate.didFinishLaunching(QApplication::arguments().mid(1)))
         return 0;

@@ -31,7 +31,7 @@ void BM_LaunchToIdle(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         {
-            orbel::AppDelegate delegate(orbel::makeTools);
+            orbel::AppDelegate delegate(orbel::toolFactories());
             delegate.didFinishLaunching();
             processUntilIdle();
             state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
@@ -47,7 +47,7 @@ void BM_IdleWakeUpsPerSecond(benchmark::State& state) {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     orbel::platform::linuxbackend::installLinuxPlatform();
-    orbel::AppDelegate delegate(orbel::makeTools);
+    orbel::AppDelegate delegate(orbel::toolFactories());
     delegate.didFinishLaunching();
     processUntilIdle();
     double wakeUps = 0;

@@ -13,6 +13,8 @@ namespace {
 constexpr int kOsMajorVersion = 26;
 } // namespace
 
+LinuxAppInfo::LinuxAppInfo() : m_preferredLanguages(QLocale::system().uiLanguages()) {}
+
 QString LinuxAppInfo::bundleIdentifier() const {
     return QStringLiteral(ORBEL_BUNDLE_ID);
 }
@@ -26,7 +28,7 @@ qint64 LinuxAppInfo::processId() const {
 }
 
 QStringList LinuxAppInfo::preferredLanguages() const {
-    return QLocale::system().uiLanguages();
+    return m_preferredLanguages;
 }
 
 int LinuxAppInfo::osMajorVersion() const {

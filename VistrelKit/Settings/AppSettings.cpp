@@ -1,6 +1,6 @@
 #include "AppSettings.h"
 
-#include "OrbelCore/Orbel.h"
+#include "OrbelCore/AppContext.h"
 #include "VistrelKit/Editor/DocumentJson.h"
 
 #include <algorithm>
@@ -9,11 +9,6 @@
 namespace orbel::vistrel {
 
 namespace {
-std::unique_ptr<AppSettings>& sharedInstance() {
-    static std::unique_ptr<AppSettings> instance;
-    return instance;
-}
-
 // Stores `value` and tells whether it differs from what was there.
 template <typename T> bool assign(T& field, const T& value) {
     const bool changed = !(field == value);
@@ -22,20 +17,10 @@ template <typename T> bool assign(T& field, const T& value) {
 }
 } // namespace
 
-AppSettings::AppSettings(QObject* parent) : QObject(parent), m_defaults(Orbel::defaults(kToolId)) {
+AppSettings::AppSettings(AppContext& context, QObject* parent)
+    : QObject(parent), m_defaults(context.defaults(kToolId)) {
     registerDefaults();
     load();
-}
-
-AppSettings& AppSettings::shared() {
-    auto& instance = sharedInstance();
-    if (!instance)
-        instance = std::make_unique<AppSettings>();
-    return *instance;
-}
-
-void AppSettings::resetShared() {
-    sharedInstance().reset();
 }
 
 void AppSettings::registerDefaults() {

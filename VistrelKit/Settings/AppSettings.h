@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Preferences.h"
+#include "VistrelInfo.h"
 #include "VistrelKit/Editor/DocumentEnums.h"
 #include "VistrelKit/Editor/EditDocument.h"
 #include "VistrelKit/Editor/ExportOptions.h"
@@ -10,6 +11,10 @@
 #include <QObject>
 
 #include <memory>
+
+namespace orbel {
+class AppContext;
+}
 
 namespace orbel::vistrel {
 
@@ -22,15 +27,9 @@ namespace orbel::vistrel {
 class AppSettings : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kToolId = QStringLiteral("vistrel");
-
-    // Reads the tool's suite (the standard suite when it cannot be opened).
-    explicit AppSettings(QObject* parent = nullptr);
-
-    // The one instance of the running program, made on first use.
-    static AppSettings& shared();
-    // Forgets the instance, so that the next use reads the suite afresh (a fresh simulated platform).
-    static void resetShared();
+    // Reads the tool's suite (the standard suite when it cannot be opened). The program's one
+    // instance is the context's: context.model<AppSettings>().
+    explicit AppSettings(AppContext& context, QObject* parent = nullptr);
 
     const std::shared_ptr<platform::PreferenceSuite>& defaults() const { return m_defaults; }
 

@@ -1,5 +1,7 @@
 #include "OrbelCore/DockPresence.h"
 #include "OrbelCore/OrbelToast.h"
+#include "Platform/Preferences.h"
+#include "Platform/Services.h"
 #include "tests/support/SimTest.h"
 
 #include <QWidget>
@@ -25,7 +27,7 @@ protected:
     QWidget* settingsWindow(bool visible = true) {
         return window({nullptr, WindowKind::window, true, WindowLevel::normal, visible, false});
     }
-    void setStoredMode(const QVariant& value) { Orbel::standardDefaults()->set("dockIcon", value); }
+    void setStoredMode(const QVariant& value) { context().standardDefaults()->set("dockIcon", value); }
     ActivationPolicy policy() const { return sim.application->policy; }
 
     std::vector<std::unique_ptr<QWidget>> m_widgets;
@@ -47,14 +49,14 @@ TEST_F(DockPresenceTest, StoredModeIsReadOnceAndAnythingElseMeansWithWindows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        DockPresence::resetProcessState();
         if (c.stored.isValid())
             setStoredMode(c.stored);
         else
-            Orbel::standardDefaults()->remove("dockIcon");
-        EXPECT_EQ(DockPresence::shared().mode(), c.expected);
+            context().standardDefaults()->remove("dockIcon");
+        const DockPresence dock(context().standardDefaults());
+        EXPECT_EQ(dock.mode(), c.expected);
         // Reading never writes a value back.
-        EXPECT_EQ(Orbel::standardDefaults()->storedObject("dockIcon"), c.stored);
+        EXPECT_EQ(context().standardDefaults()->storedObject("dockIcon"), c.stored);
     }
 }
 
@@ -88,19 +90,20 @@ TEST_F(DockPresenceTest, PolicyFollowsModeAndTheRealWindowsOnScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim = platform::sim::SimPlatform::install(home());
-        DockPresence::resetProcessState();
         m_widgets.clear();
-        setStoredMode(c.mode);
+        const auto standard = platform::service<platform::Preferences>().standard();
+        standard->set("dockIcon", c.mode);
         for (const auto& w : c.windows)
             window(w);
-        DockPresence::shared().start();
+        DockPresence dock(standard);
+        dock.start();
         EXPECT_EQ(policy(), c.expected);
         EXPECT_EQ(sim.application->activations, c.activations);
     }
 }
 
 TEST_F(DockPresenceTest, OpeningAndClosingTheSettingsWindowShowsAndHidesTheIcon) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
 
@@ -119,7 +122,7 @@ TEST_F(DockPresenceTest, OpeningAndClosingTheSettingsWindowShowsAndHidesTheIcon)
 }
 
 TEST_F(DockPresenceTest, MiniaturisingKeepsTheIconAndClosingRemovesIt) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     QWidget* settings = settingsWindow();
     dock.refresh();
@@ -138,9 +141,9 @@ TEST_F(DockPresenceTest, MiniaturisingKeepsTheIconAndClosingRemovesIt) {
 }
 
 TEST_F(DockPresenceTest, AToastNeverGivesAnIcon) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
-    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    context().toast().show("Link copiado", "link", std::nullopt, 1.6);
     sim.scheduler->advance(std::chrono::milliseconds(200));
     dock.refresh();
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
@@ -148,7 +151,7 @@ TEST_F(DockPresenceTest, AToastNeverGivesAnIcon) {
 }
 
 TEST_F(DockPresenceTest, FirstWindowOverAFullScreenApplicationKeepsTheIconHiddenUntilAllClose) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     sim.windows->bringToFront(777, true);
 
@@ -226,7 +229,7 @@ TEST_F(DockPresenceTest, FullScreenDetectionAsksTheFocusedWindowThenTheMainWindo
 
 TEST_F(DockPresenceTest, SuppressionIsOnlyDecidedInWithWindowsMode) {
     setStoredMode("always");
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     sim.windows->bringToFront(10, true);
     dock.noteWillOpenWindow();
@@ -237,7 +240,7 @@ TEST_F(DockPresenceTest, SuppressionIsOnlyDecidedInWithWindowsMode) {
 }
 
 TEST_F(DockPresenceTest, ChangingTheModeIsStoredAndAppliedAtOnce) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     settingsWindow();
     dock.refresh();
@@ -245,14 +248,14 @@ TEST_F(DockPresenceTest, ChangingTheModeIsStoredAndAppliedAtOnce) {
 
     dock.setMode(DockPresence::Mode::never);
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
-    EXPECT_EQ(Orbel::standardDefaults()->string("dockIcon"), QString("never"));
+    EXPECT_EQ(context().standardDefaults()->string("dockIcon"), QString("never"));
     dock.setMode(DockPresence::Mode::always);
     EXPECT_EQ(policy(), ActivationPolicy::regular);
-    EXPECT_EQ(Orbel::standardDefaults()->string("dockIcon"), QString("always"));
+    EXPECT_EQ(context().standardDefaults()->string("dockIcon"), QString("always"));
 }
 
 TEST_F(DockPresenceTest, ASecondStartAddsNoObserver) {
-    auto& dock = DockPresence::shared();
+    auto& dock = context().dockPresence();
     dock.start();
     dock.start();
     EXPECT_EQ(sim.ownWindows->observerCount(), 1u);

@@ -16,7 +16,7 @@ const KeyCombo kLoupe(37, control | command); // ⌃⌘L
 
 class HotKeyCenterTest : public test::SimTest {
 protected:
-    HotKeyCenter& center() { return HotKeyCenter::shared(); }
+    HotKeyCenter& center() { return context().hotKeys(); }
 
     void press(const KeyCombo& combo) {
         sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
@@ -220,10 +220,16 @@ TEST_F(HotKeyCenterTest, AnActionMayReRegisterItsOwnId) {
     EXPECT_EQ(grabs(), (decltype(grabs()){{3, kToggle}}));
 }
 
-TEST_F(HotKeyCenterTest, ResettingTheCenterReleasesItsKeys) {
-    ASSERT_TRUE(center().registerKey("newfile.menu", kPick, [] {}));
-    HotKeyCenter::resetShared();
+TEST_F(HotKeyCenterTest, ACenterThatGoesAwayReleasesItsKeysAndRunsNothingLater) {
+    int runs = 0;
+    {
+        HotKeyCenter center;
+        ASSERT_TRUE(center.registerKey("newfile.menu", kPick, [&] { ++runs; }));
+        sim.hotKeys->press(kPick.keyCode, kPick.modifierFlags());
+    }
     EXPECT_TRUE(grabs().empty());
+    sim.scheduler->drain();
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "OrbelCore/KeyCombo.h"
 #include "KeyComboPrinting.h"
+#include "OrbelCore/Orbel.h"
 #include "tests/support/SimTest.h"
 
 #include <QJsonDocument>
@@ -14,7 +15,7 @@ constexpr platform::ModifierFlags kFunction = 0x800000;
 
 class KeyComboTest : public test::SimTest {
 protected:
-    std::shared_ptr<platform::PreferenceSuite> suite() { return Orbel::defaults("windows"); }
+    std::shared_ptr<platform::PreferenceSuite> suite() { return context().defaults("windows"); }
 };
 
 TEST_F(KeyComboTest, KeepsOnlyTheFourShortcutModifiers) {

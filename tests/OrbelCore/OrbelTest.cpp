@@ -21,25 +21,18 @@ TEST_F(OrbelTest, LanguageChoiceFollowsTheFirstPreferredLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.languages.join(",").toStdString());
-        Orbel::resetProcessState();
         sim.appInfo->languages = c.languages;
         EXPECT_EQ(Orbel::localized("Screenshots", "Capturas"), c.expected);
     }
 }
 
-TEST_F(OrbelTest, LanguageChoiceIsMadeOnceForTheProcess) {
-    sim.appInfo->languages = {"pt-BR"};
-    EXPECT_TRUE(Orbel::prefersPortuguese());
-    sim.appInfo->languages = {"en"};
-    EXPECT_TRUE(Orbel::prefersPortuguese());
-}
-
-TEST_F(OrbelTest, ToolSuitesAreNamedAfterTheBundleIdentifier) {
+TEST_F(OrbelTest, ToolSuitesAreNamedAfterTheBundleIdentifierAndKeptByTheContext) {
     EXPECT_EQ(Orbel::defaultsDomain("vistrel"), "br.com.tavrin.orbel.vistrel");
-    auto suite = Orbel::defaults("vistrel");
+    auto suite = context().defaults("vistrel");
     EXPECT_EQ(suite->name(), "br.com.tavrin.orbel.vistrel");
     suite->set("x", 1);
     EXPECT_EQ(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").value("x").toInt(), 1);
+    EXPECT_EQ(context().defaults("vistrel"), suite);
 
     sim.appInfo->bundleId = "";
     EXPECT_EQ(Orbel::bundleID(), "br.com.tavrin.orbel");
@@ -48,10 +41,10 @@ TEST_F(OrbelTest, ToolSuitesAreNamedAfterTheBundleIdentifier) {
 
 TEST_F(OrbelTest, ASuiteThatCannotBeOpenedFallsBackToTheStandardSuite) {
     sim.preferences->refuseSuite("br.com.tavrin.orbel.halvex");
-    auto suite = Orbel::defaults("halvex");
+    auto suite = context().defaults("halvex");
     EXPECT_EQ(suite->name(), "br.com.tavrin.orbel");
     suite->set("warningThreshold", 10);
-    EXPECT_EQ(Orbel::standardDefaults()->integer("warningThreshold"), 10);
+    EXPECT_EQ(context().standardDefaults()->integer("warningThreshold"), 10);
 }
 
 TEST_F(OrbelTest, DebugBuildsKeepTheirDataApart) {
@@ -89,11 +82,12 @@ TEST_F(OrbelTest, DisplayPathAbbreviatesOnlyTheHomeFolder) {
 }
 
 TEST_F(OrbelTest, OpenSettingsWaitsForTheShellsHandler) {
-    Orbel::openSettings(QString("awake"));
+    // Asking before the shell is up does nothing and does not fail.
+    context().openSettings(QString("awake"));
     std::vector<std::optional<QString>> asked;
-    Orbel::setOpenSettingsHandler([&](const std::optional<QString>& id) { asked.push_back(id); });
-    Orbel::openSettings(QString("awake"));
-    Orbel::openSettings();
+    context().setOpenSettingsHandler([&](const std::optional<QString>& id) { asked.push_back(id); });
+    context().openSettings(QString("awake"));
+    context().openSettings();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], QString("awake"));
     EXPECT_EQ(asked[1], std::nullopt);

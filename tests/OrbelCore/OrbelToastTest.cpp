@@ -56,7 +56,7 @@ TEST_F(OrbelToastTest, WidthIsTheFittedContentClampedTo160Through520) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        OrbelToast::show(c.message, "checkmark.circle.fill", std::nullopt, 1.6);
+        context().toast().show(c.message, "checkmark.circle.fill", std::nullopt, 1.6);
         ASSERT_NE(toast(), nullptr);
         EXPECT_DOUBLE_EQ(toast()->frame.width(), c.expectedWidth);
         EXPECT_GT(toast()->frame.height(), 20);
@@ -92,7 +92,7 @@ TEST_F(OrbelToastTest, PlacedCentredAndNinetyPointsAboveTheBottomOfTheScreenUnde
         SCOPED_TRACE(c.name);
         sim.screens->pointer = c.pointer;
         sim.screens->mainIndex = c.mainIndex;
-        OrbelToast::show("Copiado", "checkmark.circle.fill", std::nullopt, 1.6);
+        context().toast().show("Copiado", "checkmark.circle.fill", std::nullopt, 1.6);
         ASSERT_NE(toast(), nullptr);
         const QRectF frame = toast()->frame;
         EXPECT_DOUBLE_EQ(frame.center().x(), c.expectedBottomCentre.x());
@@ -101,7 +101,7 @@ TEST_F(OrbelToastTest, PlacedCentredAndNinetyPointsAboveTheBottomOfTheScreenUnde
 }
 
 TEST_F(OrbelToastTest, TheWorkedExampleOnA1440By875VisibleFrame) {
-    OrbelToast::show("OK", "checkmark.circle.fill", std::nullopt, 1.6);
+    context().toast().show("OK", "checkmark.circle.fill", std::nullopt, 1.6);
     ASSERT_NE(toast(), nullptr);
     EXPECT_EQ(toast()->frame.topLeft(), QPointF(640, 90));
     EXPECT_EQ(toast()->frame.width(), 160);
@@ -110,13 +110,13 @@ TEST_F(OrbelToastTest, TheWorkedExampleOnA1440By875VisibleFrame) {
 TEST_F(OrbelToastTest, WithNoScreenAtAllNothingIsShown) {
     sim.screens->list.clear();
     sim.screens->mainIndex.reset();
-    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    context().toast().show("Link copiado", "link", std::nullopt, 1.6);
     sim.scheduler->advance(3s);
     EXPECT_EQ(toast(), nullptr);
 }
 
 TEST_F(OrbelToastTest, FadesInStaysForItsDurationFadesOutAndHides) {
-    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    context().toast().show("Link copiado", "link", std::nullopt, 1.6);
     ASSERT_TRUE(toastVisible());
     EXPECT_EQ(toast()->opacity, 0);
     EXPECT_EQ(toast()->animationTarget, 1.0);
@@ -136,9 +136,9 @@ TEST_F(OrbelToastTest, FadesInStaysForItsDurationFadesOutAndHides) {
 }
 
 TEST_F(OrbelToastTest, ANewToastReplacesTheShownOneAndRestartsTheTimer) {
-    OrbelToast::show("Primeiro", "link", std::nullopt, 1.6);
+    context().toast().show("Primeiro", "link", std::nullopt, 1.6);
     sim.scheduler->advance(500ms);
-    OrbelToast::show("Segundo", "link", std::nullopt, 1.6);
+    context().toast().show("Segundo", "link", std::nullopt, 1.6);
     EXPECT_EQ(toastText(), "Segundo");
 
     // The first toast's hide (due at 1.6 s) was cancelled: the second stays 1.6 s from its own call.
@@ -151,10 +151,10 @@ TEST_F(OrbelToastTest, ANewToastReplacesTheShownOneAndRestartsTheTimer) {
 }
 
 TEST_F(OrbelToastTest, AToastShownWhileThePreviousFadesOutStaysVisible) {
-    OrbelToast::show("Primeiro", "link", std::nullopt, 1.6);
+    context().toast().show("Primeiro", "link", std::nullopt, 1.6);
     sim.scheduler->advance(1700ms); // the first one is fading out (ends at 1.85 s)
     ASSERT_EQ(toast()->animationTarget, 0.0);
-    OrbelToast::show("Segundo", "checkmark.circle.fill", std::nullopt, 1.6);
+    context().toast().show("Segundo", "checkmark.circle.fill", std::nullopt, 1.6);
 
     sim.scheduler->advance(200ms); // past the end of the old fade-out
     EXPECT_TRUE(toastVisible());
@@ -166,7 +166,7 @@ TEST_F(OrbelToastTest, AToastShownWhileThePreviousFadesOutStaysVisible) {
 }
 
 TEST_F(OrbelToastTest, TheToastWindowNeitherActivatesNorCatchesClicksAndShowsEverywhere) {
-    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    context().toast().show("Link copiado", "link", std::nullopt, 1.6);
     ASSERT_NE(toast(), nullptr);
     const auto& traits = toast()->traits;
     EXPECT_EQ(traits.kind, platform::WindowKind::panel);

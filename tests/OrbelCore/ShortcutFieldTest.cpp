@@ -18,19 +18,20 @@ class ShortcutFieldTest : public test::SimTest {
 protected:
     // A tool's settings row: the field, and the tool storing and registering what it records.
     struct Row {
-        explicit Row(std::optional<KeyCombo> initial, std::optional<KeyCombo> fallback = kDefault)
-            : field(initial, fallback) {
+        Row(HotKeyCenter& hotKeys, std::optional<KeyCombo> initial,
+            std::optional<KeyCombo> fallback = kDefault)
+            : hotKeys(hotKeys), field(hotKeys, initial, fallback) {
             QObject::connect(
                 &field, &ShortcutField::comboChanged, [this](const std::optional<KeyCombo>& combo) {
                     changes.push_back(combo);
-                    registered =
-                        HotKeyCenter::shared().registerKey("newfile.menu", combo, [this] { ++fired; });
+                    registered = this->hotKeys.registerKey("newfile.menu", combo, [this] { ++fired; });
                 });
             QObject::connect(&field, &ShortcutField::comboRefused,
                              [this](const KeyCombo& combo) { refusals.push_back(combo); });
             if (initial)
-                registered = HotKeyCenter::shared().registerKey("newfile.menu", initial, [this] { ++fired; });
+                registered = hotKeys.registerKey("newfile.menu", initial, [this] { ++fired; });
         }
+        HotKeyCenter& hotKeys;
         ShortcutField field;
         std::vector<std::optional<KeyCombo>> changes;
         std::vector<KeyCombo> refusals;
@@ -45,13 +46,13 @@ protected:
 };
 
 TEST_F(ShortcutFieldTest, ShowsTheComboOrItsAbsence) {
-    ShortcutField set(kDefault, kDefault);
+    ShortcutField set(context().hotKeys(), kDefault, kDefault);
     EXPECT_EQ(set.recordButton()->text(), "⌃⌥N");
     EXPECT_EQ(set.recordButton()->toolTip(),
               "Clique e aperte a combinação. Esc cancela, ⌫ deixa sem atalho.");
     EXPECT_GE(set.recordButton()->minimumWidth(), 96);
 
-    ShortcutField empty(std::nullopt, std::nullopt);
+    ShortcutField empty(context().hotKeys(), std::nullopt, std::nullopt);
     EXPECT_EQ(empty.recordButton()->text(), "Sem atalho");
 
     empty.setCombo(kOther);
@@ -59,12 +60,12 @@ TEST_F(ShortcutFieldTest, ShowsTheComboOrItsAbsence) {
 }
 
 TEST_F(ShortcutFieldTest, RecordingSwitchesTheShortcutsOffAndSwallowsKeys) {
-    Row row(kOther);
+    Row row(context().hotKeys(), kOther);
     ASSERT_EQ(sim.hotKeys->grabs().size(), 1u);
     row.field.recordButton()->click();
     EXPECT_TRUE(row.field.isRecording());
     EXPECT_EQ(row.field.recordButton()->text(), "Aperte o atalho…");
-    EXPECT_TRUE(HotKeyCenter::shared().isSuspended());
+    EXPECT_TRUE(context().hotKeys().isSuspended());
     EXPECT_TRUE(sim.hotKeys->grabs().empty());
 
     // Pressing the current shortcut records it rather than firing it.
@@ -73,7 +74,7 @@ TEST_F(ShortcutFieldTest, RecordingSwitchesTheShortcutsOffAndSwallowsKeys) {
     EXPECT_EQ(row.fired, 0);
     EXPECT_FALSE(row.field.isRecording());
     EXPECT_EQ(row.changes, (std::vector<std::optional<KeyCombo>>{kOther}));
-    EXPECT_FALSE(HotKeyCenter::shared().isSuspended());
+    EXPECT_FALSE(context().hotKeys().isSuspended());
     EXPECT_EQ(sim.hotKeys->grabs().size(), 1u);
     EXPECT_EQ(sim.inputMonitors->swallowedKeys.size(), 1u);
     EXPECT_TRUE(sim.inputMonitors->keysReachingApp.empty());
@@ -108,12 +109,12 @@ TEST_F(ShortcutFieldTest, KeyRulesWhileRecording) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Row row(kDefault);
+        Row row(context().hotKeys(), kDefault);
         const int beepsBefore = sim.sound->beeps;
         row.field.startRecording();
         type(c.keyCode, c.modifiers);
         EXPECT_EQ(row.field.isRecording(), c.stillRecording);
-        EXPECT_EQ(HotKeyCenter::shared().isSuspended(), c.stillRecording);
+        EXPECT_EQ(context().hotKeys().isSuspended(), c.stillRecording);
         EXPECT_EQ(sim.sound->beeps - beepsBefore, c.beeps ? 1 : 0);
         EXPECT_EQ(row.changes, c.changes);
         const auto expectedCombo = c.changes.empty() ? std::optional<KeyCombo>(kDefault) : c.changes.back();
@@ -124,11 +125,11 @@ TEST_F(ShortcutFieldTest, KeyRulesWhileRecording) {
 }
 
 TEST_F(ShortcutFieldTest, ASecondClickStopsRecordingUnchanged) {
-    Row row(kOther);
+    Row row(context().hotKeys(), kOther);
     row.field.recordButton()->click();
     row.field.recordButton()->click();
     EXPECT_FALSE(row.field.isRecording());
-    EXPECT_FALSE(HotKeyCenter::shared().isSuspended());
+    EXPECT_FALSE(context().hotKeys().isSuspended());
     EXPECT_TRUE(row.changes.empty());
     EXPECT_EQ(row.field.recordButton()->text(), "⇧⌘O");
     EXPECT_FALSE(sim.inputMonitors->hasLocalKeyMonitors());
@@ -136,22 +137,22 @@ TEST_F(ShortcutFieldTest, ASecondClickStopsRecordingUnchanged) {
 
 TEST_F(ShortcutFieldTest, DisappearingStopsRecordingAndSwitchesTheShortcutsBackOn) {
     {
-        Row row(kOther);
+        Row row(context().hotKeys(), kOther);
         row.field.show();
         row.field.startRecording();
         row.field.hide();
         EXPECT_FALSE(row.field.isRecording());
-        EXPECT_FALSE(HotKeyCenter::shared().isSuspended());
+        EXPECT_FALSE(context().hotKeys().isSuspended());
         EXPECT_FALSE(sim.inputMonitors->hasLocalKeyMonitors());
     }
-    HotKeyCenter::shared().registerKey("windows.leftHalf", kDefault, [] {});
+    context().hotKeys().registerKey("windows.leftHalf", kDefault, [] {});
     {
-        ShortcutField field(std::nullopt, std::nullopt);
+        ShortcutField field(context().hotKeys(), std::nullopt, std::nullopt);
         field.startRecording();
-        ASSERT_TRUE(HotKeyCenter::shared().isSuspended());
+        ASSERT_TRUE(context().hotKeys().isSuspended());
     }
-    EXPECT_FALSE(HotKeyCenter::shared().isSuspended());
-    EXPECT_TRUE(HotKeyCenter::shared().isInForce("windows.leftHalf"));
+    EXPECT_FALSE(context().hotKeys().isSuspended());
+    EXPECT_TRUE(context().hotKeys().isInForce("windows.leftHalf"));
     EXPECT_FALSE(sim.inputMonitors->hasLocalKeyMonitors());
 }
 
@@ -170,7 +171,7 @@ TEST_F(ShortcutFieldTest, ResetButtonShowsOnlyWhenTheDefaultDiffers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ShortcutField field(c.combo, c.fallback);
+        ShortcutField field(context().hotKeys(), c.combo, c.fallback);
         field.show();
         EXPECT_EQ(field.resetButton()->isVisible(), c.visible);
         field.startRecording();
@@ -179,7 +180,7 @@ TEST_F(ShortcutFieldTest, ResetButtonShowsOnlyWhenTheDefaultDiffers) {
 }
 
 TEST_F(ShortcutFieldTest, ResetPutsTheDefaultBack) {
-    Row row(kOther);
+    Row row(context().hotKeys(), kOther);
     row.field.show();
     EXPECT_EQ(row.field.resetButton()->toolTip(), "Voltar para ⌃⌥N");
     row.field.resetButton()->click();
@@ -187,17 +188,17 @@ TEST_F(ShortcutFieldTest, ResetPutsTheDefaultBack) {
     EXPECT_EQ(row.changes, (std::vector<std::optional<KeyCombo>>{kDefault}));
     EXPECT_EQ(row.field.recordButton()->text(), "⌃⌥N");
     EXPECT_FALSE(row.field.resetButton()->isVisible());
-    EXPECT_TRUE(HotKeyCenter::shared().isInForce("newfile.menu"));
+    EXPECT_TRUE(context().hotKeys().isInForce("newfile.menu"));
 }
 
 TEST_F(ShortcutFieldTest, ACombinationRefusedWhenRecordingStopsIsShownAndReported) {
-    Row row(kDefault);
+    Row row(context().hotKeys(), kDefault);
     sim.hotKeys->ownedElsewhere.insert({kOther.keyCode, kOther.modifierFlags()});
     row.field.startRecording();
     type(kOther.keyCode, kOther.modifierFlags());
 
     EXPECT_TRUE(row.registered) << "parked while recording";
-    EXPECT_FALSE(HotKeyCenter::shared().isInForce("newfile.menu"));
+    EXPECT_FALSE(context().hotKeys().isInForce("newfile.menu"));
     EXPECT_TRUE(row.field.isRefused());
     EXPECT_EQ(row.refusals, std::vector<KeyCombo>{kOther});
     EXPECT_EQ(row.field.recordButton()->text(), "⇧⌘O");
@@ -209,12 +210,12 @@ TEST_F(ShortcutFieldTest, ACombinationRefusedWhenRecordingStopsIsShownAndReporte
     type(kDefault.keyCode, kDefault.modifierFlags());
     EXPECT_FALSE(row.field.isRefused());
     EXPECT_EQ(row.refusals.size(), 1u);
-    EXPECT_TRUE(HotKeyCenter::shared().isInForce("newfile.menu"));
+    EXPECT_TRUE(context().hotKeys().isInForce("newfile.menu"));
     EXPECT_EQ(row.field.recordButton()->toolTip(), ShortcutField::kHelpText);
 }
 
 TEST_F(ShortcutFieldTest, EscapeAfterARefusalElsewhereReportsNothing) {
-    Row row(kDefault);
+    Row row(context().hotKeys(), kDefault);
     row.field.startRecording();
     sim.hotKeys->ownedElsewhere.insert({kDefault.keyCode, kDefault.modifierFlags()});
     type(53);

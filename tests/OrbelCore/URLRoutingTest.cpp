@@ -49,20 +49,20 @@ protected:
 };
 
 TEST_F(URLRoutingTest, LinksBeforeTheLaunchEndsOpenInTheFallbackInArrivalOrder) {
-    URLRouting::receive(a, mail);
-    URLRouting::receive(b);
-    URLRouting::receive(c);
+    context().urlRouting().receive(a, mail);
+    context().urlRouting().receive(b);
+    context().urlRouting().receive(c);
     EXPECT_TRUE(sim.workspace->opens.empty());
 
-    URLRouting::markReady();
+    context().urlRouting().markReady();
     EXPECT_EQ(openedIn(kSystemBrowser), QList<QUrl>({a, b, c}));
     ASSERT_EQ(sim.workspace->opens.size(), 3u) << "each link is opened on its own";
 }
 
 TEST_F(URLRoutingTest, AHandlerInstalledDuringTheLaunchGetsTheQueueInOrderWithSenders) {
-    URLRouting::receive(a, mail);
-    URLRouting::receive(b);
-    URLRouting::setHandler(recorder());
+    context().urlRouting().receive(a, mail);
+    context().urlRouting().receive(b);
+    context().urlRouting().setHandler(recorder());
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].link, a);
     EXPECT_EQ(delivered[0].senderPid, 321);
@@ -70,75 +70,75 @@ TEST_F(URLRoutingTest, AHandlerInstalledDuringTheLaunchGetsTheQueueInOrderWithSe
     EXPECT_EQ(delivered[1].senderPid, std::nullopt);
 
     // Later links go straight to the handler, launch finished or not.
-    URLRouting::receive(c, mail);
+    context().urlRouting().receive(c, mail);
     ASSERT_EQ(delivered.size(), 3u);
-    URLRouting::markReady();
+    context().urlRouting().markReady();
     EXPECT_EQ(delivered.size(), 3u) << "nothing left to flush";
     EXPECT_TRUE(sim.workspace->opens.empty());
 }
 
 TEST_F(URLRoutingTest, RemovingTheHandlerAfterTheLaunchSendsLinksToTheFallback) {
-    URLRouting::setHandler(recorder());
-    URLRouting::markReady();
-    URLRouting::receive(a);
-    URLRouting::setHandler({});
-    EXPECT_FALSE(URLRouting::hasHandler());
-    URLRouting::receive(b);
+    context().urlRouting().setHandler(recorder());
+    context().urlRouting().markReady();
+    context().urlRouting().receive(a);
+    context().urlRouting().setHandler({});
+    EXPECT_FALSE(context().urlRouting().hasHandler());
+    context().urlRouting().receive(b);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(openedIn(kSystemBrowser), QList<QUrl>({b}));
 }
 
 TEST_F(URLRoutingTest, RemovingTheHandlerDuringTheLaunchQueuesAgain) {
-    URLRouting::setHandler(recorder());
-    URLRouting::setHandler({});
-    URLRouting::receive(a);
+    context().urlRouting().setHandler(recorder());
+    context().urlRouting().setHandler({});
+    context().urlRouting().receive(a);
     EXPECT_TRUE(delivered.empty());
     EXPECT_TRUE(sim.workspace->opens.empty());
-    URLRouting::setHandler(recorder());
+    context().urlRouting().setHandler(recorder());
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].link, a);
 }
 
 TEST_F(URLRoutingTest, AHandlerThatRemovesItselfMidQueueLeavesTheRestQueuedInOrder) {
-    URLRouting::receive(a);
-    URLRouting::receive(b);
-    URLRouting::receive(c);
-    URLRouting::setHandler([&](const QUrl& link, const URLRouting::Sender&) {
+    context().urlRouting().receive(a);
+    context().urlRouting().receive(b);
+    context().urlRouting().receive(c);
+    context().urlRouting().setHandler([&](const QUrl& link, const URLRouting::Sender&) {
         delivered.push_back({link, std::nullopt});
-        URLRouting::setHandler({}); // the link router is switched off while handling
+        context().urlRouting().setHandler({}); // the link router is switched off while handling
     });
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].link, a);
     EXPECT_TRUE(sim.workspace->opens.empty());
 
-    URLRouting::markReady();
+    context().urlRouting().markReady();
     EXPECT_EQ(openedIn(kSystemBrowser), QList<QUrl>({b, c}));
 }
 
 TEST_F(URLRoutingTest, TheFallbackBrowserIsTheUsersChoiceWhileItExists) {
     const QString chosen = installedBrowser("chromium");
-    URLRouting::setFallbackBrowser(chosen);
-    EXPECT_EQ(Orbel::standardDefaults()->string("browser.fallbackBrowserPath"), chosen);
-    EXPECT_EQ(URLRouting::fallbackBrowser(), chosen);
-    URLRouting::markReady();
-    URLRouting::receive(a);
+    context().urlRouting().setFallbackBrowser(chosen);
+    EXPECT_EQ(context().standardDefaults()->string("browser.fallbackBrowserPath"), chosen);
+    EXPECT_EQ(context().urlRouting().fallbackBrowser(), chosen);
+    context().urlRouting().markReady();
+    context().urlRouting().receive(a);
     EXPECT_EQ(openedIn(chosen), QList<QUrl>({a}));
 
     // A deleted application reads as absent, without the stored value being removed.
     ASSERT_TRUE(QFile::remove(chosen));
-    EXPECT_EQ(URLRouting::fallbackBrowser(), std::nullopt);
-    URLRouting::receive(b);
+    EXPECT_EQ(context().urlRouting().fallbackBrowser(), std::nullopt);
+    context().urlRouting().receive(b);
     EXPECT_EQ(openedIn(kSystemBrowser), QList<QUrl>({b}));
-    EXPECT_EQ(Orbel::standardDefaults()->string("browser.fallbackBrowserPath"), chosen);
+    EXPECT_EQ(context().standardDefaults()->string("browser.fallbackBrowserPath"), chosen);
 
-    URLRouting::setFallbackBrowser(std::nullopt);
-    EXPECT_FALSE(Orbel::standardDefaults()->hasStoredValue("browser.fallbackBrowserPath"));
+    context().urlRouting().setFallbackBrowser(std::nullopt);
+    EXPECT_FALSE(context().standardDefaults()->hasStoredValue("browser.fallbackBrowserPath"));
 }
 
 TEST_F(URLRoutingTest, AFallbackOpenThatFailsIsLoggedWithTheLink) {
     sim.workspace->failingApps[kSystemBrowser] = "programa não encontrado: firefox-esr";
-    URLRouting::markReady();
-    URLRouting::receive(QUrl("https://example.org/relatorio?id=7"));
+    context().urlRouting().markReady();
+    context().urlRouting().receive(QUrl("https://example.org/relatorio?id=7"));
     EXPECT_TRUE(sim.log->lines.isEmpty()) << "the outcome arrives later";
     sim.scheduler->drain();
     ASSERT_EQ(sim.log->lines.size(), 1);
@@ -149,7 +149,7 @@ TEST_F(URLRoutingTest, AFallbackOpenThatFailsIsLoggedWithTheLink) {
 
 TEST_F(URLRoutingTest, NoBrowserAtAllIsLoggedWithTheLink) {
     sim.workspace->systemBrowserPath.reset();
-    URLRouting::openInFallback(a);
+    context().urlRouting().openInFallback(a);
     ASSERT_EQ(sim.log->lines.size(), 1);
     EXPECT_TRUE(sim.log->lines[0].contains(a.toString()));
     EXPECT_TRUE(sim.workspace->opens.empty());

@@ -86,7 +86,7 @@ TEST_F(X11BackendTest, AToastShowsCentredNearTheBottomWithoutTakingFocusAndThenH
     editor.activateWindow();
     ASSERT_TRUE(waitFor([&] { return x11->activeWindow() == static_cast<xcb_window_t>(editor.winId()); }));
 
-    OrbelToast::show("Link copiado", "link", std::nullopt, 1.6);
+    context().toast().show("Link copiado", "link", std::nullopt, 1.6);
     QWidget* toast = toastWindow();
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(waitFor(
@@ -112,15 +112,15 @@ TEST_F(X11BackendTest, TheAccessoryPolicyKeepsOurWindowsOutOfTheTaskbar) {
     QWidget settings;
     settings.setWindowTitle("Ajustes");
     settings.resize(500, 400);
-    DockPresence::shared().start();
-    DockPresence::shared().noteWillOpenWindow();
+    context().dockPresence().start();
+    context().dockPresence().noteWillOpenWindow();
     settings.show();
-    DockPresence::shared().refresh();
+    context().dockPresence().refresh();
     EXPECT_EQ(application->activationPolicy(), platform::ActivationPolicy::regular);
     ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(settings.winId())); }));
     EXPECT_TRUE(waitFor([&] { return !hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
 
-    DockPresence::shared().setMode(DockPresence::Mode::never);
+    context().dockPresence().setMode(DockPresence::Mode::never);
     EXPECT_TRUE(waitFor([&] { return hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
     EXPECT_TRUE(hasState(&settings, ewmh->_NET_WM_STATE_SKIP_PAGER));
 
@@ -132,7 +132,7 @@ TEST_F(X11BackendTest, TheAccessoryPolicyKeepsOurWindowsOutOfTheTaskbar) {
     ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(second.winId())); }));
     EXPECT_TRUE(waitFor([&] { return hasState(&second, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
 
-    DockPresence::shared().setMode(DockPresence::Mode::withWindows);
+    context().dockPresence().setMode(DockPresence::Mode::withWindows);
     EXPECT_TRUE(waitFor([&] { return !hasState(&settings, ewmh->_NET_WM_STATE_SKIP_TASKBAR); }));
 
     // Closing every window gives the accessory policy back once the event has been handled.
@@ -235,7 +235,7 @@ TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsF
     window.move(window.x() + 40, window.y() + 30);
     const QRectF moved = ownWindows->frame(&window);
     EXPECT_TRUE(waitFor([&] {
-        return Orbel::standardDefaults()->string("NSWindow Frame X11Test") ==
+        return context().standardDefaults()->string("NSWindow Frame X11Test") ==
                QString("%1 %2 500 400").arg(moved.x()).arg(moved.y());
     }));
     QWidget again;

@@ -48,7 +48,6 @@ protected:
     void TearDown() override {
         if (other)
             xcb_disconnect(other);
-        HotKeyCenter::resetShared();
         hotKeys.reset();
         test::SimTest::TearDown();
     }
@@ -116,10 +115,8 @@ protected:
 TEST_F(X11HotKeysTest, ATypedCombinationRunsItsActionOnce) {
     int runs = 0;
     int marker = 0;
-    ASSERT_TRUE(
-        HotKeyCenter::shared().registerKey("test.k", KeyCombo(40, command | option), [&] { ++runs; }));
-    ASSERT_TRUE(
-        HotKeyCenter::shared().registerKey("test.l", KeyCombo(37, command | option), [&] { ++marker; }));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.k", KeyCombo(40, command | option), [&] { ++runs; }));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.l", KeyCombo(37, command | option), [&] { ++marker; }));
 
     // K, then L: once L's action ran, everything K caused has arrived too.
     typeWithSuperAlt({KEY_K, KEY_L});
@@ -130,10 +127,8 @@ TEST_F(X11HotKeysTest, ATypedCombinationRunsItsActionOnce) {
 TEST_F(X11HotKeysTest, CapsLockAndNumLockDoNotMatter) {
     int runs = 0;
     int marker = 0;
-    ASSERT_TRUE(
-        HotKeyCenter::shared().registerKey("test.k", KeyCombo(40, command | option), [&] { ++runs; }));
-    ASSERT_TRUE(
-        HotKeyCenter::shared().registerKey("test.l", KeyCombo(37, command | option), [&] { ++marker; }));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.k", KeyCombo(40, command | option), [&] { ++runs; }));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.l", KeyCombo(37, command | option), [&] { ++marker; }));
 
     const auto toggle = [&](std::uint16_t lockKey) {
         fakeKey(xcb_keycode_t(lockKey + 8), true);
@@ -190,12 +185,12 @@ TEST_F(X11HotKeysTest, AHeldKeyFiresOnceHowEverTheServerRepeatsIt) {
 
 TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefused) {
     otherGrabs(KEY_J, kSuperAlt);
-    EXPECT_FALSE(HotKeyCenter::shared().registerKey("test.j", KeyCombo(38, command | option), [] {}));
-    EXPECT_FALSE(HotKeyCenter::shared().isInForce("test.j"));
+    EXPECT_FALSE(context().hotKeys().registerKey("test.j", KeyCombo(38, command | option), [] {}));
+    EXPECT_FALSE(context().hotKeys().isInForce("test.j"));
 
     xcb_ungrab_key(other, KEY_J + 8, root, kSuperAlt);
     syncOther();
-    EXPECT_TRUE(HotKeyCenter::shared().registerKey("test.j", KeyCombo(38, command | option), [] {}));
+    EXPECT_TRUE(context().hotKeys().registerKey("test.j", KeyCombo(38, command | option), [] {}));
     EXPECT_FALSE(otherCanGrab(KEY_J, kSuperAlt));
 }
 
@@ -203,19 +198,19 @@ TEST_F(X11HotKeysTest, ARefusalUndoesTheLockVariantsAlreadyGrabbed) {
     // The other client holds only the Num Lock variant: the plain one is granted to us first,
     // and must be given back when the whole registration is refused.
     otherGrabs(KEY_U, kSuperAlt | kNumLock);
-    EXPECT_FALSE(HotKeyCenter::shared().registerKey("test.u", KeyCombo(32, command | option), [] {}));
+    EXPECT_FALSE(context().hotKeys().registerKey("test.u", KeyCombo(32, command | option), [] {}));
     EXPECT_TRUE(otherCanGrab(KEY_U, kSuperAlt));
     EXPECT_TRUE(otherCanGrab(KEY_U, kSuperAlt | XCB_MOD_MASK_LOCK));
 }
 
 TEST_F(X11HotKeysTest, UnregisteringGivesTheKeyBackInEveryLockState) {
-    ASSERT_TRUE(HotKeyCenter::shared().registerKey("test.i", KeyCombo(34, command | option), [] {}));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.i", KeyCombo(34, command | option), [] {}));
     EXPECT_FALSE(otherCanGrab(KEY_I, kSuperAlt));
     EXPECT_FALSE(otherCanGrab(KEY_I, kSuperAlt | XCB_MOD_MASK_LOCK | kNumLock));
     // Our own second claim on the same combination is refused as well.
-    EXPECT_FALSE(HotKeyCenter::shared().registerKey("test.i2", KeyCombo(34, command | option), [] {}));
+    EXPECT_FALSE(context().hotKeys().registerKey("test.i2", KeyCombo(34, command | option), [] {}));
 
-    HotKeyCenter::shared().unregister("test.i");
+    context().hotKeys().unregister("test.i");
     EXPECT_TRUE(otherCanGrab(KEY_I, kSuperAlt));
     EXPECT_TRUE(otherCanGrab(KEY_I, kSuperAlt | XCB_MOD_MASK_LOCK | kNumLock));
 }

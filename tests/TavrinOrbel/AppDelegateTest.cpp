@@ -18,11 +18,15 @@ protected:
         sim.workspace->systemBrowserPath = "/usr/share/applications/firefox-esr.desktop";
     }
     std::unique_ptr<AppDelegate> makeDelegate() {
-        auto delegate = std::make_unique<AppDelegate>([this] {
-            ++factoryCalls;
-            tool = std::make_shared<FakeTool>("awake", QStringList{"com.quilvor.Drowsel"});
-            offByChoice = std::make_shared<FakeTool>("halvex");
-            return std::vector<std::shared_ptr<ToolModule>>{tool, offByChoice};
+        auto delegate = std::make_unique<AppDelegate>(std::vector<ToolFactory>{
+            [this](AppContext&) {
+                ++factoryCalls;
+                return tool = std::make_shared<FakeTool>("awake", QStringList{"com.quilvor.Drowsel"});
+            },
+            [this](AppContext&) {
+                ++factoryCalls;
+                return offByChoice = std::make_shared<FakeTool>("halvex");
+            },
         });
         delegate->setSettingsPresenter([this](const std::optional<QString>& id) { shown.push_back(id); });
         return delegate;
@@ -49,8 +53,8 @@ TEST_F(AppDelegateTest, TheFirstLaunchStartsTheToolsAndOpensTheGeneralSettingsOn
         EXPECT_FALSE(offByChoice->isRunning());
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], std::nullopt);
-        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("hasLaunched"));
-        EXPECT_TRUE(Orbel::standardDefaults()->boolValue("imported.awake"));
+        EXPECT_TRUE(context().standardDefaults()->boolValue("hasLaunched"));
+        EXPECT_TRUE(context().standardDefaults()->boolValue("imported.awake"));
         ASSERT_EQ(sim.statusItems->items().size(), 1u);
 
         delegate->willTerminate();
@@ -101,7 +105,8 @@ TEST_F(AppDelegateTest, ALinksSenderIsTheRunningApplicationOfTheProcessThatSentI
                                             "/usr/share/applications/org.gnome.Evolution.desktop"};
     sim.workspace->running = {{"firefox-esr", 4000, "Firefox ESR"}, mail};
     std::vector<URLRouting::Sender> senders;
-    URLRouting::setHandler([&](const QUrl&, const URLRouting::Sender& sender) { senders.push_back(sender); });
+    delegate->context().urlRouting().setHandler(
+        [&](const QUrl&, const URLRouting::Sender& sender) { senders.push_back(sender); });
 
     sim.application->openURLs({QUrl("https://example.org/c")}, std::int64_t(4321));
     // A process that has gone, and a link the system could not credit to anyone.
@@ -118,18 +123,18 @@ TEST_F(AppDelegateTest, ALinksSenderIsTheRunningApplicationOfTheProcessThatSentI
 }
 
 TEST_F(AppDelegateTest, ReopeningWithoutWindowsShowsTheGeneralPage) {
-    Orbel::standardDefaults()->set("hasLaunched", true);
+    context().standardDefaults()->set("hasLaunched", true);
     auto delegate = makeDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
     sim.application->reopen();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], std::nullopt);
-    Orbel::openSettings(QString("awake"));
+    delegate->context().openSettings(QString("awake"));
     EXPECT_EQ(shown.back(), QString("awake"));
 }
 
 TEST_F(AppDelegateTest, AReplacedApplicationQuittingReachesItsToolHalfASecondLater) {
-    Orbel::standardDefaults()->set("hasLaunched", true);
+    context().standardDefaults()->set("hasLaunched", true);
     auto delegate = makeDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
     sim.workspace->running.push_back({"com.quilvor.Drowsel", 99, "Drowsel"});

@@ -25,7 +25,7 @@ using test::SettingsTest;
 
 TEST_F(SettingsTest, CardsListEveryToolAndTheirSwitchActsWithoutLeavingThePage) {
     registry = nullptr;
-    Orbel::standardDefaults()->set("enabled.ambrix", false);
+    context().standardDefaults()->set("enabled.ambrix", false);
     presented();
     GeneralPage* page = generalPage();
     ASSERT_EQ(page->toolCards().size(), 3u);
@@ -116,7 +116,7 @@ TEST_F(SettingsTest, ALoginItemWaitingForApprovalCountsAsOnAndOffersTheSettings)
 }
 
 TEST_F(SettingsTest, DockPickerShowsTheStoredModeAndAppliesAChoiceAtOnce) {
-    Orbel::standardDefaults()->set("dockIcon", "never");
+    context().standardDefaults()->set("dockIcon", "never");
     const int writes = sim.preferences->writeCount("br.com.tavrin.orbel");
     presented();
     SettingsPickerRow* row = generalPage()->dockRow();
@@ -129,12 +129,12 @@ TEST_F(SettingsTest, DockPickerShowsTheStoredModeAndAppliesAChoiceAtOnce) {
     EXPECT_EQ(picker->currentIndex(), 2);
     EXPECT_EQ(sim.application->policy, platform::ActivationPolicy::accessory);
     // Showing the stored choice writes nothing (the window's frame aside).
-    EXPECT_EQ(Orbel::standardDefaults()->string("dockIcon"), QString("never"));
+    EXPECT_EQ(context().standardDefaults()->string("dockIcon"), QString("never"));
     EXPECT_LE(sim.preferences->writeCount("br.com.tavrin.orbel"), writes + 1);
 
     picker->setCurrentIndex(1);
-    EXPECT_EQ(Orbel::standardDefaults()->string("dockIcon"), QString("always"));
-    EXPECT_EQ(DockPresence::shared().mode(), DockPresence::Mode::always);
+    EXPECT_EQ(context().standardDefaults()->string("dockIcon"), QString("always"));
+    EXPECT_EQ(context().dockPresence().mode(), DockPresence::Mode::always);
     EXPECT_EQ(sim.application->policy, platform::ActivationPolicy::regular);
 }
 

@@ -1,4 +1,5 @@
 #include "TavrinOrbel/LegacyApps.h"
+#include "OrbelCore/Orbel.h"
 #include "TavrinOrbel/ToolCatalog.h"
 #include "tests/support/SimTest.h"
 
@@ -13,7 +14,7 @@ class LegacyAppsTest : public test::SimTest {
 protected:
     std::vector<ToolInfo> infos() {
         std::vector<ToolInfo> result;
-        for (const auto& tool : makeTools())
+        for (const auto& tool : makeTools(context()))
             result.push_back(tool->info());
         return result;
     }
@@ -35,24 +36,24 @@ TEST_F(LegacyAppsTest, SettingsAreImportedWithoutWindowAndStatusItemKeys) {
     sim.preferences->setForeignDomain("br.com.tavrin.vistrel", {{"NSWindow Frame Editor", "0 0 10 10"},
                                                                 {"NSStatusItem Visible", true},
                                                                 {"saveFolderPath", "/home/ana/Capturas"}});
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
     EXPECT_EQ(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel"),
               (QVariantMap{{"saveFolderPath", "/home/ana/Capturas"}}));
     EXPECT_TRUE(sim.log->contains("Tavrin Orbel: ajustes de br.com.tavrin.vistrel importados (1 chaves)"));
-    auto standard = Orbel::standardDefaults();
+    auto standard = context().standardDefaults();
     for (const char* id : {"vistrel", "ambrix", "halvex", "awake", "presentation"})
         EXPECT_TRUE(standard->boolValue(QString("imported.") + id)) << id;
 }
 
 TEST_F(LegacyAppsTest, SettingsNeverOverwriteAndImportOnlyOnce) {
     sim.preferences->setForeignDomain("br.com.tavrin.ambrix", {{"maxItems", 500}});
-    Orbel::defaults("ambrix")->set("maxItems", 100);
-    LegacyApps::importIfNeeded(infos());
-    EXPECT_EQ(Orbel::defaults("ambrix")->integer("maxItems"), 100);
+    context().defaults("ambrix")->set("maxItems", 100);
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
+    EXPECT_EQ(context().defaults("ambrix")->integer("maxItems"), 100);
 
-    Orbel::defaults("ambrix")->remove("maxItems");
-    LegacyApps::importIfNeeded(infos());
-    EXPECT_FALSE(Orbel::defaults("ambrix")->hasStoredValue("maxItems"));
+    context().defaults("ambrix")->remove("maxItems");
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
+    EXPECT_FALSE(context().defaults("ambrix")->hasStoredValue("maxItems"));
 }
 
 TEST_F(LegacyAppsTest, DataIsCopiedWithSubFoldersOnlyIntoAnEmptyFolder) {
@@ -61,7 +62,7 @@ TEST_F(LegacyAppsTest, DataIsCopiedWithSubFoldersOnlyIntoAnEmptyFolder) {
     write(formerFolder("Ambrix") + "/history.json", "[]");
     write(dataFolder("Ambrix") + "/mine.json", "keep");
 
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
     EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/varal/A/item.json"));
     EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/notes.txt"));
     EXPECT_FALSE(QFileInfo::exists(dataFolder("Ambrix") + "/history.json"));
@@ -72,24 +73,24 @@ TEST_F(LegacyAppsTest, DataIsCopiedWithSubFoldersOnlyIntoAnEmptyFolder) {
 }
 
 TEST_F(LegacyAppsTest, AMissingFormerFolderLogsNothingAndStillCountsAsDone) {
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
     EXPECT_FALSE(sim.log->contains("dados de"));
-    EXPECT_TRUE(Orbel::standardDefaults()->boolValue("imported.vistrel"));
+    EXPECT_TRUE(context().standardDefaults()->boolValue("imported.vistrel"));
 }
 
 TEST_F(LegacyAppsTest, AnInterruptedDataCopyIsFinishedAtTheNextLaunchWithoutOverwriting) {
     write(formerFolder("Vistrel") + "/a.png", "A");
     write(formerFolder("Vistrel") + "/b.png", "B");
     sim.fileSystem->failNextMove(dataFolder("Vistrel") + "/.b.png.importing");
-    LegacyApps::importIfNeeded(infos());
-    auto standard = Orbel::standardDefaults();
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
+    auto standard = context().standardDefaults();
     EXPECT_FALSE(standard->boolValue("imported.vistrel"));
     EXPECT_TRUE(QFileInfo::exists(dataFolder("Vistrel") + "/a.png"));
     EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/b.png"));
     EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/.b.png.importing"));
 
     write(dataFolder("Vistrel") + "/a.png", "edited since");
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*context().standardDefaults(), infos());
     EXPECT_TRUE(standard->boolValue("imported.vistrel"));
     QFile b(dataFolder("Vistrel") + "/b.png");
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -103,23 +104,23 @@ TEST_F(LegacyAppsTest, ACopyThatKeepsFailingIsResumedOnceThenGivenUpWithWhatWasL
     write(formerFolder("Vistrel") + "/a.png", "A");
     write(formerFolder("Vistrel") + "/b.png", "B");
     write(formerFolder("Vistrel") + "/c.png", "C");
-    auto standard = Orbel::standardDefaults();
+    auto standard = context().standardDefaults();
     const QString failing = dataFolder("Vistrel") + "/.b.png.importing";
 
     sim.fileSystem->failNextMove(failing);
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*standard, infos());
     EXPECT_FALSE(standard->boolValue("imported.vistrel"));
     EXPECT_FALSE(sim.log->contains("não copiados")) << "the next launch tries again";
 
     sim.fileSystem->failNextMove(failing);
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*standard, infos());
     EXPECT_TRUE(standard->boolValue("imported.vistrel"));
     EXPECT_TRUE(
         sim.log->contains("Tavrin Orbel: dados de " + formerFolder("Vistrel") + " não copiados: b.png"));
 
     // The folder is the user's now: nothing is copied into it any more.
     const auto linesBefore = sim.log->lines.size();
-    LegacyApps::importIfNeeded(infos());
+    LegacyApps::importIfNeeded(*standard, infos());
     EXPECT_FALSE(QFileInfo::exists(dataFolder("Vistrel") + "/b.png"));
     EXPECT_EQ(sim.log->lines.size(), linesBefore);
 }

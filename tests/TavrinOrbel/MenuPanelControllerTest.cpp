@@ -24,8 +24,9 @@ protected:
         SimTest::SetUp();
         tool = std::make_shared<FakeTool>("awake");
         tool->start();
-        registry = std::make_unique<ToolRegistry>(std::vector<std::shared_ptr<ToolModule>>{tool});
-        panel = std::make_unique<MenuPanelController>(*registry);
+        registry = std::make_unique<ToolRegistry>(context().standardDefaults(),
+                                                  std::vector<std::shared_ptr<ToolModule>>{tool});
+        panel = std::make_unique<MenuPanelController>(context().panelState(), *registry);
     }
     void TearDown() override {
         panel.reset();
@@ -140,19 +141,19 @@ TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOn
         {"br.com.tavrin.orbel", sim.appInfo->pid, "Tavrin Orbel"}};
     sim.windows->bringToFront(777, false);
     panel->present(button(1000), area);
-    ASSERT_TRUE(MenuPanelState::previousApp().has_value());
-    EXPECT_EQ(MenuPanelState::previousApp()->pid, 777);
-    EXPECT_EQ(MenuPanelState::previousApp()->identity, "org.gnome.TextEditor");
-    EXPECT_EQ(MenuPanelState::previousApp()->name, "Editor de Texto");
+    ASSERT_TRUE(context().panelState().previousApp().has_value());
+    EXPECT_EQ(context().panelState().previousApp()->pid, 777);
+    EXPECT_EQ(context().panelState().previousApp()->identity, "org.gnome.TextEditor");
+    EXPECT_EQ(context().panelState().previousApp()->name, "Editor de Texto");
     sim.windows->bringToFront(sim.appInfo->pid, false);
     panel->present(button(1000), area);
-    EXPECT_FALSE(MenuPanelState::previousApp().has_value());
+    EXPECT_FALSE(context().panelState().previousApp().has_value());
     // No window in front: nothing to act on, and the last opening's application is forgotten.
     sim.windows->bringToFront(777, false);
     panel->present(button(1000), area);
     sim.windows->frontmostPid.reset();
     panel->present(button(1000), area);
-    EXPECT_FALSE(MenuPanelState::previousApp().has_value());
+    EXPECT_FALSE(context().panelState().previousApp().has_value());
 }
 
 TEST_F(MenuPanelControllerTest, ThePanelTakesKeysWithoutActivatingAndEscapeClosesIt) {

@@ -19,6 +19,7 @@ protected:
         for (const char* id : {"a", "b", "c", "d"})
             tools.push_back(std::make_shared<FakeTool>(id));
         registry = std::make_unique<ToolRegistry>(
+            context().standardDefaults(),
             std::vector<std::shared_ptr<ToolModule>>(tools.begin(), tools.end()));
     }
     void TearDown() override {
@@ -105,7 +106,7 @@ TEST_F(MenuPanelViewTest, BlocksReachTheirControlAndFollowTheLayout) {
     EXPECT_FALSE(controlOf("a").isCollapsed);
     controlOf("a").toggleCollapsed();
     EXPECT_TRUE(controlOf("a").isCollapsed);
-    EXPECT_EQ(Orbel::standardDefaults()->array("panel.collapsed"), QVariantList{"a"});
+    EXPECT_EQ(context().standardDefaults()->array("panel.collapsed"), QVariantList{"a"});
 
     controlOf("b").openSettings();
     ASSERT_EQ(opened.size(), 1u);
@@ -113,7 +114,7 @@ TEST_F(MenuPanelViewTest, BlocksReachTheirControlAndFollowTheLayout) {
 
     controlOf("b").hide();
     EXPECT_EQ(view->shownBlockIds(), QStringList{"a"});
-    EXPECT_EQ(Orbel::standardDefaults()->array("panel.hidden"), QVariantList{"b"});
+    EXPECT_EQ(context().standardDefaults()->array("panel.hidden"), QVariantList{"b"});
 }
 
 TEST_F(MenuPanelViewTest, QuitNeedsConfirmationAndTheHeightIsReportedWhenItChanges) {

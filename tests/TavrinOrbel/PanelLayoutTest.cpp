@@ -8,7 +8,7 @@ namespace {
 
 class PanelLayoutTest : public test::SimTest {
 protected:
-    std::shared_ptr<platform::PreferenceSuite> standard() { return Orbel::standardDefaults(); }
+    std::shared_ptr<platform::PreferenceSuite> standard() { return context().standardDefaults(); }
 };
 
 TEST_F(PanelLayoutTest, CollapsedIdsAreStoredSorted) {

@@ -44,7 +44,7 @@ protected:
 
     ToolRegistry& makeRegistry() {
         registry = std::make_unique<ToolRegistry>(
-            std::vector<std::shared_ptr<ToolModule>>{vistrel, ambrix, newfile});
+            context().standardDefaults(), std::vector<std::shared_ptr<ToolModule>>{vistrel, ambrix, newfile});
         for (const auto& tool : registry->tools()) {
             if (registry->isEnabled(tool->info().id))
                 tool->start();
@@ -54,7 +54,7 @@ protected:
     SettingsWindowController& makeController() {
         if (!registry)
             makeRegistry();
-        controller = std::make_unique<SettingsWindowController>(*registry);
+        controller = std::make_unique<SettingsWindowController>(context(), *registry);
         return *controller;
     }
     SettingsWindowController& presented(const std::optional<QString>& tool = std::nullopt) {

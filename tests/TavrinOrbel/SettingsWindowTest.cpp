@@ -80,7 +80,7 @@ TEST_F(SettingsTest, OpeningOverAFullScreenApplicationKeepsTheDockIconHidden) {
     sim.windows->bringToFront(77, true);
     presented(QString("vistrel"));
     EXPECT_EQ(sim.application->policy, ActivationPolicy::accessory);
-    EXPECT_TRUE(DockPresence::shared().suppressedForFullScreen());
+    EXPECT_TRUE(context().dockPresence().suppressedForFullScreen());
 }
 
 TEST_F(SettingsTest, ClosingOnlyHidesTheWindowAndPresentingAgainShowsIt) {
@@ -159,7 +159,7 @@ TEST_F(SettingsTest, FirstOpeningIsCentredAtItsContentSizeAndTheFrameIsKept) {
     EXPECT_EQ(sim.ownWindows->frame(window.window()), QRectF(260, 97.5, 920, 680));
     EXPECT_EQ(window.window()->minimumSize(), QSize(780, 520));
     sim.ownWindows->userSetsFrame(window.window(), QRectF(100, 50, 1000, 700));
-    EXPECT_EQ(Orbel::standardDefaults()->string(kFrameKey), QString("100 50 1000 700"));
+    EXPECT_EQ(context().standardDefaults()->string(kFrameKey), QString("100 50 1000 700"));
 
     // The next run puts the window back where the user left it.
     controller.reset();
@@ -177,7 +177,7 @@ TEST_F(SettingsTest, ASavedFrameThatCannotBeUsedIsReplacedByTheCentredOne) {
     };
     for (const QVariant& value : saved) {
         SCOPED_TRACE(value.toString().toStdString());
-        Orbel::standardDefaults()->set(kFrameKey, value);
+        context().standardDefaults()->set(kFrameKey, value);
         controller.reset();
         auto& window = makeController();
         EXPECT_EQ(sim.ownWindows->frame(window.window()), QRectF(260, 97.5, 920, 680));

@@ -16,8 +16,8 @@ class StatusMenuControllerTest : public test::SimTest {
 protected:
     void build(std::vector<std::shared_ptr<FakeTool>> tools) {
         std::vector<std::shared_ptr<ToolModule>> modules(tools.begin(), tools.end());
-        registry = std::make_unique<ToolRegistry>(modules);
-        controller = std::make_unique<StatusMenuController>(*registry);
+        registry = std::make_unique<ToolRegistry>(context().standardDefaults(), modules);
+        controller = std::make_unique<StatusMenuController>(context().panelState(), *registry);
         item = sim.statusItems->items().back();
     }
     void TearDown() override {

@@ -30,7 +30,7 @@ TEST_F(SettingsTest, HeaderSwitchStartsAndStopsTheToolAndDimsItsSettings) {
     test::clickCenter(toggle);
     EXPECT_FALSE(ambrix->running);
     EXPECT_EQ(ambrix->stops, 1);
-    EXPECT_EQ(Orbel::standardDefaults()->storedObject("enabled.ambrix"), QVariant(false));
+    EXPECT_EQ(context().standardDefaults()->storedObject("enabled.ambrix"), QVariant(false));
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(page->settingsView()->isEnabled());
     EXPECT_DOUBLE_EQ(page->settingsOpacity(), 0.5);
@@ -45,7 +45,7 @@ TEST_F(SettingsTest, HeaderSwitchStartsAndStopsTheToolAndDimsItsSettings) {
 }
 
 TEST_F(SettingsTest, APageOpenedForASwitchedOffToolShowsItInert) {
-    Orbel::standardDefaults()->set("enabled.newfile", false);
+    context().standardDefaults()->set("enabled.newfile", false);
     presented(QString("newfile"));
     EXPECT_FALSE(toolPage()->header()->toggle()->isChecked());
     EXPECT_FALSE(toolPage()->settingsView()->isEnabled());
@@ -67,7 +67,7 @@ TEST_F(SettingsTest, PanelSwitchHidesAndBringsBackTheBlock) {
     EXPECT_TRUE(row->toggle()->isChecked());
 
     test::clickCenter(row->toggle());
-    EXPECT_EQ(Orbel::standardDefaults()->storedObject("panel.hidden"), QVariant(QVariantList{"vistrel"}));
+    EXPECT_EQ(context().standardDefaults()->storedObject("panel.hidden"), QVariant(QVariantList{"vistrel"}));
     EXPECT_FALSE(row->toggle()->isChecked());
 
     // Hidden from the panel itself, the switch follows; switching it on brings the block back.
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, PanelSwitchHidesAndBringsBackTheBlock) {
     registry->panelLayout().setShown("vistrel", false);
     EXPECT_FALSE(row->toggle()->isChecked());
     test::clickCenter(row->toggle());
-    EXPECT_EQ(Orbel::standardDefaults()->storedObject("panel.hidden"), QVariant(QVariantList{}));
+    EXPECT_EQ(context().standardDefaults()->storedObject("panel.hidden"), QVariant(QVariantList{}));
 }
 
 TEST_F(SettingsTest, LegacyWarningFollowsTheReplacedApplicationWhileThePageIsOnScreen) {

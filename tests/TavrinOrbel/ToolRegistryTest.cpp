@@ -18,7 +18,7 @@ using CountingTool = test::FakeTool;
 class ToolRegistryTest : public test::SimTest {};
 
 TEST_F(ToolRegistryTest, TheTenToolsComeInTheirFixedOrderAndAllDefaultOn) {
-    ToolRegistry registry(makeTools());
+    ToolRegistry registry(context().standardDefaults(), makeTools(context()));
     QStringList ids;
     for (const auto& tool : registry.tools())
         ids << tool->info().id;
@@ -33,7 +33,7 @@ TEST_F(ToolRegistryTest, OnlyStoredBooleansCountAsChoices) {
     sim.preferences->preload("br.com.tavrin.orbel", {{"enabled.awake", QString("false")},
                                                      {"enabled.halvex", QVariant::fromValue<qint64>(0)},
                                                      {"enabled.spaces", false}});
-    ToolRegistry registry(makeTools());
+    ToolRegistry registry(context().standardDefaults(), makeTools(context()));
     EXPECT_TRUE(registry.isEnabled("awake"));
     EXPECT_TRUE(registry.isEnabled("halvex"));
     EXPECT_FALSE(registry.isEnabled("spaces"));
@@ -41,20 +41,20 @@ TEST_F(ToolRegistryTest, OnlyStoredBooleansCountAsChoices) {
 
 TEST_F(ToolRegistryTest, SwitchingOffTwiceStopsOnceAndWritesOnce) {
     auto tool = std::make_shared<CountingTool>("awake");
-    ToolRegistry registry({tool});
+    ToolRegistry registry(context().standardDefaults(), {tool});
     tool->start();
     const int writes = sim.preferences->writeCount("br.com.tavrin.orbel");
     registry.setEnabled("awake", false);
     registry.setEnabled("awake", false);
     EXPECT_EQ(tool->stops, 1);
     EXPECT_EQ(sim.preferences->writeCount("br.com.tavrin.orbel"), writes + 1);
-    EXPECT_TRUE(Orbel::standardDefaults()->isBool("enabled.awake"));
+    EXPECT_TRUE(context().standardDefaults()->isBool("enabled.awake"));
     registry.setEnabled("awake", true);
     EXPECT_EQ(tool->starts, 2);
 }
 
 TEST_F(ToolRegistryTest, AnUnknownIdChangesAndWritesNothing) {
-    ToolRegistry registry({std::make_shared<CountingTool>("awake")});
+    ToolRegistry registry(context().standardDefaults(), {std::make_shared<CountingTool>("awake")});
     registry.setEnabled("nosuchtool", false);
     EXPECT_EQ(sim.preferences->writeCount("br.com.tavrin.orbel"), 0);
     EXPECT_EQ(registry.enabled().size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(ToolRegistryTest, AnUnknownIdChangesAndWritesNothing) {
 TEST_F(ToolRegistryTest, StopAllStopsOnlyRunningTools) {
     auto running = std::make_shared<CountingTool>("a");
     auto idle = std::make_shared<CountingTool>("b");
-    ToolRegistry registry({running, idle});
+    ToolRegistry registry(context().standardDefaults(), {running, idle});
     running->start();
     registry.stopAll();
     EXPECT_EQ(running->stops, 1);
@@ -75,7 +75,7 @@ TEST_F(ToolRegistryTest, ReplacedApplicationsReachEveryRunningToolHalfASecondLat
     auto first = std::make_shared<CountingTool>("vistrel", QStringList{"br.com.tavrin.vistrel"});
     auto second = std::make_shared<CountingTool>("other", QStringList{"br.com.tavrin.vistrel"});
     auto stopped = std::make_shared<CountingTool>("off", QStringList{"br.com.tavrin.vistrel"});
-    ToolRegistry registry({first, second, stopped});
+    ToolRegistry registry(context().standardDefaults(), {first, second, stopped});
     first->start();
     second->start();
     const double quitAt = sim.scheduler->uptime();
@@ -94,7 +94,7 @@ TEST_F(ToolRegistryTest, ReplacedApplicationsReachEveryRunningToolHalfASecondLat
 
 TEST_F(ToolRegistryTest, AToolSwitchedOffBeforeTheDelayIsNotRevived) {
     auto tool = std::make_shared<CountingTool>("vistrel", QStringList{"br.com.tavrin.vistrel"});
-    ToolRegistry registry({tool});
+    ToolRegistry registry(context().standardDefaults(), {tool});
     tool->start();
     registry.applicationDidTerminate("br.com.tavrin.vistrel");
     registry.setEnabled("vistrel", false);
@@ -104,7 +104,7 @@ TEST_F(ToolRegistryTest, AToolSwitchedOffBeforeTheDelayIsNotRevived) {
 
 TEST_F(ToolRegistryTest, SettingsPagesAreMadeOncePerTool) {
     auto tool = std::make_shared<CountingTool>("awake");
-    ToolRegistry registry({tool});
+    ToolRegistry registry(context().standardDefaults(), {tool});
     QWidget* page = registry.settingsView("awake");
     EXPECT_EQ(registry.settingsView("awake"), page);
     EXPECT_EQ(tool->pagesMade, 1);

@@ -2,7 +2,7 @@
 // Draws the settings window on the simulated platform (general page, a tool page with the
 // replaced-application warning, a switched-off tool's page) in light and dark appearance.
 
-#include "OrbelCore/DockPresence.h"
+#include "OrbelCore/AppContext.h"
 #include "OrbelCore/SettingsForm.h"
 #include "Platform/Services.h"
 #include "Platform/Sim/SimPlatform.h"
@@ -47,10 +47,11 @@ int main(int argc, char** argv) {
     for (const bool dark : {false, true}) {
         sim.appInfo->dark = dark;
         const QString appearance = dark ? "dark" : "light";
-        ToolRegistry registry(makeTools());
+        AppContext context;
+        ToolRegistry registry(context.standardDefaults(), makeTools(context));
         registry.setEnabled("awake", false);
         registry.setEnabled("browser", false);
-        SettingsWindowController controller(registry);
+        SettingsWindowController controller(context, registry);
         struct Shot {
             QString name;
             std::optional<QString> tool;
@@ -78,7 +79,6 @@ int main(int argc, char** argv) {
             }
         }
         controller.window()->hide();
-        DockPresence::resetProcessState();
     }
     platform::Services::clear();
     return 0;

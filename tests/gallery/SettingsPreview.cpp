@@ -2,6 +2,7 @@
 // Opens the settings window on the real desktop backend, for looking at it on a live X server.
 // It keeps its settings wherever XDG_CONFIG_HOME points; quit it by closing the window.
 
+#include "OrbelCore/AppContext.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
@@ -17,8 +18,9 @@ using namespace orbel;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::linuxbackend::installLinuxPlatform();
-    ToolRegistry registry(makeTools());
-    SettingsWindowController settings(registry);
+    AppContext context;
+    ToolRegistry registry(context.standardDefaults(), makeTools(context));
+    SettingsWindowController settings(context, registry);
     std::optional<QString> tool;
     if (argc > 1)
         tool = QString::fromLocal8Bit(argv[1]);

@@ -17,8 +17,15 @@ namespace orbel::test {
 class FakeTool : public ToolModule {
 public:
     explicit FakeTool(QString id, QStringList replaces = {}, bool byDefault = true)
-        : m_info(id, "Ferramenta " + id, "t", "globe", SystemColor::blue, std::move(replaces), std::nullopt,
-                 std::nullopt, byDefault) {}
+        : m_info{.id = id,
+                 .name = "Ferramenta " + id,
+                 .tagline = "t",
+                 .symbol = "globe",
+                 .tint = SystemColor::blue,
+                 .replacesBundleIDs = std::move(replaces),
+                 .legacyDefaultsDomain = std::nullopt,
+                 .legacyDataFolder = std::nullopt,
+                 .enabledByDefault = byDefault} {}
 
     ToolInfo info() const override { return m_info; }
     bool isRunning() const override { return running; }

@@ -1,8 +1,5 @@
 #include "SimTest.h"
 
-#include "OrbelCore/DockPresence.h"
-#include "OrbelCore/OrbelToast.h"
-#include "OrbelCore/URLRouting.h"
 #include "Platform/Services.h"
 
 namespace orbel::test {
@@ -10,17 +7,12 @@ namespace orbel::test {
 void SimTest::SetUp() {
     ASSERT_TRUE(m_home.isValid());
     sim = platform::sim::SimPlatform::install(m_home.path());
-    Orbel::resetProcessState();
-    DockPresence::resetProcessState();
-    OrbelToast::resetProcessState();
-    URLRouting::resetProcessState();
+    m_context = std::make_unique<AppContext>();
 }
 
 void SimTest::TearDown() {
-    Orbel::resetProcessState();
-    DockPresence::resetProcessState();
-    OrbelToast::resetProcessState();
-    URLRouting::resetProcessState();
+    // The context's objects still hold platform registrations.
+    m_context.reset();
     platform::Services::clear();
 }
 

@@ -15,11 +15,6 @@ const QString kDomain = QStringLiteral("br.com.tavrin.orbel.vistrel");
 
 class AppSettingsTest : public test::SimTest {
 protected:
-    void TearDown() override {
-        AppSettings::resetShared();
-        SimTest::TearDown();
-    }
-
     QVariantMap stored() const { return sim.preferences->storedDomain(kDomain); }
     int writes() const { return sim.preferences->writeCount(kDomain); }
 
@@ -29,7 +24,7 @@ protected:
 };
 
 TEST_F(AppSettingsTest, AnEmptySuiteGivesTheDefaultsWithoutWritingThem) {
-    const AppSettings settings;
+    const AppSettings settings(context());
     EXPECT_EQ(settings.defaults()->name(), kDomain);
     EXPECT_EQ(settings.outputScale(), OutputScale::points);
     EXPECT_EQ(settings.maxLongEdge(), 0);
@@ -103,8 +98,11 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.preferences->preload(kDomain, c.values);
-        const AppSettings settings;
-        c.check(settings);
+        {
+            AppContext relaunched;
+            const AppSettings settings(relaunched);
+            c.check(settings);
+        }
         // Reading never repairs what is stored.
         EXPECT_EQ(stored(), c.values);
         platform::Services::clear();
@@ -113,7 +111,7 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
 }
 
 TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
-    AppSettings settings;
+    AppSettings settings(context());
     int notified = 0;
     const auto count = [&] { ++notified; };
     for (auto sig :
@@ -154,7 +152,7 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
     EXPECT_EQ(json::decodeBytes<RGBA>(s.value("editorColor").toByteArray()), color);
 
     // What was written is what the next start reads.
-    const AppSettings relaunched;
+    const AppSettings relaunched(context());
     EXPECT_EQ(relaunched.outputScale(), OutputScale::retina);
     EXPECT_EQ(relaunched.maxLongEdge(), 2048);
     EXPECT_EQ(relaunched.format(), ImageFormat::jpeg);
@@ -165,20 +163,20 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
 }
 
 TEST_F(AppSettingsTest, AssignedValuesAreClampedOnlyAtTheNextStart) {
-    AppSettings settings;
+    AppSettings settings(context());
     settings.setJpegQuality(5);
     settings.setMaxLongEdge(-10);
     EXPECT_EQ(settings.jpegQuality(), 5);
     EXPECT_EQ(settings.maxLongEdge(), -10);
     EXPECT_EQ(stored().value("jpegQuality"), QVariant(5.0));
 
-    const AppSettings relaunched;
+    const AppSettings relaunched(context());
     EXPECT_EQ(relaunched.jpegQuality(), 1.0);
     EXPECT_EQ(relaunched.maxLongEdge(), 0);
 }
 
 TEST_F(AppSettingsTest, AValueThatCannotBeEncodedLeavesTheStoredOneInPlace) {
-    AppSettings settings;
+    AppSettings settings(context());
     settings.setEditorColor(RGBA::blue);
     const QVariant before = stored().value("editorColor");
 
@@ -191,11 +189,11 @@ TEST_F(AppSettingsTest, AValueThatCannotBeEncodedLeavesTheStoredOneInPlace) {
     badFrame.padding = std::numeric_limits<double>::quiet_NaN();
     settings.setDefaultFrame(badFrame);
     EXPECT_FALSE(stored().contains("defaultFrame"));
-    EXPECT_EQ(AppSettings().editorColor(), RGBA::blue);
+    EXPECT_EQ(AppSettings(context()).editorColor(), RGBA::blue);
 }
 
 TEST_F(AppSettingsTest, ExportOptionsComeFromTheSettingsAndTheDocument) {
-    AppSettings settings;
+    AppSettings settings(context());
     EXPECT_EQ(settings.exportOptions(),
               (ExportOptions{OutputScale::points, std::nullopt, ImageFormat::png, 0.85}));
 
@@ -218,19 +216,20 @@ TEST_F(AppSettingsTest, ExportOptionsComeFromTheSettingsAndTheDocument) {
 
 TEST_F(AppSettingsTest, ASuiteThatCannotBeOpenedFallsBackToTheStandardSuite) {
     sim.preferences->refuseSuite(kDomain);
-    AppSettings settings;
+    AppSettings settings(context());
     EXPECT_EQ(settings.defaults()->name(), "br.com.tavrin.orbel");
     settings.setFormat(ImageFormat::jpeg);
     EXPECT_EQ(sim.preferences->storedDomain("br.com.tavrin.orbel").value("format"),
               QVariant(QString("jpeg")));
 }
 
-TEST_F(AppSettingsTest, TheSharedInstanceIsMadeOnceUntilReset) {
-    AppSettings& first = AppSettings::shared();
-    EXPECT_EQ(&AppSettings::shared(), &first);
+TEST_F(AppSettingsTest, TheContextMakesItsInstanceOnceAndANewContextReadsTheSuiteAfresh) {
+    AppSettings& first = context().model<AppSettings>();
+    EXPECT_EQ(&context().model<AppSettings>(), &first);
     first.setEditorSize(StrokeSize::small);
-    AppSettings::resetShared();
-    EXPECT_EQ(AppSettings::shared().editorSize(), StrokeSize::small);
+    AppContext relaunched;
+    EXPECT_NE(&relaunched.model<AppSettings>(), &first);
+    EXPECT_EQ(relaunched.model<AppSettings>().editorSize(), StrokeSize::small);
 }
 
 } // namespace

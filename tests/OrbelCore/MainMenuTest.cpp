@@ -1,4 +1,4 @@
-#include "TavrinOrbel/MainMenu.h"
+#include "OrbelCore/MainMenu.h"
 #include "tests/support/SimTest.h"
 
 #include <QApplication>
@@ -21,13 +21,13 @@ class MainMenuTest : public test::SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        MainMenu::install([this] { ++settingsOpened; });
+        context().mainMenu().install([this] { ++settingsOpened; });
     }
     int settingsOpened = 0;
 };
 
 TEST_F(MainMenuTest, FiveMenusWithTheirItemsAndKeys) {
-    const QList<QMenu*> menus = MainMenu::menus();
+    const QList<QMenu*> menus = context().mainMenu().menus();
     ASSERT_EQ(menus.size(), 5);
     QStringList titles;
     for (QMenu* menu : menus)
@@ -52,12 +52,12 @@ TEST_F(MainMenuTest, ActionsGoToTheFirstResponderThatAnswers) {
     if (QApplication::focusWidget() != field)
         GTEST_SKIP() << "no focus on this platform";
 
-    EXPECT_TRUE(MainMenu::send(MenuAction::saveToFolder));
+    EXPECT_TRUE(context().mainMenu().send(MenuAction::saveToFolder));
     EXPECT_EQ(window.performed, std::vector<MenuAction>{MenuAction::saveToFolder});
-    EXPECT_FALSE(MainMenu::canSend(MenuAction::zoomIn));
-    EXPECT_TRUE(MainMenu::send(MenuAction::selectAll));
+    EXPECT_FALSE(context().mainMenu().canSend(MenuAction::zoomIn));
+    EXPECT_TRUE(context().mainMenu().send(MenuAction::selectAll));
     EXPECT_EQ(field->selectedText(), "texto");
-    EXPECT_TRUE(MainMenu::send(MenuAction::openSettings));
+    EXPECT_TRUE(context().mainMenu().send(MenuAction::openSettings));
     EXPECT_EQ(settingsOpened, 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(MainMenuTest, HideOrdersOutOnlyTheRegularWindows) {
     };
     for (const Case& c : cases)
         sim.ownWindows->add(c.widget, c.state);
-    EXPECT_TRUE(MainMenu::send(MenuAction::hide));
+    EXPECT_TRUE(context().mainMenu().send(MenuAction::hide));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(sim.ownWindows->record(c.widget)->visible, !c.hides);

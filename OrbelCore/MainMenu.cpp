@@ -1,6 +1,6 @@
 #include "MainMenu.h"
 
-#include "OrbelCore/Orbel.h"
+#include "Orbel.h"
 #include "Platform/Application.h"
 #include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
@@ -63,16 +63,6 @@ const std::vector<MenuDefinition>& definitions() {
     return menus;
 }
 
-struct MenuState {
-    std::function<void()> openSettings;
-    std::vector<std::unique_ptr<QMenu>> menus;
-};
-
-MenuState& state() {
-    static MenuState s;
-    return s;
-}
-
 // Text views answer the editing actions themselves.
 bool textViewAnswers(QWidget* widget, MenuAction action, bool perform) {
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -125,14 +115,19 @@ bool textViewAnswers(QWidget* widget, MenuAction action, bool perform) {
     return false;
 }
 
+} // namespace
+
+MainMenu::MainMenu() = default;
+MainMenu::~MainMenu() = default;
+
 // The application's own answers, after every view and window declined.
-bool applicationAnswers(MenuAction action, bool perform) {
+bool MainMenu::applicationAnswers(MenuAction action, bool perform) {
     QWidget* window = QApplication::activeWindow();
     switch (action) {
     case MenuAction::openSettings:
-        if (perform && state().openSettings)
-            state().openSettings();
-        return static_cast<bool>(state().openSettings);
+        if (perform && m_openSettings)
+            m_openSettings();
+        return static_cast<bool>(m_openSettings);
     case MenuAction::terminate:
         if (perform)
             platform::service<platform::Application>().terminate();
@@ -160,7 +155,7 @@ bool applicationAnswers(MenuAction action, bool perform) {
     }
 }
 
-bool dispatch(MenuAction action, bool perform) {
+bool MainMenu::dispatch(MenuAction action, bool perform) {
     QWidget* start = QApplication::focusWidget();
     if (!start)
         start = QApplication::activeWindow();
@@ -180,12 +175,9 @@ bool dispatch(MenuAction action, bool perform) {
     return applicationAnswers(action, perform);
 }
 
-} // namespace
-
 void MainMenu::install(std::function<void()> openSettings) {
-    MenuState& s = state();
-    s.openSettings = std::move(openSettings);
-    if (!s.menus.empty())
+    m_openSettings = std::move(openSettings);
+    if (!m_menus.empty())
         return;
     for (const MenuDefinition& definition : definitions()) {
         auto menu = std::make_unique<QMenu>(definition.title);
@@ -197,28 +189,28 @@ void MainMenu::install(std::function<void()> openSettings) {
             QAction* action = menu->addAction(item.title);
             action->setShortcut(item.key);
             action->setData(static_cast<int>(item.action));
-            QObject::connect(action, &QAction::triggered, [which = item.action] { MainMenu::send(which); });
+            QObject::connect(action, &QAction::triggered, [this, which = item.action] { send(which); });
         }
         // Items are enabled only while someone answers them.
         QMenu* raw = menu.get();
-        QObject::connect(raw, &QMenu::aboutToShow, raw, [raw] {
+        QObject::connect(raw, &QMenu::aboutToShow, raw, [this, raw] {
             for (QAction* action : raw->actions()) {
                 if (!action->isSeparator())
                     action->setEnabled(canSend(static_cast<MenuAction>(action->data().toInt())));
             }
         });
-        s.menus.push_back(std::move(menu));
+        m_menus.push_back(std::move(menu));
     }
 }
 
-QList<QMenu*> MainMenu::menus() {
+QList<QMenu*> MainMenu::menus() const {
     QList<QMenu*> result;
-    for (const auto& menu : state().menus)
+    for (const auto& menu : m_menus)
         result.append(menu.get());
     return result;
 }
 
-QMenuBar* MainMenu::createMenuBar(QWidget* window) {
+QMenuBar* MainMenu::createMenuBar(QWidget* window) const {
     auto* bar = new QMenuBar(window);
     for (QMenu* menu : menus())
         bar->addMenu(menu);
