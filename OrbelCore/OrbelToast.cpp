@@ -30,7 +30,7 @@ struct ToastState {
     std::uint64_t generation = 0;
 };
 
-ToastState& state() {
+ToastState& toastState() {
     static ToastState toast;
     return toast;
 }
@@ -83,7 +83,7 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
     const QRectF& visible = screen->visibleFrame;
     const QRectF frame(visible.center().x() - width / 2, visible.y() + kBottomOffset, width, height);
 
-    auto& toast = state();
+    auto& toast = toastState();
     if (!toast.panel)
         toast.panel = makePanel();
     QWidget* panel = toast.panel;
@@ -101,21 +101,21 @@ void OrbelToast::show(const QString& message, const QString& symbol, const std::
     const std::uint64_t generation = ++toast.generation;
     toast.hideWork =
         platform::service<platform::Scheduler>().after(platform::Duration(duration), [generation] {
-            auto& current = state();
+            auto& current = toastState();
             if (!current.panel || current.generation != generation)
                 return;
             QPointer<QWidget> fading = current.panel;
             platform::service<platform::OwnWindows>().animateOpacity(
                 fading, 0, kFadeOut, [fading, generation] {
                     // A toast shown while this one faded out owns the window now: leave it on screen.
-                    if (fading && state().generation == generation)
+                    if (fading && toastState().generation == generation)
                         platform::service<platform::OwnWindows>().orderOut(fading);
                 });
         });
 }
 
 void OrbelToast::resetProcessState() {
-    auto& toast = state();
+    auto& toast = toastState();
     toast.hideWork.release();
     delete toast.panel;
     toast = ToastState();

@@ -26,7 +26,7 @@ struct RoutingState {
     bool ready = false;
 };
 
-RoutingState& state() {
+RoutingState& routingState() {
     static RoutingState routing;
     return routing;
 }
@@ -39,16 +39,16 @@ void logFailure(const QUrl& link, const QString& reason) {
 } // namespace
 
 bool URLRouting::hasHandler() {
-    return static_cast<bool>(state().handler);
+    return static_cast<bool>(routingState().handler);
 }
 
 void URLRouting::setHandler(Handler handler) {
-    state().handler = std::move(handler);
+    routingState().handler = std::move(handler);
     flush();
 }
 
 void URLRouting::receive(const QUrl& link, const Sender& sender) {
-    auto& routing = state();
+    auto& routing = routingState();
     if (routing.handler) {
         // A copy, so that a handler that removes itself does not pull the rug from under its own call.
         Handler handler = routing.handler;
@@ -61,12 +61,12 @@ void URLRouting::receive(const QUrl& link, const Sender& sender) {
 }
 
 void URLRouting::markReady() {
-    state().ready = true;
+    routingState().ready = true;
     flush();
 }
 
 void URLRouting::flush() {
-    auto& routing = state();
+    auto& routing = routingState();
     if (routing.pending.empty() || (!routing.handler && !routing.ready))
         return;
     std::deque<PendingLink> queue = std::exchange(routing.pending, {});
@@ -131,7 +131,7 @@ void URLRouting::isOrbelDefault(std::function<void(bool)> answer) {
 }
 
 void URLRouting::resetProcessState() {
-    state() = RoutingState();
+    routingState() = RoutingState();
 }
 
 } // namespace orbel
