@@ -59,8 +59,7 @@ std::optional<QString> SymbolIcons::svgPath(const QString& symbol) {
         if (!reported.contains(symbol)) {
             reported.insert(symbol);
             if (platform::Services::has<platform::Log>())
-                platform::service<platform::Log>().log(
-                    QString("Tavrin Orbel: símbolo sem ícone: %1").arg(symbol));
+                platform::service<platform::Log>().log(QString("Tavrin Orbel: símbolo sem ícone: %1").arg(symbol));
         }
         return std::nullopt;
     }
