@@ -1,6 +1,7 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
 BUILD ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+# Every core, whatever the generator (Unix Makefiles builds on one core unless told).
+JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build test run bench clean
 
@@ -9,11 +10,19 @@ all: build
 deps:
 	scripts/install-deps
 
+# The generator is chosen here, after the dependencies are in (Ninja among them), and only for a new
+# build folder: an existing one keeps the generator it was configured with.
 configure: deps
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)"
+	if [ -f $(BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BUILD); \
+	elif command -v ninja >/dev/null 2>&1; then \
+	  cmake -S . -B $(BUILD) -G Ninja; \
+	else \
+	  cmake -S . -B $(BUILD) -G "Unix Makefiles"; \
+	fi
 
 build: configure
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) --parallel $(JOBS)
 
 test: build
 	scripts/test $(BUILD)

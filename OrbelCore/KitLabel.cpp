@@ -9,7 +9,7 @@
 namespace orbel {
 
 namespace {
-constexpr int kMinimumWidth = 24;
+constexpr int kLabelMinimumWidth = 24;
 } // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
@@ -133,7 +133,7 @@ QSize KitLabel::sizeHint() const {
 
 QSize KitLabel::minimumSizeHint() const {
     // The real height of wrapped text comes from heightForWidth once the width is known.
-    return QSize(std::min(sizeHint().width(), kMinimumWidth), heightFor(1));
+    return QSize(std::min(sizeHint().width(), kLabelMinimumWidth), heightFor(1));
 }
 
 void KitLabel::paintEvent(QPaintEvent*) {

@@ -7,16 +7,16 @@ namespace orbel {
 
 namespace {
 
-constexpr qreal kHorizontalPadding = 9;
-constexpr qreal kVerticalPadding = 5;
-constexpr qreal kSpacing = 4;
-constexpr qreal kSymbolFontSize = 10;
-constexpr qreal kTitleFontSize = 11;
-constexpr qreal kOffOpacity = 0.07;
-constexpr qreal kOffHoverOpacity = 0.13;
+constexpr qreal kChipHorizontalPadding = 9;
+constexpr qreal kChipVerticalPadding = 5;
+constexpr qreal kChipSpacing = 4;
+constexpr qreal kChipSymbolFontSize = 10;
+constexpr qreal kChipTitleFontSize = 11;
+constexpr qreal kChipOffOpacity = 0.07;
+constexpr qreal kChipOffHoverOpacity = 0.13;
 
-QFont titleFont() {
-    return theme::systemFont(kTitleFontSize, QFont::Medium);
+QFont chipTitleFont() {
+    return theme::systemFont(kChipTitleFontSize, QFont::Medium);
 }
 
 } // namespace
@@ -38,16 +38,16 @@ void PanelChip::setOn(bool isOn) {
 QBrush PanelChip::background() const {
     if (m_isOn)
         return theme::tintGradient(m_tint, QRectF(rect()));
-    return theme::primary(isHovering() ? kOffHoverOpacity : kOffOpacity);
+    return theme::primary(isHovering() ? kChipOffHoverOpacity : kChipOffOpacity);
 }
 
 QSize PanelChip::sizeHint() const {
-    const QFontMetricsF metrics(titleFont());
-    qreal width = kHorizontalPadding + metrics.horizontalAdvance(m_title) + kHorizontalPadding;
+    const QFontMetricsF metrics(chipTitleFont());
+    qreal width = kChipHorizontalPadding + metrics.horizontalAdvance(m_title) + kChipHorizontalPadding;
     if (hasSymbol())
-        width += kSymbolFontSize + kSpacing;
+        width += kChipSymbolFontSize + kChipSpacing;
     const qreal height =
-        kVerticalPadding + std::max<qreal>(metrics.height(), kSymbolFontSize) + kVerticalPadding;
+        kChipVerticalPadding + std::max<qreal>(metrics.height(), kChipSymbolFontSize) + kChipVerticalPadding;
     return QSize(qCeil(width), qCeil(height));
 }
 
@@ -62,13 +62,13 @@ void PanelChip::paintEvent(QPaintEvent*) {
     painter.fillPath(theme::capsule(bounds), background());
 
     const QColor foreground = m_isOn ? theme::white() : theme::primary();
-    qreal x = kHorizontalPadding;
+    qreal x = kChipHorizontalPadding;
     if (hasSymbol()) {
-        theme::paintSymbol(painter, *m_symbol, QPointF(x + kSymbolFontSize / 2, bounds.center().y()),
-                           kSymbolFontSize, foreground);
-        x += kSymbolFontSize + kSpacing;
+        theme::paintSymbol(painter, *m_symbol, QPointF(x + kChipSymbolFontSize / 2, bounds.center().y()),
+                           kChipSymbolFontSize, foreground);
+        x += kChipSymbolFontSize + kChipSpacing;
     }
-    painter.setFont(titleFont());
+    painter.setFont(chipTitleFont());
     painter.setPen(foreground);
     painter.drawText(QRectF(x, 0, bounds.width() - x, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      m_title);

@@ -9,11 +9,11 @@ namespace orbel {
 
 namespace {
 
-constexpr qreal kHorizontalPadding = 6;
-constexpr qreal kVerticalPadding = 3;
-constexpr qreal kSpacing = 3;
+constexpr qreal kLinkHorizontalPadding = 6;
+constexpr qreal kLinkVerticalPadding = 3;
+constexpr qreal kLinkSpacing = 3;
 constexpr qreal kFontSize = 11;
-constexpr qreal kHoverOpacity = 0.1;
+constexpr qreal kLinkHoverOpacity = 0.1;
 
 QFont linkFont() {
     return theme::systemFont(kFontSize, QFont::Medium);
@@ -29,7 +29,7 @@ PanelLinkButton::PanelLinkButton(const QString& title, const std::optional<QStri
 }
 
 QBrush PanelLinkButton::background() const {
-    return isHovering() ? theme::primary(kHoverOpacity) : QBrush(Qt::transparent);
+    return isHovering() ? theme::primary(kLinkHoverOpacity) : QBrush(Qt::transparent);
 }
 
 QColor PanelLinkButton::foreground() const {
@@ -38,10 +38,11 @@ QColor PanelLinkButton::foreground() const {
 
 QSize PanelLinkButton::sizeHint() const {
     const QFontMetricsF metrics(linkFont());
-    qreal width = kHorizontalPadding + metrics.horizontalAdvance(m_title) + kHorizontalPadding;
+    qreal width = kLinkHorizontalPadding + metrics.horizontalAdvance(m_title) + kLinkHorizontalPadding;
     if (hasSymbol())
-        width += kFontSize + kSpacing;
-    const qreal height = kVerticalPadding + std::max<qreal>(metrics.height(), kFontSize) + kVerticalPadding;
+        width += kFontSize + kLinkSpacing;
+    const qreal height =
+        kLinkVerticalPadding + std::max<qreal>(metrics.height(), kFontSize) + kLinkVerticalPadding;
     return QSize(qCeil(width), qCeil(height));
 }
 
@@ -57,11 +58,11 @@ void PanelLinkButton::paintEvent(QPaintEvent*) {
         painter.fillPath(theme::capsule(bounds), background());
 
     const QColor color = foreground();
-    qreal x = kHorizontalPadding;
+    qreal x = kLinkHorizontalPadding;
     if (hasSymbol()) {
         theme::paintSymbol(painter, *m_symbol, QPointF(x + kFontSize / 2, bounds.center().y()), kFontSize,
                            color);
-        x += kFontSize + kSpacing;
+        x += kFontSize + kLinkSpacing;
     }
     painter.setFont(linkFont());
     painter.setPen(color);

@@ -9,10 +9,10 @@ namespace orbel {
 
 namespace {
 
-constexpr int kHorizontalPadding = 6;
-constexpr int kVerticalPadding = 4;
-constexpr qreal kCornerRadius = 6;
-constexpr qreal kHoverOpacity = 0.1;
+constexpr int kRowHorizontalPadding = 6;
+constexpr int kRowVerticalPadding = 4;
+constexpr qreal kRowCornerRadius = 6;
+constexpr qreal kRowHoverOpacity = 0.1;
 
 } // namespace
 
@@ -20,7 +20,8 @@ PanelRow::PanelRow(std::function<void()> action, QWidget* content, QWidget* pare
     : PlainButton(std::move(action), parent), m_content(content) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding);
+    layout->setContentsMargins(kRowHorizontalPadding, kRowVerticalPadding, kRowHorizontalPadding,
+                               kRowVerticalPadding);
     layout->setSpacing(0);
     // The content gets the whole width; one that does not want it stays at the leading edge.
     if (m_content)
@@ -30,7 +31,7 @@ PanelRow::PanelRow(std::function<void()> action, QWidget* content, QWidget* pare
 }
 
 QBrush PanelRow::background() const {
-    return isHovering() ? theme::primary(kHoverOpacity) : QBrush(Qt::transparent);
+    return isHovering() ? theme::primary(kRowHoverOpacity) : QBrush(Qt::transparent);
 }
 
 void PanelRow::paintEvent(QPaintEvent*) {
@@ -38,7 +39,7 @@ void PanelRow::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(theme::roundedRect(QRectF(rect()), kCornerRadius), background());
+    painter.fillPath(theme::roundedRect(QRectF(rect()), kRowCornerRadius), background());
 }
 
 } // namespace orbel

@@ -17,12 +17,12 @@ namespace orbel {
 namespace {
 
 constexpr qreal kPadding = 10;
-constexpr qreal kSpacing = 8;
-constexpr qreal kCornerRadius = 12;
+constexpr qreal kSectionSpacing = 8;
+constexpr qreal kSectionCornerRadius = 12;
 constexpr qreal kBackgroundOpacity = 0.055;
 constexpr int kHeaderHeight = 22;
-constexpr qreal kBadgeSize = 20;
-constexpr qreal kTitleFontSize = 13;
+constexpr qreal kSectionBadgeSize = 20;
+constexpr qreal kSectionTitleFontSize = 13;
 constexpr qreal kChevronSize = 9;
 constexpr qreal kMinimumTrailingSpace = 8;
 constexpr qreal kCollapsedAngle = -90;
@@ -43,19 +43,19 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetricsF metrics(titleFont());
-        qreal width = kBadgeSize + kSpacing + metrics.horizontalAdvance(m_section->title());
+        qreal width = kSectionBadgeSize + kSectionSpacing + metrics.horizontalAdvance(m_section->title());
         if (m_section->showsChevron())
-            width += kSpacing + kChevronSize;
-        width += kSpacing + kMinimumTrailingSpace;
+            width += kSectionSpacing + kChevronSize;
+        width += kSectionSpacing + kMinimumTrailingSpace;
         return QSize(qCeil(width), kHeaderHeight);
     }
 
     QSize minimumSizeHint() const override {
         const QFontMetricsF metrics(titleFont());
-        qreal width = kBadgeSize + kSpacing + metrics.horizontalAdvance(QStringLiteral("…"));
+        qreal width = kSectionBadgeSize + kSectionSpacing + metrics.horizontalAdvance(QStringLiteral("…"));
         if (m_section->showsChevron())
-            width += kSpacing + kChevronSize;
-        return QSize(qCeil(width + kSpacing + kMinimumTrailingSpace), kHeaderHeight);
+            width += kSectionSpacing + kChevronSize;
+        return QSize(qCeil(width + kSectionSpacing + kMinimumTrailingSpace), kHeaderHeight);
     }
 
 protected:
@@ -63,14 +63,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal midY = height() / 2.0;
-        ToolBadge::paint(painter, QRectF(0, midY - kBadgeSize / 2, kBadgeSize, kBadgeSize), m_symbol, m_tint);
+        ToolBadge::paint(painter,
+                         QRectF(0, midY - kSectionBadgeSize / 2, kSectionBadgeSize, kSectionBadgeSize),
+                         m_symbol, m_tint);
 
         const QFont font = titleFont();
         const QFontMetricsF metrics(font);
-        const qreal titleX = kBadgeSize + kSpacing;
-        qreal available = width() - titleX - kSpacing - kMinimumTrailingSpace;
+        const qreal titleX = kSectionBadgeSize + kSectionSpacing;
+        qreal available = width() - titleX - kSectionSpacing - kMinimumTrailingSpace;
         if (m_section->showsChevron())
-            available -= kSpacing + kChevronSize;
+            available -= kSectionSpacing + kChevronSize;
         const QString text =
             metrics.elidedText(m_section->title(), Qt::ElideRight, std::max<qreal>(0, available));
         const qreal textWidth = metrics.horizontalAdvance(text);
@@ -79,7 +81,7 @@ protected:
         painter.drawText(QRectF(titleX, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
 
         if (m_section->showsChevron()) {
-            const QPointF center(titleX + textWidth + kSpacing + kChevronSize / 2, midY);
+            const QPointF center(titleX + textWidth + kSectionSpacing + kChevronSize / 2, midY);
             painter.translate(center);
             painter.rotate(m_section->chevronAngle());
             theme::paintSymbol(painter, QStringLiteral("chevron.down"), QPointF(0, 0), kChevronSize,
@@ -88,7 +90,7 @@ protected:
     }
 
 private:
-    static QFont titleFont() { return theme::systemFont(kTitleFontSize, QFont::DemiBold); }
+    static QFont titleFont() { return theme::systemFont(kSectionTitleFontSize, QFont::DemiBold); }
 
     PanelSection* m_section;
     QString m_symbol;
@@ -100,13 +102,13 @@ PanelSection::PanelSection(const QString& title, const QString& symbol, const Ti
     : QWidget(parent), m_title(title), m_accessory(accessory), m_content(content) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    stack->setSpacing(kSpacing);
+    stack->setSpacing(kSectionSpacing);
 
     auto* header = new QWidget(this);
     header->setFixedHeight(kHeaderHeight);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kSectionSpacing);
     m_titleButton = new PanelSectionTitle(this, symbol, tint, [this] {
         // The section never flips itself: the panel answers with a new control.
         if (m_control && m_control->toggleCollapsed)
@@ -215,7 +217,8 @@ bool PanelSection::event(QEvent* event) {
 void PanelSection::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(theme::roundedRect(QRectF(rect()), kCornerRadius), theme::primary(kBackgroundOpacity));
+    painter.fillPath(theme::roundedRect(QRectF(rect()), kSectionCornerRadius),
+                     theme::primary(kBackgroundOpacity));
 }
 
 void PanelSection::contextMenuEvent(QContextMenuEvent* event) {

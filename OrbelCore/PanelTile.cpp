@@ -7,21 +7,21 @@ namespace orbel {
 
 namespace {
 
-constexpr qreal kVerticalPadding = 8;
-constexpr qreal kSpacing = 4;
-constexpr qreal kSymbolFontSize = 17;
+constexpr qreal kTileVerticalPadding = 8;
+constexpr qreal kTileSpacing = 4;
+constexpr qreal kTileSymbolFontSize = 17;
 constexpr qreal kSymbolFrameHeight = 22;
-constexpr qreal kTitleFontSize = 11;
+constexpr qreal kTileTitleFontSize = 11;
 constexpr qreal kCaptionFontSize = 10;
 constexpr qreal kMinimumTitleScale = 0.8;
-constexpr qreal kCornerRadius = 9;
-constexpr qreal kOffOpacity = 0.06;
-constexpr qreal kOffHoverOpacity = 0.12;
+constexpr qreal kTileCornerRadius = 9;
+constexpr qreal kTileOffOpacity = 0.06;
+constexpr qreal kTileOffHoverOpacity = 0.12;
 constexpr qreal kCaptionOnOpacity = 0.8;
-constexpr int kMinimumWidth = 40;
+constexpr int kTileMinimumWidth = 40;
 
-QFont titleFont() {
-    return theme::systemFont(kTitleFontSize, QFont::Medium);
+QFont tileTitleFont() {
+    return theme::systemFont(kTileTitleFontSize, QFont::Medium);
 }
 QFont captionFont() {
     return theme::systemFont(kCaptionFontSize);
@@ -60,25 +60,26 @@ void PanelTile::setCaption(const std::optional<QString>& caption) {
 QBrush PanelTile::background() const {
     if (m_isOn)
         return theme::tintGradient(m_tint, QRectF(rect()));
-    return theme::primary(isHovering() ? kOffHoverOpacity : kOffOpacity);
+    return theme::primary(isHovering() ? kTileOffHoverOpacity : kTileOffOpacity);
 }
 
 qreal PanelTile::titleScale() const {
-    const qreal natural = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    const qreal natural = QFontMetricsF(tileTitleFont()).horizontalAdvance(m_title);
     if (natural <= width() || natural <= 0)
         return 1.0;
     return std::max(kMinimumTitleScale, width() / natural);
 }
 
 QSize PanelTile::sizeHint() const {
-    const QFontMetricsF title(titleFont());
+    const QFontMetricsF title(tileTitleFont());
     const QFontMetricsF caption(captionFont());
-    qreal height = kVerticalPadding + kSymbolFrameHeight + kSpacing + title.height() + kVerticalPadding;
+    qreal height =
+        kTileVerticalPadding + kSymbolFrameHeight + kTileSpacing + title.height() + kTileVerticalPadding;
     if (hasCaption())
-        height += kSpacing + caption.height();
+        height += kTileSpacing + caption.height();
     // Tiles take all the width they are offered and share a row equally, whatever their
     // titles: a long title shrinks and is cut instead of widening its tile.
-    return QSize(kMinimumWidth, qCeil(height));
+    return QSize(kTileMinimumWidth, qCeil(height));
 }
 
 QSize PanelTile::minimumSizeHint() const {
@@ -89,16 +90,16 @@ void PanelTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    painter.fillPath(theme::roundedRect(bounds, kCornerRadius), background());
+    painter.fillPath(theme::roundedRect(bounds, kTileCornerRadius), background());
 
     const QColor foreground = m_isOn ? theme::white() : theme::primary();
-    qreal y = kVerticalPadding;
+    qreal y = kTileVerticalPadding;
     theme::paintSymbol(painter, m_symbol, QPointF(bounds.center().x(), y + kSymbolFrameHeight / 2),
-                       kSymbolFontSize, foreground);
-    y += kSymbolFrameHeight + kSpacing;
+                       kTileSymbolFontSize, foreground);
+    y += kSymbolFrameHeight + kTileSpacing;
 
     // A long title first shrinks a little, then is cut with an ellipsis.
-    const QFont title = titleFont();
+    const QFont title = tileTitleFont();
     const QFontMetricsF titleMetrics(title);
     const qreal scale = titleScale();
     painter.save();
@@ -114,7 +115,7 @@ void PanelTile::paintEvent(QPaintEvent*) {
     y += titleMetrics.height();
 
     if (hasCaption()) {
-        y += kSpacing;
+        y += kTileSpacing;
         const QFont caption = captionFont();
         const QFontMetricsF captionMetrics(caption);
         painter.setFont(caption);

@@ -16,10 +16,10 @@ namespace orbel {
 
 namespace {
 
-constexpr int kSpacing = 10;
-constexpr int kTextSpacing = 2;
-constexpr int kMinimumGap = 12;
-constexpr qreal kBadgeSize = 22;
+constexpr int kPermissionSpacing = 10;
+constexpr int kPermissionTextSpacing = 2;
+constexpr int kPermissionMinimumGap = 12;
+constexpr qreal kPermissionBadgeSize = 22;
 constexpr double kPollInterval = 1.5;
 
 QString detailFor(SystemPermission permission, const std::optional<QString>& detail) {
@@ -36,13 +36,13 @@ PermissionRow::PermissionRow(const QString& title, const QString& detail, const 
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kPermissionSpacing);
 
-    m_badge = new ToolBadge(QString(), SystemColor::orange, kBadgeSize, this);
+    m_badge = new ToolBadge(QString(), SystemColor::orange, kPermissionBadgeSize, this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
     auto* text = new QVBoxLayout;
-    text->setSpacing(kTextSpacing);
+    text->setSpacing(kPermissionTextSpacing);
     m_title = new KitLabel(title, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary, this);
     m_detail =
         new KitLabel(detail, theme::textFont(theme::TextStyle::caption), KitLabel::Style::secondary, this);
@@ -51,7 +51,7 @@ PermissionRow::PermissionRow(const QString& title, const QString& detail, const 
     text->addWidget(m_detail);
     row->addLayout(text, 1);
 
-    row->addSpacerItem(new QSpacerItem(kMinimumGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    row->addSpacerItem(new QSpacerItem(kPermissionMinimumGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     m_grantedLabel = new KitLabel(QStringLiteral("Permitido"), theme::textFont(theme::TextStyle::callout),
                                   KitLabel::Style::secondary, this);

@@ -11,11 +11,11 @@
 namespace orbel {
 
 namespace {
-constexpr int kSpacing = 14;
+constexpr int kHeaderSpacing = 14;
 constexpr int kIconSide = 48;
-constexpr int kTextSpacing = 3;
-constexpr int kMinimumGap = 12;
-constexpr int kVerticalPadding = 4;
+constexpr int kHeaderTextSpacing = 3;
+constexpr int kHeaderMinimumGap = 12;
+constexpr int kHeaderVerticalPadding = 4;
 constexpr int kSubtitleLines = 2;
 } // namespace
 
@@ -23,8 +23,8 @@ SettingsHeader::SettingsHeader(const QString& title, const QString& subtitle,
                                std::optional<Binding<bool>> isOn, QWidget* icon, QWidget* parent)
     : QWidget(parent), m_icon(icon), m_isOn(std::move(isOn)) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, kVerticalPadding, 0, kVerticalPadding);
-    row->setSpacing(kSpacing);
+    row->setContentsMargins(0, kHeaderVerticalPadding, 0, kHeaderVerticalPadding);
+    row->setSpacing(kHeaderSpacing);
 
     auto* iconFrame = new QWidget(this);
     iconFrame->setFixedSize(kIconSide, kIconSide);
@@ -35,7 +35,7 @@ SettingsHeader::SettingsHeader(const QString& title, const QString& subtitle,
     row->addWidget(iconFrame, 0, Qt::AlignVCenter);
 
     auto* text = new QVBoxLayout;
-    text->setSpacing(kTextSpacing);
+    text->setSpacing(kHeaderTextSpacing);
     QFont titleFont = theme::textFont(theme::TextStyle::title3);
     titleFont.setWeight(QFont::DemiBold);
     m_title = new KitLabel(title, titleFont, KitLabel::Style::primary, this);
@@ -48,7 +48,8 @@ SettingsHeader::SettingsHeader(const QString& title, const QString& subtitle,
     row->addLayout(text, 0);
     row->setAlignment(text, Qt::AlignVCenter);
 
-    row->addSpacerItem(new QSpacerItem(kMinimumGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    row->addSpacerItem(
+        new QSpacerItem(kHeaderMinimumGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
 
     if (m_isOn) {
         m_toggle = new SwitchToggle(this);

@@ -9,9 +9,9 @@
 namespace orbel {
 
 namespace {
-constexpr int kSpacing = 10;
-constexpr int kTextSpacing = 2;
-constexpr qreal kBadgeSize = 22;
+constexpr int kLabelSpacing = 10;
+constexpr int kLabelTextSpacing = 2;
+constexpr qreal kLabelBadgeSize = 22;
 } // namespace
 
 SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>& detail,
@@ -19,14 +19,14 @@ SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>&
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
+    row->setSpacing(kLabelSpacing);
     if (symbol) {
-        m_badge = new ToolBadge(*symbol, tint, kBadgeSize, this);
+        m_badge = new ToolBadge(*symbol, tint, kLabelBadgeSize, this);
         row->addWidget(m_badge, 0, Qt::AlignVCenter);
     }
 
     auto* text = new QVBoxLayout;
-    text->setSpacing(kTextSpacing);
+    text->setSpacing(kLabelTextSpacing);
     m_title = new KitLabel(title, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary, this);
     text->addWidget(m_title);
     if (detail) {

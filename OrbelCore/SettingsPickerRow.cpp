@@ -9,7 +9,7 @@
 namespace orbel {
 
 namespace {
-constexpr int kMinimumGap = 12;
+constexpr int kPickerMinimumGap = 12;
 } // namespace
 
 SettingsPickerRow::SettingsPickerRow(SettingsLabel* label, const QStringList& options, Binding<int> selection,
@@ -17,7 +17,7 @@ SettingsPickerRow::SettingsPickerRow(SettingsLabel* label, const QStringList& op
     : QWidget(parent), m_label(label), m_selection(std::move(selection)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kMinimumGap);
+    row->setSpacing(kPickerMinimumGap);
     row->addWidget(m_label, 1);
     m_picker = new QComboBox(this);
     m_picker->addItems(options);

@@ -9,14 +9,14 @@
 namespace orbel {
 
 namespace {
-constexpr int kMinimumGap = 12;
+constexpr int kSwitchMinimumGap = 12;
 } // namespace
 
 SettingsSwitchRow::SettingsSwitchRow(SettingsLabel* label, Binding<bool> value, QWidget* parent)
     : QWidget(parent), m_label(label), m_value(std::move(value)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kMinimumGap);
+    row->setSpacing(kSwitchMinimumGap);
     row->addWidget(m_label, 1);
     m_toggle = new SwitchToggle(this);
     m_toggle->setAccessibleName(m_label->titleLabel()->text());

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMarkSize = 16;
 constexpr int kSymbolSize = 15;
-constexpr qreal kCornerRadius = 12;
+constexpr qreal kToastCornerRadius = 12;
 
 // A one-line text that shows as much of the message as fits, ending in an ellipsis.
 class ElidedLabel : public QWidget {
@@ -110,7 +110,7 @@ void ToastContent::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    path.addRoundedRect(QRectF(rect()), kToastCornerRadius, kToastCornerRadius);
     painter.fillPath(path, QColor(30, 30, 32, 224));
     painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
     painter.drawPath(path);

@@ -6,6 +6,7 @@
 #include "Redactor.h"
 #include "TextBlock.h"
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 

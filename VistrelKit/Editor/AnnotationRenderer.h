@@ -5,13 +5,14 @@
 
 #include <QImage>
 #include <QList>
-#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QUuid>
 
 #include <optional>
+
+class QPainter;
 
 namespace orbel::vistrel {
 

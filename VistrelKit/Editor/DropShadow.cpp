@@ -3,6 +3,7 @@
 #include "ImageFilters.h"
 
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 
 #include <functional>
+
+class QPainter;
 
 namespace orbel::vistrel {
 

@@ -3,6 +3,7 @@
 #include "DropShadow.h"
 
 #include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>

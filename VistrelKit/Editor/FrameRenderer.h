@@ -3,9 +3,10 @@
 #include "FrameBackground.h"
 #include "FrameStyle.h"
 
-#include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+
+class QPainter;
 
 namespace orbel::vistrel {
 

@@ -1,6 +1,7 @@
 #include "SmoothClip.h"
 
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QPainter>
 #include <QRectF>
 
 #include <functional>
+
+class QPainter;
 
 namespace orbel::vistrel {
 

@@ -1,6 +1,8 @@
 #include "VistrelKit/Editor/SmoothClip.h"
 #include "tests/support/SimTest.h"
 
+#include <QPainter>
+
 namespace orbel::vistrel {
 namespace {
 
