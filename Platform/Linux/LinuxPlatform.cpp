@@ -10,6 +10,7 @@
 #include "LinuxPreferences.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
+#include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
@@ -73,6 +74,8 @@ void installLinuxPlatform() {
     Services::set<InputMonitors>(std::make_shared<QtInputMonitors>(keyboardLayout));
     Services::set<Sound>(std::make_shared<LinuxSound>());
     Services::set<Recognition>(std::make_shared<LinuxRecognition>(scheduler, log));
+    Services::set<ScreenCapture>(
+        std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}));
 }
 
 } // namespace orbel::platform::linuxbackend

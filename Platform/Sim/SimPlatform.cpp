@@ -25,6 +25,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.inputMonitors = std::make_shared<SimInputMonitors>(p.scheduler);
     p.sound = std::make_shared<SimSound>();
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
+    p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
 
     Services::clear();
     Services::set<Log>(p.log);
@@ -46,6 +47,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     Services::set<InputMonitors>(p.inputMonitors);
     Services::set<Sound>(p.sound);
     Services::set<Recognition>(p.recognition);
+    Services::set<ScreenCapture>(p.screenCapture);
     return p;
 }
 

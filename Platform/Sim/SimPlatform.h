@@ -15,6 +15,7 @@
 #include "SimScheduler.h"
 #include "SimStatusItems.h"
 #include "SimOwnWindows.h"
+#include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
@@ -46,6 +47,7 @@ struct SimPlatform {
     std::shared_ptr<SimInputMonitors> inputMonitors;
     std::shared_ptr<SimSound> sound;
     std::shared_ptr<SimRecognition> recognition;
+    std::shared_ptr<SimScreenCapture> screenCapture;
 
     static SimPlatform install(const QString& home);
 };
