@@ -137,7 +137,7 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
         roundTrip(connection);
         std::this_thread::sleep_for(m_options.settle);
     }
-    const std::optional<QImage> root = m_grabber->grab(covered);
+    std::optional<QImage> root = m_grabber->grab(covered);
     std::optional<X11ScreenGrabber::Cursor> cursor;
     if (options.includeCursor)
         cursor = m_grabber->cursor();
@@ -148,10 +148,14 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
         return Captured<FrozenScreens>::failed(CaptureFailure::failed,
                                                "Não foi possível ler a imagem da tela.");
 
-    for (std::size_t i = 0; i < displays.size(); ++i) {
-        const QRect area = areas[i].translated(-covered.topLeft());
-        const QImage image = area == root->rect() ? *root : root->copy(area);
-        frozen.displays.push_back(DisplayStill{displays[i], image});
+    if (displays.size() == 1 && areas.front() == covered) {
+        // The usual single display takes the grab as it is: no copy, and drawing the cursor
+        // into it does not copy it either.
+        frozen.displays.push_back(DisplayStill{displays.front(), std::move(*root)});
+    } else {
+        for (std::size_t i = 0; i < displays.size(); ++i)
+            frozen.displays.push_back(
+                DisplayStill{displays[i], root->copy(areas[i].translated(-covered.topLeft()))});
     }
     if (cursor) {
         const QPoint pointer(static_cast<int>(std::lround(cursor->position.x() / scale)),
