@@ -1,5 +1,6 @@
 #include "Platform/ScreenCapture.h"
 #include "Platform/CaptureImages.h"
+#include "Platform/Linux/LinuxScreenCapture.h"
 #include "tests/support/SimTest.h"
 
 namespace orbel {
@@ -185,6 +186,17 @@ TEST_F(ScreenCaptureTest, CapturingWithoutPermissionOrWhenItFailsReportsWhy) {
 
     sim.screens->list.clear();
     EXPECT_EQ(sim.screenCapture->freeze({}).failure, CaptureFailure::noDisplay);
+}
+
+// These suites run offscreen, where the real backend has no X server to read.
+TEST_F(ScreenCaptureTest, WithoutAnXServerTheRealCaptureFailsWithNoDisplayAndSaysSoOnce) {
+    platform::linuxbackend::LinuxScreenCapture real(sim.screens, sim.ownWindows, sim.log, {});
+    const auto frozen = real.freeze({});
+    EXPECT_FALSE(frozen);
+    EXPECT_EQ(frozen.failure, CaptureFailure::noDisplay);
+    EXPECT_FALSE(frozen.message.isEmpty());
+    EXPECT_EQ(real.shareableContent().failure, CaptureFailure::noDisplay);
+    EXPECT_EQ(sim.log->lines.size(), 1);
 }
 
 // An 8 × 8 cursor, transparent but for a green hot spot at (3, 2) and a red pixel beside it.
