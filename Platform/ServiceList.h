@@ -14,6 +14,7 @@
 #include "Preferences.h"
 #include "Recognition.h"
 #include "Scheduler.h"
+#include "ScreenCapture.h"
 #include "Screens.h"
 #include "Services.h"
 #include "Sound.h"
@@ -42,7 +43,7 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

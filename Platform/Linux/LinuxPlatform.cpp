@@ -12,6 +12,7 @@
 #include "LinuxPreferences.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
+#include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
 #include "LinuxWindows.h"
@@ -76,6 +77,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxSound>(),
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
+        std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
     });
 }
 

@@ -14,6 +14,7 @@
 #include "SimPreferences.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
+#include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimSound.h"
 #include "SimStatusItems.h"
@@ -50,6 +51,7 @@ struct SimPlatform {
     std::shared_ptr<SimRecognition> recognition;
     // The installed icons by default; a test may point it at a folder of its own.
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
+    std::shared_ptr<SimScreenCapture> screenCapture;
 
     static SimPlatform install(const QString& home);
 };

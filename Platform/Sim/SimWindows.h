@@ -2,6 +2,8 @@
 
 #include "../Windows.h"
 
+#include <QMarginsF>
+#include <QRectF>
 #include <QString>
 
 #include <map>
@@ -18,6 +20,10 @@ public:
         qint64 pid = 0;
         QString title;
         bool fullScreen = false;
+        // Screen space; the decorations are what the window manager draws around the frame.
+        QRectF frame;
+        QMarginsF decorations;
+        bool onScreen = true;
     };
 
     std::optional<qint64> frontmostApplicationPid() const override { return frontmostPid; }
@@ -53,7 +59,12 @@ public:
     // Puts an application in front with one window, in full screen or not.
     void bringToFront(qint64 pid, bool fullScreen) {
         const quint64 id = nextId++;
-        windows.insert(windows.begin(), Window{id, pid, QString("Janela %1").arg(id), fullScreen});
+        Window window;
+        window.id = id;
+        window.pid = pid;
+        window.title = QString("Janela %1").arg(id);
+        window.fullScreen = fullScreen;
+        windows.insert(windows.begin(), window);
         frontmostPid = pid;
         focused[pid] = id;
     }

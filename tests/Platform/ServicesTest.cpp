@@ -69,7 +69,8 @@ TEST_F(ServicesTest, ABackendThatLeavesAServiceOutDoesNotInstall) {
                    sim.preferences,   sim.loginItem,   sim.statusItems, sim.permissions,
                    sim.application,   sim.ownWindows,  sim.screens,     sim.windows,
                    sim.workspace,     sim.fileManager, sim.hotKeys,     sim.keyboardLayout,
-                   sim.inputMonitors, sim.sound,       sim.recognition, sim.symbolImages};
+                   sim.inputMonitors, sim.sound,       sim.recognition, sim.symbolImages,
+                   sim.screenCapture};
     std::get<std::shared_ptr<HotKeys>>(set) = nullptr;
     EXPECT_DEATH(installServices(set), "não forneceu o serviço orbel::platform::HotKeys");
 }

@@ -1,0 +1,168 @@
+#include "LinuxScreenCapture.h"
+
+#include "../CaptureImages.h"
+#include "X11Connection.h"
+#include "X11WindowList.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+const char* const kNoDisplay = "Nenhuma tela disponível para capturar.";
+
+// X11 works in device pixels; Qt and screen space in points. One scale for the whole desktop,
+// the primary display's, as Qt's own X11 scaling assumes.
+double desktopScale(const std::vector<CaptureDisplay>& displays) {
+    return displays.empty() ? 1.0 : displays.front().pixelScale;
+}
+
+QRect toPixels(const QRect& points, double scale) {
+    return QRect(static_cast<int>(std::lround(points.x() * scale)),
+                 static_cast<int>(std::lround(points.y() * scale)),
+                 static_cast<int>(std::lround(points.width() * scale)),
+                 static_cast<int>(std::lround(points.height() * scale)));
+}
+
+QRect toPoints(const QRect& pixels, double scale) {
+    return QRect(static_cast<int>(std::lround(pixels.x() / scale)),
+                 static_cast<int>(std::lround(pixels.y() / scale)),
+                 static_cast<int>(std::lround(pixels.width() / scale)),
+                 static_cast<int>(std::lround(pixels.height() / scale)));
+}
+
+QRect rootRect(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+void roundTrip(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+} // namespace
+
+LinuxScreenCapture::LinuxScreenCapture(std::shared_ptr<Screens> screens,
+                                       std::shared_ptr<OwnWindows> ownWindows, std::shared_ptr<Log> log,
+                                       Options options)
+    : m_screens(std::move(screens)), m_ownWindows(std::move(ownWindows)), m_log(std::move(log)),
+      m_options(options) {}
+
+bool LinuxScreenCapture::available() {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11) {
+        if (!m_reported) {
+            m_reported = true;
+            m_log->error(kProductCategory, "a tela só pode ser capturada numa sessão X11");
+        }
+        return false;
+    }
+    if (!m_grabber)
+        m_grabber =
+            std::make_unique<X11ScreenGrabber>(x11->connection(), x11->root(), m_options.useSharedMemory);
+    return true;
+}
+
+std::vector<CaptureWindow> LinuxScreenCapture::otherWindows(const std::vector<CaptureDisplay>& displays) {
+    const double scale = desktopScale(displays);
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    std::vector<CaptureWindow> result;
+    for (const X11ClientWindow& window : clientWindowsFrontToBack(*X11Connection::get())) {
+        if (window.pid == ownPid)
+            continue;
+        CaptureWindow entry;
+        entry.id = window.id;
+        entry.pid = window.pid;
+        entry.title = window.title;
+        entry.frame = m_screens->fromQt(toPoints(window.geometry, scale));
+        const QMargins& m = window.frameExtents;
+        entry.decorations =
+            QMarginsF(m.left() / scale, m.top() / scale, m.right() / scale, m.bottom() / scale);
+        entry.onScreen = window.shown;
+        result.push_back(entry);
+    }
+    return result;
+}
+
+std::vector<xcb_window_t> LinuxScreenCapture::hideOwnWindows() {
+    X11Connection* x11 = X11Connection::get();
+    std::vector<xcb_window_t> hidden;
+    for (const OwnWindow& window : m_ownWindows->windows()) {
+        if (!window.visible || !window.widget || !window.widget->testAttribute(Qt::WA_WState_Created))
+            continue;
+        const auto id = static_cast<xcb_window_t>(window.widget->winId());
+        // Straight to the server: hiding through Qt would tell our observers the window closed.
+        if (x11->isMapped(id)) {
+            xcb_unmap_window(x11->connection(), id);
+            hidden.push_back(id);
+        }
+    }
+    return hidden;
+}
+
+Captured<ShareableContent> LinuxScreenCapture::shareableContent() {
+    if (!available())
+        return Captured<ShareableContent>::failed(CaptureFailure::noDisplay, kNoDisplay);
+    ShareableContent content;
+    content.displays = capture::displaysOf(*m_screens);
+    content.windows = otherWindows(content.displays);
+    return Captured<ShareableContent>::success(std::move(content));
+}
+
+Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options) {
+    if (!available())
+        return Captured<FrozenScreens>::failed(CaptureFailure::noDisplay, kNoDisplay);
+    xcb_connection_t* connection = X11Connection::get()->connection();
+    FrozenScreens frozen;
+    std::vector<CaptureDisplay> displays = capture::displaysOf(*m_screens);
+    if (displays.empty())
+        return Captured<FrozenScreens>::failed(CaptureFailure::noDisplay, kNoDisplay);
+    const double scale = desktopScale(displays);
+    frozen.windows = otherWindows(displays);
+
+    std::vector<QRect> areas;
+    QRect covered;
+    for (const CaptureDisplay& display : displays) {
+        areas.push_back(toPixels(m_screens->toQt(display.frame), scale));
+        covered = covered.united(areas.back());
+    }
+    covered = covered.intersected(rootRect(connection));
+
+    const std::vector<xcb_window_t> hidden = hideOwnWindows();
+    if (!hidden.empty()) {
+        roundTrip(connection);
+        std::this_thread::sleep_for(m_options.settle);
+    }
+    std::optional<QImage> root = m_grabber->grab(covered);
+    std::optional<X11ScreenGrabber::Cursor> cursor;
+    if (options.includeCursor)
+        cursor = m_grabber->cursor();
+    for (xcb_window_t window : hidden)
+        xcb_map_window(connection, window);
+    xcb_flush(connection);
+    if (!root)
+        return Captured<FrozenScreens>::failed(CaptureFailure::failed,
+                                               "Não foi possível ler a imagem da tela.");
+
+    if (displays.size() == 1 && areas.front() == covered) {
+        // The usual single display takes the grab as it is: no copy, and drawing the cursor
+        // into it does not copy it either.
+        frozen.displays.push_back(DisplayStill{displays.front(), std::move(*root)});
+    } else {
+        for (std::size_t i = 0; i < displays.size(); ++i)
+            frozen.displays.push_back(
+                DisplayStill{displays[i], root->copy(areas[i].translated(-covered.topLeft()))});
+    }
+    if (cursor) {
+        const QPoint pointer(static_cast<int>(std::lround(cursor->position.x() / scale)),
+                             static_cast<int>(std::lround(cursor->position.y() / scale)));
+        capture::drawCursor(frozen.displays, {cursor->image, cursor->hotspot, m_screens->fromQt(pointer)});
+    }
+    return Captured<FrozenScreens>::success(std::move(frozen));
+}
+
+} // namespace orbel::platform::linuxbackend

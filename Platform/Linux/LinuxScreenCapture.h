@@ -1,0 +1,50 @@
+#pragma once
+
+#include "../Log.h"
+#include "../OwnWindows.h"
+#include "../ScreenCapture.h"
+#include "../Screens.h"
+#include "X11ScreenGrabber.h"
+
+#include <chrono>
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+// Stills of the X11 screens: one grab of the root window covering every display, cut into one
+// picture per display. A root grab shows whatever is on screen, our windows too, so those that
+// are showing are unmapped for the grab and mapped again right after; the clients below get
+// `settle` to repaint what they uncover (the server itself paints window backgrounds at once).
+// Capturing is always allowed on X11.
+class LinuxScreenCapture : public ScreenCapture {
+public:
+    struct Options {
+        // MIT-SHM; off forces the plain GetImage path that remote displays need.
+        bool useSharedMemory = true;
+        std::chrono::milliseconds settle{60};
+    };
+
+    LinuxScreenCapture(std::shared_ptr<Screens> screens, std::shared_ptr<OwnWindows> ownWindows,
+                       std::shared_ptr<Log> log, Options options);
+
+    Captured<ShareableContent> shareableContent() override;
+    Captured<FrozenScreens> freeze(const FreezeOptions& options) override;
+
+    // Whether the last grab went through shared memory.
+    bool sharedMemoryInUse() const { return m_grabber && m_grabber->sharedMemoryInUse(); }
+
+private:
+    bool available();
+    std::vector<CaptureWindow> otherWindows(const std::vector<CaptureDisplay>& displays);
+    // Unmaps our windows that are showing; answers what to map again.
+    std::vector<xcb_window_t> hideOwnWindows();
+
+    std::shared_ptr<Screens> m_screens;
+    std::shared_ptr<OwnWindows> m_ownWindows;
+    std::shared_ptr<Log> m_log;
+    Options m_options;
+    std::unique_ptr<X11ScreenGrabber> m_grabber;
+    bool m_reported = false;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace orbel::platform::linuxbackend {
+
+// Pictures of the root window, in the server's pixels. Uses a shared-memory segment (MIT-SHM)
+// when the server offers one, else the plain GetImage request, which copies the picture
+// through the socket.
+class X11ScreenGrabber {
+public:
+    X11ScreenGrabber(xcb_connection_t* connection, xcb_window_t root, bool useSharedMemory);
+    ~X11ScreenGrabber();
+    X11ScreenGrabber(const X11ScreenGrabber&) = delete;
+    X11ScreenGrabber& operator=(const X11ScreenGrabber&) = delete;
+
+    // An area of the root window as an opaque RGB32 picture; nullopt when the server refuses
+    // it or its pixels are in a layout we do not read.
+    std::optional<QImage> grab(const QRect& area);
+    bool sharedMemoryInUse() const { return m_segment != 0; }
+
+    struct Cursor {
+        QImage image; // premultiplied ARGB
+        QPoint hotspot;
+        QPoint position; // the pointer, in root pixels
+    };
+    // The cursor the server shows now, through XFixes; nullopt without the extension.
+    std::optional<Cursor> cursor();
+
+private:
+    bool pixelLayoutSupported() const;
+    bool attachSegment(std::size_t bytes);
+    void detachSegment();
+    std::optional<QImage> grabShared(const QRect& area);
+    std::optional<QImage> grabPlain(const QRect& area);
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    bool m_wantSharedMemory;
+    bool m_sharedMemoryRefused = false;
+    std::optional<bool> m_cursorAvailable;
+    std::uint32_t m_segment = 0;
+    int m_shmId = -1;
+    void* m_shmAddress = nullptr;
+    std::size_t m_shmSize = 0;
+};
+
+} // namespace orbel::platform::linuxbackend

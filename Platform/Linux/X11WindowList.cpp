@@ -1,0 +1,70 @@
+#include "X11WindowList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+QString windowTitle(X11Connection& x11, xcb_window_t window) {
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (xcb_ewmh_get_wm_name_reply(x11.ewmh(), xcb_ewmh_get_wm_name(x11.ewmh(), window), &name, nullptr)) {
+        const QString title = QString::fromUtf8(name.strings, static_cast<qsizetype>(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+        return title;
+    }
+    // Older clients only set the Latin-1 WM_NAME.
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            x11.connection(),
+            xcb_get_property(x11.connection(), 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
+}
+
+std::optional<X11ClientWindow> describe(X11Connection& x11, xcb_window_t window) {
+    xcb_connection_t* c = x11.connection();
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, x11.root(), 0, 0), nullptr),
+        &std::free);
+    // A window destroyed since the list was read answers nothing.
+    if (!geometry || !origin)
+        return std::nullopt;
+    X11ClientWindow result;
+    result.id = window;
+    result.pid = x11.windowPid(window).value_or(0);
+    result.title = windowTitle(x11, window);
+    result.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    xcb_ewmh_get_extents_reply_t extents;
+    if (xcb_ewmh_get_frame_extents_reply(x11.ewmh(), xcb_ewmh_get_frame_extents(x11.ewmh(), window), &extents,
+                                         nullptr))
+        result.frameExtents = QMargins(static_cast<int>(extents.left), static_cast<int>(extents.top),
+                                       static_cast<int>(extents.right), static_cast<int>(extents.bottom));
+    const auto states = x11.windowStates(window);
+    const bool hidden =
+        std::find(states.begin(), states.end(), x11.ewmh()->_NET_WM_STATE_HIDDEN) != states.end();
+    result.shown = x11.isMapped(window) && !hidden;
+    return result;
+}
+} // namespace
+
+std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11) {
+    std::vector<X11ClientWindow> result;
+    const std::vector<xcb_window_t> stacking = x11.clientStacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (auto window = describe(x11, *it))
+            result.push_back(std::move(*window));
+    }
+    return result;
+}
+
+} // namespace orbel::platform::linuxbackend

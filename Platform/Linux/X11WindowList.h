@@ -1,0 +1,29 @@
+#pragma once
+
+#include "X11Connection.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace orbel::platform::linuxbackend {
+
+// A managed window as the X server and the window manager describe it, in root pixels.
+struct X11ClientWindow {
+    xcb_window_t id = 0;
+    qint64 pid = 0;
+    QString title;
+    // The client's own area, without the window manager's frame.
+    QRect geometry;
+    // The window manager's frame around it (_NET_FRAME_EXTENTS).
+    QMargins frameExtents;
+    // Mapped and not minimised (windows on other desktops are unmapped by the manager).
+    bool shown = false;
+};
+
+// The window manager's client windows, front to back.
+std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11);
+
+} // namespace orbel::platform::linuxbackend

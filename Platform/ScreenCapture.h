@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QImage>
+#include <QMarginsF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orbel::platform {
+
+// A display that can be captured: its Screens id, frame (screen space: points, y up) and pixels
+// per point.
+struct CaptureDisplay {
+    QString id;
+    QRectF frame;
+    double pixelScale = 1.0;
+};
+
+// Another application's window that can be captured. Frames are in screen space.
+struct CaptureWindow {
+    quint64 id = 0;
+    qint64 pid = 0;
+    QString title;
+    // The application's own content, without what the window manager draws around it.
+    QRectF frame;
+    // The window manager's title bar and borders around `frame`, in points.
+    QMarginsF decorations;
+    bool onScreen = true;
+};
+
+struct ShareableContent {
+    std::vector<CaptureDisplay> displays;
+    // Front to back; our own windows are never among them.
+    std::vector<CaptureWindow> windows;
+};
+
+// One display as it was frozen. The image covers the display's frame at its pixel scale, its
+// origin at the display's top-left corner.
+struct DisplayStill {
+    CaptureDisplay display;
+    QImage image;
+};
+
+// Every display frozen at one moment, with the windows as they stood then.
+struct FrozenScreens {
+    std::vector<DisplayStill> displays;
+    std::vector<CaptureWindow> windows;
+};
+
+struct WindowStill {
+    QImage image;
+    double pixelScale = 1.0;
+    // What the image shows, in screen space: the window's frame cut to its display and aligned
+    // to whole pixels.
+    QRectF frame;
+};
+
+enum class CaptureFailure { notPermitted, noDisplay, windowGone, failed };
+
+// The value of a capture, or why there is none; `message` is fit to show the user.
+template <typename T> struct Captured {
+    std::optional<T> value;
+    CaptureFailure failure = CaptureFailure::failed;
+    QString message;
+
+    static Captured success(T value) { return Captured{std::move(value), CaptureFailure::failed, {}}; }
+    static Captured failed(CaptureFailure failure, QString message) {
+        return Captured{std::nullopt, failure, std::move(message)};
+    }
+    explicit operator bool() const { return value.has_value(); }
+    const T& operator*() const { return *value; }
+    const T* operator->() const { return &*value; }
+};
+
+struct FreezeOptions {
+    // Draws the pointer's cursor into the still of the display it is on.
+    bool includeCursor = false;
+};
+
+struct WindowStillOptions {
+    // Takes the window manager's title bar and borders along.
+    bool includeDecorations = false;
+};
+
+// Still pictures of the screens. Whether capturing is allowed at all is the Permissions
+// service's screen-capture grant; a capture without it fails with `notPermitted`.
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+
+    // The displays, in Screens order, and the other applications' windows that can be captured.
+    virtual Captured<ShareableContent> shareableContent() = 0;
+    // Every display at one moment, in Screens order, without any window of ours.
+    virtual Captured<FrozenScreens> freeze(const FreezeOptions& options) = 0;
+
+    // One window as it was frozen: cut from the still of the display showing most of it and
+    // kept to that display. A window that was not listed at the freeze is `windowGone`.
+    Captured<WindowStill> windowStill(const FrozenScreens& frozen, quint64 windowId,
+                                      const WindowStillOptions& options) const;
+};
+
+} // namespace orbel::platform

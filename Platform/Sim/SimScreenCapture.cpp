@@ -1,0 +1,64 @@
+#include "SimScreenCapture.h"
+
+#include "../CaptureImages.h"
+
+#include <cmath>
+
+namespace orbel::platform::sim {
+
+SimScreenCapture::SimScreenCapture(std::shared_ptr<SimScreens> screens, std::shared_ptr<SimWindows> windows,
+                                   std::shared_ptr<Permissions> permissions, std::shared_ptr<AppInfo> appInfo)
+    : m_screens(std::move(screens)), m_windows(std::move(windows)), m_permissions(std::move(permissions)),
+      m_appInfo(std::move(appInfo)) {}
+
+template <typename T> std::optional<Captured<T>> SimScreenCapture::refusal() {
+    if (!m_permissions->screenCaptureAllowed())
+        return Captured<T>::failed(CaptureFailure::notPermitted, "A captura de tela não foi permitida.");
+    if (nextFailure) {
+        auto [failure, message] = *std::exchange(nextFailure, std::nullopt);
+        return Captured<T>::failed(failure, message);
+    }
+    return std::nullopt;
+}
+
+Captured<ShareableContent> SimScreenCapture::shareableContent() {
+    if (auto refused = refusal<ShareableContent>())
+        return *refused;
+    ShareableContent content;
+    content.displays = capture::displaysOf(*m_screens);
+    for (const SimWindows::Window& w : m_windows->windows) {
+        if (w.pid != m_appInfo->processId())
+            content.windows.push_back(
+                CaptureWindow{w.id, w.pid, w.title, w.frame, w.decorations, w.onScreen});
+    }
+    return Captured<ShareableContent>::success(std::move(content));
+}
+
+Captured<FrozenScreens> SimScreenCapture::freeze(const FreezeOptions& options) {
+    if (auto refused = refusal<FrozenScreens>())
+        return *refused;
+    ++freezes;
+    auto content = shareableContent();
+    FrozenScreens frozen;
+    for (const CaptureDisplay& display : content->displays) {
+        QImage image;
+        if (auto it = images.find(display.id); it != images.end()) {
+            image = it->second;
+        } else {
+            image = QImage(static_cast<int>(std::lround(display.frame.width() * display.pixelScale)),
+                           static_cast<int>(std::lround(display.frame.height() * display.pixelScale)),
+                           QImage::Format_RGB32);
+            image.fill(fill);
+        }
+        frozen.displays.push_back(DisplayStill{display, image});
+    }
+    if (frozen.displays.empty())
+        return Captured<FrozenScreens>::failed(CaptureFailure::noDisplay,
+                                               "Nenhuma tela disponível para capturar.");
+    if (options.includeCursor)
+        capture::drawCursor(frozen.displays, {cursorImage, cursorHotspot, m_screens->pointerLocation()});
+    frozen.windows = content->windows;
+    return Captured<FrozenScreens>::success(std::move(frozen));
+}
+
+} // namespace orbel::platform::sim
