@@ -7,6 +7,8 @@
 #include "TextRegions.h"
 #include "ZXingBarcodeReader.h"
 
+#include <algorithm>
+#include <numeric>
 #include <thread>
 
 namespace orbel::platform::linuxbackend {
@@ -14,7 +16,7 @@ namespace orbel::platform::linuxbackend {
 namespace {
 
 // Regions are cut into bands about this tall so that a screen gives every worker several.
-constexpr int kBandHeight = 128;
+constexpr int kBandHeight = 64;
 
 int textWorkerCount(int asked) {
     if (asked > 0)
@@ -30,13 +32,20 @@ class LinuxRecognition::TextRequest {
 public:
     TextRequest(QImage page, std::vector<TextRegion> regions, std::shared_ptr<Scheduler> scheduler,
                 TextDone done)
-        : m_page(std::move(page)), m_regions(std::move(regions)), m_lines(m_regions.size()),
-          m_scheduler(std::move(scheduler)), m_done(std::move(done)) {}
+        : m_page(std::move(page)), m_regions(std::move(regions)), m_order(m_regions.size()),
+          m_lines(m_regions.size()), m_scheduler(std::move(scheduler)), m_done(std::move(done)) {
+        // Largest first, so that no worker starts a long region when the others are done.
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+        std::stable_sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
+            return area(m_regions[a].rect) > area(m_regions[b].rect);
+        });
+    }
 
     std::size_t regionCount() const { return m_regions.size(); }
 
     void help(TesseractTextReader& reader, const std::atomic<bool>& stopping) {
-        for (std::size_t i = m_next++; i < m_regions.size() && !stopping; i = m_next++) {
+        for (std::size_t next = m_next++; next < m_order.size() && !stopping; next = m_next++) {
+            const std::size_t i = m_order[next];
             try {
                 m_lines[i] = reader.read(m_page, m_regions[i], &stopping);
             } catch (...) {
@@ -58,8 +67,11 @@ private:
         });
     }
 
+    static qint64 area(const QRect& rect) { return static_cast<qint64>(rect.width()) * rect.height(); }
+
     const QImage m_page;
     const std::vector<TextRegion> m_regions;
+    std::vector<std::size_t> m_order;                  // the order in which regions are taken
     std::vector<std::vector<TextObservation>> m_lines; // each slot written by one worker only
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_finished{0};
@@ -99,7 +111,6 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
         try {
             QImage page = opaqueGrayscale(image);
             if (!page.isNull() && !isUniform(page)) {
-                page = withLightBackground(page);
                 std::vector<TextRegion> regions = findTextRegions(page, kBandHeight);
                 if (!regions.empty())
                     request = std::make_shared<TextRequest>(std::move(page), std::move(regions), scheduler,

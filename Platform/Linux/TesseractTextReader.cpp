@@ -1,5 +1,7 @@
 #include "TesseractTextReader.h"
 
+#include "RecognitionImage.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -52,13 +54,14 @@ uchar groundOf(const QImage& page, const QRect& rect) {
     return static_cast<uchar>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-// The region alone on its own ground with a margin, enlarged by `factor`.
+// The region alone on its own ground with a margin, as dark text on light, enlarged by `factor`.
 QImage isolated(const QImage& page, const QRect& rect, double factor) {
     QImage framed(rect.width() + 2 * kMargin, rect.height() + 2 * kMargin, QImage::Format_Grayscale8);
     framed.fill(groundOf(page, rect));
     for (int y = 0; y < rect.height(); ++y)
         std::copy_n(page.constScanLine(rect.top() + y) + rect.left(), rect.width(),
                     framed.scanLine(kMargin + y) + kMargin);
+    framed = withLightBackground(framed);
     if (factor <= 1.0)
         return framed;
     return framed

@@ -27,7 +27,7 @@ public:
     bool load();
     bool isLoaded() const { return m_loaded; }
 
-    // The text lines of one region of `page` (8-bit grey, dark text on a light ground), in
+    // The text lines of one region of `page` (8-bit grey), in
     // reading order, with boxes normalised to the whole page; empty when nothing can be read.
     // Setting `cancelled` stops the work early with an empty answer.
     std::vector<TextObservation> read(const QImage& page, const TextRegion& region,

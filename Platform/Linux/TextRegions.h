@@ -13,7 +13,7 @@ struct TextRegion {
     int lineHeight; // typical height of its lines of ink, in pixels
 };
 
-// The parts of `page` (8-bit grey, dark text on a light ground) worth reading, in reading order.
+// The parts of `page` (8-bit grey) worth reading, in reading order.
 // The page is cut only along rows and columns of one colour, so no cut passes through a letter,
 // and areas with nothing but flat colour are left out. Regions taller than `bandHeight` are cut
 // further into bands at rows of one colour, where there are any.
