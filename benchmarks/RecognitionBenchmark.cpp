@@ -12,10 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
-
-#include <thread>
 
 namespace {
 
@@ -144,7 +143,7 @@ void BM_RecognizeTextOfScreen(benchmark::State& state) {
     for (auto _ : state)
         lines = recognize(recognition, image).size();
     state.counters["lines"] = static_cast<double>(lines);
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["cores"] = QThread::idealThreadCount();
 }
 BENCHMARK(BM_RecognizeTextOfScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

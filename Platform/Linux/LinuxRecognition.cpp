@@ -7,9 +7,9 @@
 #include "TextRegions.h"
 #include "ZXingBarcodeReader.h"
 
+#include <QThread>
 #include <algorithm>
 #include <numeric>
-#include <thread>
 
 namespace orbel::platform::linuxbackend {
 
@@ -21,7 +21,7 @@ constexpr int kBandHeight = 64;
 int textWorkerCount(int asked) {
     if (asked > 0)
         return asked;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return std::max(1, QThread::idealThreadCount()); // the cores this process may use
 }
 
 } // namespace
