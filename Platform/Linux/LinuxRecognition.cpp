@@ -18,10 +18,14 @@ namespace {
 // Regions are cut into bands about this tall so that a screen gives every worker several.
 constexpr int kBandHeight = 64;
 
+// Each engine holds about 30 MB for as long as the program runs; beyond this many a screen does
+// not get read much sooner.
+constexpr int kMaxTextWorkers = 8;
+
 int textWorkerCount(int asked) {
     if (asked > 0)
         return asked;
-    return std::max(1, QThread::idealThreadCount()); // the cores this process may use
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxTextWorkers); // the cores this process may use
 }
 
 } // namespace

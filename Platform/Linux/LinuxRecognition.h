@@ -22,7 +22,7 @@ class TesseractTextReader;
 // to the main thread through the scheduler.
 class LinuxRecognition : public Recognition {
 public:
-    // `textWorkers` 0 means one per processor core.
+    // `textWorkers` 0 means one per processor core this process may use, up to eight.
     LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log, int textWorkers = 0);
     ~LinuxRecognition() override;
 
