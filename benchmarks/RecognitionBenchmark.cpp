@@ -1,16 +1,25 @@
-// Text and code recognition of a full 2560×1440 screen at 1x, the size of a whole-screen capture.
+// Text and code recognition of a full 2560×1440 screen at 1x, the size of a whole-screen capture,
+// beside the tesseract command line reading the same image with the same languages.
+#include "Platform/Linux/LinuxRecognition.h"
+#include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/ZXingBarcodeReader.h"
 
+#include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using orbel::platform::linuxbackend::TesseractTextReader;
+using namespace orbel::platform;
+using linuxbackend::TesseractTextReader;
 
 QFont font(int pixelSize, bool bold = false) {
     QFont f("DejaVu Sans");
@@ -109,27 +118,66 @@ QImage screen() {
     return image;
 }
 
+std::vector<TextObservation> recognize(Recognition& recognition, const QImage& image) {
+    std::vector<TextObservation> lines;
+    QEventLoop loop;
+    recognition.recognizeText(image, [&](std::vector<TextObservation> found) {
+        lines = std::move(found);
+        loop.quit();
+    });
+    loop.exec();
+    return lines;
+}
+
+// The service as the program uses it, engines already loaded by an earlier request.
 void BM_RecognizeTextOfScreen(benchmark::State& state) {
     static const QImage image = screen();
-    TesseractTextReader reader;
-    if (!reader.load()) {
+    if (!TesseractTextReader::languageDataAvailable()) {
         state.SkipWithError("Tesseract language data por+eng is not installed");
         return;
     }
+    auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
+    linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
+    recognize(recognition, image);
     std::size_t lines = 0;
-    for (auto _ : state) {
-        const auto result = reader.read(image);
-        lines = result.size();
-        benchmark::DoNotOptimize(result.data());
-    }
+    for (auto _ : state)
+        lines = recognize(recognition, image).size();
     state.counters["lines"] = static_cast<double>(lines);
+    state.counters["cores"] = QThread::idealThreadCount();
 }
-BENCHMARK(BM_RecognizeTextOfScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_RecognizeTextOfScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The peer: `tesseract <png> <out> -l por+eng` on the same screen, process start included. Its
+// OpenMP threads spin for minutes on a loaded machine, so it runs single-threaded, its fastest here.
+void BM_TesseractCommandLineOnScreen(benchmark::State& state) {
+    const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    if (tesseract.isEmpty()) {
+        state.SkipWithError("the tesseract command (package tesseract-ocr) is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("screen.png"));
+    screen().save(png);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    const QStringList arguments{png, dir.filePath(QStringLiteral("out")), QStringLiteral("-l"),
+                                QString::fromLatin1(TesseractTextReader::languages())};
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(tesseract, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+            state.SkipWithError("the tesseract command failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TesseractCommandLineOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_DetectBarcodesOfScreen(benchmark::State& state) {
     static const QImage image = screen();
     for (auto _ : state) {
-        const auto codes = orbel::platform::linuxbackend::readBarcodes(image);
+        const auto codes = linuxbackend::readBarcodes(image);
         benchmark::DoNotOptimize(codes.data());
     }
 }

@@ -2,110 +2,147 @@
 
 #include "../Log.h"
 #include "../Scheduler.h"
+#include "RecognitionImage.h"
 #include "TesseractTextReader.h"
+#include "TextRegions.h"
 #include "ZXingBarcodeReader.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <QThread>
+#include <algorithm>
+#include <numeric>
 
 namespace orbel::platform::linuxbackend {
 
-// Worker threads sharing one queue of jobs; a job gets the worker's own Tesseract engine.
-class LinuxRecognition::Pool {
+namespace {
+
+// Regions are cut into bands about this tall so that a screen gives every worker several.
+constexpr int kBandHeight = 64;
+
+// Each engine holds about 30 MB for as long as the program runs; beyond this many a screen does
+// not get read much sooner.
+constexpr int kMaxTextWorkers = 8;
+
+int textWorkerCount(int asked) {
+    if (asked > 0)
+        return asked;
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxTextWorkers); // the cores this process may use
+}
+
+} // namespace
+
+// One image being read: its regions are taken one at a time by whichever workers are free, and
+// the worker that finishes the last one answers with all the lines in region order.
+class LinuxRecognition::TextRequest {
 public:
-    using Job = std::function<void(TesseractTextReader&, const std::atomic<bool>& stopping)>;
-
-    explicit Pool(int workers) : m_workers(std::max(1, workers)) {}
-
-    ~Pool() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true; // also ends a recognition under way early
-            m_jobs.clear();    // nobody waits for answers once the service is gone
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
+    TextRequest(QImage page, std::vector<TextRegion> regions, std::shared_ptr<Scheduler> scheduler,
+                TextDone done)
+        : m_page(std::move(page)), m_regions(std::move(regions)), m_order(m_regions.size()),
+          m_lines(m_regions.size()), m_scheduler(std::move(scheduler)), m_done(std::move(done)) {
+        // Largest first, so that no worker starts a long region when the others are done.
+        std::iota(m_order.begin(), m_order.end(), std::size_t{0});
+        std::stable_sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
+            return area(m_regions[a].rect) > area(m_regions[b].rect);
+        });
     }
 
-    void enqueue(Job job) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-            // Workers start with the first request, so a program that never recognises
-            // anything keeps no idle threads or engines.
-            while (static_cast<int>(m_threads.size()) < m_workers)
-                m_threads.emplace_back([this] { run(); });
+    std::size_t regionCount() const { return m_regions.size(); }
+
+    void help(TesseractTextReader& reader, const std::atomic<bool>& stopping) {
+        for (std::size_t next = m_next++; next < m_order.size() && !stopping; next = m_next++) {
+            const std::size_t i = m_order[next];
+            try {
+                m_lines[i] = reader.read(m_page, m_regions[i], &stopping);
+            } catch (...) {
+                m_lines[i].clear(); // a failed region reads as no text
+            }
+            if (++m_finished == m_regions.size())
+                answer();
         }
-        m_wake.notify_one();
     }
 
 private:
-    void run() {
-        TesseractTextReader reader;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-                if (m_stopping)
-                    return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job(reader, m_stopping);
-        }
+    void answer() {
+        std::vector<TextObservation> all;
+        for (std::vector<TextObservation>& lines : m_lines)
+            std::move(lines.begin(), lines.end(), std::back_inserter(all));
+        m_scheduler->post([done = std::move(m_done), all = std::move(all)]() mutable {
+            if (done)
+                done(std::move(all));
+        });
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    std::atomic<bool> m_stopping{false};
-    const int m_workers;
-    std::vector<std::thread> m_threads;
+    static qint64 area(const QRect& rect) { return static_cast<qint64>(rect.width()) * rect.height(); }
+
+    const QImage m_page;
+    const std::vector<TextRegion> m_regions;
+    std::vector<std::size_t> m_order;                  // the order in which regions are taken
+    std::vector<std::vector<TextObservation>> m_lines; // each slot written by one worker only
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_finished{0};
+    std::shared_ptr<Scheduler> m_scheduler;
+    TextDone m_done;
 };
 
 LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
-                                   int workers)
+                                   int textWorkers)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
-      m_pool(std::make_unique<Pool>(workers)) {}
+      m_textWorkers(std::make_unique<WorkerPool<TesseractTextReader>>(textWorkerCount(textWorkers))),
+      m_barcodeWorker(std::make_unique<WorkerPool<std::monostate>>(1)) {}
 
 LinuxRecognition::~LinuxRecognition() = default;
 
 void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
-    m_pool->enqueue([image, done = std::move(done), scheduler = m_scheduler, log = m_log,
-                     reported = m_missingEngineReported](TesseractTextReader& reader,
-                                                         const std::atomic<bool>& stopping) mutable {
-        std::vector<TextObservation> lines;
-        bool engineMissing = false;
-        try {
-            engineMissing = !reader.load();
-            if (!engineMissing)
-                lines = reader.read(image, &stopping);
-        } catch (...) {
-            lines.clear(); // a failed recognition reads as no text
+    auto* workers = m_textWorkers.get();
+    workers->enqueue([image, done = std::move(done), scheduler = m_scheduler, log = m_log,
+                      reported = m_missingEngineReported,
+                      workers](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
+        const auto answerEmpty = [&](bool report) {
+            scheduler->post([done = std::move(done), report, log] {
+                if (report && log)
+                    log->error(kProductCategory,
+                               QStringLiteral("reconhecimento de texto indisponível (dados de idioma "
+                                              "\"%1\" do Tesseract não encontrados)")
+                                   .arg(QString::fromLatin1(TesseractTextReader::languages())));
+                if (done)
+                    done({});
+            });
+        };
+        if (!reader.load()) {
+            answerEmpty(!reported->exchange(true)); // a missing engine is reported once
+            return;
         }
-        // A missing engine is reported once, not at every request.
-        const bool report = engineMissing && !reported->exchange(true);
-        scheduler->post([done = std::move(done), lines = std::move(lines), report, log]() mutable {
-            if (report && log)
-                log->error(kProductCategory,
-                           QStringLiteral("reconhecimento de texto indisponível (dados de idioma "
-                                          "\"%1\" do Tesseract não encontrados)")
-                               .arg(QString::fromLatin1(TesseractTextReader::languages())));
-            if (done)
-                done(std::move(lines));
-        });
+        std::shared_ptr<TextRequest> request;
+        try {
+            QImage page = opaqueGrayscale(image);
+            if (!page.isNull() && !isUniform(page)) {
+                std::vector<TextRegion> regions = findTextRegions(page, kBandHeight);
+                if (!regions.empty())
+                    request = std::make_shared<TextRequest>(std::move(page), std::move(regions), scheduler,
+                                                            std::move(done));
+            }
+        } catch (...) {
+            request.reset(); // an image that cannot be prepared reads as no text
+        }
+        if (!request) {
+            answerEmpty(false);
+            return;
+        }
+        const std::size_t helpers =
+            std::min(request->regionCount(), static_cast<std::size_t>(workers->workers())) - 1;
+        for (std::size_t i = 0; i < helpers; ++i)
+            workers->enqueue(
+                [request](TesseractTextReader& helper, const std::atomic<bool>& helperStopping) {
+                    request->help(helper, helperStopping);
+                },
+                true);
+        request->help(reader, stopping);
     });
 }
 
 void LinuxRecognition::detectBarcodes(const QImage& image, BarcodesDone done) {
-    m_pool->enqueue([image, done = std::move(done),
-                     scheduler = m_scheduler](TesseractTextReader&, const std::atomic<bool>&) mutable {
+    m_barcodeWorker->enqueue([image, done = std::move(done),
+                              scheduler = m_scheduler](std::monostate&, const std::atomic<bool>&) mutable {
         std::vector<BarcodeObservation> codes;
         try {
             codes = readBarcodes(image);

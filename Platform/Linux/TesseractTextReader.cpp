@@ -7,6 +7,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #ifdef _OPENMP
@@ -20,19 +21,62 @@ namespace {
 // Screens are read at this resolution; Tesseract uses it only for its size heuristics.
 constexpr int kScreenDpi = 96;
 // Tesseract reads best when a line of text is about this many pixels tall. Screen text at 1x
-// is often half of that, so such images are enlarged before recognition.
+// is often half of that, so such regions are enlarged before recognition.
 constexpr double kComfortableLineHeight = 20.0;
 constexpr double kTargetLineHeight = 26.0;
 constexpr double kMaxUpscale = 4.0;
-// Thinner "lines" are rules and specks, not text.
-constexpr int kMinLineHeight = 4;
 // Enlarging stops at this many pixels, to bound time and memory.
 constexpr double kMaxPixels = 40.0e6;
-// Below this the engine is guessing (icons, photos, lines of a table read as letters).
-constexpr float kMinWordConfidence = 30.0f;
+// Below this a word of nothing but punctuation is a rule, a border or a speck read as text.
+// Words with a letter or digit are kept at any confidence: random-looking keys and tokens read
+// with little confidence, and the sensitive-data checks judge them by their own patterns.
+constexpr float kMinMarkConfidence = 30.0f;
+// Flat ground around a region: Tesseract misreads letters that touch the image's edge.
+constexpr int kMargin = 8;
 
-QRectF normalised(int left, int top, int right, int bottom, double width, double height) {
-    return QRectF(left / width, 1.0 - bottom / height, (right - left) / width, (bottom - top) / height);
+double upscaleFactor(const TextRegion& region) {
+    if (region.lineHeight >= kComfortableLineHeight)
+        return 1.0;
+    const double area =
+        static_cast<double>(region.rect.width() + 2 * kMargin) * (region.rect.height() + 2 * kMargin);
+    const double budget = std::sqrt(kMaxPixels / area);
+    return std::max(1.0, std::min({kTargetLineHeight / std::max(1, region.lineHeight), kMaxUpscale, budget}));
+}
+
+// The most frequent grey of a region: its ground, since text covers little of it.
+uchar groundOf(const QImage& page, const QRect& rect) {
+    std::array<int, 256> counts{};
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const uchar* row = page.constScanLine(y);
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[row[x]];
+    }
+    return static_cast<uchar>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+// The region alone on its own ground with a margin, as dark text on light, enlarged by `factor`.
+QImage isolated(const QImage& page, const QRect& rect, double factor) {
+    QImage framed(rect.width() + 2 * kMargin, rect.height() + 2 * kMargin, QImage::Format_Grayscale8);
+    framed.fill(groundOf(page, rect));
+    for (int y = 0; y < rect.height(); ++y)
+        std::copy_n(page.constScanLine(rect.top() + y) + rect.left(), rect.width(),
+                    framed.scanLine(kMargin + y) + kMargin);
+    framed = withLightBackground(framed);
+    if (factor <= 1.0)
+        return framed;
+    return framed
+        .scaled(static_cast<int>(std::lround(framed.width() * factor)),
+                static_cast<int>(std::lround(framed.height() * factor)), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool hasLetterOrDigit(const tesseract::ResultIterator& word) {
+    const std::unique_ptr<char[]> text(word.GetUTF8Text(tesseract::RIL_WORD));
+    if (!text)
+        return false;
+    const QString string = QString::fromUtf8(text.get());
+    return std::any_of(string.begin(), string.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 struct LineBuilder {
@@ -104,76 +148,55 @@ bool TesseractTextReader::load() {
         m_failed = true;
         return false;
     }
-    m_api->SetPageSegMode(tesseract::PSM_AUTO);
+    // Regions come out of our own cut into blocks, so Tesseract's slower page layout is not needed.
+    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     // Keep the engine's progress chatter off the program's standard error.
     m_api->SetVariable("debug_file", "/dev/null");
     m_loaded = true;
     return true;
 }
 
-double TesseractTextReader::upscaleFactor(int width, int height) {
-    std::unique_ptr<tesseract::PageIterator> layout(m_api->AnalyseLayout());
-    if (!layout)
-        return 0.0;
-    std::vector<int> lineHeights;
-    do {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom) &&
-            right - left >= bottom - top && bottom - top >= kMinLineHeight)
-            lineHeights.push_back(bottom - top);
-    } while (layout->Next(tesseract::RIL_TEXTLINE));
-    if (lineHeights.empty())
-        return 0.0;
-    std::nth_element(lineHeights.begin(), lineHeights.begin() + lineHeights.size() / 2, lineHeights.end());
-    const double median = lineHeights[lineHeights.size() / 2];
-    if (median >= kComfortableLineHeight)
-        return 1.0;
-    const double budget = std::sqrt(kMaxPixels / (static_cast<double>(width) * height));
-    return std::max(1.0, std::min({kTargetLineHeight / median, kMaxUpscale, budget}));
-}
+// Where the pixels Tesseract read lie on the page: page = read / factor + offset, then
+// normalised with the origin at the bottom left.
+struct TesseractTextReader::Placement {
+    double factor;
+    QPointF offset;
+    QSizeF page;
 
-std::vector<TextObservation> TesseractTextReader::read(const QImage& image,
+    QRectF normalised(int left, int top, int right, int bottom) const {
+        const double x = left / factor + offset.x();
+        const double y = bottom / factor + offset.y();
+        return QRectF(x / page.width(), 1.0 - y / page.height(), (right - left) / factor / page.width(),
+                      (bottom - top) / factor / page.height());
+    }
+};
+
+std::vector<TextObservation> TesseractTextReader::read(const QImage& page, const TextRegion& region,
                                                        const std::atomic<bool>* cancelled) {
-    if (!load() || image.isNull() || image.width() < 2 || image.height() < 2)
+    if (!load() || page.format() != QImage::Format_Grayscale8 || region.rect.isEmpty() ||
+        !page.rect().contains(region.rect))
         return {};
-    QImage gray = opaqueGrayscale(image);
-    if (isUniform(gray))
-        return {};
-    gray = withLightBackground(gray);
-
-    m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1, static_cast<int>(gray.bytesPerLine()));
-    m_api->SetSourceResolution(kScreenDpi);
-    const double factor = upscaleFactor(gray.width(), gray.height());
-    if (factor <= 0.0) {
-        m_api->Clear();
-        return {};
-    }
-    if (factor > 1.0) {
-        gray = gray.scaled(static_cast<int>(std::lround(gray.width() * factor)),
-                           static_cast<int>(std::lround(gray.height() * factor)), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation)
-                   .convertToFormat(QImage::Format_Grayscale8);
-        m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1,
-                        static_cast<int>(gray.bytesPerLine()));
-        m_api->SetSourceResolution(static_cast<int>(std::lround(kScreenDpi * factor)));
-    }
+    const double factor = upscaleFactor(region);
+    const QImage pixels = isolated(page, region.rect, factor);
+    m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), 1,
+                    static_cast<int>(pixels.bytesPerLine()));
+    m_api->SetSourceResolution(static_cast<int>(std::lround(kScreenDpi * factor)));
     tesseract::ETEXT_DESC monitor;
     monitor.cancel_this = const_cast<std::atomic<bool>*>(cancelled);
     monitor.cancel = [](void* flag, int) { return flag && static_cast<std::atomic<bool>*>(flag)->load(); };
     std::vector<TextObservation> lines;
     if (m_api->Recognize(&monitor) == 0 && !(cancelled && cancelled->load()))
-        lines = collectLines(gray.width(), gray.height());
+        lines = collectLines({factor, QPointF(region.rect.left() - kMargin, region.rect.top() - kMargin),
+                              QSizeF(page.size())});
     m_api->Clear();
     return lines;
 }
 
-std::vector<TextObservation> TesseractTextReader::collectLines(int width, int height) {
+std::vector<TextObservation> TesseractTextReader::collectLines(const Placement& placement) {
     std::vector<TextObservation> lines;
     std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
     if (!it)
         return lines;
-    const double w = width;
-    const double h = height;
     using tesseract::RIL_SYMBOL;
     using tesseract::RIL_TEXTLINE;
     using tesseract::RIL_WORD;
@@ -185,7 +208,7 @@ std::vector<TextObservation> TesseractTextReader::collectLines(int width, int he
         do {
             if (it->Empty(RIL_WORD))
                 continue;
-            const bool keepWord = it->Confidence(RIL_WORD) >= kMinWordConfidence;
+            const bool keepWord = it->Confidence(RIL_WORD) >= kMinMarkConfidence || hasLetterOrDigit(*it);
             if (keepWord)
                 line.startWord();
             do {
@@ -197,7 +220,7 @@ std::vector<TextObservation> TesseractTextReader::collectLines(int width, int he
                     continue;
                 const QString text = QString::fromUtf8(symbol.get()).trimmed();
                 if (!text.isEmpty())
-                    line.addSymbol(text, normalised(left, top, right, bottom, w, h));
+                    line.addSymbol(text, placement.normalised(left, top, right, bottom));
             } while (!it->IsAtFinalElement(RIL_WORD, RIL_SYMBOL) && it->Next(RIL_SYMBOL));
         } while (!it->IsAtFinalElement(RIL_TEXTLINE, RIL_WORD) && it->Next(RIL_WORD));
         if (line.pendingSpace >= 0) { // the last word kept nothing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Recognition.h"
+#include "TextRegions.h"
 
 #include <QString>
 
@@ -26,17 +27,19 @@ public:
     bool load();
     bool isLoaded() const { return m_loaded; }
 
-    // The text lines of `image` in reading order; empty when nothing can be read. Setting
-    // `cancelled` stops the work early with an empty answer.
-    std::vector<TextObservation> read(const QImage& image, const std::atomic<bool>* cancelled = nullptr);
+    // The text lines of one region of `page` (8-bit grey), in
+    // reading order, with boxes normalised to the whole page; empty when nothing can be read.
+    // Setting `cancelled` stops the work early with an empty answer.
+    std::vector<TextObservation> read(const QImage& page, const TextRegion& region,
+                                      const std::atomic<bool>* cancelled = nullptr);
 
     // Whether the installed language data covers both languages.
     static bool languageDataAvailable();
     static const char* languages() { return "por+eng"; }
 
 private:
-    double upscaleFactor(int width, int height);
-    std::vector<TextObservation> collectLines(int width, int height);
+    struct Placement;
+    std::vector<TextObservation> collectLines(const Placement& placement);
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_loaded = false;

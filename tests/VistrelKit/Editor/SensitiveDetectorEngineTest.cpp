@@ -45,13 +45,17 @@ protected:
         return answer;
     }
 
+    static void requireLanguageData() {
+        if (!platform::linuxbackend::TesseractTextReader::languageDataAvailable())
+            GTEST_SKIP() << "Tesseract language data \"por+eng\" is not installed (tesseract-ocr-por, "
+                            "tesseract-ocr-eng; scripts/install-deps installs them)";
+    }
+
     std::shared_ptr<platform::Scheduler> m_scheduler;
 };
 
 TEST_F(SensitiveDetectorEngineTest, FindsTheEmailAndTheCpfOfASentenceWithBoxesOverThem) {
-    if (!platform::linuxbackend::TesseractTextReader::languageDataAvailable())
-        GTEST_SKIP() << "Tesseract language data \"por+eng\" is not installed (tesseract-ocr-por, "
-                        "tesseract-ocr-eng; scripts/install-deps installs them)";
+    requireLanguageData();
 
     const QString sentence = QString::fromUtf8(
         "Envie o comprovante para joana.souza@exemplo.com.br e informe o CPF 123.456.789-09 até sexta.");
@@ -103,6 +107,40 @@ TEST_F(SensitiveDetectorEngineTest, FindsTheEmailAndTheCpfOfASentenceWithBoxesOv
         EXPECT_TRUE(box.contains(core))
             << "box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     }
+}
+
+// A key's random-looking run of characters reads with little confidence; it must still reach the
+// patterns whole, so that the key is found and its redaction hides all of it.
+TEST_F(SensitiveDetectorEngineTest, AnAccessTokenInATerminalReachesTheDetectorWhole) {
+    requireLanguageData();
+    const QString prefix = "export GITHUB_TOKEN=";
+    const QString token = "ghp_R7fK2mQx9TzB4vWcN8hJ3sYdE6pLuGa5kXrq";
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(15);
+    const QPointF baseline(20, 36);
+    QImage capture(900, 60, QImage::Format_RGB32);
+    capture.fill(Qt::white);
+    {
+        QPainter painter(&capture);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(baseline, prefix + token);
+    }
+    const auto found = analyze(capture, 1);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 1);
+    const SensitiveFinding& finding = found->front();
+    EXPECT_EQ(finding.kind, Kind::secret);
+    // Single letters of a random run may be misread; the key must not be cut short.
+    EXPECT_TRUE(finding.text.startsWith("ghp_")) << finding.text.toStdString();
+    EXPECT_GE(finding.text.size(), token.size()) << finding.text.toStdString();
+    const QFontMetricsF metrics(font);
+    const double slack = 2;
+    const QRectF drawn(baseline.x() + metrics.horizontalAdvance(prefix) + slack,
+                       baseline.y() - metrics.xHeight(), metrics.horizontalAdvance(token) - 2 * slack,
+                       metrics.xHeight());
+    EXPECT_TRUE(finding.rect.contains(drawn)) << "box " << finding.rect.x() << "," << finding.rect.y() << " "
+                                              << finding.rect.width() << "x" << finding.rect.height();
 }
 
 } // namespace

@@ -203,6 +203,59 @@ TEST_F(TextRecognizerEngineTest, RepeatedCodesGiveOnePayloadAndBinaryOnesNone) {
     EXPECT_EQ(distinct, (std::set<QString>{QString::fromStdString(link), "ORBEL-2024-0001"}));
 }
 
+TEST_F(TextRecognizerEngineTest, EveryLineOfATallBlockIsReadOnceAndWhole) {
+    requireLanguageData();
+    // Tall enough to be read in several bands, with lines close together so that any cut at a
+    // fixed height would pass through one of them.
+    const QStringList numbers = {"um",   "dois", "três", "quatro", "cinco", "seis",
+                                 "sete", "oito", "nove", "dez",    "onze",  "doze"};
+    QStringList drawn;
+    QImage capture(640, 60 + 19 * static_cast<int>(numbers.size()), QImage::Format_RGB32);
+    capture.fill(Qt::white);
+    {
+        QPainter painter(&capture);
+        painter.setFont(dejaVu(14));
+        painter.setPen(QColor(30, 30, 30));
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            drawn.append(QString::fromUtf8("Lançamento número %1 confirmado").arg(numbers[i]));
+            painter.drawText(24, 44 + 19 * static_cast<int>(i), drawn.back());
+        }
+    }
+    const auto lines = await<std::vector<TextObservation>>(
+        [&](auto done) { TextRecognizer::observations(capture, std::move(done)); });
+    ASSERT_TRUE(lines);
+    QStringList read;
+    for (const TextObservation& line : *lines)
+        read.append(line.topCandidate() ? line.topCandidate()->string() : QString());
+    EXPECT_EQ(read, drawn) << read.join("\n").toStdString();
+}
+
+TEST_F(TextRecognizerEngineTest, CodesAreAnsweredWhileTextIsStillBeingRead) {
+    requireLanguageData();
+    platform::Services::set<platform::Recognition>(
+        std::make_shared<platform::linuxbackend::LinuxRecognition>(m_scheduler, sim.log, 1));
+    QImage page(1600, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setFont(dejaVu(13));
+        for (int y = 30; y < page.height(); y += 20)
+            painter.drawText(20, y,
+                             "Texto corrido que ocupa o leitor de texto por um bom tempo, linha a linha.");
+    }
+    const QImage code = codeImage(ZXing::BarcodeFormat::QRCode, "ORBEL-42", 200, 200);
+    QStringList order;
+    QEventLoop loop;
+    TextRecognizer::text(page, [&](QString) {
+        order.append("text");
+        loop.quit();
+    });
+    TextRecognizer::barcodes(code, [&](QStringList payloads) { order.append(payloads.join(",")); });
+    QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(order, (QStringList{"ORBEL-42", "text"}));
+}
+
 TEST_F(TextRecognizerEngineTest, MissingLanguageDataAnswersEmptyAndLogsOnce) {
     QTemporaryDir emptyData;
     const QByteArray previous = qgetenv("TESSDATA_PREFIX");

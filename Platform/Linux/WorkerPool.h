@@ -1,0 +1,79 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orbel::platform::linuxbackend {
+
+// Worker threads sharing one queue of jobs. Each worker makes its own `Engine` when it starts
+// and keeps it for every job it runs, so engines that are slow to load load once per worker.
+template <typename Engine> class WorkerPool {
+public:
+    using Job = std::function<void(Engine&, const std::atomic<bool>& stopping)>;
+
+    explicit WorkerPool(int workers) : m_workers(std::max(1, workers)) {}
+
+    ~WorkerPool() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true; // also ends a job under way early
+            m_jobs.clear();    // nobody waits for answers once the service is gone
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int workers() const { return m_workers; }
+
+    // `first` puts the job ahead of those waiting: a part of work already under way.
+    void enqueue(Job job, bool first = false) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (first)
+                m_jobs.push_front(std::move(job));
+            else
+                m_jobs.push_back(std::move(job));
+            // Workers start with the first job, so a program that never asks keeps no idle
+            // threads or engines.
+            while (static_cast<int>(m_threads.size()) < m_workers)
+                m_threads.emplace_back([this] { run(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run() {
+        Engine engine;
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping)
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job(engine, m_stopping);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    std::atomic<bool> m_stopping{false};
+    const int m_workers;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace orbel::platform::linuxbackend
