@@ -29,6 +29,12 @@ public:
     virtual std::optional<QByteArray> read(const QString& path) const = 0;
     // Replaces the file in one step, so a crash never leaves half a file.
     virtual Result writeAtomically(const QString& path, const QByteArray& contents) = 0;
+    // As writeAtomically, for data only the user may read: the file is owner-only (0600) from
+    // its first byte on.
+    virtual Result writePrivately(const QString& path, const QByteArray& contents) = 0;
+    // Creates the folder and every missing parent, and makes the folder itself owner-only (0700),
+    // also when it existed; true when it exists with that mode afterwards.
+    virtual bool makePrivateDirectory(const QString& path) = 0;
     virtual bool remove(const QString& path) = 0;
     // Names of the folder's immediate items (hidden ones included); nullopt when it cannot be listed.
     virtual std::optional<QStringList> list(const QString& folder) const = 0;

@@ -11,10 +11,15 @@
 
 namespace orbel::platform {
 
-Result writeFileAtomically(const QString& path, const QByteArray& contents) {
+Result writeFileAtomically(const QString& path, const QByteArray& contents,
+                           std::optional<QFileDevice::Permissions> permissions) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result::failure(file.errorString());
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
+        return Result::failure(file.errorString());
+    }
     if (file.write(contents) != contents.size()) {
         file.cancelWriting();
         return Result::failure(file.errorString());
@@ -47,6 +52,17 @@ std::optional<QByteArray> DiskFileSystem::read(const QString& path) const {
 
 Result DiskFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {
     return writeFileAtomically(path, contents);
+}
+
+Result DiskFileSystem::writePrivately(const QString& path, const QByteArray& contents) {
+    return writeFileAtomically(path, contents, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool DiskFileSystem::makePrivateDirectory(const QString& path) {
+    if (!QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 bool DiskFileSystem::remove(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include "../FileSystem.h"
 
+#include <QFileDevice>
+
 namespace orbel::platform {
 
 // File operations on the local disk under a given set of user folders. The Linux backend
@@ -27,6 +29,8 @@ public:
     bool makeDirectories(const QString& path) override;
     std::optional<QByteArray> read(const QString& path) const override;
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
+    Result writePrivately(const QString& path, const QByteArray& contents) override;
+    bool makePrivateDirectory(const QString& path) override;
     bool remove(const QString& path) override;
     std::optional<QStringList> list(const QString& folder) const override;
     Result copyItem(const QString& from, const QString& to) override;
@@ -36,7 +40,9 @@ private:
     Roots m_roots;
 };
 
-// Writes `contents` to `path` through a temporary file and a rename.
-Result writeFileAtomically(const QString& path, const QByteArray& contents);
+// Writes `contents` to `path` through a temporary file and a rename; with `permissions`, the
+// temporary file gets them before anything is written to it.
+Result writeFileAtomically(const QString& path, const QByteArray& contents,
+                           std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 } // namespace orbel::platform

@@ -22,6 +22,12 @@ Result SimFileSystem::writeAtomically(const QString& path, const QByteArray& con
     return DiskFileSystem::writeAtomically(path, contents);
 }
 
+Result SimFileSystem::writePrivately(const QString& path, const QByteArray& contents) {
+    if (m_failingWrites.erase(path) > 0)
+        return Result::failure("simulated write failure");
+    return DiskFileSystem::writePrivately(path, contents);
+}
+
 Result SimFileSystem::move(const QString& from, const QString& to) {
     if (m_failingMoves.erase(from) > 0)
         return Result::failure("simulated move failure");

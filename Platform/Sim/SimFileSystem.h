@@ -12,6 +12,7 @@ public:
     explicit SimFileSystem(const QString& home);
 
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
+    Result writePrivately(const QString& path, const QByteArray& contents) override;
     Result move(const QString& from, const QString& to) override;
 
     void failNextWrite(const QString& path) { m_failingWrites.insert(path); }

@@ -1,0 +1,196 @@
+#include "HistoryIndex.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace orbel::ambrix::HistoryIndex {
+
+namespace {
+
+// Dates count seconds, with fraction, from 2001-01-01 00:00:00 UTC.
+const QDateTime& indexReferenceDate() {
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+double secondsSinceReference(const QDateTime& date) {
+    return static_cast<double>(indexReferenceDate().msecsTo(date)) / 1000.0;
+}
+
+QDateTime dateFromSeconds(double seconds) {
+    return indexReferenceDate().addMSecs(std::llround(seconds * 1000.0));
+}
+
+QJsonObject recordOf(const ClipItem& item) {
+    QJsonObject record{
+        {"id", idText(item.id)},
+        {"kind", rawValue(item.kind)},
+        {"createdAt", secondsSinceReference(item.createdAt)},
+        {"lastUsedAt", secondsSinceReference(item.lastUsedAt)},
+        {"pinned", item.pinned},
+        {"hasRichText", item.hasRichText},
+        {"contentHash", item.contentHash},
+        {"byteSize", item.byteSize},
+    };
+    if (item.text)
+        record["text"] = *item.text;
+    if (item.filePaths)
+        record["filePaths"] = QJsonArray::fromStringList(*item.filePaths);
+    if (item.imageWidth)
+        record["imageWidth"] = *item.imageWidth;
+    if (item.imageHeight)
+        record["imageHeight"] = *item.imageHeight;
+    if (item.sourceBundleID)
+        record["sourceBundleID"] = *item.sourceBundleID;
+    if (item.sourceAppName)
+        record["sourceAppName"] = *item.sourceAppName;
+    return record;
+}
+
+// Reads one record's fields; a missing required key or a value of the wrong type fails it.
+class RecordReader {
+public:
+    explicit RecordReader(const QJsonObject& record) : m_record(record) {}
+
+    bool ok() const { return m_ok; }
+
+    QString string(const char* key) { return required(key, QJsonValue::String).toString(); }
+    bool boolean(const char* key) { return required(key, QJsonValue::Bool).toBool(); }
+    double number(const char* key) { return required(key, QJsonValue::Double).toDouble(); }
+    qint64 integer(const char* key) { return asInteger(required(key, QJsonValue::Double)); }
+
+    std::optional<QString> optionalString(const char* key) {
+        const QJsonValue value = optional(key, QJsonValue::String);
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    }
+    std::optional<qint64> optionalInteger(const char* key) {
+        const QJsonValue value = optional(key, QJsonValue::Double);
+        return value.isDouble() ? std::optional(asInteger(value)) : std::nullopt;
+    }
+    std::optional<QStringList> optionalStrings(const char* key) {
+        const QJsonValue value = optional(key, QJsonValue::Array);
+        if (!value.isArray())
+            return std::nullopt;
+        QStringList strings;
+        for (const QJsonValue& element : value.toArray()) {
+            if (!element.isString())
+                return fail<QStringList>();
+            strings.append(element.toString());
+        }
+        return strings;
+    }
+
+private:
+    QJsonValue required(const char* key, QJsonValue::Type type) {
+        const QJsonValue value = m_record.value(QLatin1String(key));
+        if (value.type() != type)
+            m_ok = false;
+        return value;
+    }
+    // Absent and null both read as no value.
+    QJsonValue optional(const char* key, QJsonValue::Type type) {
+        const QJsonValue value = m_record.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return QJsonValue::Undefined;
+        if (value.type() != type)
+            m_ok = false;
+        return value;
+    }
+    qint64 asInteger(const QJsonValue& value) {
+        const double number = value.toDouble();
+        if (number != std::trunc(number) || std::abs(number) > 9.0e15)
+            m_ok = false;
+        return static_cast<qint64>(number);
+    }
+    template <typename T> std::optional<T> fail() {
+        m_ok = false;
+        return std::nullopt;
+    }
+
+    const QJsonObject& m_record;
+    bool m_ok = true;
+};
+
+std::optional<ClipItem> itemOf(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject record = value.toObject();
+    RecordReader read(record);
+    ClipItem item;
+    item.id = QUuid::fromString(read.string("id"));
+    const auto kind = enumFromRaw<ClipKind>(read.string("kind"));
+    item.createdAt = dateFromSeconds(read.number("createdAt"));
+    item.lastUsedAt = dateFromSeconds(read.number("lastUsedAt"));
+    item.pinned = read.boolean("pinned");
+    item.text = read.optionalString("text");
+    item.filePaths = read.optionalStrings("filePaths");
+    item.imageWidth = read.optionalInteger("imageWidth");
+    item.imageHeight = read.optionalInteger("imageHeight");
+    item.hasRichText = read.boolean("hasRichText");
+    item.sourceBundleID = read.optionalString("sourceBundleID");
+    item.sourceAppName = read.optionalString("sourceAppName");
+    item.contentHash = read.string("contentHash");
+    item.byteSize = read.integer("byteSize");
+    if (!read.ok() || item.id.isNull() || !kind)
+        return std::nullopt;
+    item.kind = *kind;
+    return item;
+}
+
+// The records that still parse in text that no longer parses as a whole, so that the records
+// around a damaged one can still be read: each brace is tried as the start of one record, and
+// the parser's stop at the record's end tells where the next one may begin.
+QList<QJsonObject> salvageableRecords(const QByteArray& bytes) {
+    QList<QJsonObject> records;
+    qsizetype from = 0;
+    for (qsizetype start; (start = bytes.indexOf('{', from)) >= 0;) {
+        const QByteArray rest = QByteArray::fromRawData(bytes.constData() + start, bytes.size() - start);
+        QJsonParseError error;
+        QJsonDocument document = QJsonDocument::fromJson(rest, &error);
+        qsizetype length = rest.size();
+        if (error.error == QJsonParseError::GarbageAtEnd) {
+            length = error.offset;
+            document = QJsonDocument::fromJson(rest.left(length), &error);
+        }
+        const bool parsed = error.error == QJsonParseError::NoError && document.isObject();
+        if (parsed)
+            records.append(document.object());
+        from = start + (parsed ? std::max<qsizetype>(length, 1) : 1);
+    }
+    return records;
+}
+
+} // namespace
+
+QByteArray encode(const QList<ClipItem>& items) {
+    QJsonArray records;
+    for (const ClipItem& item : items)
+        records.append(recordOf(item));
+    return QJsonDocument(records).toJson(QJsonDocument::Compact);
+}
+
+Decoded decode(const QByteArray& bytes) {
+    Decoded decoded;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isArray()) {
+        for (const QJsonObject& record : salvageableRecords(bytes)) {
+            if (auto item = itemOf(record))
+                decoded.items.append(std::move(*item));
+        }
+        decoded.wellFormed = false;
+        return decoded;
+    }
+    for (const QJsonValue& value : document.array()) {
+        if (auto item = itemOf(value))
+            decoded.items.append(std::move(*item));
+        else
+            ++decoded.rejectedRecords;
+    }
+    decoded.wellFormed = decoded.rejectedRecords == 0;
+    return decoded;
+}
+
+} // namespace orbel::ambrix::HistoryIndex

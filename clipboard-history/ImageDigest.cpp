@@ -1,0 +1,57 @@
+#include "ImageDigest.h"
+
+#include "ContentHash.h"
+
+#include "Platform/Scheduler.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <memory>
+
+namespace orbel::ambrix {
+
+namespace {
+
+std::optional<ImageDigest::Thumbnail> thumbnailOf(const QByteArray& data, int maxPixel, qint64 pixelCap) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // The header alone tells the size; a missing size counts as 0, as the image reports it.
+    const QSize size = reader.size();
+    const qint64 width = std::max(0, size.width());
+    const qint64 height = std::max(0, size.height());
+    if (width * height > pixelCap)
+        return std::nullopt;
+    // Formats that can decode straight to a smaller size (JPEG) do, the others are scaled after.
+    if (size.isValid() && std::max(width, height) > maxPixel)
+        reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (std::max(image.width(), image.height()) > maxPixel)
+        image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    ImageDigest::Thumbnail thumbnail{width, height, image, std::nullopt};
+    QByteArray png;
+    QBuffer out(&png);
+    if (out.open(QIODevice::WriteOnly) && image.save(&out, "PNG"))
+        thumbnail.png = png;
+    return thumbnail;
+}
+
+} // namespace
+
+ImageDigest digestImage(const QByteArray& data, int maxPixel, qint64 pixelCap) {
+    return ImageDigest{contentHash(data), thumbnailOf(data, maxPixel, pixelCap)};
+}
+
+void digestImageInBackground(platform::Scheduler& scheduler, QByteArray data,
+                             std::function<void(ImageDigest)> done) {
+    auto result = std::make_shared<ImageDigest>();
+    scheduler.background([result, data = std::move(data)] { *result = digestImage(data); },
+                         [result, done = std::move(done)] { done(std::move(*result)); });
+}
+
+} // namespace orbel::ambrix
