@@ -26,9 +26,9 @@ namespace orbel {
 template <> struct EnumTable<vistrel::CaptureAction> {
     using A = vistrel::CaptureAction;
     static constexpr std::array cases{
-        std::pair{A::area, "area"},       std::pair{A::screen, "screen"},
-        std::pair{A::window, "window"},   std::pair{A::element, "element"},
-        std::pair{A::text, "text"},       std::pair{A::toggleVaral, "toggleVaral"},
+        std::pair{A::area, "area"},     std::pair{A::screen, "screen"},
+        std::pair{A::window, "window"}, std::pair{A::element, "element"},
+        std::pair{A::text, "text"},     std::pair{A::toggleVaral, "toggleVaral"},
         std::pair{A::record, "record"},
     };
 };

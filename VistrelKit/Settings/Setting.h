@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsValues.h"
 #include "Platform/Preferences.h"
+#include "SettingsValues.h"
 #include "VistrelKit/Editor/DocumentJson.h"
 
 #include <QVariant>
@@ -45,7 +45,7 @@ concept JsonValue = requires(const T& value, const QJsonValue& json) {
 // Types read by their own rule below; others need a setting's own `read`.
 template <typename T>
 concept ReadByType = JsonValue<T> || std::is_enum_v<T> || std::is_same_v<T, bool> ||
-                     std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, QString>;
+    std::is_same_v<T, qint64> || std::is_same_v<T, double> || std::is_same_v<T, QString>;
 } // namespace detail
 
 // The form a value is stored in; nullopt when it cannot be encoded.

@@ -45,8 +45,8 @@ std::optional<qint64> payload(const QJsonValue& inner) {
 } // namespace
 
 QString Shortcut::displayString() const {
-    const QString symbols = KeyNames::modifierSymbols(static_cast<platform::ModifierFlags>(
-        modifiers & platform::ModifierFlag::shortcutMask));
+    const QString symbols = KeyNames::modifierSymbols(
+        static_cast<platform::ModifierFlags>(modifiers & platform::ModifierFlag::shortcutMask));
     if (const auto* key = std::get_if<Key>(&input))
         return symbols + KeyboardLayout::displayName(key->code);
     const QString name = mouseButtonName(std::get<Mouse>(input).button);

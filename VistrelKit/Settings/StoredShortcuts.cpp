@@ -11,7 +11,8 @@ namespace {
 ShortcutMap withRecordShortcutOffered(ShortcutMap shortcuts, platform::PreferenceSuite& suite,
                                       const QString& key) {
     const auto& builtIn = Shortcut::appDefaults().at(CaptureAction::record);
-    const bool taken = std::ranges::any_of(shortcuts, [&](const auto& entry) { return entry.second == builtIn; });
+    const bool taken =
+        std::ranges::any_of(shortcuts, [&](const auto& entry) { return entry.second == builtIn; });
     if (shortcuts.contains(CaptureAction::record) || suite.boolValue(kRecordShortcutAddedKey) || taken)
         return shortcuts;
     shortcuts.emplace(CaptureAction::record, builtIn);

@@ -122,7 +122,9 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
     const Case cases[] = {
         {"quality too low", {{"jpegQuality", 0.1}}, [](auto& s) { EXPECT_EQ(s.values().jpegQuality, 0.3); }},
         {"quality too high", {{"jpegQuality", 1.7}}, [](auto& s) { EXPECT_EQ(s.values().jpegQuality, 1.0); }},
-        {"quality not a number", {{"jpegQuality", "alta"}}, [](auto& s) { EXPECT_EQ(s.values().jpegQuality, 0.3); }},
+        {"quality not a number",
+         {{"jpegQuality", "alta"}},
+         [](auto& s) { EXPECT_EQ(s.values().jpegQuality, 0.3); }},
         {"quality in range", {{"jpegQuality", 0.6}}, [](auto& s) { EXPECT_EQ(s.values().jpegQuality, 0.6); }},
         {"negative long edge", {{"maxLongEdge", -5}}, [](auto& s) { EXPECT_EQ(s.values().maxLongEdge, 0); }},
         {"long edge", {{"maxLongEdge", 1600}}, [](auto& s) { EXPECT_EQ(s.values().maxLongEdge, 1600); }},
@@ -133,11 +135,21 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
          {{"outputScale", "Retina"}},
          [](auto& s) { EXPECT_EQ(s.values().outputScale, OutputScale::points); }},
         {"jpeg", {{"format", "jpeg"}}, [](auto& s) { EXPECT_EQ(s.values().format, ImageFormat::jpeg); }},
-        {"jpg is no format", {{"format", "jpg"}}, [](auto& s) { EXPECT_EQ(s.values().format, ImageFormat::png); }},
-        {"size small", {{"editorSize", 0}}, [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::small); }},
-        {"size large", {{"editorSize", 2}}, [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::large); }},
-        {"size 7", {{"editorSize", 7}}, [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::medium); }},
-        {"size -1", {{"editorSize", -1}}, [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::medium); }},
+        {"jpg is no format",
+         {{"format", "jpg"}},
+         [](auto& s) { EXPECT_EQ(s.values().format, ImageFormat::png); }},
+        {"size small",
+         {{"editorSize", 0}},
+         [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::small); }},
+        {"size large",
+         {{"editorSize", 2}},
+         [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::large); }},
+        {"size 7",
+         {{"editorSize", 7}},
+         [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::medium); }},
+        {"size -1",
+         {{"editorSize", -1}},
+         [](auto& s) { EXPECT_EQ(s.values().editorSize, StrokeSize::medium); }},
         {"frame",
          {{"defaultFrame", goodFrame}},
          [](auto& s) {
@@ -176,27 +188,53 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
         {"Editor capitalised",
          {{"afterSelection", "Editor"}},
          [](auto& s) { EXPECT_EQ(s.values().afterSelection, AfterSelection::toolbar); }},
-        {"gif", {{"recordingFormat", "gif"}}, [](auto& s) { EXPECT_EQ(s.values().recordingFormat, RecordingFormat::gif); }},
-        {"GIF", {{"recordingFormat", "GIF"}}, [](auto& s) { EXPECT_EQ(s.values().recordingFormat, RecordingFormat::mp4); }},
-        {"pointer", {{"varalScreen", "pointer"}}, [](auto& s) { EXPECT_EQ(s.values().varalScreen, VaralScreen::pointer); }},
-        {"screen 1", {{"varalScreen", 1}}, [](auto& s) { EXPECT_EQ(s.values().varalScreen, VaralScreen::main); }},
-        {"peek medium", {{"varalPeek", "medium"}}, [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::medium); }},
-        {"peek large", {{"varalPeek", "large"}}, [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::large); }},
-        {"peek huge", {{"varalPeek", "huge"}}, [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::small); }},
+        {"gif",
+         {{"recordingFormat", "gif"}},
+         [](auto& s) { EXPECT_EQ(s.values().recordingFormat, RecordingFormat::gif); }},
+        {"GIF",
+         {{"recordingFormat", "GIF"}},
+         [](auto& s) { EXPECT_EQ(s.values().recordingFormat, RecordingFormat::mp4); }},
+        {"pointer",
+         {{"varalScreen", "pointer"}},
+         [](auto& s) { EXPECT_EQ(s.values().varalScreen, VaralScreen::pointer); }},
+        {"screen 1",
+         {{"varalScreen", 1}},
+         [](auto& s) { EXPECT_EQ(s.values().varalScreen, VaralScreen::main); }},
+        {"peek medium",
+         {{"varalPeek", "medium"}},
+         [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::medium); }},
+        {"peek large",
+         {{"varalPeek", "large"}},
+         [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::large); }},
+        {"peek huge",
+         {{"varalPeek", "huge"}},
+         [](auto& s) { EXPECT_EQ(s.values().varalPeek, VaralPeek::small); }},
         {"shelf off", {{"shelfEnabled", false}}, [](auto& s) { EXPECT_FALSE(s.values().shelfEnabled); }},
         {"shelf 0", {{"shelfEnabled", 0}}, [](auto& s) { EXPECT_FALSE(s.values().shelfEnabled); }},
         {"shelf 1.0", {{"shelfEnabled", 1.0}}, [](auto& s) { EXPECT_TRUE(s.values().shelfEnabled); }},
         {"shelf 2", {{"shelfEnabled", 2}}, [](auto& s) { EXPECT_TRUE(s.values().shelfEnabled); }},
         {"shelf as text", {{"shelfEnabled", "NO"}}, [](auto& s) { EXPECT_TRUE(s.values().shelfEnabled); }},
-        {"folder", {{"saveFolderPath", "~/Capturas"}}, [](auto& s) { EXPECT_EQ(s.values().saveFolderPath, "~/Capturas"); }},
+        {"folder",
+         {{"saveFolderPath", "~/Capturas"}},
+         [](auto& s) { EXPECT_EQ(s.values().saveFolderPath, "~/Capturas"); }},
         {"folder as data",
          {{"saveFolderPath", QByteArray("/tmp")}},
          [this](auto& s) { EXPECT_EQ(s.values().saveFolderPath, home() + "/Pictures/Vistrel"); }},
         {"bools as stored",
-         {{"playSound", false}, {"copyOnCapture", false}, {"detectSensitive", false}, {"varalPersist", false},
-          {"copyOnEditorClose", false}, {"varalEnabled", false}, {"includeCursor", true}, {"windowShadow", true},
-          {"saveOnCapture", true}, {"frameByDefault", true}, {"varalRemoveAfterDrag", true}, {"varalHidden", true},
-          {"tookOverSystemShortcuts", true}, {"hasCompletedOnboarding", true}},
+         {{"playSound", false},
+          {"copyOnCapture", false},
+          {"detectSensitive", false},
+          {"varalPersist", false},
+          {"copyOnEditorClose", false},
+          {"varalEnabled", false},
+          {"includeCursor", true},
+          {"windowShadow", true},
+          {"saveOnCapture", true},
+          {"frameByDefault", true},
+          {"varalRemoveAfterDrag", true},
+          {"varalHidden", true},
+          {"tookOverSystemShortcuts", true},
+          {"hasCompletedOnboarding", true}},
          [](auto& s) {
              const auto& v = s.values();
              EXPECT_FALSE(v.playSound || v.copyOnCapture || v.detectSensitive || v.varalPersist ||
@@ -227,13 +265,11 @@ struct Assignment {
     std::function<void(AppSettings&)> assign;
     std::function<bool(const AppSettings&)> holds;
     QVariant storedForm;
-    SettingHook hook;
 };
 
-template <typename T>
-Assignment assignment(const Setting<T>& setting, T value, QVariant storedForm) {
+template <typename T> Assignment assignment(const Setting<T>& setting, T value, QVariant storedForm) {
     return {setting.key, [&setting, value](AppSettings& s) { s.set(setting, value); },
-            [&setting, value](const AppSettings& s) { return s.get(setting) == value; }, storedForm, setting.hook};
+            [&setting, value](const AppSettings& s) { return s.get(setting) == value; }, storedForm};
 }
 
 TEST_F(AppSettingsTest, EveryAssignmentWritesCallsItsHookAndOnlyChangesNotify) {
@@ -280,6 +316,9 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesCallsItsHookAndOnlyChangesNotify) {
     setting::forEach([&](const auto& each) { all.insert(each.key); });
     ASSERT_EQ(covered, all);
 
+    // The settings of the varal strip and the file shelf tell the tool after every assignment.
+    const std::set<QString> varalKeys{"shelfEnabled", "varalEnabled", "varalLifetime", "varalMaxItems",
+                                      "varalScreen",  "varalPeek",    "varalHidden"};
     AppSettings settings(context());
     QStringList notified;
     QObject::connect(&settings, &AppSettings::changed, [&](const QString& key) { notified << key; });
@@ -290,8 +329,8 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesCallsItsHookAndOnlyChangesNotify) {
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        const int shortcutCalls = c.hook == SettingHook::shortcuts ? 1 : 0;
-        const int varalCalls = c.hook == SettingHook::varal ? 1 : 0;
+        const int shortcutCalls = c.key == "shortcuts" ? 1 : 0;
+        const int varalCalls = varalKeys.contains(c.key) ? 1 : 0;
         for (int round = 0; round < 2; ++round) {
             notified.clear();
             shortcutHook = varalHook = 0;

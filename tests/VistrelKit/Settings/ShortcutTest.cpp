@@ -1,6 +1,6 @@
+#include "VistrelKit/Settings/Shortcut.h"
 #include "Platform/ModifierFlags.h"
 #include "VistrelKit/Settings/KeyboardLayout.h"
-#include "VistrelKit/Settings/Shortcut.h"
 #include "tests/support/SimTest.h"
 
 #include <QJsonDocument>
@@ -48,7 +48,8 @@ TEST_F(ShortcutTest, DecodingIsStrict) {
         std::optional<Shortcut> expected;
     };
     const Case cases[] = {
-        {R"({"input": {"key": {"_0": 21}}, "modifiers": 393216, "extra": 1})", Shortcut{Key{21}, control | shift}},
+        {R"({"input": {"key": {"_0": 21}}, "modifiers": 393216, "extra": 1})",
+         Shortcut{Key{21}, control | shift}},
         {R"({"input": {"mouse": {"_0": 2, "x": 0}}, "modifiers": 0})", Shortcut{Mouse{2}, 0}},
         {R"({"input": {"key": {"_0": 21}}})", std::nullopt},
         {R"({"modifiers": 0})", std::nullopt},
@@ -73,8 +74,8 @@ TEST_F(ShortcutTest, DecodingIsStrict) {
 TEST_F(ShortcutTest, NumbersThatJsonCannotHoldExactlyAreNotEncoded) {
     EXPECT_FALSE((Shortcut{Key{21}, std::uint64_t(1) << 60}).toJson());
     EXPECT_FALSE((Shortcut{Mouse{qint64(1) << 60}, 0}).toJson());
-    EXPECT_FALSE(encodeShortcuts({{CaptureAction::area, {Key{21}, 0}},
-                                  {CaptureAction::text, {Key{19}, std::uint64_t(1) << 60}}}));
+    EXPECT_FALSE(encodeShortcuts(
+        {{CaptureAction::area, {Key{21}, 0}}, {CaptureAction::text, {Key{19}, std::uint64_t(1) << 60}}}));
 }
 
 TEST_F(ShortcutTest, AMapRoundTripsAndOneBadEntryMakesItUnreadable) {
@@ -148,7 +149,7 @@ TEST_F(ShortcutTest, KeysFollowTheCurrentLayout) {
 }
 
 TEST_F(ShortcutTest, MenuKeyEquivalents) {
-    EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(96), QString(QChar(0xF708))); // F5
+    EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(96), QString(QChar(0xF708)));  // F5
     EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(122), QString(QChar(0xF704))); // F1
     EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(90), QString(QChar(0xF717)));  // F20
     EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(0), "a");
@@ -173,12 +174,8 @@ TEST_F(ShortcutTest, HelpIsNamedAndTheKeypadEnterIsNot) {
 
 TEST_F(ShortcutTest, HotKeyIdsNameTheActionsInOrder) {
     const std::pair<std::uint32_t, std::optional<CaptureAction>> cases[] = {
-        {0, std::nullopt},
-        {1, CaptureAction::area},
-        {6, CaptureAction::toggleVaral},
-        {7, CaptureAction::record},
-        {8, std::nullopt},
-        {0xFFFFFFFF, std::nullopt},
+        {0, std::nullopt},          {1, CaptureAction::area}, {6, CaptureAction::toggleVaral},
+        {7, CaptureAction::record}, {8, std::nullopt},        {0xFFFFFFFF, std::nullopt},
     };
     for (const auto& [id, action] : cases)
         EXPECT_EQ(captureActionFromHotKeyID(id), action) << id;
