@@ -37,18 +37,7 @@ std::optional<qint64> jsonInteger(const QJsonValue& value) {
 } // namespace
 
 QString KeyCombo::displayString() const {
-    using namespace platform::ModifierFlag;
-    const platform::ModifierFlags flags = modifierFlags();
-    QString text;
-    if (flags & control)
-        text += QStringLiteral("⌃");
-    if (flags & option)
-        text += QStringLiteral("⌥");
-    if (flags & shift)
-        text += QStringLiteral("⇧");
-    if (flags & command)
-        text += QStringLiteral("⌘");
-    return text + KeyNames::displayName(keyCode);
+    return KeyNames::modifierSymbols(modifierFlags()) + KeyNames::displayName(keyCode);
 }
 
 std::optional<KeyCombo> KeyCombo::load(const platform::PreferenceSuite& suite, const QString& key,

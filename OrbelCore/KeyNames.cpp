@@ -36,6 +36,28 @@ const std::set<std::uint16_t>& KeyNames::functionKeyCodes() {
     return codes;
 }
 
+std::optional<int> KeyNames::functionKeyNumber(std::uint16_t keyCode) {
+    for (std::size_t i = 0; i < kFunctionKeys.size(); ++i) {
+        if (kFunctionKeys[i] == keyCode)
+            return static_cast<int>(i) + 1;
+    }
+    return std::nullopt;
+}
+
+QString KeyNames::modifierSymbols(platform::ModifierFlags flags) {
+    using namespace platform::ModifierFlag;
+    QString text;
+    if (flags & control)
+        text += QStringLiteral("⌃");
+    if (flags & option)
+        text += QStringLiteral("⌥");
+    if (flags & shift)
+        text += QStringLiteral("⇧");
+    if (flags & command)
+        text += QStringLiteral("⌘");
+    return text;
+}
+
 std::optional<QString> KeyNames::character(std::uint16_t keyCode) {
     if (!platform::Services::has<platform::KeyboardLayout>())
         return std::nullopt;
@@ -46,8 +68,11 @@ std::optional<QString> KeyNames::character(std::uint16_t keyCode) {
 }
 
 QString KeyNames::displayName(std::uint16_t keyCode) {
-    const auto& special = specialKeyNames();
-    if (auto it = special.find(keyCode); it != special.end())
+    return displayName(keyCode, specialKeyNames());
+}
+
+QString KeyNames::displayName(std::uint16_t keyCode, const std::map<std::uint16_t, QString>& specialNames) {
+    if (auto it = specialNames.find(keyCode); it != specialNames.end())
         return it->second;
     if (auto typed = character(keyCode))
         return typed->toUpper();

@@ -1,121 +1,64 @@
 #include "AppSettings.h"
 
 #include "OrbelCore/AppContext.h"
-#include "VistrelKit/Editor/DocumentJson.h"
-
-#include <algorithm>
-#include <cmath>
+#include "Platform/FileSystem.h"
+#include "Platform/Services.h"
 
 namespace orbel::vistrel {
 
 namespace {
-// Stores `value` and tells whether it differs from what was there.
-template <typename T> bool assign(T& field, const T& value) {
-    const bool changed = !(field == value);
-    field = value;
-    return changed;
+
+// Not created here: whoever saves makes the folder when it needs it.
+QString defaultSaveFolder() {
+    const QString pictures = platform::service<platform::FileSystem>().picturesDirectory();
+    return pictures.isEmpty() ? QStringLiteral("~/Pictures/Vistrel") : pictures + QStringLiteral("/Vistrel");
 }
+
 } // namespace
 
 AppSettings::AppSettings(AppContext& context, QObject* parent)
     : QObject(parent), m_defaults(context.defaults(kToolId)) {
+    m_values.saveFolderPath = defaultSaveFolder();
     registerDefaults();
-    load();
+    setting::forEach([this](const auto& each) { readSetting(each, *m_defaults, m_values); });
 }
 
 void AppSettings::registerDefaults() {
     // Registered values live in memory only; an absent key reads them.
-    m_defaults->registerDefaults({
-        {"outputScale", rawValue(OutputScale::points)},
-        {"maxLongEdge", qint64(0)},
-        {"format", rawValue(ImageFormat::png)},
-        {"jpegQuality", 0.85},
-        {"editorSize", qint64(rawValue(StrokeSize::medium))},
+    QVariantMap registered;
+    setting::forEach([&](const auto& each) {
+        if (!each.registered)
+            return;
+        if (const auto stored = storedForm(m_values.*each.field))
+            registered.insert(each.key, *stored);
     });
+    m_defaults->registerDefaults(registered);
 }
 
-void AppSettings::load() {
-    const auto& d = *m_defaults;
-
-    m_outputScale =
-        d.string("outputScale") == rawValue(OutputScale::retina) ? OutputScale::retina : OutputScale::points;
-    m_maxLongEdge = std::max<qint64>(d.integer("maxLongEdge"), 0);
-    m_format = d.string("format") == rawValue(ImageFormat::jpeg) ? ImageFormat::jpeg : ImageFormat::png;
-
-    // A value that is no number reads 0, and so the lowest quality; NaN counts as no number.
-    const double quality = d.real("jpegQuality");
-    m_jpegQuality = std::isnan(quality) ? 0.3 : std::clamp(quality, 0.3, 1.0);
-
-    const auto frameData = d.data("defaultFrame");
-    const auto frame = frameData ? json::decodeBytes<FrameStyle>(*frameData) : std::nullopt;
-    m_defaultFrame = frame.value_or(FrameStyle());
-
-    const auto colorData = d.data("editorColor");
-    const auto color = colorData ? json::decodeBytes<RGBA>(*colorData) : std::nullopt;
-    m_editorColor = color.value_or(RGBA::red);
-
-    m_editorSize = enumFromRaw<StrokeSize>(d.integer("editorSize")).value_or(StrokeSize::medium);
-}
-
-void AppSettings::setOutputScale(OutputScale scale) {
-    const bool changed = assign(m_outputScale, scale);
-    m_defaults->set("outputScale", rawValue(scale));
+void AppSettings::finishAssignment(const char* key, bool changed, SettingHook hook) {
     if (changed)
-        emit outputScaleChanged();
+        emit this->changed(QString::fromLatin1(key));
+    const std::function<void()>* call = hook == SettingHook::shortcuts ? &m_onShortcutsChange
+                                        : hook == SettingHook::varal   ? &m_onVaralChange
+                                                                       : nullptr;
+    if (call && *call)
+        (*call)();
 }
 
-void AppSettings::setMaxLongEdge(qint64 pixels) {
-    const bool changed = assign(m_maxLongEdge, pixels);
-    m_defaults->set("maxLongEdge", pixels);
-    if (changed)
-        emit maxLongEdgeChanged();
-}
-
-void AppSettings::setFormat(ImageFormat format) {
-    const bool changed = assign(m_format, format);
-    m_defaults->set("format", rawValue(format));
-    if (changed)
-        emit formatChanged();
-}
-
-void AppSettings::setJpegQuality(double quality) {
-    const bool changed = assign(m_jpegQuality, quality);
-    m_defaults->set("jpegQuality", quality);
-    if (changed)
-        emit jpegQualityChanged();
-}
-
-void AppSettings::setDefaultFrame(const FrameStyle& frame) {
-    const bool changed = assign(m_defaultFrame, frame);
-    // A frame that cannot be encoded leaves the stored one in place.
-    if (const auto bytes = json::encodeCompact(frame))
-        m_defaults->set("defaultFrame", *bytes);
-    if (changed)
-        emit defaultFrameChanged();
-}
-
-void AppSettings::setEditorColor(const RGBA& color) {
-    const bool changed = assign(m_editorColor, color);
-    if (const auto bytes = json::encodeCompact(color))
-        m_defaults->set("editorColor", *bytes);
-    if (changed)
-        emit editorColorChanged();
-}
-
-void AppSettings::setEditorSize(StrokeSize size) {
-    const bool changed = assign(m_editorSize, size);
-    m_defaults->set("editorSize", qint64(rawValue(size)));
-    if (changed)
-        emit editorSizeChanged();
+void AppSettings::setFailedShortcuts(std::set<CaptureAction> actions) {
+    if (actions == m_failedShortcuts)
+        return;
+    m_failedShortcuts = std::move(actions);
+    emit changed(QStringLiteral("failedShortcuts"));
 }
 
 ExportOptions AppSettings::exportOptions() const {
     ExportOptions options;
-    options.outputScale = m_outputScale;
-    if (m_maxLongEdge >= 1)
-        options.maxLongEdge = m_maxLongEdge;
-    options.format = m_format;
-    options.jpegQuality = m_jpegQuality;
+    options.outputScale = m_values.outputScale;
+    if (m_values.maxLongEdge >= 1)
+        options.maxLongEdge = m_values.maxLongEdge;
+    options.format = m_values.format;
+    options.jpegQuality = m_values.jpegQuality;
     return options;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Platform/Preferences.h"
+#include "SettingTable.h"
 #include "VistrelInfo.h"
-#include "VistrelKit/Editor/DocumentEnums.h"
 #include "VistrelKit/Editor/EditDocument.h"
 #include "VistrelKit/Editor/ExportOptions.h"
-#include "VistrelKit/Editor/FrameStyle.h"
-#include "VistrelKit/Editor/RGBA.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <type_traits>
 
 namespace orbel {
 class AppContext;
@@ -20,10 +20,14 @@ namespace orbel::vistrel {
 
 // The screenshot tool's settings, kept in its preferences suite. Values are read once, when the
 // object is made (with registered defaults, clamps and fallbacks); from then on the object is the
-// only source of the settings. Every assignment stores the value, writes it to the suite at once
-// (also when it is unchanged) and emits the property's change signal only when it differs. No clamp
-// applies on assignment: an out-of-range value is kept and written, and clamped at the next start.
-// Main thread only.
+// only source of the settings: a value changed in the suite by anyone else is not seen, and is
+// overwritten at the next assignment. Main thread only.
+//
+// Settings are read through values() (or get) and assigned through set with their descriptor from
+// SettingTable.h: settings.set(setting::varalMaxItems, 12). Every assignment stores the value,
+// writes it to the suite at once (also when it is unchanged), signals `changed` with the key only
+// when it differs, then calls the setting's hook. No clamp applies on assignment: an out-of-range
+// value is kept and written, and clamped at the next start.
 class AppSettings : public QObject {
     Q_OBJECT
 public:
@@ -31,54 +35,49 @@ public:
     // instance is the context's: context.model<AppSettings>().
     explicit AppSettings(AppContext& context, QObject* parent = nullptr);
 
+    // The tool's suite; the take-over of the desktop's shortcuts keeps its backup there too.
     const std::shared_ptr<platform::PreferenceSuite>& defaults() const { return m_defaults; }
 
-    // Export density when a document has none of its own.
-    OutputScale outputScale() const { return m_outputScale; }
-    void setOutputScale(OutputScale scale);
-    // Limit in pixels on the longer side of an export; 0 = no limit.
-    qint64 maxLongEdge() const { return m_maxLongEdge; }
-    void setMaxLongEdge(qint64 pixels);
-    ImageFormat format() const { return m_format; }
-    void setFormat(ImageFormat format);
-    // Compression quality of JPEG exports, 0.3 to 1.0.
-    double jpegQuality() const { return m_jpegQuality; }
-    void setJpegQuality(double quality);
+    const SettingsValues& values() const { return m_values; }
+    template <typename T> const T& get(const Setting<T>& setting) const { return m_values.*setting.field; }
+    template <typename T> void set(const Setting<T>& setting, std::type_identity_t<T> value);
 
-    // The frame given to new captures; the editor keeps it up to date when the user adjusts a frame.
-    const FrameStyle& defaultFrame() const { return m_defaultFrame; }
-    void setDefaultFrame(const FrameStyle& frame);
-    // The colour and stroke size a new editor starts with; the editor stores the user's choice here.
-    const RGBA& editorColor() const { return m_editorColor; }
-    void setEditorColor(const RGBA& color);
-    StrokeSize editorSize() const { return m_editorSize; }
-    void setEditorSize(StrokeSize size);
+    // The actions whose key shortcut the desktop refused at the last registration; not stored.
+    const std::set<CaptureAction>& failedShortcuts() const { return m_failedShortcuts; }
+    void setFailedShortcuts(std::set<CaptureAction> actions);
+
+    // Called after every assignment of the shortcut map, changed or not.
+    void setOnShortcutsChange(std::function<void()> hook) { m_onShortcutsChange = std::move(hook); }
+    // Called after every assignment of a setting of the varal strip or the file shelf.
+    void setOnVaralChange(std::function<void()> hook) { m_onVaralChange = std::move(hook); }
 
     // The options of an export: the document's own output scale when it has one, else the setting.
     ExportOptions exportOptions() const;
     ExportOptions exportOptions(const EditDocument& document) const;
 
 signals:
-    void outputScaleChanged();
-    void maxLongEdgeChanged();
-    void formatChanged();
-    void jpegQualityChanged();
-    void defaultFrameChanged();
-    void editorColorChanged();
-    void editorSizeChanged();
+    // A setting's key, or "failedShortcuts", after its value changed.
+    void changed(const QString& key);
 
 private:
     void registerDefaults();
-    void load();
+    void finishAssignment(const char* key, bool changed, SettingHook hook);
 
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
-    OutputScale m_outputScale = OutputScale::points;
-    qint64 m_maxLongEdge = 0;
-    ImageFormat m_format = ImageFormat::png;
-    double m_jpegQuality = 0.85;
-    FrameStyle m_defaultFrame;
-    RGBA m_editorColor = RGBA::red;
-    StrokeSize m_editorSize = StrokeSize::medium;
+    SettingsValues m_values;
+    std::set<CaptureAction> m_failedShortcuts;
+    std::function<void()> m_onShortcutsChange;
+    std::function<void()> m_onVaralChange;
 };
+
+template <typename T> void AppSettings::set(const Setting<T>& setting, std::type_identity_t<T> value) {
+    T& field = m_values.*setting.field;
+    const bool changed = !(field == value);
+    field = std::move(value);
+    // A value that cannot be encoded leaves the stored one in place.
+    if (const auto stored = storedForm(field))
+        m_defaults->set(setting.key, *stored);
+    finishAssignment(setting.key, changed, setting.hook);
+}
 
 } // namespace orbel::vistrel
