@@ -31,6 +31,8 @@ void AppSettings::registerDefaults() {
         {"format", rawValue(ImageFormat::png)},
         {"jpegQuality", 0.85},
         {"editorSize", qint64(rawValue(StrokeSize::medium))},
+        {"varalPersist", true},
+        {"varalMaxItems", qint64(8)},
     });
 }
 
@@ -55,6 +57,8 @@ void AppSettings::load() {
     m_editorColor = color.value_or(RGBA::red);
 
     m_editorSize = enumFromRaw<StrokeSize>(d.integer("editorSize")).value_or(StrokeSize::medium);
+    m_varalPersist = d.boolValue("varalPersist");
+    m_varalMaxItems = std::clamp<qint64>(d.integer("varalMaxItems"), 1, 30);
 }
 
 void AppSettings::setOutputScale(OutputScale scale) {
@@ -107,6 +111,20 @@ void AppSettings::setEditorSize(StrokeSize size) {
     m_defaults->set("editorSize", qint64(rawValue(size)));
     if (changed)
         emit editorSizeChanged();
+}
+
+void AppSettings::setVaralPersist(bool persist) {
+    const bool changed = assign(m_varalPersist, persist);
+    m_defaults->set("varalPersist", persist);
+    if (changed)
+        emit varalPersistChanged();
+}
+
+void AppSettings::setVaralMaxItems(qint64 count) {
+    const bool changed = assign(m_varalMaxItems, count);
+    m_defaults->set("varalMaxItems", count);
+    if (changed)
+        emit varalMaxItemsChanged();
 }
 
 ExportOptions AppSettings::exportOptions() const {

@@ -54,6 +54,13 @@ public:
     StrokeSize editorSize() const { return m_editorSize; }
     void setEditorSize(StrokeSize size);
 
+    // Whether the varal's captures stay on disk across launches.
+    bool varalPersist() const { return m_varalPersist; }
+    void setVaralPersist(bool persist);
+    // The most captures the varal keeps, 1 to 30 when read from the suite.
+    qint64 varalMaxItems() const { return m_varalMaxItems; }
+    void setVaralMaxItems(qint64 count);
+
     // The options of an export: the document's own output scale when it has one, else the setting.
     ExportOptions exportOptions() const;
     ExportOptions exportOptions(const EditDocument& document) const;
@@ -66,6 +73,8 @@ signals:
     void defaultFrameChanged();
     void editorColorChanged();
     void editorSizeChanged();
+    void varalPersistChanged();
+    void varalMaxItemsChanged();
 
 private:
     void registerDefaults();
@@ -79,6 +88,8 @@ private:
     FrameStyle m_defaultFrame;
     RGBA m_editorColor = RGBA::red;
     StrokeSize m_editorSize = StrokeSize::medium;
+    bool m_varalPersist = true;
+    qint64 m_varalMaxItems = 8;
 };
 
 } // namespace orbel::vistrel

@@ -33,6 +33,8 @@ TEST_F(AppSettingsTest, AnEmptySuiteGivesTheDefaultsWithoutWritingThem) {
     EXPECT_EQ(settings.defaultFrame(), (FrameStyle{false, 0, 56, 10, true}));
     EXPECT_EQ(settings.editorColor(), RGBA::red);
     EXPECT_EQ(settings.editorSize(), StrokeSize::medium);
+    EXPECT_TRUE(settings.varalPersist());
+    EXPECT_EQ(settings.varalMaxItems(), 8);
 
     // Registered defaults answer reads of absent keys but are never stored.
     EXPECT_EQ(settings.defaults()->real("jpegQuality"), 0.85);
@@ -91,6 +93,11 @@ TEST_F(AppSettingsTest, StoredValuesAreReadWithTheirFallbacksAndClamps) {
         {"colour without alpha",
          {{"editorColor", QByteArray("{\"r\":0,\"g\":0.5,\"b\":1}")}},
          [](auto& s) { EXPECT_EQ(s.editorColor(), RGBA::red); }},
+        {"varal not kept", {{"varalPersist", false}}, [](auto& s) { EXPECT_FALSE(s.varalPersist()); }},
+        {"varal of 12", {{"varalMaxItems", 12}}, [](auto& s) { EXPECT_EQ(s.varalMaxItems(), 12); }},
+        {"varal of 0", {{"varalMaxItems", 0}}, [](auto& s) { EXPECT_EQ(s.varalMaxItems(), 1); }},
+        {"varal of -4", {{"varalMaxItems", -4}}, [](auto& s) { EXPECT_EQ(s.varalMaxItems(), 1); }},
+        {"varal of 31", {{"varalMaxItems", 31}}, [](auto& s) { EXPECT_EQ(s.varalMaxItems(), 30); }},
         {"colour not json",
          {{"editorColor", QByteArray("azul")}},
          [](auto& s) { EXPECT_EQ(s.editorColor(), RGBA::red); }},
@@ -117,7 +124,8 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
     for (auto sig :
          {&AppSettings::outputScaleChanged, &AppSettings::maxLongEdgeChanged, &AppSettings::formatChanged,
           &AppSettings::jpegQualityChanged, &AppSettings::defaultFrameChanged,
-          &AppSettings::editorColorChanged, &AppSettings::editorSizeChanged})
+          &AppSettings::editorColorChanged, &AppSettings::editorSizeChanged,
+          &AppSettings::varalPersistChanged, &AppSettings::varalMaxItemsChanged})
         QObject::connect(&settings, sig, count);
 
     const FrameStyle frame{true, 4, 90, 12, false};
@@ -130,14 +138,16 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
         settings.setDefaultFrame(frame);
         settings.setEditorColor(color);
         settings.setEditorSize(StrokeSize::large);
+        settings.setVaralPersist(false);
+        settings.setVaralMaxItems(50);
     };
     assignAll();
-    EXPECT_EQ(notified, 7);
-    EXPECT_EQ(writes(), 7);
+    EXPECT_EQ(notified, 9);
+    EXPECT_EQ(writes(), 9);
 
     assignAll(); // the same values again: written, but nobody is told
-    EXPECT_EQ(notified, 7);
-    EXPECT_EQ(writes(), 14);
+    EXPECT_EQ(notified, 9);
+    EXPECT_EQ(writes(), 18);
 
     const QVariantMap s = stored();
     EXPECT_EQ(s.value("outputScale"), QVariant(QString("retina")));
@@ -160,6 +170,8 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndOnlyChangesNotify) {
     EXPECT_EQ(relaunched.defaultFrame(), frame);
     EXPECT_EQ(relaunched.editorColor(), color);
     EXPECT_EQ(relaunched.editorSize(), StrokeSize::large);
+    EXPECT_FALSE(relaunched.varalPersist());
+    EXPECT_EQ(relaunched.varalMaxItems(), 30); // 50 was kept in memory and written, and is clamped on reading
 }
 
 TEST_F(AppSettingsTest, AssignedValuesAreClampedOnlyAtTheNextStart) {
