@@ -35,7 +35,7 @@ QString stagingBeside(const QString& directory) {
 
 VaralStore::VaralStore(AppSettings& settings, const std::optional<QString>& directory, QObject* parent)
     : QObject(parent), m_settings(settings),
-      m_directory(QDir::cleanPath(directory.value_or(Orbel::dataDirectory("Vistrel") + "/Varal"))),
+      m_directory(QDir::cleanPath(directory ? *directory : Orbel::dataDirectory("Vistrel") + "/Varal")),
       m_staging(stagingBeside(m_directory)),
       m_ioQueue(platform::service<platform::Scheduler>().serialQueue("br.com.tavrin.vistrel.varal-io")) {
     files().makeDirectories(m_directory);

@@ -54,6 +54,13 @@ TEST_F(VaralStoreTest, AKeptVaralComesBackAtTheNextLaunch) {
     EXPECT_EQ(exportPath(restored), exportPath(*newer));
 }
 
+TEST_F(VaralStoreTest, AGivenFolderHasTheDragCopiesBesideIt) {
+    const VaralStore elsewhere(*settings, home() + "/outro/Varal");
+    EXPECT_TRUE(QFileInfo(home() + "/outro/Varal").isDir());
+    EXPECT_EQ(elsewhere.stagingDirectory(), home() + "/outro/Arrastadas");
+    EXPECT_FALSE(exists(home() + "/outro/Arrastadas")); // made by the first drag
+}
+
 TEST_F(VaralStoreTest, AVaralNotKeptHoldsOnlyExportsAndIsEmptiedAtTheNextLaunch) {
     const auto kept = added(); // from a run that kept the varal
     sim.scheduler->drain();
