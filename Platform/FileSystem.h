@@ -3,6 +3,7 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,11 @@ public:
     // Copies a file or a whole folder; fails rather than replace anything at `to`.
     virtual Result copyItem(const QString& from, const QString& to) = 0;
     virtual Result move(const QString& from, const QString& to) = 0;
+    // A second name for the file at `from`; fails rather than replace anything at `to`.
+    virtual Result hardLink(const QString& from, const QString& to) = 0;
+    // When the item was made: its birth time, or its last modification where the file system
+    // keeps no birth time; nullopt when it cannot be read.
+    virtual std::optional<QDateTime> creationDate(const QString& path) const = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.
     QString abbreviatingWithTilde(const QString& path) const;

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +114,22 @@ Result DiskFileSystem::move(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
     return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+}
+
+Result DiskFileSystem::hardLink(const QString& from, const QString& to) {
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return Result::success();
+    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+}
+
+std::optional<QDateTime> DiskFileSystem::creationDate(const QString& path) const {
+    struct statx info {};
+    // The item itself, not what a symbolic link points at: staging folders are judged by their own age.
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME,
+                &info) != 0)
+        return std::nullopt;
+    const statx_timestamp& stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(stamp.tv_sec * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
 }
 
 } // namespace orbel::platform

@@ -35,6 +35,8 @@ public:
     std::optional<QStringList> list(const QString& folder) const override;
     Result copyItem(const QString& from, const QString& to) override;
     Result move(const QString& from, const QString& to) override;
+    Result hardLink(const QString& from, const QString& to) override;
+    std::optional<QDateTime> creationDate(const QString& path) const override;
 
 private:
     Roots m_roots;

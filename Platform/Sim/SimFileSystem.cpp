@@ -1,6 +1,9 @@
 #include "SimFileSystem.h"
 
+#include "../Scheduler.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace orbel::platform::sim {
 
@@ -12,14 +15,69 @@ DiskFileSystem::Roots rootsUnder(const QString& home) {
     QDir().mkpath(roots.temporary);
     return roots;
 }
+
+QString cleanPath(const QString& path) {
+    return QDir::cleanPath(path);
+}
 } // namespace
 
-SimFileSystem::SimFileSystem(const QString& home) : DiskFileSystem(rootsUnder(home)) {}
+SimFileSystem::SimFileSystem(const QString& home, std::shared_ptr<const Scheduler> clock)
+    : DiskFileSystem(rootsUnder(home)), m_clock(std::move(clock)) {}
+
+void SimFileSystem::noteBorn(const QString& path) {
+    m_creationDates[cleanPath(path)] = m_clock->now();
+}
+
+void SimFileSystem::forgetUnder(const QString& path) {
+    const QString root = cleanPath(path);
+    for (auto it = m_creationDates.begin(); it != m_creationDates.end();) {
+        if (it->first == root || it->first.startsWith(root + '/'))
+            it = m_creationDates.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SimFileSystem::pinCreationDate(const QString& path, const QDateTime& date) {
+    m_creationDates[cleanPath(path)] = date;
+}
+
+bool SimFileSystem::makeDirectories(const QString& path) {
+    QStringList missing;
+    for (QString folder = cleanPath(path); !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+        missing.append(folder);
+    const bool made = DiskFileSystem::makeDirectories(path);
+    for (const QString& folder : missing) {
+        if (QFileInfo::exists(folder))
+            noteBorn(folder);
+    }
+    return made;
+}
 
 Result SimFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {
     if (m_failingWrites.erase(path) > 0)
         return Result::failure("simulated write failure");
-    return DiskFileSystem::writeAtomically(path, contents);
+    // An atomic write replaces the file, so the result is a new one.
+    Result written = DiskFileSystem::writeAtomically(path, contents);
+    if (written.ok)
+        noteBorn(path);
+    return written;
+}
+
+bool SimFileSystem::remove(const QString& path) {
+    const bool removed = DiskFileSystem::remove(path);
+    if (!QFileInfo::exists(path))
+        forgetUnder(path);
+    return removed;
+}
+
+Result SimFileSystem::copyItem(const QString& from, const QString& to) {
+    if (m_failingCopies.erase(from) > 0)
+        return Result::failure("simulated copy failure");
+    Result copied = DiskFileSystem::copyItem(from, to);
+    if (copied.ok)
+        noteBorn(to);
+    return copied;
 }
 
 Result SimFileSystem::writePrivately(const QString& path, const QByteArray& contents) {
@@ -31,7 +89,32 @@ Result SimFileSystem::writePrivately(const QString& path, const QByteArray& cont
 Result SimFileSystem::move(const QString& from, const QString& to) {
     if (m_failingMoves.erase(from) > 0)
         return Result::failure("simulated move failure");
-    return DiskFileSystem::move(from, to);
+    const auto born = creationDate(from);
+    Result moved = DiskFileSystem::move(from, to);
+    if (moved.ok) {
+        forgetUnder(from);
+        if (born)
+            m_creationDates[cleanPath(to)] = *born;
+    }
+    return moved;
+}
+
+Result SimFileSystem::hardLink(const QString& from, const QString& to) {
+    if (m_failingLinks.erase(from) > 0)
+        return Result::failure("simulated link failure");
+    // Both names share one file, and so its birth time.
+    const auto born = creationDate(from);
+    Result linked = DiskFileSystem::hardLink(from, to);
+    if (linked.ok && born)
+        m_creationDates[cleanPath(to)] = *born;
+    return linked;
+}
+
+std::optional<QDateTime> SimFileSystem::creationDate(const QString& path) const {
+    const auto it = m_creationDates.find(cleanPath(path));
+    if (it != m_creationDates.end())
+        return QFileInfo::exists(path) ? std::optional(it->second) : std::nullopt;
+    return DiskFileSystem::creationDate(path);
 }
 
 } // namespace orbel::platform::sim

@@ -2,25 +2,49 @@
 
 #include "../Shared/DiskFileSystem.h"
 
+#include <map>
+#include <memory>
 #include <set>
+
+namespace orbel::platform {
+class Scheduler;
+}
 
 namespace orbel::platform::sim {
 
-// The real file code over a temporary home; a test can make the next write or move of a path fail.
+// The real file code over a temporary home; a test can make the next write, move, link or copy of a
+// path fail. Items made through it are born at the simulated clock's time (a disk's birth times
+// follow the real clock), and a test can pin an item's creation date.
 class SimFileSystem : public DiskFileSystem {
 public:
-    explicit SimFileSystem(const QString& home);
+    SimFileSystem(const QString& home, std::shared_ptr<const Scheduler> clock);
 
+    bool makeDirectories(const QString& path) override;
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
     Result writePrivately(const QString& path, const QByteArray& contents) override;
+    bool remove(const QString& path) override;
+    Result copyItem(const QString& from, const QString& to) override;
     Result move(const QString& from, const QString& to) override;
+    Result hardLink(const QString& from, const QString& to) override;
+    std::optional<QDateTime> creationDate(const QString& path) const override;
 
     void failNextWrite(const QString& path) { m_failingWrites.insert(path); }
     void failNextMove(const QString& from) { m_failingMoves.insert(from); }
+    // Keyed by the source, since the product often picks the new name itself.
+    void failNextLink(const QString& from) { m_failingLinks.insert(from); }
+    void failNextCopy(const QString& from) { m_failingCopies.insert(from); }
+    void pinCreationDate(const QString& path, const QDateTime& date);
 
 private:
+    void noteBorn(const QString& path);
+    void forgetUnder(const QString& path);
+
+    std::shared_ptr<const Scheduler> m_clock;
     std::set<QString> m_failingWrites;
     std::set<QString> m_failingMoves;
+    std::set<QString> m_failingLinks;
+    std::set<QString> m_failingCopies;
+    std::map<QString, QDateTime> m_creationDates;
 };
 
 } // namespace orbel::platform::sim

@@ -9,7 +9,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.log = std::make_shared<SimLog>();
     p.appInfo = std::make_shared<SimAppInfo>();
     p.scheduler = std::make_shared<SimScheduler>();
-    p.fileSystem = std::make_shared<SimFileSystem>(home);
+    p.fileSystem = std::make_shared<SimFileSystem>(home, p.scheduler);
     p.preferences = std::make_shared<SimPreferences>(p.appInfo->bundleId);
     p.loginItem = std::make_shared<SimLoginItem>();
     p.statusItems = std::make_shared<SimStatusItems>();

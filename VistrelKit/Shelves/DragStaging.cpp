@@ -1,0 +1,45 @@
+#include "DragStaging.h"
+
+#include "Platform/FileSystem.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace orbel::vistrel {
+
+std::optional<QString> DragStaging::stage(const QString& source) {
+    auto& files = platform::service<platform::FileSystem>();
+    if (!files.exists(source) || files.isDirectory(source))
+        return std::nullopt;
+
+    const QString copyFolder = m_folder + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!files.makeDirectories(copyFolder))
+        return source;
+    const QString target = copyFolder + "/" + QFileInfo(source).fileName();
+    if (files.hardLink(source, target).ok || files.copyItem(source, target).ok)
+        return target;
+    return source;
+}
+
+void DragStaging::clean(double ageSeconds) {
+    auto& files = platform::service<platform::FileSystem>();
+    const QDateTime cutOff =
+        platform::service<platform::Scheduler>().now().addMSecs(qint64(-ageSeconds * 1000));
+    for (const QString& name : files.list(m_folder).value_or(QStringList())) {
+        const QString path = m_folder + "/" + name;
+        // An entry whose age cannot be read counts as old.
+        const auto created = files.creationDate(path);
+        if (!created || *created < cutOff)
+            files.remove(path);
+    }
+}
+
+void DragStaging::clear() const {
+    auto& files = platform::service<platform::FileSystem>();
+    for (const QString& name : files.list(m_folder).value_or(QStringList()))
+        files.remove(m_folder + "/" + name);
+}
+
+} // namespace orbel::vistrel

@@ -1,0 +1,262 @@
+#include "VaralStore.h"
+
+#include "OrbelCore/Orbel.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Log.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/Editor/PngEncoder.h"
+#include "VistrelKit/Settings/AppSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace orbel::vistrel {
+
+namespace {
+const QString kVaralLogCategory = QStringLiteral("Vistrel");
+// 72 dots per inch, what an image written without options carries.
+constexpr int kOriginalDotsPerMeter = 2835;
+const QString kExportNamePrefix = QStringLiteral("Vistrel ");
+
+platform::FileSystem& files() {
+    return platform::service<platform::FileSystem>();
+}
+
+QString stagingBeside(const QString& directory) {
+    return QFileInfo(directory).path() + "/Arrastadas";
+}
+} // namespace
+
+VaralStore::VaralStore(AppSettings& settings, const std::optional<QString>& directory, QObject* parent)
+    : QObject(parent), m_settings(settings),
+      m_directory(QDir::cleanPath(directory ? *directory : Orbel::dataDirectory("Vistrel") + "/Varal")),
+      m_staging(stagingBeside(m_directory)),
+      m_ioQueue(platform::service<platform::Scheduler>().serialQueue("br.com.tavrin.vistrel.varal-io")) {
+    files().makeDirectories(m_directory);
+}
+
+QString VaralStore::folderOf(const CaptureItem& item) const {
+    return m_directory + "/" + item.id().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void VaralStore::load() {
+    cleanStaging(DragStaging::kKeepSeconds);
+    if (!m_settings.get(setting::varalPersist)) {
+        files().remove(m_directory);
+        files().makeDirectories(m_directory);
+        return;
+    }
+
+    Items restored;
+    for (const QString& name : files().list(m_directory).value_or(QStringList())) {
+        const QString path = m_directory + "/" + name;
+        if (!files().isDirectory(path))
+            continue;
+        if (auto item = restore(path)) {
+            restored.append(std::move(item));
+        } else {
+            files().remove(path);
+            platform::service<platform::Log>().info(
+                kVaralLogCategory, QString("pasta incompleta apagada do varal: %1").arg(name));
+        }
+    }
+    std::stable_sort(restored.begin(), restored.end(),
+                     [](const auto& a, const auto& b) { return a->createdAt() > b->createdAt(); });
+    setItems(restored);
+    for (const auto& item : restored)
+        refreshExport(*item);
+    trim();
+    notify(Change::reloaded);
+}
+
+std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder) const {
+    const auto record = CaptureRecord::load(folder);
+    if (!record)
+        return nullptr;
+    const auto bytes = files().read(folder + "/" + kOriginalFileName);
+    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+    if (image.isNull())
+        return nullptr;
+
+    auto item = std::make_shared<CaptureItem>(*record, image);
+    const QStringList names = files().list(folder).value_or(QStringList());
+    const auto exported = std::find_if(names.begin(), names.end(),
+                                       [](const QString& n) { return n.startsWith(kExportNamePrefix); });
+    if (exported != names.end())
+        item->setExportURL(QUrl::fromLocalFile(folder + "/" + *exported));
+    return item;
+}
+
+std::optional<ExportResult> VaralStore::add(const std::shared_ptr<CaptureItem>& item) {
+    Items items = m_items;
+    items.prepend(item);
+    setItems(std::move(items));
+    auto result = refreshExport(*item);
+    if (m_settings.get(setting::varalPersist))
+        persistOriginal(*item);
+    trim();
+    notify(Change::added);
+    return result;
+}
+
+void VaralStore::didEdit(CaptureItem& item) {
+    refreshExport(item);
+    if (m_settings.get(setting::varalPersist))
+        persistRecord(item);
+    notify(Change::edited);
+}
+
+std::optional<ExportResult> VaralStore::refreshExport(CaptureItem& item) {
+    const ExportOptions options = m_settings.exportOptions(item.document());
+    auto result = Exporter::exportItem(item, options);
+    if (!result)
+        return std::nullopt;
+
+    const QString folder = folderOf(item);
+    files().makeDirectories(folder);
+    const QString target = folder + "/" + item.fileName(options.format);
+    // A change of format renames the export, so the file in the other format goes.
+    if (item.exportURL() && item.exportURL()->toLocalFile() != target)
+        files().remove(item.exportURL()->toLocalFile());
+    const auto written = files().writeAtomically(target, result->data);
+    if (!written.ok)
+        platform::service<platform::Log>().error(kVaralLogCategory,
+                                                 QString("exportação não gravada: %1").arg(written.message));
+
+    // Set also after a failed write: the next ensureExported finds no file there and exports again.
+    item.setExportURL(QUrl::fromLocalFile(target));
+    item.setExportInfo(result->info);
+    item.setExportedRevision(item.revision());
+    item.setThumbnail(Exporter::thumbnail(item, kThumbnailPixelWidth));
+    return result;
+}
+
+std::optional<QString> VaralStore::ensureExported(CaptureItem& item) {
+    const bool fileThere = item.exportURL() && files().exists(item.exportURL()->toLocalFile());
+    if (!item.isExportCurrent() || !fileThere)
+        refreshExport(item);
+    if (!item.exportURL())
+        return std::nullopt;
+    return item.exportURL()->toLocalFile();
+}
+
+std::optional<QString> VaralStore::stagedCopy(CaptureItem& item) {
+    const auto source = ensureExported(item);
+    if (!source)
+        return std::nullopt;
+    cleanStaging(DragStaging::kKeepSeconds);
+    return m_staging.stage(*source);
+}
+
+void VaralStore::remove(const CaptureItem& item) {
+    // Taken first: the item may be the list's last reference to it.
+    const QUuid id = item.id();
+    const QString folder = folderOf(item);
+    Items kept;
+    for (const auto& each : m_items) {
+        if (each->id() != id)
+            kept.append(each);
+    }
+    setItems(std::move(kept));
+    deleteFolderLater(folder);
+    notify(Change::removed);
+}
+
+void VaralStore::removeAll() {
+    QStringList folders;
+    for (const auto& item : m_items)
+        folders.append(folderOf(*item));
+    setItems({});
+
+    // Without a kept varal no folder has any use, also those of captures that left the list
+    // before and were exported again by an editor.
+    const std::optional<QString> sweptDirectory =
+        m_settings.get(setting::varalPersist) ? std::nullopt : std::optional(m_directory);
+    m_ioQueue->async([&fileSystem = files(), folders, sweptDirectory, staging = m_staging] {
+        for (const QString& folder : folders)
+            fileSystem.remove(folder);
+        if (sweptDirectory) {
+            for (const QString& name : fileSystem.list(*sweptDirectory).value_or(QStringList())) {
+                const QString path = *sweptDirectory + "/" + name;
+                if (fileSystem.isDirectory(path))
+                    fileSystem.remove(path);
+            }
+        }
+        staging.clear();
+    });
+    notify(Change::removed);
+}
+
+platform::Handle VaralStore::holdOpen(const QUuid& id) {
+    ++m_holds[id];
+    return platform::Handle([store = QPointer<VaralStore>(this), id] {
+        if (store)
+            store->release(id);
+    });
+}
+
+bool VaralStore::isHeldOpen(const QUuid& id) const {
+    return m_holds.contains(id);
+}
+
+void VaralStore::release(const QUuid& id) {
+    const auto it = m_holds.find(id);
+    if (it == m_holds.end())
+        return;
+    if (--it->second > 0)
+        return;
+    m_holds.erase(it);
+    trim();
+}
+
+void VaralStore::setItems(Items items) {
+    m_items = std::move(items);
+    emit itemsChanged();
+}
+
+void VaralStore::trim() {
+    const qint64 limit = std::max<qint64>(1, m_settings.get(setting::varalMaxItems));
+    while (m_items.size() > limit) {
+        // The oldest capture no editor holds; never the newest, which was just delivered.
+        std::shared_ptr<CaptureItem> doomed;
+        for (qsizetype i = m_items.size() - 1; i >= 1 && !doomed; --i) {
+            if (!isHeldOpen(m_items[i]->id()))
+                doomed = m_items[i];
+        }
+        if (!doomed)
+            return;
+        remove(*doomed);
+    }
+}
+
+void VaralStore::persistOriginal(const CaptureItem& item) {
+    m_ioQueue->async(
+        [&fileSystem = files(), folder = folderOf(item), image = item.image(), record = item.record()] {
+            fileSystem.makeDirectories(folder);
+            if (const auto png = PngEncoder::encode(image, kOriginalDotsPerMeter))
+                fileSystem.writeAtomically(folder + "/" + kOriginalFileName, *png);
+            record.save(folder);
+        });
+}
+
+void VaralStore::persistRecord(const CaptureItem& item) {
+    // Into the folder as it is: a capture removed meanwhile gets no folder back.
+    m_ioQueue->async([folder = folderOf(item), record = item.record()] { record.save(folder); });
+}
+
+void VaralStore::deleteFolderLater(const QString& folder) {
+    m_ioQueue->async([&fileSystem = files(), folder] { fileSystem.remove(folder); });
+}
+
+void VaralStore::notify(Change change) {
+    if (m_onChange)
+        m_onChange(change);
+}
+
+} // namespace orbel::vistrel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "DragStaging.h"
+#include "Platform/Handle.h"
+#include "VistrelKit/Editor/Exporter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace orbel::platform {
+class SerialQueue;
+}
+
+namespace orbel::vistrel {
+
+class AppSettings;
+class CaptureItem;
+
+// The varal: the recent captures, newest first, and the folders that keep them on disk. Each
+// capture has a folder "<id>/" in the varal folder holding its export file and, while the varal is
+// kept across launches, its "original.png" and "item.json". Exports are written on the calling
+// thread; the original, the record and every deletion go through the store's serial queue, in the
+// order they were asked for. Everything else is main thread only.
+class VaralStore : public QObject {
+    Q_OBJECT
+public:
+    enum class Change { added, removed, edited, reloaded };
+    using Items = QList<std::shared_ptr<CaptureItem>>;
+
+    static inline const QString kOriginalFileName = QStringLiteral("original.png");
+    static constexpr int kThumbnailPixelWidth = 520;
+
+    // `directory` defaults to "Varal" in the tool's data folder; the drag copies go beside it,
+    // into "Arrastadas".
+    explicit VaralStore(AppSettings& settings, const std::optional<QString>& directory = std::nullopt,
+                        QObject* parent = nullptr);
+
+    const Items& items() const { return m_items; }
+    const QString& directory() const { return m_directory; }
+    const QString& stagingDirectory() const { return m_staging.folder(); }
+    QString folderOf(const CaptureItem& item) const;
+
+    // The one listener, told once per change, synchronously.
+    void setOnChange(std::function<void(Change)> onChange) { m_onChange = std::move(onChange); }
+
+    // Reads the varal back from disk (when it is kept) and deletes day-old drag copies; every
+    // folder that is no whole capture is deleted, any other entry left alone.
+    void load();
+    // Keeps a new capture at the front and exports it; its first export, none when that failed.
+    std::optional<ExportResult> add(const std::shared_ptr<CaptureItem>& item);
+    // Exports an edited capture afresh and keeps its record; it need not be in the varal.
+    void didEdit(CaptureItem& item);
+    // Exports the capture now, replacing its previous export file.
+    std::optional<ExportResult> refreshExport(CaptureItem& item);
+    // The path of an export file showing the capture's current document, exporting first when
+    // needed; none when there never was an export.
+    std::optional<QString> ensureExported(CaptureItem& item);
+    // A file to drag out: a fresh staged copy of the export; none when there is no export file
+    // at all, so that no drag starts.
+    std::optional<QString> stagedCopy(CaptureItem& item);
+    // Drops every capture with the item's id and deletes its folder.
+    void remove(const CaptureItem& item);
+    // Empties the varal: the folders of its captures, the drag copies and, when the varal is not
+    // kept, every capture folder left from this run.
+    void removeAll();
+    void cleanStaging(double olderThanSeconds) { m_staging.clean(olderThanSeconds); }
+
+    // Marks a capture as open in an editor until the handle is dropped: trimming passes over it
+    // (and the strip's lifetime should too). Dropping the last hold trims the varal again.
+    platform::Handle holdOpen(const QUuid& id);
+    bool isHeldOpen(const QUuid& id) const;
+
+signals:
+    void itemsChanged();
+
+private:
+    std::shared_ptr<CaptureItem> restore(const QString& folder) const;
+    void setItems(Items items);
+    void trim();
+    void release(const QUuid& id);
+    void persistOriginal(const CaptureItem& item);
+    void persistRecord(const CaptureItem& item);
+    void deleteFolderLater(const QString& folder);
+    void notify(Change change);
+
+    AppSettings& m_settings;
+    QString m_directory;
+    DragStaging m_staging;
+    std::shared_ptr<platform::SerialQueue> m_ioQueue;
+    Items m_items;
+    std::function<void(Change)> m_onChange;
+    std::map<QUuid, int> m_holds;
+};
+
+} // namespace orbel::vistrel
