@@ -182,6 +182,17 @@ bool readArray(const QJsonValue& value, std::vector<T>& into, Read read) {
     return all;
 }
 
+// Reads one top-level setting on its own, so that one that fails keeps its initial value and
+// leaves the others readable.
+template <typename T, typename Read> bool readSetting(const QJsonObject& object, T& into, Read read) {
+    FieldReader field(object);
+    T value = read(field);
+    if (!field.ok())
+        return false;
+    into = std::move(value);
+    return true;
+}
+
 } // namespace
 
 QByteArray BrowserState::encoded() const {
@@ -208,22 +219,12 @@ StateReading readState(const QByteArray& document) {
     complete &= readArray(object.value("rules"), state.rules, readRule);
     complete &= readArray(object.value("recent"), state.recent, readRecent);
 
-    FieldReader field(object);
-    if (const auto behavior = enumFromRaw<NoRuleBehavior>(field.string("behavior")))
-        state.behavior = *behavior;
-    else
-        complete = false;
-    FieldReader optionField(object);
-    if (const bool asks = optionField.boolean("optionAlwaysAsks"); optionField.ok())
-        state.optionAlwaysAsks = asks;
-    else
-        complete = false;
-    FieldReader alwaysField(object);
-    if (const auto always = alwaysField.optionalUuid("alwaysTargetID"); alwaysField.ok())
-        state.alwaysTargetID = always;
-    else
-        complete = false;
-
+    complete &= readSetting(object, state.behavior,
+                            [](FieldReader& field) { return field.enumeration<NoRuleBehavior>("behavior"); });
+    complete &= readSetting(object, state.optionAlwaysAsks,
+                            [](FieldReader& field) { return field.boolean("optionAlwaysAsks"); });
+    complete &= readSetting(object, state.alwaysTargetID,
+                            [](FieldReader& field) { return field.optionalUuid("alwaysTargetID"); });
     reading.complete = complete;
     return reading;
 }

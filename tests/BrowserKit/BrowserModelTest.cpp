@@ -37,6 +37,23 @@ TEST_F(BrowserModelTest, AFirstRunWritesTheInitialStateOnce) {
     EXPECT_TRUE(model.optionAlwaysAsks());
 }
 
+TEST_F(BrowserModelTest, IsDefaultFollowsTheDesktopsAnswerAtCreationAndIsNeverStored) {
+    const QString ours = install("tavrin-orbel.desktop", "br.com.tavrin.orbel", "Tavrin Orbel");
+    sim.workspace->defaultHandlers["https"] = ours;
+    BrowserModel model(context());
+    QSignalSpy changed(&model, &BrowserModel::isDefaultChanged);
+    sim.scheduler->drain();
+    EXPECT_TRUE(model.isDefault());
+    EXPECT_EQ(changed.count(), 1);
+
+    sim.workspace->defaultHandlers["https"] = firefox;
+    BrowserModel other(context());
+    sim.scheduler->drain();
+    EXPECT_FALSE(other.isDefault());
+    EXPECT_EQ(stored().keys(), QStringList{"state"});
+    EXPECT_FALSE(stored().value("state").toByteArray().contains("isDefault"));
+}
+
 TEST_F(BrowserModelTest, AStoredStateLoadsWithoutBeingWritten) {
     BrowserState state;
     state.targets = {{QUuid::createUuid(), chrome, std::nullopt, "Chrome"}};
