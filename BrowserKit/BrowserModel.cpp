@@ -29,12 +29,16 @@ QString trimmedOfBlanks(const QString& text) {
     return text.mid(start, end - start);
 }
 
-template <typename T> bool replaceById(std::vector<T>& items, const T& item) {
+enum class Replacement { missing, same, changed };
+
+template <typename T> Replacement replaceById(std::vector<T>& items, const T& item) {
     const auto it = std::ranges::find(items, item.id, &T::id);
     if (it == items.end())
-        return false;
+        return Replacement::missing;
+    if (*it == item)
+        return Replacement::same;
     *it = item;
-    return true;
+    return Replacement::changed;
 }
 
 // Swaps the element with the one `offset` places away, the destination held within the list.
@@ -181,9 +185,11 @@ void BrowserModel::addTarget(const QString& appPath, const std::optional<QString
 }
 
 void BrowserModel::updateTarget(const BrowserTarget& target) {
-    if (!replaceById(m_state.targets, target))
+    const Replacement replacement = replaceById(m_state.targets, target);
+    if (replacement == Replacement::missing)
         return;
-    emit targetsChanged();
+    if (replacement == Replacement::changed)
+        emit targetsChanged();
     save();
 }
 
@@ -212,9 +218,11 @@ void BrowserModel::addRule(const LinkRule& rule) {
 }
 
 void BrowserModel::updateRule(const LinkRule& rule) {
-    if (!replaceById(m_state.rules, rule))
+    const Replacement replacement = replaceById(m_state.rules, rule);
+    if (replacement == Replacement::missing)
         return;
-    emit rulesChanged();
+    if (replacement == Replacement::changed)
+        emit rulesChanged();
     save();
 }
 

@@ -186,7 +186,14 @@ TEST_F(BrowserModelTest, UpdatingReplacesInPlaceAndIgnoresUnknownIds) {
     EXPECT_EQ(storedState()->targets, model.targets());
     EXPECT_EQ(storedState()->rules, model.rules());
 
-    const int written = writes();
+    // An unchanged value is written again but not announced.
+    QSignalSpy targetsSpy(&model, &BrowserModel::targetsChanged);
+    int written = writes();
+    model.updateTarget(renamed);
+    EXPECT_EQ(writes(), written + 1);
+    EXPECT_EQ(targetsSpy.count(), 0);
+
+    written = writes();
     model.updateTarget({QUuid::createUuid(), chrome, std::nullopt, "X"});
     model.updateRule(rule("c", renamed.id));
     EXPECT_EQ(writes(), written);
