@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<BrowserModel> model;
 };
 
-struct RuleSpec {
+struct RuleRow {
     Kind kind;
     QString value;
     QString target;
@@ -47,7 +47,7 @@ struct RuleSpec {
 
 struct DecideCase {
     const char* name;
-    std::vector<RuleSpec> rules;
+    std::vector<RuleRow> rules;
     NoRuleBehavior behavior;
     QString always;
     bool optionAlwaysAsks;
@@ -265,9 +265,9 @@ TEST_F(BrowserRoutingTest, DecidesByOptionRulesAndBehaviour) {
     for (const DecideCase& c : cases) {
         while (!model->rules().empty())
             model->removeRule(model->rules().front().id);
-        for (const RuleSpec& spec : c.rules)
-            model->addRule({QUuid::createUuid(), spec.kind, spec.value, std::nullopt, byLabel(spec.target).id,
-                            spec.enabled});
+        for (const RuleRow& row : c.rules)
+            model->addRule({QUuid::createUuid(), row.kind, row.value, std::nullopt, byLabel(row.target).id,
+                            row.enabled});
         if (!c.always.isEmpty())
             model->setAlwaysTargetID(byLabel(c.always).id);
         model->setBehavior(c.behavior);
