@@ -2,6 +2,7 @@
 
 #include "Handle.h"
 #include "KeyEvent.h"
+#include "ModifierFlags.h"
 
 #include <QString>
 
@@ -24,6 +25,9 @@ public:
 
     // The key of one of our own windows' key events; nullopt for a key with no macOS code.
     virtual std::optional<KeyEvent> keyEvent(const QKeyEvent& event) const = 0;
+
+    // The modifier keys held at this moment, wherever the keyboard focus is.
+    virtual ModifierFlags heldModifiers() const = 0;
 
     // Calls `onChange` on the main thread after the user switches or edits the layout.
     virtual Handle observeLayoutChanges(std::function<void()> onChange) = 0;

@@ -6,6 +6,7 @@
 #include "X11Connection.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -187,6 +188,11 @@ Handle XkbKeyboardLayout::observeLayoutChanges(std::function<void()> onChange) {
         onChange();
         return false;
     });
+}
+
+ModifierFlags XkbKeyboardLayout::heldModifiers() const {
+    // Qt asks the server itself, so keys held while another program has the focus count too.
+    return QtKeyCodes::modifierFlags(QGuiApplication::queryKeyboardModifiers());
 }
 
 bool XkbKeyboardLayout::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -27,6 +27,7 @@ public:
     std::optional<QString> character(std::uint16_t keyCode) const override;
     std::optional<KeyEvent> keyEvent(const QKeyEvent& event) const override;
     Handle observeLayoutChanges(std::function<void()> onChange) override;
+    ModifierFlags heldModifiers() const override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

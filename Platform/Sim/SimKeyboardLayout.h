@@ -17,8 +17,11 @@ public:
     std::optional<QString> character(std::uint16_t keyCode) const override;
     std::optional<KeyEvent> keyEvent(const QKeyEvent& event) const override;
     Handle observeLayoutChanges(std::function<void()> onChange) override;
+    ModifierFlags heldModifiers() const override { return held; }
 
     // Hooks.
+    // The modifier keys the user holds.
+    ModifierFlags held = 0;
     // Switches the layout, as the user would; observers hear of it at once.
     void setLayout(Table table);
     static Table us();

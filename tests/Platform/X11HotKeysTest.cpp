@@ -244,5 +244,19 @@ TEST_F(X11HotKeysTest, KeyNamesFollowTheServersLayout) {
     ASSERT_TRUE(setLayout("us"));
 }
 
+TEST_F(X11HotKeysTest, HeldModifiersAreTheServersWhereverTheFocusIs) {
+    const platform::linuxbackend::XkbKeyboardLayout layout(sim.log);
+    constexpr xcb_keycode_t kShiftL = KEY_LEFTSHIFT + 8;
+    EXPECT_EQ(layout.heldModifiers(), 0u);
+    fakeKey(kAltL, true);
+    fakeKey(kShiftL, true);
+    syncOther();
+    EXPECT_EQ(layout.heldModifiers(), option | shift);
+    fakeKey(kShiftL, false);
+    fakeKey(kAltL, false);
+    syncOther();
+    EXPECT_EQ(layout.heldModifiers(), 0u);
+}
+
 } // namespace
 } // namespace orbel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orbel::browser {
+
+// A place a link can open in: a browser, or a browser with one of its Chromium profiles.
+struct BrowserTarget {
+    QUuid id;
+    // The browser's application (its desktop entry on Linux).
+    QString appPath;
+    // A Chromium profile directory name ("Default", "Profile 1"); nullopt for the browser itself.
+    std::optional<QString> profile;
+    // What the user sees and may edit.
+    QString label;
+
+    bool operator==(const BrowserTarget&) const = default;
+
+    // The identity of the application at appPath, asked anew each time; nullopt when the path names
+    // no application or it has no identity.
+    std::optional<QString> bundleID() const;
+
+    // The application's display name without ".app" and without a leading maker's name, the
+    // default label of a new target: "Google Chrome" gives "Chrome".
+    static QString shortName(const QString& appPath);
+};
+
+} // namespace orbel::browser
