@@ -55,10 +55,14 @@ bool SimFileSystem::makeDirectories(const QString& path) {
 }
 
 Result SimFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {
+    return simulatedWrite(path, [&] { return DiskFileSystem::writeAtomically(path, contents); });
+}
+
+Result SimFileSystem::simulatedWrite(const QString& path, const std::function<Result()>& write) {
     if (m_failingWrites.erase(path) > 0)
         return Result::failure("simulated write failure");
     // An atomic write replaces the file, so the result is a new one.
-    Result written = DiskFileSystem::writeAtomically(path, contents);
+    Result written = write();
     if (written.ok)
         noteBorn(path);
     return written;
@@ -81,9 +85,7 @@ Result SimFileSystem::copyItem(const QString& from, const QString& to) {
 }
 
 Result SimFileSystem::writePrivately(const QString& path, const QByteArray& contents) {
-    if (m_failingWrites.erase(path) > 0)
-        return Result::failure("simulated write failure");
-    return DiskFileSystem::writePrivately(path, contents);
+    return simulatedWrite(path, [&] { return DiskFileSystem::writePrivately(path, contents); });
 }
 
 Result SimFileSystem::move(const QString& from, const QString& to) {

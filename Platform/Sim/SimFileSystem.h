@@ -2,6 +2,7 @@
 
 #include "../Shared/DiskFileSystem.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,8 @@ public:
     void pinCreationDate(const QString& path, const QDateTime& date);
 
 private:
+    // The failure hook and the birth date every kind of write shares.
+    Result simulatedWrite(const QString& path, const std::function<Result()>& write);
     void noteBorn(const QString& path);
     void forgetUnder(const QString& path);
 

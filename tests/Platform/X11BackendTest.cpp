@@ -7,7 +7,7 @@
 #include "Platform/Linux/LinuxWorkspace.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
-#include "tests/support/SimTest.h"
+#include "tests/support/X11SimTest.h"
 #include "tests/support/WaitFor.h"
 
 #include <QApplication>
@@ -33,19 +33,14 @@ using platform::linuxbackend::X11Connection;
 using test::waitFor;
 
 // The real X11 services for windows, screens and the application, with the simulated clock.
-class X11BackendTest : public test::SimTest {
+class X11BackendTest : public test::X11SimTest {
 protected:
     void SetUp() override {
-        SimTest::SetUp();
-        x11 = X11Connection::get();
-        if (!x11)
-            GTEST_SKIP() << "needs an X11 display";
-        screens = std::make_shared<platform::linuxbackend::LinuxScreens>();
-        ownWindows = std::make_shared<platform::linuxbackend::LinuxOwnWindows>();
+        X11SimTest::SetUp();
+        if (IsSkipped())
+            return;
         application = std::make_shared<platform::linuxbackend::LinuxApplication>(ownWindows, sim.log,
                                                                                  "br.com.tavrin.orbel.test");
-        platform::Services::set<platform::Screens>(screens);
-        platform::Services::set<platform::OwnWindows>(ownWindows);
         platform::Services::set<platform::Application>(application);
         platform::Services::set<platform::Windows>(
             std::make_shared<platform::linuxbackend::LinuxWindows>(sim.log));
@@ -72,9 +67,6 @@ protected:
         return nullptr;
     }
 
-    X11Connection* x11 = nullptr;
-    std::shared_ptr<platform::linuxbackend::LinuxScreens> screens;
-    std::shared_ptr<platform::linuxbackend::LinuxOwnWindows> ownWindows;
     std::shared_ptr<platform::linuxbackend::LinuxApplication> application;
 };
 

@@ -4,7 +4,7 @@
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11ScreenGrabber.h"
 #include "Platform/Services.h"
-#include "tests/support/SimTest.h"
+#include "tests/support/X11SimTest.h"
 #include "tests/support/WaitFor.h"
 
 #include <QWidget>
@@ -62,17 +62,12 @@ QRgb expectedPixel(int x, int y) {
     return kPanelArea.contains(x, y) ? kPanel : kBody;
 }
 
-class X11ScreenCaptureTest : public test::SimTest, public ::testing::WithParamInterface<bool> {
+class X11ScreenCaptureTest : public test::X11SimTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        SimTest::SetUp();
-        x11 = X11Connection::get();
-        if (!x11)
-            GTEST_SKIP() << "needs an X11 display";
-        screens = std::make_shared<platform::linuxbackend::LinuxScreens>();
-        ownWindows = std::make_shared<platform::linuxbackend::LinuxOwnWindows>();
-        platform::Services::set<platform::Screens>(screens);
-        platform::Services::set<platform::OwnWindows>(ownWindows);
+        X11SimTest::SetUp();
+        if (IsSkipped())
+            return;
         // The pixels under test are painted by the server, so nothing needs time to repaint.
         capture = std::make_unique<LinuxScreenCapture>(screens, ownWindows, sim.log,
                                                        LinuxScreenCapture::Options{GetParam(), {}});
@@ -118,9 +113,6 @@ protected:
         return wrong;
     }
 
-    X11Connection* x11 = nullptr;
-    std::shared_ptr<platform::linuxbackend::LinuxScreens> screens;
-    std::shared_ptr<platform::linuxbackend::LinuxOwnWindows> ownWindows;
     std::unique_ptr<LinuxScreenCapture> capture;
     std::unique_ptr<ForeignWindow> foreign;
 };
