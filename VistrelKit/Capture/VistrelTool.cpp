@@ -18,10 +18,12 @@ constexpr platform::Duration kTrustSettleDelay{0.5};
 } // namespace
 
 VistrelTool::VistrelTool(AppContext& context)
-    : m_context(context), m_settings(context.model<AppSettings>()),
-      m_shortcuts(context.model<ShortcutCenter>()) {}
+    : m_context(context), m_shortcuts(context.model<ShortcutCenter>()),
+      m_coordinator(std::make_unique<CaptureCoordinator>()) {}
 
 VistrelTool::~VistrelTool() = default;
+
+AppSettings& VistrelTool::settings() { return m_context.model<AppSettings>(); }
 
 ToolInfo VistrelTool::info() const {
     return toolInfo();
@@ -44,9 +46,8 @@ void VistrelTool::start() {
 }
 
 void VistrelTool::load() {
-    m_coordinator = std::make_unique<CaptureCoordinator>();
     const std::weak_ptr<int> lifetime = m_lifetime;
-    m_settings.setOnShortcutsChange([lifetime, this] {
+    settings().setOnShortcutsChange([lifetime, this] {
         if (!lifetime.expired() && m_running)
             applyShortcuts();
     });
@@ -54,13 +55,13 @@ void VistrelTool::load() {
         if (!lifetime.expired() && m_running)
             perform(action);
     });
-    m_menu = std::make_unique<VistrelMenu>(m_settings);
+    m_menu = std::make_unique<VistrelMenu>(settings());
     m_menu->onAction = [lifetime, this](CaptureAction action) {
         if (!lifetime.expired())
             perform(action);
     };
-    if (!m_settings.values().hasCompletedOnboarding) {
-        m_settings.set(setting::hasCompletedOnboarding, true);
+    if (!settings().values().hasCompletedOnboarding) {
+        settings().set(setting::hasCompletedOnboarding, true);
         m_welcomeDue = true;
     }
 }
@@ -80,7 +81,7 @@ void VistrelTool::replacedAppDidQuit() {
 }
 
 void VistrelTool::applyShortcuts() {
-    m_settings.setFailedShortcuts(m_shortcuts.apply(m_settings.values().shortcuts));
+    settings().setFailedShortcuts(m_shortcuts.apply(settings().values().shortcuts));
 }
 
 void VistrelTool::trustChanged() {
@@ -96,11 +97,11 @@ void VistrelTool::perform(CaptureAction action) {
         m_coordinator->start(action);
         return;
     }
-    m_settings.set(setting::varalHidden, !m_settings.values().varalHidden);
+    settings().set(setting::varalHidden, !settings().values().varalHidden);
     // The shortcut always shows a varal that was switched off.
-    if (!m_settings.values().varalEnabled) {
-        m_settings.set(setting::varalEnabled, true);
-        m_settings.set(setting::varalHidden, false);
+    if (!settings().values().varalEnabled) {
+        settings().set(setting::varalEnabled, true);
+        settings().set(setting::varalHidden, false);
     }
 }
 

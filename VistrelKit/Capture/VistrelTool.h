@@ -36,12 +36,14 @@ public:
     bool isWelcomeDue() const { return m_welcomeDue; }
 
 private:
+    // Made on first use, never when the tool is made: the former application's settings are
+    // imported after the tools are made and before any starts.
+    AppSettings& settings();
     void load();
     void applyShortcuts();
     void trustChanged();
 
     AppContext& m_context;
-    AppSettings& m_settings;
     ShortcutCenter& m_shortcuts;
     std::unique_ptr<CaptureCoordinator> m_coordinator;
     std::unique_ptr<VistrelMenu> m_menu;

@@ -95,6 +95,14 @@ TEST_F(VistrelToolTest, TheFirstStartEverGreetsTheUserOnce) {
     second.stop();
 }
 
+TEST_F(VistrelToolTest, MakingTheToolReadsAndWritesNoSettings) {
+    // The former application's settings are imported after the tools are made.
+    VistrelTool tool(context());
+    EXPECT_TRUE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
+    tool.start();
+    EXPECT_FALSE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
+}
+
 TEST_F(VistrelToolTest, TheVaralToggleShowsAVaralThatWasSwitchedOff) {
     settings().set(setting::varalEnabled, false);
     VistrelTool tool(context());
