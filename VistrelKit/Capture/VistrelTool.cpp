@@ -23,7 +23,9 @@ VistrelTool::VistrelTool(AppContext& context)
 
 VistrelTool::~VistrelTool() = default;
 
-AppSettings& VistrelTool::settings() { return m_context.model<AppSettings>(); }
+AppSettings& VistrelTool::settings() {
+    return m_context.model<AppSettings>();
+}
 
 ToolInfo VistrelTool::info() const {
     return toolInfo();

@@ -17,7 +17,6 @@ using values::key;
 using values::mouse;
 using ButtonEvent = platform::sim::SimInputMonitors::ButtonEvent;
 
-
 class ShortcutCenterTest : public test::SimTest {
 protected:
     void SetUp() override {
