@@ -20,6 +20,7 @@
 #include "Sound.h"
 #include "StatusItems.h"
 #include "SymbolImages.h"
+#include "SystemShortcuts.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -43,7 +44,7 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

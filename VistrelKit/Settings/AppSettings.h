@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 
@@ -41,6 +42,17 @@ public:
     const SettingsValues& values() const { return m_values; }
     template <typename T> const T& get(const Setting<T>& setting) const { return m_values.*setting.field; }
     template <typename T> void set(const Setting<T>& setting, std::type_identity_t<T> value);
+
+    // Gives the action the shortcut (nullopt removes the action's own), taking it from every other
+    // action that had it, and assigns the map once.
+    void setShortcut(const std::optional<Shortcut>& shortcut, CaptureAction action);
+
+    // Switches the desktop's screenshot shortcuts off, keeping a backup of them (only the first
+    // take-over's is kept), and gives their combinations to the tool's actions.
+    void takeOverSystemShortcuts();
+    // Puts back what the take-over switched off and moves the tool's actions off every combination
+    // the desktop uses again, to their built-in shortcuts where no other action holds those.
+    void giveBackSystemShortcuts();
 
     // The actions whose key shortcut the desktop refused at the last registration; not stored.
     const std::set<CaptureAction>& failedShortcuts() const { return m_failedShortcuts; }
