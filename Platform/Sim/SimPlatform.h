@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimAccessibilityTree.h"
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimFileManager.h"
@@ -52,6 +53,7 @@ struct SimPlatform {
     // The installed icons by default; a test may point it at a folder of its own.
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
     std::shared_ptr<SimScreenCapture> screenCapture;
+    std::shared_ptr<SimAccessibilityTree> accessibilityTree;
 
     static SimPlatform install(const QString& home);
 };
