@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FrozenDisplay.h"
+
+#include <QWidget>
+
+namespace orbel::vistrel {
+
+class OverlaySession;
+class OverlayView;
+
+// The full-screen window of one display's selection overlay: above everything, on every
+// desktop, taking the keyboard without activating the application, its view filling it.
+class OverlayWindow : public QWidget {
+public:
+    OverlayWindow(FrozenDisplay display, OverlaySession& session);
+
+    const FrozenDisplay& display() const { return m_display; }
+    OverlayView& view() { return *m_view; }
+
+    // Becomes the overlay that receives the keys.
+    void takeKeyboard();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    FrozenDisplay m_display;
+    OverlayView* m_view;
+};
+
+} // namespace orbel::vistrel
