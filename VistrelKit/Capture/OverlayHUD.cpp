@@ -104,15 +104,29 @@ QColor secondaryOnDark() {
 }
 } // namespace
 
-OverlayHUD::OverlayHUD(OverlaySession& session, QWidget* parent) : QWidget(parent), m_session(&session) {
+OverlayHUD::OverlayHUD(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void OverlayHUD::attach(OverlaySession& session) {
+    detach();
+    m_session = &session;
+    // The hint line's width follows the mode; the bottom edge stays where it is.
     connect(&session, &OverlaySession::modeChanged, this, [this] {
+        const int bottom = y() + height();
         resize(sizeHint());
         if (parentWidget())
-            move((parentWidget()->width() - width()) / 2, y() + height() - sizeHint().height());
+            move((parentWidget()->width() - width()) / 2, bottom - height());
         update();
     });
     resize(sizeHint());
+    update();
+}
+
+void OverlayHUD::detach() {
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    m_session = nullptr;
 }
 
 QString OverlayHUD::hintText() const {

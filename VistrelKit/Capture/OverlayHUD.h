@@ -17,7 +17,11 @@ class OverlaySession;
 class OverlayHUD : public QWidget {
     Q_OBJECT
 public:
-    OverlayHUD(OverlaySession& session, QWidget* parent);
+    explicit OverlayHUD(QWidget* parent);
+
+    // Follows a capture's session, or none.
+    void attach(OverlaySession& session);
+    void detach();
 
     QSize sizeHint() const override;
     // Where a mode's button and the full-screen button are, in the HUD's coordinates.

@@ -3,6 +3,7 @@
 #include "OverlayGeometry.h"
 #include "OverlayView.h"
 #include "OverlayWindow.h"
+#include "OverlayWindowPool.h"
 #include "ScreenGeometry.h"
 
 #include "OrbelCore/OrbelToast.h"
@@ -19,22 +20,20 @@ const QString kElementWithoutTrust =
     QStringLiteral("Para capturar elementos, permita o Tavrin Orbel em Acessibilidade.");
 } // namespace
 
-OverlaySession::OverlaySession(Setup setup, AppSettings& settings, OrbelToast& toast,
+OverlaySession::OverlaySession(Setup setup, OverlayWindowPool& pool, AppSettings& settings, OrbelToast& toast,
                                std::function<void(OverlayOutcome)> onFinish)
-    : m_setup(std::move(setup)), m_settings(settings), m_toast(toast), m_onFinish(std::move(onFinish)),
-      m_mode(m_setup.mode) {}
+    : m_setup(std::move(setup)), m_pool(pool), m_settings(settings), m_toast(toast),
+      m_onFinish(std::move(onFinish)), m_mode(m_setup.mode) {}
 
 OverlaySession::~OverlaySession() {
-    for (OverlayWindow* window : m_overlays) {
-        platform::service<platform::OwnWindows>().orderOut(window);
-        delete window;
-    }
+    for (OverlayWindow* window : m_overlays)
+        m_pool.giveBack(window);
 }
 
 void OverlaySession::start() {
     auto& ownWindows = platform::service<platform::OwnWindows>();
     for (const FrozenDisplay& display : m_setup.displays) {
-        auto* window = new OverlayWindow(display, *this);
+        OverlayWindow* window = m_pool.take(display, *this);
         m_overlays.push_back(window);
         ownWindows.orderFrontWithoutActivating(window);
     }
@@ -77,13 +76,9 @@ void OverlaySession::finish(OverlayOutcome outcome) {
     if (m_finished)
         return;
     m_finished = true;
-    auto& ownWindows = platform::service<platform::OwnWindows>();
-    // The outcome may come from inside one of these windows' event handlers.
     m_key = nullptr;
-    for (OverlayWindow* window : std::exchange(m_overlays, {})) {
-        ownWindows.orderOut(window);
-        window->deleteLater();
-    }
+    for (OverlayWindow* window : std::exchange(m_overlays, {}))
+        m_pool.giveBack(window);
     if (m_onFinish)
         m_onFinish(std::move(outcome));
 }

@@ -22,6 +22,7 @@ namespace orbel::vistrel {
 
 class AppSettings;
 class OverlayWindow;
+class OverlayWindowPool;
 
 // One selection overlay across every display: a full-screen window per frozen display, one
 // selection mode for all of them, and one outcome, reported exactly once. Main thread only.
@@ -37,10 +38,9 @@ public:
         bool recordingSelection = false;
     };
 
-    // `onFinish` gets the outcome once. The overlay windows are already gone from the screen
-    // then and are deleted when control returns to the event loop, so the callback may drop
-    // the session.
-    OverlaySession(Setup setup, AppSettings& settings, OrbelToast& toast,
+    // `onFinish` gets the outcome once, with the overlay windows already back in `pool` and off
+    // the screen, so the callback may drop the session.
+    OverlaySession(Setup setup, OverlayWindowPool& pool, AppSettings& settings, OrbelToast& toast,
                    std::function<void(OverlayOutcome)> onFinish);
     ~OverlaySession() override;
 
@@ -71,6 +71,7 @@ signals:
 
 private:
     Setup m_setup;
+    OverlayWindowPool& m_pool;
     AppSettings& m_settings;
     OrbelToast& m_toast;
     std::function<void(OverlayOutcome)> m_onFinish;

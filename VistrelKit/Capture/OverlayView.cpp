@@ -48,17 +48,40 @@ bool sameElement(const ElementInfo& a, const ElementInfo& b) {
 }
 } // namespace
 
-OverlayView::OverlayView(const FrozenDisplay& display, OverlaySession& session, QWidget* parent)
-    : QWidget(parent), m_display(display), m_session(&session) {
+OverlayView::OverlayView(const FrozenDisplay& display, QWidget* parent)
+    : QWidget(parent), m_display(display) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_hud = new OverlayHUD(session, this);
+    m_hud = new OverlayHUD(this);
     connect(m_hud, &OverlayHUD::fullScreenRequested, this, [this] {
         if (m_session)
             m_session->finish(outcome::FullScreen{m_display});
     });
+}
+
+void OverlayView::attach(OverlaySession& session) {
+    detach();
+    m_session = &session;
+    m_hud->attach(session);
+    placeHud();
     refreshCursor();
+}
+
+void OverlayView::detach() {
+    m_session = nullptr;
+    m_hud->detach();
+    m_dragStart.reset();
+    m_dragCurrent.reset();
+    m_lastDragPoint.reset();
+    m_spaceDown = false;
+    m_shiftDown = false;
+    m_hoverPoint.reset();
+    m_hoveredWindow.reset();
+    m_elementChain.clear();
+    m_elementLevel = 0;
+    m_mouseDownPoint.reset();
+    m_scrollAccumulator = 0;
 }
 
 QPointF OverlayView::globalPoint(const QPointF& p) const {
@@ -79,6 +102,8 @@ std::optional<QRectF> OverlayView::selectionRect() const {
 }
 
 void OverlayView::updateHover(const QPointF& p) {
+    if (!m_session)
+        return;
     m_hoverPoint = p;
     const QPointF global = globalPoint(p);
     switch (m_session->mode()) {
@@ -143,6 +168,10 @@ void OverlayView::changed() {
 }
 
 void OverlayView::resizeEvent(QResizeEvent*) {
+    placeHud();
+}
+
+void OverlayView::placeHud() {
     const QSize hud = m_hud->sizeHint();
     m_hud->setGeometry((width() - hud.width()) / 2, height() - kHudBottomMargin - hud.height(), hud.width(),
                        hud.height());

@@ -22,7 +22,12 @@ class OverlaySession;
 // global point.
 class OverlayView : public QWidget {
 public:
-    OverlayView(const FrozenDisplay& display, OverlaySession& session, QWidget* parent);
+    // `display` is its window's, which changes with each capture.
+    OverlayView(const FrozenDisplay& display, QWidget* parent);
+
+    // Starts afresh for a capture's session, or lets go of it.
+    void attach(OverlaySession& session);
+    void detach();
 
     // Hover state at a view point; redraws.
     void updateHover(const QPointF& point);
@@ -66,6 +71,8 @@ private:
     void enterEditing(const QRectF& rect, std::optional<QString> sourceName);
     void moveLevel(int step);
     void refreshCursor();
+    // Centred, its bottom 48 points above the view's.
+    void placeHud();
     // Shows the HUD unless a selection is being dragged; redraws.
     void changed();
 

@@ -7,11 +7,10 @@
 
 namespace orbel::vistrel {
 
-OverlayWindow::OverlayWindow(FrozenDisplay display, OverlaySession& session)
-    : QWidget(nullptr, Qt::Window), m_display(std::move(display)) {
+OverlayWindow::OverlayWindow() : QWidget(nullptr, Qt::Window) {
     setObjectName("overlayWindow");
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_view = new OverlayView(m_display, session, this);
+    m_view = new OverlayView(m_display, this);
 
     platform::WindowTraits traits;
     traits.kind = platform::WindowKind::panel;
@@ -22,15 +21,24 @@ OverlayWindow::OverlayWindow(FrozenDisplay display, OverlaySession& session)
     traits.fullScreenAuxiliary = true;
     traits.skipTaskbar = true;
     traits.shadow = false;
-    auto& ownWindows = platform::service<platform::OwnWindows>();
-    ownWindows.configure(this, traits);
-    ownWindows.setFrame(this, m_display.screenFrame);
+    platform::service<platform::OwnWindows>().configure(this, traits);
+}
+
+void OverlayWindow::attach(const FrozenDisplay& display, OverlaySession& session) {
+    m_display = display;
+    platform::service<platform::OwnWindows>().setFrame(this, m_display.screenFrame);
     resize(m_display.screenFrame.size().toSize());
+    // Sized at once, not at the first show: the view answers hit tests before it is on screen.
     m_view->setGeometry(rect());
+    m_view->attach(session);
+}
+
+void OverlayWindow::detach() {
+    m_view->detach();
+    m_display = FrozenDisplay{};
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent*) {
-    // Sized at once, not at the first show: the view answers hit tests before it is on screen.
     m_view->setGeometry(rect());
 }
 

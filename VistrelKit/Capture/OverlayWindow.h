@@ -10,10 +10,16 @@ class OverlaySession;
 class OverlayView;
 
 // The full-screen window of one display's selection overlay: above everything, on every
-// desktop, taking the keyboard without activating the application, its view filling it.
+// desktop, taking the keyboard without activating the application, its view filling it. Kept
+// between captures by the pool and attached to each capture's display and session.
 class OverlayWindow : public QWidget {
 public:
-    OverlayWindow(FrozenDisplay display, OverlaySession& session);
+    OverlayWindow();
+
+    // Shows `display` for `session` from the next time it is ordered front.
+    void attach(const FrozenDisplay& display, OverlaySession& session);
+    // Lets go of the capture's picture and session.
+    void detach();
 
     const FrozenDisplay& display() const { return m_display; }
     OverlayView& view() { return *m_view; }

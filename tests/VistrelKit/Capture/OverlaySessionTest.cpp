@@ -3,6 +3,7 @@
 #include "VistrelKit/Capture/OverlayPainter.h"
 #include "VistrelKit/Capture/OverlayView.h"
 #include "VistrelKit/Capture/OverlayWindow.h"
+#include "VistrelKit/Capture/OverlayWindowPool.h"
 
 #include "VistrelKit/Settings/AppSettings.h"
 #include "tests/support/SimTest.h"
@@ -41,13 +42,11 @@ protected:
 
     void open(CaptureMode mode, std::vector<WindowInfo> windows = {}, bool recording = false,
               std::vector<FrozenDisplay> displays = {}) {
-        // The windows of a finished session go at the next turn of the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (displays.empty())
             displays.push_back(display(QRectF(0, 0, 1440, 900)));
         OverlaySession::Setup setup{mode, std::move(displays), std::move(windows), recording};
         session =
-            std::make_unique<OverlaySession>(std::move(setup), *settings, context().toast(),
+            std::make_unique<OverlaySession>(std::move(setup), pool, *settings, context().toast(),
                                              [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
         session->start();
         // The simulated window service keeps windows hidden; events need them shown.
@@ -75,6 +74,7 @@ protected:
     }
 
     std::unique_ptr<AppSettings> settings;
+    OverlayWindowPool pool;
     std::unique_ptr<OverlaySession> session;
     std::vector<OverlayOutcome> outcomes;
 };
@@ -91,6 +91,25 @@ TEST_F(OverlaySessionTest, AreaDragDeliversTheRegionAndClosesTheOverlays) {
     EXPECT_TRUE(session->overlays().empty());
     EXPECT_FALSE(sim.ownWindows->record(window)->visible);
     EXPECT_FALSE(sim.ownWindows->record(window)->holdsKeyboard);
+}
+
+TEST_F(OverlaySessionTest, TheNextCaptureReusesTheWindowOfItsDisplayFreshlyReset) {
+    open(CaptureMode::area);
+    OverlayWindow* first = session->overlays().front();
+    QTest::mousePress(&view(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(&view(), QPoint(40, 40));
+    QTest::keyClick(&view(), Qt::Key_Escape);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_EQ(outcomes.size(), 1u);
+
+    outcomes.clear();
+    open(CaptureMode::window);
+    EXPECT_EQ(session->overlays().front(), first);
+    EXPECT_EQ(pool.size(), 1u);
+    EXPECT_FALSE(view().selectionRect()) << "nothing of the last capture's drag is left";
+    drag({100, 100}, {200, 200});
+    ASSERT_NE(only<outcome::Region>(), nullptr);
+    EXPECT_EQ(only<outcome::Region>()->rect, QRectF(100, 100, 100, 100));
 }
 
 TEST_F(OverlaySessionTest, TooSmallSelectionsAreDroppedAndTheOverlayStays) {

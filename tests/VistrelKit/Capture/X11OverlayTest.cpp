@@ -1,5 +1,6 @@
 #include "VistrelKit/Capture/FrozenDisplay.h"
 #include "VistrelKit/Capture/OverlaySession.h"
+#include "VistrelKit/Capture/OverlayWindowPool.h"
 #include "VistrelKit/Capture/WindowLocator.h"
 
 #include "Platform/Linux/LinuxScreenCapture.h"
@@ -30,7 +31,8 @@ protected:
         ASSERT_FALSE(xcb_connection_has_error(m_other));
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_other)).data->root;
 
-        platform::Services::set<platform::Permissions>(std::make_shared<platform::linuxbackend::X11Permissions>());
+        platform::Services::set<platform::Permissions>(
+            std::make_shared<platform::linuxbackend::X11Permissions>());
         platform::Services::set<platform::KeyboardLayout>(
             std::make_shared<platform::linuxbackend::XkbKeyboardLayout>(sim.log));
         capture = std::make_shared<platform::linuxbackend::LinuxScreenCapture>(
@@ -61,8 +63,8 @@ protected:
         pump();
     }
     void button(bool press) {
-        xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0,
-                            0, 0);
+        xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
         xcb_flush(m_other);
         pump();
     }
@@ -89,6 +91,7 @@ protected:
 
     std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
     std::unique_ptr<AppSettings> settings;
+    OverlayWindowPool pool;
     std::unique_ptr<OverlaySession> session;
     std::vector<OverlayOutcome> outcomes;
     xcb_connection_t* m_other = nullptr;
@@ -99,12 +102,15 @@ protected:
 TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheGrabs) {
     const auto frozen = capture->freeze({});
     ASSERT_TRUE(frozen) << frozen.message.toStdString();
-    OverlaySession::Setup setup{CaptureMode::area, frozenDisplays(*frozen), windowlocator::capturable(frozen->windows)};
-    session = std::make_unique<OverlaySession>(std::move(setup), *settings, context().toast(),
-                                               [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    OverlaySession::Setup setup{CaptureMode::area, frozenDisplays(*frozen),
+                                windowlocator::capturable(frozen->windows)};
+    session =
+        std::make_unique<OverlaySession>(std::move(setup), pool, *settings, context().toast(),
+                                         [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
     pointerTo(300, 250);
     session->start();
-    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); })) << "the overlay holds the keyboard";
+    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }))
+        << "the overlay holds the keyboard";
 
     pointerTo(250, 200);
     button(true);
@@ -123,14 +129,15 @@ TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheG
     EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
     for (const auto& window : ownWindows->windows())
         EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
+    EXPECT_EQ(pool.size(), 1u);
 }
 
 TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
     const auto frozen = capture->freeze({});
     ASSERT_TRUE(frozen);
-    session = std::make_unique<OverlaySession>(OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}},
-                                               *settings, context().toast(),
-                                               [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    session = std::make_unique<OverlaySession>(
+        OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+        context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
     session->start();
     ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
     const xcb_keycode_t escape = 9;
