@@ -19,14 +19,6 @@ QSize stillSize(const CaptureDisplay& display) {
                  static_cast<int>(std::lround(display.frame.height() * display.pixelScale)));
 }
 
-// In screen space a window's title bar lies above it, so the top margin raises the top edge.
-QRectF withDecorations(const CaptureWindow& window) {
-    const QMarginsF& m = window.decorations;
-    const QRectF& f = window.frame;
-    return QRectF(f.x() - m.left(), f.y() - m.bottom(), f.width() + m.left() + m.right(),
-                  f.height() + m.top() + m.bottom());
-}
-
 double overlapArea(const QRectF& a, const QRectF& b) {
     const QRectF common = a.intersected(b);
     return common.isEmpty() ? 0.0 : common.width() * common.height();
@@ -59,7 +51,7 @@ QRect pixelRect(const CaptureDisplay& display, const QRectF& frame) {
 
 std::optional<WindowStill> cutWindow(const std::vector<DisplayStill>& displays, const CaptureWindow& window,
                                      bool includeDecorations) {
-    const QRectF wanted = includeDecorations ? withDecorations(window) : window.frame;
+    const QRectF wanted = includeDecorations ? window.outerFrame() : window.frame;
     const DisplayStill* best = nullptr;
     double bestArea = 0.0;
     for (const DisplayStill& still : displays) {

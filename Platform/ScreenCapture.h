@@ -29,6 +29,19 @@ struct CaptureWindow {
     // The window manager's title bar and borders around `frame`, in points.
     QMarginsF decorations;
     bool onScreen = true;
+    // 0 for ordinary application windows; the desktop, panels, docks and notifications answer
+    // other layers.
+    int layer = 0;
+    // How opaque the window asks to be drawn, when it says.
+    std::optional<double> opacity;
+
+    // The frame with the window manager's decorations around it. In screen space a window's
+    // title bar lies above it, so the top margin raises the top edge.
+    QRectF outerFrame() const {
+        const QMarginsF& m = decorations;
+        return QRectF(frame.x() - m.left(), frame.y() - m.bottom(), frame.width() + m.left() + m.right(),
+                      frame.height() + m.top() + m.bottom());
+    }
 };
 
 struct ShareableContent {

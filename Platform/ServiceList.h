@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibilityTree.h"
 #include "AppInfo.h"
 #include "Application.h"
 #include "FileManager.h"
@@ -44,7 +45,8 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
+                 AccessibilityTree>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -3,6 +3,7 @@
 #include "../ServiceList.h"
 #include "../Shared/BootstrapSymbolImages.h"
 #include "../Shared/DiskFileSystem.h"
+#include "AtspiAccessibilityTree.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -75,12 +76,13 @@ void installLinuxPlatform() {
         std::make_shared<LinuxHotKeys>(log),
         keyboardLayout,
         std::make_shared<QtInputMonitors>(keyboardLayout),
-        std::make_shared<LinuxSound>(),
+        std::make_shared<LinuxSound>(log),
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxSystemShortcuts>(
             config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
+        std::make_shared<AtspiAccessibilityTree>(screens, log),
     });
 }
 

@@ -83,6 +83,8 @@ std::vector<CaptureWindow> LinuxScreenCapture::otherWindows(const std::vector<Ca
         entry.decorations =
             QMarginsF(m.left() / scale, m.top() / scale, m.right() / scale, m.bottom() / scale);
         entry.onScreen = window.shown;
+        entry.layer = window.layer;
+        entry.opacity = window.opacity;
         result.push_back(entry);
     }
     return result;

@@ -1,14 +1,28 @@
 #pragma once
 
+#include "../Log.h"
 #include "../Sound.h"
 
-#include <QApplication>
+#include <memory>
+
+struct ca_context;
 
 namespace orbel::platform::linuxbackend {
 
+// The alert through Qt; the shutter is the freedesktop sound theme's "screen-capture" event
+// through libcanberra, which plays it asynchronously on its own thread.
 class LinuxSound : public Sound {
 public:
-    void beep() override { QApplication::beep(); }
+    explicit LinuxSound(std::shared_ptr<Log> log);
+    ~LinuxSound() override;
+
+    void beep() override;
+    void shutter() override;
+
+private:
+    std::shared_ptr<Log> m_log;
+    ca_context* m_context = nullptr;
+    bool m_contextFailed = false;
 };
 
 } // namespace orbel::platform::linuxbackend

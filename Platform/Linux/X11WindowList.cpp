@@ -29,6 +29,53 @@ QString windowTitle(X11Connection& x11, xcb_window_t window) {
                                xcb_get_property_value_length(reply.get()));
 }
 
+xcb_atom_t opacityAtom(xcb_connection_t* c) {
+    static const xcb_atom_t atom = [c] {
+        static constexpr char kName[] = "_NET_WM_WINDOW_OPACITY";
+        XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }();
+    return atom;
+}
+
+std::optional<double> windowOpacity(X11Connection& x11, xcb_window_t window) {
+    xcb_connection_t* c = x11.connection();
+    const xcb_atom_t atom = opacityAtom(c);
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    const quint32 value = *static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    return value / double(0xffffffffu);
+}
+
+// Layers as a stacking order: the desktop below applications, panels and notifications above.
+int windowLayer(X11Connection& x11, xcb_window_t window) {
+    xcb_ewmh_connection_t* ewmh = x11.ewmh();
+    xcb_ewmh_get_atoms_reply_t types;
+    if (!xcb_ewmh_get_wm_window_type_reply(ewmh, xcb_ewmh_get_wm_window_type(ewmh, window), &types, nullptr))
+        return 0;
+    int layer = 0;
+    if (types.atoms_len > 0) {
+        const xcb_atom_t type = types.atoms[0];
+        if (type == ewmh->_NET_WM_WINDOW_TYPE_DESKTOP)
+            layer = -1;
+        else if (type == ewmh->_NET_WM_WINDOW_TYPE_DOCK)
+            layer = 20;
+        else if (type == ewmh->_NET_WM_WINDOW_TYPE_NOTIFICATION ||
+                 type == ewmh->_NET_WM_WINDOW_TYPE_TOOLTIP ||
+                 type == ewmh->_NET_WM_WINDOW_TYPE_DROPDOWN_MENU ||
+                 type == ewmh->_NET_WM_WINDOW_TYPE_POPUP_MENU)
+            layer = 25;
+    }
+    xcb_ewmh_get_atoms_reply_wipe(&types);
+    return layer;
+}
+
 std::optional<X11ClientWindow> describe(X11Connection& x11, xcb_window_t window) {
     xcb_connection_t* c = x11.connection();
     XcbReply<xcb_get_geometry_reply_t> geometry(
@@ -53,6 +100,8 @@ std::optional<X11ClientWindow> describe(X11Connection& x11, xcb_window_t window)
     const bool hidden =
         std::find(states.begin(), states.end(), x11.ewmh()->_NET_WM_STATE_HIDDEN) != states.end();
     result.shown = x11.isMapped(window) && !hidden;
+    result.layer = windowLayer(x11, window);
+    result.opacity = windowOpacity(x11, window);
     return result;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace orbel::platform::linuxbackend {
@@ -21,6 +22,10 @@ struct X11ClientWindow {
     QMargins frameExtents;
     // Mapped and not minimised (windows on other desktops are unmapped by the manager).
     bool shown = false;
+    // 0 for application windows; the desktop, panels and notifications sit on other layers.
+    int layer = 0;
+    // _NET_WM_WINDOW_OPACITY as a fraction, when the window sets it.
+    std::optional<double> opacity;
 };
 
 // The window manager's client windows, front to back.

@@ -38,6 +38,10 @@ const QHash<QString, QString>& symbolMap() {
         {"arrow.counterclockwise", "arrow-counterclockwise"},
         {"menubar.rectangle", "menu-app"},
         {"dock.rectangle", "window-dock"},
+        {"rectangle.dashed", "bounding-box"},
+        {"macwindow", "window"},
+        {"square.on.square.dashed", "subtract"},
+        {"text.viewfinder", "textarea-t"},
     };
     return map;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimAccessibilityTree.h"
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimFileManager.h"
@@ -54,6 +55,7 @@ struct SimPlatform {
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
     std::shared_ptr<SimScreenCapture> screenCapture;
     std::shared_ptr<SimSystemShortcuts> systemShortcuts;
+    std::shared_ptr<SimAccessibilityTree> accessibilityTree;
 
     static SimPlatform install(const QString& home);
 };

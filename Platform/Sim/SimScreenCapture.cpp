@@ -29,7 +29,7 @@ Captured<ShareableContent> SimScreenCapture::shareableContent() {
     for (const SimWindows::Window& w : m_windows->windows) {
         if (w.pid != m_appInfo->processId())
             content.windows.push_back(
-                CaptureWindow{w.id, w.pid, w.title, w.frame, w.decorations, w.onScreen});
+                CaptureWindow{w.id, w.pid, w.title, w.frame, w.decorations, w.onScreen, w.layer, w.opacity});
     }
     return Captured<ShareableContent>::success(std::move(content));
 }

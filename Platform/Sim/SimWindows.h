@@ -24,6 +24,8 @@ public:
         QRectF frame;
         QMarginsF decorations;
         bool onScreen = true;
+        int layer = 0;
+        std::optional<double> opacity;
     };
 
     std::optional<qint64> frontmostApplicationPid() const override { return frontmostPid; }

@@ -36,6 +36,8 @@ public:
         return !m_address.isEmpty();
     }
 
+    QString address() const { return m_address; }
+
     QDBusConnection connect(const QString& name) {
         m_connections << name;
         return QDBusConnection::connectToBus(m_address, name);

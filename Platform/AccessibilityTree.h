@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace orbel::platform {
+
+// One element of another application's user interface, as its accessibility tree describes it.
+// Every read asks the application again and may come back empty when it does not answer.
+class AccessibleElement {
+public:
+    virtual ~AccessibleElement() = default;
+
+    // The element's role in the toolkit's own words ("push button"); empty when unknown.
+    virtual QString role() const = 0;
+    // The role in the user's language; empty when the application gives none.
+    virtual QString roleDescription() const = 0;
+    // Whether the element is one of its application's top-level windows.
+    virtual bool isWindow() const = 0;
+    // Screen space; nullopt when the element reports no position or size.
+    virtual std::optional<QRectF> frame() const = 0;
+    // The enclosing element; null at the top of the application's tree.
+    virtual std::unique_ptr<AccessibleElement> parent() const = 0;
+};
+
+// The accessibility trees of other applications, for pointing at their controls.
+class AccessibilityTree {
+public:
+    virtual ~AccessibilityTree() = default;
+
+    // The innermost element of that application at the point (screen space); null when it has
+    // none there, has no tree, or does not answer. Each request to the application waits at
+    // most `timeout`.
+    virtual std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
+                                                         std::chrono::milliseconds timeout) = 0;
+};
+
+} // namespace orbel::platform

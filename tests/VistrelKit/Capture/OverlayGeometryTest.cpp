@@ -1,0 +1,56 @@
+#include "VistrelKit/Capture/OverlayGeometry.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace orbel::vistrel::overlaygeometry {
+namespace {
+
+TEST(OverlayGeometry, OutputSizeFollowsScaleAndLongEdgeLimit) {
+    struct Case {
+        QSizeF points;
+        double pixelScale;
+        OutputScale scale;
+        qint64 limit;
+        QSize expected;
+    } cases[] = {
+        {{100.4, 50.5}, 2, OutputScale::retina, 0, {201, 101}},
+        {{100.4, 50.5}, 2, OutputScale::retina, 100, {100, 50}},
+        {{100.4, 50.5}, 2, OutputScale::points, 0, {100, 51}},
+        {{300, 600}, 1, OutputScale::points, 150, {75, 150}},
+        {{300, 600}, 1, OutputScale::points, 600, {300, 600}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputSize(c.points, c.pixelScale, c.scale, c.limit), c.expected) << c.points.width();
+}
+
+TEST(OverlayGeometry, SelectionIsSquareWithShiftAndCutToTheView) {
+    const QRectF view(0, 0, 1440, 900);
+    EXPECT_EQ(selectionRect({100, 100}, {40, 130}, true, view), QRectF(40, 100, 60, 60));
+    EXPECT_EQ(selectionRect({100, 100}, {40, 130}, false, view), QRectF(40, 100, 60, 30));
+    EXPECT_EQ(selectionRect({1400, 10}, {1500, 20}, false, view), QRectF(1400, 10, 40, 10));
+    EXPECT_EQ(selectionRect({10, 10}, {10, 10}, false, view), std::nullopt);
+}
+
+TEST(OverlayGeometry, SizeLabelGoesAboveElseBelowElseInside) {
+    const QSizeF view(1440, 900);
+    const QSizeF text(80, 14);
+    EXPECT_EQ(labelBox(text, QRectF(200, 300, 400, 200), view), QRectF(200, 300 - 22 - 6, 96, 22));
+    EXPECT_EQ(labelBox(text, QRectF(200, 10, 400, 200), view), QRectF(200, 216, 96, 22));
+    EXPECT_EQ(labelBox(text, QRectF(200, 0, 400, 900), view), QRectF(200, 6, 96, 22));
+    // Kept 4 points inside the left and right edges.
+    EXPECT_EQ(labelBox(text, QRectF(-50, 300, 100, 100), view).x(), 4);
+    EXPECT_EQ(labelBox(text, QRectF(1400, 300, 40, 100), view).x(), 1440 - 96 - 4);
+}
+
+TEST(OverlayGeometry, LoupeFlipsNearTheFarEdges) {
+    const QSizeF view(1440, 900);
+    EXPECT_EQ(loupeFrame({100, 100}, view), QRectF(122, 122, 112, 112));
+    EXPECT_EQ(loupeFrame({1300, 100}, view), QRectF(1300 - 134, 122, 112, 112));
+    EXPECT_EQ(loupeFrame({100, 800}, view), QRectF(122, 800 - 156, 112, 112));
+    EXPECT_EQ(loupeSource({100.5, 50}, 2), QRect(187, 86, 28, 28));
+}
+
+} // namespace
+} // namespace orbel::vistrel::overlaygeometry

@@ -1,0 +1,153 @@
+#include "VistrelKit/Capture/FrozenDisplay.h"
+#include "VistrelKit/Capture/OverlaySession.h"
+#include "VistrelKit/Capture/OverlayWindowPool.h"
+#include "VistrelKit/Capture/WindowLocator.h"
+
+#include "Platform/Linux/LinuxScreenCapture.h"
+#include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/XkbKeyboardLayout.h"
+#include "VistrelKit/Settings/AppSettings.h"
+#include "tests/support/X11SimTest.h"
+
+#include <QProcess>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+namespace orbel::vistrel {
+namespace {
+
+// The overlay on the test's X server over a real freeze, driven by XTest from a second client,
+// which also checks the grabs from outside.
+class X11OverlayTest : public test::X11SimTest {
+protected:
+    void SetUp() override {
+        X11SimTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_other = xcb_connect(nullptr, nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(m_other));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_other)).data->root;
+
+        platform::Services::set<platform::Permissions>(
+            std::make_shared<platform::linuxbackend::X11Permissions>());
+        platform::Services::set<platform::KeyboardLayout>(
+            std::make_shared<platform::linuxbackend::XkbKeyboardLayout>(sim.log));
+        capture = std::make_shared<platform::linuxbackend::LinuxScreenCapture>(
+            screens, ownWindows, sim.log, platform::linuxbackend::LinuxScreenCapture::Options{});
+        platform::Services::set<platform::ScreenCapture>(capture);
+        settings = std::make_unique<AppSettings>(context());
+        settings->set(setting::afterSelection, AfterSelection::editor);
+
+        m_window.start(ACCESSIBLE_TEST_WINDOW, {});
+        ASSERT_TRUE(m_window.waitForStarted(5000));
+        ASSERT_TRUE(test::waitFor([&] { return m_window.canReadLine(); }, 10000));
+    }
+    void TearDown() override {
+        session.reset();
+        settings.reset();
+        if (m_window.state() != QProcess::NotRunning) {
+            m_window.kill();
+            m_window.waitForFinished(5000);
+        }
+        if (m_other)
+            xcb_disconnect(m_other);
+        X11SimTest::TearDown();
+    }
+
+    void pointerTo(int x, int y) {
+        xcb_test_fake_input(m_other, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, x, y, 0);
+        xcb_flush(m_other);
+        pump();
+    }
+    void button(bool press) {
+        xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        xcb_flush(m_other);
+        pump();
+    }
+    // Lets Qt read what the server sent.
+    void pump() {
+        syncOther();
+        test::waitFor([] { return false; }, 60);
+    }
+    void syncOther() { std::free(xcb_get_input_focus_reply(m_other, xcb_get_input_focus(m_other), nullptr)); }
+
+    bool otherClientCanGrabKeyboard() {
+        auto* reply = xcb_grab_keyboard_reply(
+            m_other,
+            xcb_grab_keyboard(m_other, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted) {
+            xcb_ungrab_keyboard(m_other, XCB_CURRENT_TIME);
+            xcb_flush(m_other);
+        }
+        return granted;
+    }
+
+    std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
+    std::unique_ptr<AppSettings> settings;
+    OverlayWindowPool pool;
+    std::unique_ptr<OverlaySession> session;
+    std::vector<OverlayOutcome> outcomes;
+    xcb_connection_t* m_other = nullptr;
+    xcb_window_t m_root = 0;
+    QProcess m_window;
+};
+
+TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheGrabs) {
+    const auto frozen = capture->freeze({});
+    ASSERT_TRUE(frozen) << frozen.message.toStdString();
+    OverlaySession::Setup setup{CaptureMode::area, frozenDisplays(*frozen),
+                                windowlocator::capturable(frozen->windows)};
+    session =
+        std::make_unique<OverlaySession>(std::move(setup), pool, *settings, context().toast(),
+                                         [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    pointerTo(300, 250);
+    session->start();
+    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }))
+        << "the overlay holds the keyboard";
+
+    pointerTo(250, 200);
+    button(true);
+    pointerTo(350, 260);
+    pointerTo(450, 350);
+    button(false);
+    ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); })) << "no outcome from the drag";
+    const auto* region = std::get_if<outcome::Region>(&outcomes.front());
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->rect, QRectF(250, 200, 200, 150));
+    // The test window (its client area starts at 200, 150) lies under the selection: its light
+    // background, not the black root, is what the frozen image holds there.
+    const QColor inside = region->display.image.pixelColor(300, 300);
+    EXPECT_GT(inside.lightness(), 150) << inside.name().toStdString();
+
+    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
+    for (const auto& window : ownWindows->windows())
+        EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
+    EXPECT_EQ(pool.size(), 1u);
+}
+
+TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
+    const auto frozen = capture->freeze({});
+    ASSERT_TRUE(frozen);
+    session = std::make_unique<OverlaySession>(
+        OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+        context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    session->start();
+    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
+    const xcb_keycode_t escape = 9;
+    xcb_test_fake_input(m_other, XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_other, XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_other);
+    ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
+    EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
+    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); }));
+}
+
+} // namespace
+} // namespace orbel::vistrel
