@@ -1,6 +1,7 @@
 #include "AnnotationTextView.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QTextCharFormat>
 
@@ -19,14 +20,16 @@ AnnotationTextView::AnnotationTextView(QWidget* parent) : QPlainTextEdit(parent)
     setAutoFillBackground(false);
     setBackgroundVisible(false);
     setTabChangesFocus(false);
+    // The text's own caret takes the colour of whatever was painted last; ours is drawn below.
+    setCursorWidth(0);
 }
 
 void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
+    m_caret = caret;
     setFont(font);
     document()->setDefaultFont(font);
     QPalette colors = palette();
-    // The caret is drawn in the text colour; the characters themselves are made transparent below.
-    colors.setColor(QPalette::Text, caret);
+    colors.setColor(QPalette::Text, Qt::transparent);
     colors.setColor(QPalette::Base, Qt::transparent);
     QColor selection = colors.color(QPalette::Highlight);
     selection.setAlphaF(0.4f);
@@ -41,6 +44,15 @@ void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
     all.select(QTextCursor::Document);
     all.mergeCharFormat(invisible);
     mergeCurrentCharFormat(invisible);
+}
+
+void AnnotationTextView::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (textCursor().hasSelection())
+        return;
+    QPainter painter(viewport());
+    const QRect caret = cursorRect();
+    painter.fillRect(QRect(caret.left(), caret.top(), 2, caret.height()), m_caret);
 }
 
 void AnnotationTextView::keyPressEvent(QKeyEvent* event) {

@@ -22,6 +22,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_caret;
 };
 
 } // namespace orbel::vistrel

@@ -3,6 +3,7 @@
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/EditorModel.h"
 #include "VistrelKit/EditorViews/AnnotationTextView.h"
+#include "VistrelKit/EditorViews/CanvasScrollArea.h"
 #include "VistrelKit/EditorViews/EditorCanvas.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
@@ -25,14 +26,29 @@ protected:
         image.fill(QColor(230, 234, 240));
         item = std::make_shared<CaptureItem>(image, pixelScale, std::nullopt);
         model = std::make_shared<EditorModel>(item, context().model<AppSettings>());
-        canvas = std::make_unique<EditorCanvas>(model);
+        host = std::make_unique<EditorCanvas>(model);
+        canvas = static_cast<EditorCanvas*>(host.get());
         canvas->show();
         sim.scheduler->drain();
         return *canvas;
     }
 
+    // The same capture's canvas in the editor window's scroll area, whose view is `view` points.
+    void openZoomed(int width, int height, QSize view) {
+        open(width, height);
+        host.reset();
+        auto area = std::make_unique<CanvasScrollArea>(model);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->resize(view);
+        area->show();
+        canvas = area->canvas();
+        host = std::move(area);
+        sim.scheduler->drain();
+    }
+
     void TearDown() override {
-        canvas.reset();
+        host.reset();
         model.reset();
         item.reset();
         SimTest::TearDown();
@@ -45,17 +61,17 @@ protected:
     }
 
     void press(QPointF p, Qt::KeyboardModifiers mods = {}) {
-        QTest::mousePress(canvas.get(), Qt::LeftButton, mods, at(p));
+        QTest::mousePress(canvas, Qt::LeftButton, mods, at(p));
     }
     // A move with the button held; QTest's own moves carry no modifiers.
     void moveTo(QPointF p, Qt::KeyboardModifiers mods = {}) {
         const QPoint w = at(p);
         QMouseEvent event(QEvent::MouseMove, QPointF(w), canvas->mapToGlobal(QPointF(w)), Qt::NoButton,
                           Qt::LeftButton, mods);
-        QApplication::sendEvent(canvas.get(), &event);
+        QApplication::sendEvent(canvas, &event);
     }
     void release(QPointF p, Qt::KeyboardModifiers mods = {}) {
-        QTest::mouseRelease(canvas.get(), Qt::LeftButton, mods, at(p));
+        QTest::mouseRelease(canvas, Qt::LeftButton, mods, at(p));
     }
     void dragFrom(QPointF from, QPointF to, Qt::KeyboardModifiers mods = {}) {
         press(from, mods);
@@ -69,10 +85,10 @@ protected:
     }
     void doubleClick(QPointF p) {
         click(p);
-        QTest::mouseDClick(canvas.get(), Qt::LeftButton, {}, at(p));
-        QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, at(p));
+        QTest::mouseDClick(canvas, Qt::LeftButton, {}, at(p));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(p));
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(canvas.get(), k, mods); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(canvas, k, mods); }
 
     const QList<Annotation>& annotations() const { return item->document().annotations; }
     // Appends a mark as a committed step.
@@ -95,7 +111,9 @@ protected:
 
     std::shared_ptr<CaptureItem> item;
     std::shared_ptr<EditorModel> model;
-    std::unique_ptr<EditorCanvas> canvas;
+    // The canvas, or the scroll area that holds it.
+    std::unique_ptr<QWidget> host;
+    EditorCanvas* canvas = nullptr;
 };
 
 } // namespace orbel::vistrel::test

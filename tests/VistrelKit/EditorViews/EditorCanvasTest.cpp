@@ -2,8 +2,6 @@
 
 #include "VistrelKit/Editor/AnnotationRenderer.h"
 
-#include <QScrollArea>
-
 #include <cmath>
 
 namespace orbel::vistrel::test {
@@ -315,29 +313,7 @@ TEST_F(CanvasTest, MenuActionsReachTheCanvas) {
     EXPECT_EQ(model->selectedID(), annotations()[0].id) << "select-all keeps the one selection";
 }
 
-class ZoomedCanvasTest : public CanvasTest {
-protected:
-    // The canvas in a scroll area whose view is `view` points.
-    void openZoomed(int width, int height, QSize view) {
-        open(width, height);
-        area = std::make_unique<QScrollArea>();
-        area->setFrameShape(QFrame::NoFrame);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->resize(view);
-        canvas->setScrollArea(area.get());
-        area->setWidget(canvas.get());
-        area->show();
-        sim.scheduler->drain();
-    }
-    void TearDown() override {
-        if (area)
-            area->takeWidget();
-        area.reset();
-        CanvasTest::TearDown();
-    }
-    std::unique_ptr<QScrollArea> area;
-};
+using ZoomedCanvasTest = CanvasTest;
 
 TEST_F(ZoomedCanvasTest, FittingLeavesRoomAndNeverEnlarges) {
     struct Case {
@@ -359,7 +335,6 @@ TEST_F(ZoomedCanvasTest, FittingLeavesRoomAndNeverEnlarges) {
         EXPECT_NEAR(canvas->magnification(), c.expected, 1e-9);
         EXPECT_EQ(canvas->size(), QSize(static_cast<int>(std::ceil(c.width * c.expected)),
                                         static_cast<int>(std::ceil(c.height * c.expected))));
-        area->takeWidget();
     }
 }
 
@@ -378,6 +353,21 @@ TEST_F(ZoomedCanvasTest, ZoomedGesturesWorkInImagePointsWithScreenSizedTolerance
 
     canvas->setMagnification(100);
     EXPECT_EQ(canvas->magnification(), EditorCanvas::kMaxMagnification);
+}
+
+// The canvas lies in the middle of its window, not at its corner: shadows must still land under
+// their marks.
+TEST_F(ZoomedCanvasTest, ShadowsLieUnderTheirMarksWhereverTheCanvasIs) {
+    openZoomed(200, 160, QSize(600, 400));
+    ASSERT_EQ(canvas->magnification(), 1);
+    ASSERT_GT(canvas->pos().x(), 100);
+    const QUuid box = add(AnnotationKind::rectangle, QPointF(40, 40), QPointF(160, 100), true);
+    Q_UNUSED(box);
+    const QImage shot = host->grab().toImage();
+    const auto grey = [&](QPointF image) { return qGray(shot.pixel(canvas->mapTo(host.get(), at(image)))); };
+    const int background = grey(QPointF(100, 140));
+    EXPECT_LT(grey(QPointF(100, 102)), background - 8) << "the shadow just under the bottom edge";
+    EXPECT_EQ(grey(QPointF(100, 130)), background);
 }
 
 } // namespace
