@@ -212,9 +212,7 @@ void EditorCanvas::endTextEditing() {
         m_textView = nullptr;
     }
     if (const auto text = annotation(id); text && text->text.trimmed().isEmpty()) {
-        m_model->item().updateDocument([&](EditDocument& d) {
-            d.annotations.removeIf([&](const Annotation& a) { return a.id == id; });
-        });
+        removeLive(id);
         m_model->select(std::nullopt);
     }
     m_model->endChange();

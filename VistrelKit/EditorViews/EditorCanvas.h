@@ -108,6 +108,7 @@ private:
     // Mouse.
     QPointF imagePoint(QPointF widgetPoint) const;
     void press(QPointF p, int clickCount);
+    bool pressOnHandle(QPointF p);
     void pressWithSelectTool(QPointF p);
     void pressWithTextTool(QPointF p, bool wasTyping);
     void pressWithCounterTool(QPointF p);
@@ -118,7 +119,9 @@ private:
     void release(QPointF p);
     void finishCreating(const QUuid& id, QPointF p);
     Annotation newAnnotation(AnnotationKind kind, QPointF p) const;
+    // Live changes of the document, recorded by the gesture's step.
     void append(const Annotation& annotation);
+    void removeLive(const QUuid& id);
     std::optional<Annotation> annotation(const QUuid& id) const;
 
     // Keys.

@@ -116,14 +116,22 @@ void EditorCanvas::press(QPointF p, int clickCount) {
     update();
 }
 
+// Handles of the selected mark come before any mark's body, even one lying on top.
+bool EditorCanvas::pressOnHandle(QPointF p) {
+    const auto current = m_model->selected();
+    if (!current)
+        return false;
+    const auto handle = canvas::handleAt(*current, p, kHandleReach / magnification());
+    if (!handle)
+        return false;
+    m_model->beginChange();
+    m_drag = Drag{Drag::Kind::handle, current->id, p, *handle};
+    return true;
+}
+
 void EditorCanvas::pressWithSelectTool(QPointF p) {
-    if (const auto current = m_model->selected()) {
-        if (const auto handle = canvas::handleAt(*current, p, kHandleReach / magnification())) {
-            m_model->beginChange();
-            m_drag = Drag{Drag::Kind::handle, current->id, p, *handle};
-            return;
-        }
-    }
+    if (pressOnHandle(p))
+        return;
     const auto hit =
         canvas::topAnnotation(m_model->item().document().annotations, p, kPickTolerance / magnification());
     if (!hit) {
@@ -197,12 +205,9 @@ void EditorCanvas::pressWithCropTool(QPointF p) {
 }
 
 void EditorCanvas::pressWithDrawingTool(QPointF p) {
+    if (pressOnHandle(p))
+        return;
     if (const auto current = m_model->selected()) {
-        if (const auto handle = canvas::handleAt(*current, p, kHandleReach / magnification())) {
-            m_model->beginChange();
-            m_drag = Drag{Drag::Kind::handle, current->id, p, *handle};
-            return;
-        }
         if (AnnotationRenderer::hitTest(*current, p, kSelectedTolerance / magnification())) {
             m_model->beginChange();
             m_drag = Drag{Drag::Kind::moving, current->id, p};
@@ -258,6 +263,11 @@ Annotation EditorCanvas::newAnnotation(AnnotationKind kind, QPointF p) const {
 
 void EditorCanvas::append(const Annotation& annotation) {
     m_model->item().updateDocument([&](EditDocument& d) { d.annotations.append(annotation); });
+}
+
+void EditorCanvas::removeLive(const QUuid& id) {
+    m_model->item().updateDocument(
+        [&](EditDocument& d) { d.annotations.removeIf([&](const Annotation& a) { return a.id == id; }); });
 }
 
 void EditorCanvas::drag(QPointF p, bool shift) {
@@ -362,9 +372,7 @@ void EditorCanvas::release(QPointF p) {
 // A click without a drag with a drawing tool selects what it clicked instead of leaving a dot.
 void EditorCanvas::finishCreating(const QUuid& id, QPointF p) {
     if (const auto mark = annotation(id); mark && isTooSmall(*mark)) {
-        m_model->item().updateDocument([&](EditDocument& d) {
-            d.annotations.removeIf([&](const Annotation& a) { return a.id == id; });
-        });
+        removeLive(id);
         const auto hit = canvas::topAnnotation(m_model->item().document().annotations, p,
                                                kPickTolerance / magnification());
         m_model->select(hit ? std::optional(hit->id) : std::nullopt);
