@@ -2,6 +2,8 @@
 
 #include "VistrelKit/Editor/AnnotationRenderer.h"
 
+#include "OrbelCore/MainMenu.h"
+
 #include <cmath>
 
 namespace orbel::vistrel::test {
@@ -293,6 +295,20 @@ TEST_F(CanvasTest, ArrowKeysNudgeTheSelectionOneStepEach) {
     key(Qt::Key_Backspace);
     EXPECT_TRUE(annotations().isEmpty());
     EXPECT_FALSE(model->selectedID());
+}
+
+TEST_F(CanvasTest, TheMainMenuReachesTheFocusedCanvas) {
+    open();
+    QApplication::setActiveWindow(canvas);
+    canvas->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    dragFrom(QPointF(10, 10), QPointF(100, 100));
+    MainMenu& menu = context().mainMenu();
+    EXPECT_TRUE(menu.canSend(MenuAction::undo));
+    EXPECT_TRUE(menu.send(MenuAction::undo));
+    EXPECT_TRUE(annotations().isEmpty());
+    EXPECT_TRUE(menu.send(MenuAction::redo));
+    EXPECT_EQ(annotations().size(), 1);
 }
 
 TEST_F(CanvasTest, MenuActionsReachTheCanvas) {
