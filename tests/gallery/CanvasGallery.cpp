@@ -178,6 +178,28 @@ int main(int argc, char** argv) {
         save(*s.canvas, "transparent-no-frame");
     }
 
+    // Suggested redactions of sensitive data, dashed in orange, in a frame; a selected mark
+    // reaching past the crop keeps its handles in the padding.
+    {
+        Scene s = scene();
+        using Kind = SensitiveFinding::Kind;
+        s.model->coverSensitiveData({{Kind::email, QRectF(258, 48, 170, 16), QStringLiteral("e-mail")},
+                                     {Kind::cpf, QRectF(258, 72, 170, 16), QStringLiteral("cpf")}});
+        s.model->perform([](EditDocument& d) {
+            d.crop = QRectF(150, 30, 400, 220);
+            d.frame.enabled = true;
+            d.frame.padding = 40;
+        });
+        s.model->setTool(EditorTool::select);
+        s.model->setSelectedID(s.item->document().annotations[1].id);
+        s.canvas->resizeToContent();
+        save(*s.canvas, "suggested-redactions-framed");
+        s.model->setTool(EditorTool::rectangle);
+        s.model->select(std::nullopt);
+        drag(*s.canvas, {60, 200}, {200, 280});
+        save(*s.canvas, "framed-selection-into-padding");
+    }
+
     // In a scroll area: fitted to a small view, then zoomed in past 200 % (crisp pixels).
     {
         Scene s = scene();
