@@ -61,6 +61,9 @@ public:
     QRectF contentRect() const { return layout().contentRect; }
     double padding() const { return layout().padding; }
     QRectF visibleCrop() const;
+    // "2000 × 1000": the pixel size the crop tool's crop exports at, before the frame and any
+    // size limit.
+    QString cropSizeLabel() const;
 
     // Fits the canvas into the scroll area with 24 points to spare on each side, never above 100 %.
     void zoomToFit();

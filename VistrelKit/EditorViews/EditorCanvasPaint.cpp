@@ -211,17 +211,19 @@ void EditorCanvas::drawCropOverlay(QPainter& painter, const canvas::Layout& layo
     drawCropLabel(painter, r);
 }
 
-// "2000 × 1000": the pixel size the crop exports at, before the frame and any size limit.
-void EditorCanvas::drawCropLabel(QPainter& painter, const QRectF& r) {
+QString EditorCanvas::cropSizeLabel() const {
     const CaptureItem& item = m_model->item();
-    const double m = magnification();
     const OutputScale scale =
         item.document().outputScale.value_or(m_model->settings().get(setting::outputScale));
     const double k = scale == OutputScale::retina ? item.pixelScale() : 1;
     const QRectF crop = visibleCrop();
-    const QString text = QString::number(std::llround(crop.width() * k)) + QStringLiteral(" × ") +
-                         QString::number(std::llround(crop.height() * k));
+    return QString::number(std::llround(crop.width() * k)) + QStringLiteral(" × ") +
+           QString::number(std::llround(crop.height() * k));
+}
 
+void EditorCanvas::drawCropLabel(QPainter& painter, const QRectF& r) {
+    const double m = magnification();
+    const QString text = cropSizeLabel();
     // Made large and scaled down, so the label keeps its size at any zoom.
     constexpr int kLabelReference = 16;
     QFont font = theme::systemFont(12, QFont::DemiBold);

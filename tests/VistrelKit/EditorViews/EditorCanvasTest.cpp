@@ -232,6 +232,23 @@ TEST_F(CanvasTest, CropGestures) {
     EXPECT_EQ(model->tool(), EditorTool::arrow);
 }
 
+TEST_F(CanvasTest, TheCropLabelNamesThePixelsTheCropExportsAt) {
+    open(2400, 1600, 2);
+    AppSettings& settings = context().model<AppSettings>();
+    model->setTool(EditorTool::crop);
+    model->setPendingCrop(QRectF(100, 100, 1000, 500));
+    settings.set(setting::outputScale, OutputScale::retina);
+    EXPECT_EQ(canvas->cropSizeLabel(), QStringLiteral("2000 × 1000"));
+    settings.set(setting::outputScale, OutputScale::points);
+    EXPECT_EQ(canvas->cropSizeLabel(), QStringLiteral("1000 × 500"));
+    model->setOutputScale(OutputScale::retina);
+    EXPECT_EQ(canvas->cropSizeLabel(), QStringLiteral("2000 × 1000")) << "the document's own scale first";
+    model->setPendingCrop(QRectF(0, 0, 10.25, 7.75));
+    EXPECT_EQ(canvas->cropSizeLabel(), QStringLiteral("21 × 16")) << "halves away from zero";
+    model->setPendingCrop(std::nullopt);
+    EXPECT_EQ(canvas->cropSizeLabel(), QStringLiteral("2400 × 1600")) << "no crop: the whole image";
+}
+
 TEST_F(CanvasTest, ToolLettersAndColourDigits) {
     open();
     const std::pair<Qt::Key, EditorTool> letters[] = {
