@@ -24,8 +24,18 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
     QPaintDevice* device = painter.device();
     if (!device)
         return;
-    const double dpr = std::max(1e-6, device->devicePixelRatio());
     const QTransform toDevice = painter.deviceTransform();
+    // The mask is laid down in device pixels. The painter may map more than its world transform
+    // (the density, and the place of a widget painted into its window): undoing exactly that part
+    // puts the mask where the shapes are, wherever the painter draws.
+    bool invertible = false;
+    const QTransform worldInverse = painter.worldTransform().inverted(&invertible);
+    if (!invertible)
+        return;
+    const QTransform beyondWorld = worldInverse * toDevice;
+    const QTransform deviceToWorld = beyondWorld.inverted(&invertible);
+    if (!invertible)
+        return;
 
     const double sigma = std::isfinite(shadow.blur) ? std::max(0.0, shadow.blur / 2) : 0.0;
     const int factor = std::max(1, static_cast<int>(std::floor(sigma / 3)));
@@ -35,7 +45,7 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
 
     QRectF area = toDevice.mapRect(bounds).adjusted(-margin, -margin, margin, margin);
     // Only shapes whose shadow can land on the visible, unclipped part of the device matter.
-    QRectF visible(0, 0, device->width() * dpr, device->height() * dpr);
+    QRectF visible = beyondWorld.mapRect(QRectF(0, 0, device->width(), device->height()));
     if (painter.hasClipping())
         visible &= toDevice.mapRect(painter.clipBoundingRect());
     area &= visible.translated(-shadow.offset).adjusted(-margin, -margin, margin, margin);
@@ -83,7 +93,7 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
     }
 
     painter.save();
-    painter.resetTransform();
+    painter.setWorldTransform(deviceToWorld);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -92,11 +102,9 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
         visible.addRect(QRectF(ox, oy, width * factor, height * factor).translated(shadow.offset));
         QPainterPath hidden;
         hidden.addRect(toDevice.mapRect(shadow.covered));
-        painter.setClipPath(QTransform::fromScale(1 / dpr, 1 / dpr).map(visible.subtracted(hidden)),
-                            Qt::IntersectClip);
+        painter.setClipPath(visible.subtracted(hidden), Qt::IntersectClip);
     }
-    painter.drawImage(QRectF((ox + shadow.offset.x()) / dpr, (oy + shadow.offset.y()) / dpr,
-                             width * factor / dpr, height * factor / dpr),
+    painter.drawImage(QRectF(ox + shadow.offset.x(), oy + shadow.offset.y(), width * factor, height * factor),
                       mask);
     painter.restore();
 }

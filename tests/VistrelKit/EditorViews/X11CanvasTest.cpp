@@ -1,0 +1,112 @@
+#include "CanvasFixture.h"
+
+#include "Platform/Linux/X11Connection.h"
+#include "Platform/Linux/XkbKeyboardLayout.h"
+#include "Platform/Services.h"
+#include "tests/support/WaitFor.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include <cstdlib>
+
+namespace orbel::vistrel::test {
+namespace {
+
+// The canvas in a real window on this test's X server: the mouse and keys come from XTest through
+// a second client, keys reach the canvas as the X server's key codes read through the real
+// keyboard map, and what is drawn is read back from the screen by that other client.
+class X11CanvasTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        if (!platform::linuxbackend::X11Connection::current())
+            GTEST_SKIP() << "needs an X11 display";
+        platform::Services::set<platform::KeyboardLayout>(
+            std::make_shared<platform::linuxbackend::XkbKeyboardLayout>(sim.log));
+        other = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(other), 0);
+        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    }
+
+    void TearDown() override {
+        if (other)
+            xcb_disconnect(other);
+        CanvasTest::TearDown();
+    }
+
+    void sync() {
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+        QCoreApplication::processEvents();
+    }
+    void fake(std::uint8_t type, std::uint8_t detail, QPoint global = {}) {
+        xcb_test_fake_input(other, type, detail, 2, root, static_cast<std::int16_t>(global.x()),
+                            static_cast<std::int16_t>(global.y()), 0);
+        sync();
+    }
+    QPoint global(QPointF image) const { return canvas->mapToGlobal(at(image)); }
+    void typeKey(std::uint16_t evdev, bool shift = false) {
+        if (shift)
+            fake(XCB_KEY_PRESS, KEY_LEFTSHIFT + 8);
+        fake(XCB_KEY_PRESS, static_cast<std::uint8_t>(evdev + 8));
+        fake(XCB_KEY_RELEASE, static_cast<std::uint8_t>(evdev + 8));
+        if (shift)
+            fake(XCB_KEY_RELEASE, KEY_LEFTSHIFT + 8);
+    }
+    // The screen's pixel, as another program sees it.
+    QColor screenPixel(QPoint at) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            other,
+            xcb_get_image(other, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(at.x()),
+                          static_cast<std::int16_t>(at.y()), 1, 1, ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));
+        std::free(reply);
+        return QColor::fromRgb(pixel & 0xffffff);
+    }
+
+    xcb_connection_t* other = nullptr;
+    xcb_window_t root = 0;
+};
+
+TEST_F(X11CanvasTest, DrawsAndNudgesARectangleWithTheRealMouseAndKeys) {
+    open(400, 300);
+    canvas->activateWindow();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return canvas->isActiveWindow() && canvas->hasFocus(); }));
+
+    typeKey(KEY_R);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return model->tool() == EditorTool::rectangle; }));
+
+    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(60, 50)));
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(120, 100)));
+    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(220, 160)));
+    fake(XCB_BUTTON_RELEASE, 1);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return annotations().size() == 1 && model->undoCount() == 1; }));
+    EXPECT_EQ(annotations()[0].rect(), QRectF(60, 50, 160, 110));
+
+    // Shift+Right moves the selection 10 points, one step.
+    typeKey(KEY_RIGHT, true);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return model->undoCount() == 2; }));
+    EXPECT_EQ(annotations()[0].rect(), QRectF(70, 50, 160, 110));
+
+    // On screen: the red outline inside its new left edge (clear of the selection's thin line on the
+    // edge itself), the capture's grey where it was.
+    ASSERT_TRUE(orbel::test::waitFor([&] {
+        const QColor edge = screenPixel(global(QPointF(73, 100)));
+        return edge.red() > 200 && edge.green() < 120;
+    })) << "no red outline on screen: "
+        << screenPixel(global(QPointF(73, 100))).name().toStdString();
+    const QColor before = screenPixel(global(QPointF(60, 100)));
+    EXPECT_GT(before.green(), 200);
+
+    typeKey(KEY_BACKSPACE);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return annotations().isEmpty(); }));
+}
+
+} // namespace
+} // namespace orbel::vistrel::test
