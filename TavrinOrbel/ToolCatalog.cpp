@@ -2,6 +2,7 @@
 
 #include "AwakeKit/AwakeInfo.h"
 #include "BrowserKit/BrowserInfo.h"
+#include "BrowserKit/BrowserTool.h"
 #include "ColorPickerKit/ColorPickerInfo.h"
 #include "HalvexKit/HalvexInfo.h"
 #include "NewFileKit/NewFileInfo.h"
@@ -23,9 +24,15 @@ ToolFactory pending(ToolInfo (*toolInfo)()) {
 
 std::vector<ToolFactory> toolFactories() {
     return {
-        pending(vistrel::toolInfo),      pending(ambrix::toolInfo),  pending(spaces::toolInfo),
-        pending(awake::toolInfo),        pending(halvex::toolInfo),  pending(newfile::toolInfo),
-        pending(colorpicker::toolInfo),  pending(browser::toolInfo), pending(windows::toolInfo),
+        pending(vistrel::toolInfo),
+        pending(ambrix::toolInfo),
+        pending(spaces::toolInfo),
+        pending(awake::toolInfo),
+        pending(halvex::toolInfo),
+        pending(newfile::toolInfo),
+        pending(colorpicker::toolInfo),
+        [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
+        pending(windows::toolInfo),
         pending(presentation::toolInfo),
     };
 }

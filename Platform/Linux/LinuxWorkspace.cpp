@@ -3,6 +3,7 @@
 #include "ClientListWatcher.h"
 
 #include "DesktopEntry.h"
+#include "MimeAssociations.h"
 #include "RunningApps.h"
 #include "X11Connection.h"
 
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -101,6 +103,23 @@ QStringList LinuxWorkspace::xdgDataDirectories() {
     return folders;
 }
 
+QStringList LinuxWorkspace::xdgConfigDirectories() {
+    QStringList folders;
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + "/.config";
+    folders << home;
+    QString system = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (system.isEmpty())
+        system = "/etc/xdg";
+    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
 std::vector<std::pair<QString, QString>> LinuxWorkspace::desktopFiles() const {
     return desktopFilesIn(m_options.dataDirectories);
 }
@@ -145,14 +164,92 @@ bool LinuxWorkspace::isLaunchable(const DesktopEntry& entry) const {
 }
 
 std::vector<QString> LinuxWorkspace::applicationsForScheme(const QString& scheme) const {
-    const QString mimeType = "x-scheme-handler/" + scheme.toLower();
+    return applicationsForMimeType("x-scheme-handler/" + scheme.toLower());
+}
+
+std::vector<QString> LinuxWorkspace::applicationsForContentType(const QString& mimeType) const {
+    return applicationsForMimeType(mimeType.toLower());
+}
+
+std::vector<QString> LinuxWorkspace::applicationsForMimeType(const QString& mimeType) const {
+    const MimeAssociations associations =
+        MimeAssociations::read(mimeType, m_options.configDirectories, m_options.dataDirectories);
     std::vector<QString> paths;
     for (const auto& [id, path] : desktopFiles()) {
+        if (associations.removed.contains(id))
+            continue;
         const auto entry = DesktopEntry::load(path);
-        if (entry && isLaunchable(*entry) && entry->list("MimeType").contains(mimeType))
+        if (!entry || !isLaunchable(*entry))
+            continue;
+        if (entry->list("MimeType").contains(mimeType) || associations.added.contains(id))
             paths.push_back(path);
     }
     return paths;
+}
+
+bool LinuxWorkspace::isSystemApplication(const QString& appPath) const {
+    const QString clean = QDir::cleanPath(QFileInfo(appPath).absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath()) + "/";
+    const QString own =
+        m_options.dataDirectories.isEmpty() ? home : QDir::cleanPath(m_options.dataDirectories.front()) + "/";
+    return !clean.startsWith(own) && !clean.startsWith(home);
+}
+
+void LinuxWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                                    std::function<void(Result)> completion) {
+    auto report = [completion](Result result) { onMainThread([completion, result] { completion(result); }); };
+    const QString lower = scheme.toLower();
+    const QString fileId = QFileInfo(appPath).fileName();
+    // xdg-mime takes an id; it must name this very entry, not another one found first.
+    const auto found = pathForDesktopFileId(fileId, m_options.dataDirectories);
+    if (!isSafeScheme(lower) || !found ||
+        QFileInfo(*found).canonicalFilePath() != QFileInfo(appPath).canonicalFilePath()) {
+        report(Result::failure(QString("%1 não é um aplicativo que o ambiente encontre").arg(appPath)));
+        return;
+    }
+    runWithDeadline(
+        {"xdg-mime", "default", fileId, "x-scheme-handler/" + lower}, m_options.processDeadlineMs,
+        [report, lower](std::optional<QByteArray> output) {
+            report(output ? Result::success()
+                          : Result::failure(QString("xdg-mime não definiu o navegador de %1").arg(lower)));
+        });
+}
+
+QString LinuxWorkspace::ownApplicationPath() const {
+    const QString folder = m_options.dataDirectories.isEmpty() ? QDir::homePath() + "/.local/share"
+                                                               : m_options.dataDirectories.front();
+    return QDir::cleanPath(folder + "/applications") + "/" + m_options.ownIdentity + ".desktop";
+}
+
+namespace {
+// The program as one argument of an Exec line, inside a desktop file's string value.
+QString execArgument(const QString& program) {
+    QString quoted = program;
+    for (const char* reserved : {"\\", "\"", "`", "$"})
+        quoted.replace(QLatin1String(reserved), QString("\\") + QLatin1String(reserved));
+    quoted.replace("\\", "\\\\");
+    quoted.replace("%", "%%");
+    return "\"" + quoted + "\"";
+}
+} // namespace
+
+Result LinuxWorkspace::installOwnApplication() {
+    const QString path = ownApplicationPath();
+    if (m_options.ownIdentity.isEmpty() || m_options.ownEntryTemplate.isEmpty())
+        return Result::failure("o programa não tem uma entrada de aplicativo");
+    QByteArray contents;
+    for (const QByteArray& line : m_options.ownEntryTemplate.split('\n')) {
+        if (line.startsWith("Exec="))
+            contents += "Exec=" + execArgument(m_options.ownExecutable).toUtf8() + " %U\n";
+        else if (!line.isEmpty())
+            contents += line + "\n";
+    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return Result::failure(QString("não foi possível criar %1").arg(QFileInfo(path).path()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        return Result::failure(QString("não foi possível gravar %1: %2").arg(path, file.errorString()));
+    return Result::success();
 }
 
 std::optional<QString> LinuxWorkspace::applicationIdentity(const QString& appPath) const {
@@ -239,6 +336,16 @@ void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
 
 void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
                               std::function<void(Result)> completion) {
+    start(appPath, {}, urls, std::move(completion));
+}
+
+void LinuxWorkspace::launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                            std::function<void(Result)> completion) {
+    start(appPath, arguments, urls, std::move(completion));
+}
+
+void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                           std::function<void(Result)> completion) const {
     auto report = [completion](Result result) {
         if (completion)
             onMainThread([completion, result] { completion(result); });
@@ -263,7 +370,7 @@ void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
             return;
         }
         // The program is started directly with its arguments: no shell ever reads the links.
-        if (!QProcess::startDetached(program, command.mid(1), workingDirectory)) {
+        if (!QProcess::startDetached(program, arguments + command.mid(1), workingDirectory)) {
             report(Result::failure(QString("não foi possível iniciar %1").arg(program)));
             return;
         }
