@@ -103,8 +103,11 @@ void TargetCell::paintEvent(QPaintEvent*) {
         // The browser's icon as a badge sticking out of the picture's corner.
         const QRectF badge(picture.right() - 26 + 7, picture.bottom() - 26 + 7, 26, 26);
         m_face.appIcon.paint(&painter, badge.toRect());
-    } else {
+    } else if (!m_face.appIcon.isNull()) {
         m_face.appIcon.paint(&painter, art.toRect());
+    } else {
+        // A browser whose entry names no icon still shows as one.
+        theme::paintSymbol(painter, "globe", art.center(), 44, QColor(255, 255, 255, 200));
     }
 
     const QRectF dot(width() / 2.0 - 2, art.bottom() + 5, 4, 4);

@@ -222,14 +222,18 @@ QString LinuxWorkspace::ownApplicationPath() const {
 }
 
 namespace {
-// The program as one argument of an Exec line, inside a desktop file's string value.
+// The program as one argument of an Exec line, inside a desktop file's string value. A plain
+// path stays bare: simple launchers (xdg-open's own) split the line on spaces and keep quotes.
 QString execArgument(const QString& program) {
-    QString quoted = program;
-    for (const char* reserved : {"\\", "\"", "`", "$"})
-        quoted.replace(QLatin1String(reserved), QString("\\") + QLatin1String(reserved));
-    quoted.replace("\\", "\\\\");
-    quoted.replace("%", "%%");
-    return "\"" + quoted + "\"";
+    static const QRegularExpression reserved(R"([\s"'\\><~|&;$*?#()`])");
+    QString argument = program;
+    argument.replace("%", "%%");
+    if (!argument.contains(reserved))
+        return argument;
+    for (const char* escaped : {"\\", "\"", "`", "$"})
+        argument.replace(QLatin1String(escaped), QString("\\") + QLatin1String(escaped));
+    argument.replace("\\", "\\\\");
+    return "\"" + argument + "\"";
 }
 } // namespace
 
