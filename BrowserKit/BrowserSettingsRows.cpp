@@ -81,6 +81,11 @@ TargetRow::TargetRow(BrowserTarget target, BrowserModel& model, ProfileCache& pr
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_label->setFrame(false);
+    // Plain text on the row until clicked, in either appearance.
+    QPalette fieldPalette = m_label->palette();
+    fieldPalette.setColor(QPalette::Base, Qt::transparent);
+    fieldPalette.setColor(QPalette::Text, theme::primary());
+    m_label->setPalette(fieldPalette);
     m_label->setPlaceholderText("Nome");
     m_label->setToolTip("Nome na pergunta (clique para mudar)");
     m_label->setText(m_target.label);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcess>
@@ -22,6 +23,9 @@
 #include <set>
 
 #include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
@@ -75,6 +79,35 @@ void runWithDeadline(const QStringList& command, int deadlineMs,
     process->setStandardInputFile(QProcess::nullDevice());
     process->start();
     deadline->start(deadlineMs);
+}
+
+// Starts the program on its own, without a shell. posix_spawn does not copy our address space
+// as fork does, which keeps a launch from a large program quick; a thread reaps the child.
+bool spawnDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray directory = QFile::encodeName(workingDirectory);
+    if (!workingDirectory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own session, so it outlives us and our terminal's signals.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return false;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 bool isSafeScheme(const QString& scheme) {
@@ -374,7 +407,7 @@ void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments,
             return;
         }
         // The program is started directly with its arguments: no shell ever reads the links.
-        if (!QProcess::startDetached(program, arguments + command.mid(1), workingDirectory)) {
+        if (!spawnDetached(program, arguments + command.mid(1), workingDirectory)) {
             report(Result::failure(QString("não foi possível iniciar %1").arg(program)));
             return;
         }
