@@ -6,35 +6,13 @@
 # With ORBEL_SHOTS set to a folder, the prompt is photographed there.
 set -euo pipefail
 program="$1"
-work="$(mktemp -d)"
 app_pid=""
 tray_pid=""
-failed=""
-show_logs() {
-  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
-  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
-  return 0
-}
-cleanup() {
-  local status=$?
-  if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
-    echo "FAIL: a step ended with status $status" >&2
-    show_logs
-  fi
+stop_processes() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
-fail() {
-  failed=1
-  echo "FAIL: $*" >&2
-  show_logs
-  exit 1
-}
-exec 9>"$work/steps.log"
-BASH_XTRACEFD=9
-set -x
+source "$(dirname "$0")/../support/x11-steps.sh"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID BROWSER
@@ -72,13 +50,6 @@ cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist" <<PLIST
 <plist version="1.0"><dict><key>state</key><data>$(printf '%s' "$state" | base64 -w0)</data></dict></plist>
 PLIST
 
-wait_for() {
-  for _ in $(seq 1 100); do
-    if timeout 5 "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
