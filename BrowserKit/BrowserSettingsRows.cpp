@@ -28,7 +28,8 @@ QToolButton* rowButton(const QString& symbol, const QString& tip, bool enabled, 
                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(SymbolIcons::icon(symbol));
+    // Drawn in the appearance's own colour, so it shows on dark rows too.
+    button->setIcon(QIcon(SymbolIcons::pixmap(symbol, 14, theme::primary(), parent->devicePixelRatioF())));
     button->setToolTip(tip);
     button->setEnabled(enabled);
     QObject::connect(button, &QToolButton::clicked, parent, std::move(action));
