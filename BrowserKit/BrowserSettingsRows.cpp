@@ -29,7 +29,10 @@ QToolButton* rowButton(const QString& symbol, const QString& tip, bool enabled, 
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     // Drawn in the appearance's own colour, so it shows on dark rows too.
-    button->setIcon(QIcon(SymbolIcons::pixmap(symbol, 14, theme::primary(), parent->devicePixelRatioF())));
+    const qreal ratio = parent->devicePixelRatioF();
+    QIcon icon(SymbolIcons::pixmap(symbol, 14, theme::primary(), ratio));
+    icon.addPixmap(SymbolIcons::pixmap(symbol, 14, theme::primary(0.25), ratio), QIcon::Disabled);
+    button->setIcon(icon);
     button->setToolTip(tip);
     button->setEnabled(enabled);
     QObject::connect(button, &QToolButton::clicked, parent, std::move(action));
