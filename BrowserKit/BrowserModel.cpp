@@ -1,6 +1,7 @@
 #include "BrowserModel.h"
 
 #include "BrowserInfo.h"
+#include "ChromiumProfiles.h"
 #include "OrbelCore/AppContext.h"
 #include "Platform/Log.h"
 #include "Platform/Preferences.h"
@@ -16,18 +17,6 @@ namespace {
 
 constexpr char kStateKey[] = "state";
 constexpr char kLogCategory[] = "Navegador";
-
-// Spaces and tabs only: a line break in a profile name is the user's own.
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 enum class Replacement { missing, same, changed };
 
@@ -69,7 +58,10 @@ void BrowserModel::load() {
     m_loading = true;
     const QVariant stored = m_defaults->storedObject(kStateKey);
     if (!stored.isValid()) {
-        // First run: the initial state, written once.
+        // First run: what the other router knew, then the browsers installed here.
+        if (choosyInstalled())
+            importFromChoosy();
+        addInstalledBrowsers();
         m_loading = false;
         save();
         return;
@@ -168,9 +160,13 @@ std::optional<BrowserTarget> BrowserModel::target(const std::optional<QUuid>& id
 
 void BrowserModel::addTarget(const QString& appPath, const std::optional<QString>& profile,
                              const std::optional<QString>& label) {
-    std::optional<QString> trimmed = profile ? std::optional(trimmedOfBlanks(*profile)) : std::nullopt;
-    if (trimmed && trimmed->isEmpty())
-        trimmed.reset();
+    const std::optional<QString> trimmed = BrowserTarget::storedProfile(profile);
+    // The profile names a folder of the browser's own: "../x" would reach outside it.
+    if (trimmed && !ChromiumProfiles::isSingleComponent(*trimmed)) {
+        platform::service<platform::Log>().error(
+            kLogCategory, QStringLiteral("perfil recusado, não é o nome de uma pasta: \"%1\"").arg(*trimmed));
+        return;
+    }
     const bool known = std::ranges::any_of(m_state.targets, [&](const BrowserTarget& target) {
         return target.appPath == appPath && target.profile == trimmed;
     });

@@ -5,6 +5,7 @@
 #include "RoutingDecision.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -55,7 +56,8 @@ public:
 
     std::optional<BrowserTarget> target(const std::optional<QUuid>& id) const;
     // Adds a target unless one with the same application and profile exists. The profile is
-    // trimmed of spaces and tabs; an empty one means the browser itself.
+    // trimmed of spaces and tabs; an empty one means the browser itself, and one that is not a
+    // single folder name is refused.
     void addTarget(const QString& appPath, const std::optional<QString>& profile = std::nullopt,
                    const std::optional<QString>& label = std::nullopt);
     void updateTarget(const BrowserTarget& target);
@@ -80,6 +82,22 @@ public:
 
     // Writes the document (not while loading).
     void save();
+
+    // Adds a target for each browser installed for every user that has none yet, then saves.
+    void addInstalledBrowsers();
+    // Applications that answer for web links but are no browsers: link routers and terminals.
+    static const QSet<QString>& notBrowsers();
+
+    // What the import from the other router did: rules added, and behaviours left out because
+    // they are not a plain "URL CONTAINS" test (or are malformed).
+    struct ImportReport {
+        int added = 0;
+        int skipped = 0;
+    };
+    // Takes over the other router's browsers and its plain "URL CONTAINS" rules, then saves.
+    ImportReport importFromChoosy();
+    // Whether the other router is installed or its settings are at hand.
+    static bool choosyInstalled();
 
 signals:
     void targetsChanged();

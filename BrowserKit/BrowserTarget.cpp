@@ -26,4 +26,24 @@ QString BrowserTarget::shortName(const QString& appPath) {
     return name;
 }
 
+std::optional<QString> BrowserTarget::storedProfile(const std::optional<QString>& profile) {
+    if (!profile)
+        return std::nullopt;
+    QString trimmed = trimmedOfBlanks(*profile);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString trimmedOfBlanks(const QString& text) {
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 } // namespace orbel::browser

@@ -26,6 +26,11 @@ struct BrowserTarget {
     // The application's display name without ".app" and without a leading maker's name, the
     // default label of a new target: "Google Chrome" gives "Chrome".
     static QString shortName(const QString& appPath);
+    // A profile as targets keep it: trimmed of spaces and tabs, an empty one meaning none.
+    static std::optional<QString> storedProfile(const std::optional<QString>& profile);
 };
+
+// The text without spaces and tabs at either end; a line break is the user's own and stays.
+QString trimmedOfBlanks(const QString& text);
 
 } // namespace orbel::browser

@@ -82,6 +82,8 @@ public:
     std::shared_ptr<PreferenceSuite> suite(const QString& name);
     // A domain owned by another program, read as it stands; nullopt when absent or unreadable.
     virtual std::optional<QVariantMap> readForeignDomain(const QString& name) = 0;
+    // A file that program keeps beside its domain ("behaviours.plist"); nullopt when absent.
+    virtual std::optional<QByteArray> readForeignFile(const QString& domain, const QString& fileName) = 0;
 
 protected:
     // Nullptr when the suite cannot be opened.

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -37,6 +38,18 @@ public:
                                              std::function<void(std::optional<QString> appPath)> answer) = 0;
     // Applications that declare they open links of the scheme.
     virtual std::vector<QString> applicationsForScheme(const QString& scheme) const = 0;
+    // Applications that declare they open files of the content type ("text/html").
+    virtual std::vector<QString> applicationsForContentType(const QString& mimeType) const = 0;
+    // Whether the application is installed for every user of the machine, not in the user's own folders.
+    virtual bool isSystemApplication(const QString& appPath) const = 0;
+    // Makes the application the one the desktop opens links of the scheme with; `completion`
+    // runs on the main thread.
+    virtual void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                                std::function<void(Result)> completion) = 0;
+    // Where this program is known to the desktop as an application.
+    virtual QString ownApplicationPath() const = 0;
+    // Makes this program known to the desktop as an application at ownApplicationPath().
+    virtual Result installOwnApplication() = 0;
     // The application's identifier; nullopt when the path names no application.
     virtual std::optional<QString> applicationIdentity(const QString& appPath) const = 0;
     virtual std::optional<QString> displayName(const QString& appPath) const = 0;
@@ -45,6 +58,10 @@ public:
     // Opens the links with the application; `completion` runs on the main thread.
     virtual void openURLs(const QList<QUrl>& urls, const QString& appPath,
                           std::function<void(Result)> completion = {}) = 0;
+    // Starts a new instance of the application with the arguments, then the links; `completion`
+    // runs on the main thread.
+    virtual void launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                        std::function<void(Result)> completion = {}) = 0;
 
     // Where the application with that identity is installed; nullopt when it is not.
     virtual std::optional<QString> applicationPath(const QString& identity) const = 0;

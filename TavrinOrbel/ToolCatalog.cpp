@@ -2,6 +2,7 @@
 
 #include "AwakeKit/AwakeInfo.h"
 #include "BrowserKit/BrowserInfo.h"
+#include "BrowserKit/BrowserTool.h"
 #include "ColorPickerKit/ColorPickerInfo.h"
 #include "HalvexKit/HalvexInfo.h"
 #include "NewFileKit/NewFileInfo.h"
@@ -30,7 +31,7 @@ std::vector<ToolFactory> toolFactories() {
         pending(halvex::toolInfo),
         pending(newfile::toolInfo),
         pending(colorpicker::toolInfo),
-        pending(browser::toolInfo),
+        [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
         pending(windows::toolInfo),
         pending(presentation::toolInfo),
     };

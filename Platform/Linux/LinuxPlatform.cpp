@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -55,6 +56,10 @@ void installLinuxPlatform() {
     for (const QString& language : QLocale::system().uiLanguages())
         workspace.locales << QString(language).replace('-', '_');
     workspace.ownIdentity = bundleId;
+    workspace.configDirectories = LinuxWorkspace::xdgConfigDirectories();
+    workspace.ownExecutable = QCoreApplication::applicationFilePath();
+    if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
+        workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
 
     installServices({

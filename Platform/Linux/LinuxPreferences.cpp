@@ -45,4 +45,13 @@ std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& na
     return PropertyList::decodeDictionary(file.readAll());
 }
 
+std::optional<QByteArray> LinuxPreferences::readForeignFile(const QString& domain, const QString& fileName) {
+    if (!isSafeDomainName(domain) || !isSafeDomainName(fileName))
+        return std::nullopt;
+    QFile file(m_folder + "/foreign/" + domain + "/" + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace orbel::platform::linuxbackend

@@ -12,6 +12,8 @@ public:
     LinuxPreferences(QString standardSuiteName, QString folder, std::shared_ptr<Log> log);
 
     std::optional<QVariantMap> readForeignDomain(const QString& name) override;
+    // "foreign/<domain>/<file>"; names that are not one plain path component are refused.
+    std::optional<QByteArray> readForeignFile(const QString& domain, const QString& fileName) override;
     QString pathForDomain(const QString& name) const;
 
 protected:

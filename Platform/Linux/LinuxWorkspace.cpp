@@ -3,16 +3,19 @@
 #include "ClientListWatcher.h"
 
 #include "DesktopEntry.h"
+#include "MimeAssociations.h"
 #include "RunningApps.h"
 #include "X11Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -20,6 +23,9 @@
 #include <set>
 
 #include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
@@ -75,6 +81,35 @@ void runWithDeadline(const QStringList& command, int deadlineMs,
     deadline->start(deadlineMs);
 }
 
+// Starts the program on its own, without a shell. posix_spawn does not copy our address space
+// as fork does, which keeps a launch from a large program quick; a thread reaps the child.
+bool spawnDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+    std::vector<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray directory = QFile::encodeName(workingDirectory);
+    if (!workingDirectory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own session, so it outlives us and our terminal's signals.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return false;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
 bool isSafeScheme(const QString& scheme) {
     static const QRegularExpression pattern("^[a-z][a-z0-9+.-]*$");
     return pattern.match(scheme).hasMatch();
@@ -93,6 +128,23 @@ QStringList LinuxWorkspace::xdgDataDirectories() {
     QString system = qEnvironmentVariable("XDG_DATA_DIRS");
     if (system.isEmpty())
         system = "/usr/local/share/:/usr/share/";
+    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList LinuxWorkspace::xdgConfigDirectories() {
+    QStringList folders;
+    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + "/.config";
+    folders << home;
+    QString system = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (system.isEmpty())
+        system = "/etc/xdg";
     for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(folder))
             folders << QDir::cleanPath(folder);
@@ -145,14 +197,96 @@ bool LinuxWorkspace::isLaunchable(const DesktopEntry& entry) const {
 }
 
 std::vector<QString> LinuxWorkspace::applicationsForScheme(const QString& scheme) const {
-    const QString mimeType = "x-scheme-handler/" + scheme.toLower();
+    return applicationsForMimeType("x-scheme-handler/" + scheme.toLower());
+}
+
+std::vector<QString> LinuxWorkspace::applicationsForContentType(const QString& mimeType) const {
+    return applicationsForMimeType(mimeType.toLower());
+}
+
+std::vector<QString> LinuxWorkspace::applicationsForMimeType(const QString& mimeType) const {
+    const MimeAssociations associations =
+        MimeAssociations::read(mimeType, m_options.configDirectories, m_options.dataDirectories);
     std::vector<QString> paths;
     for (const auto& [id, path] : desktopFiles()) {
+        if (associations.removed.contains(id))
+            continue;
         const auto entry = DesktopEntry::load(path);
-        if (entry && isLaunchable(*entry) && entry->list("MimeType").contains(mimeType))
+        if (!entry || !isLaunchable(*entry))
+            continue;
+        if (entry->list("MimeType").contains(mimeType) || associations.added.contains(id))
             paths.push_back(path);
     }
     return paths;
+}
+
+bool LinuxWorkspace::isSystemApplication(const QString& appPath) const {
+    const QString clean = QDir::cleanPath(QFileInfo(appPath).absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath()) + "/";
+    const QString own =
+        m_options.dataDirectories.isEmpty() ? home : QDir::cleanPath(m_options.dataDirectories.front()) + "/";
+    return !clean.startsWith(own) && !clean.startsWith(home);
+}
+
+void LinuxWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                                    std::function<void(Result)> completion) {
+    auto report = [completion](Result result) { onMainThread([completion, result] { completion(result); }); };
+    const QString lower = scheme.toLower();
+    const QString fileId = QFileInfo(appPath).fileName();
+    // xdg-mime takes an id; it must name this very entry, not another one found first.
+    const auto found = pathForDesktopFileId(fileId, m_options.dataDirectories);
+    if (!isSafeScheme(lower) || !found ||
+        QFileInfo(*found).canonicalFilePath() != QFileInfo(appPath).canonicalFilePath()) {
+        report(Result::failure(QString("%1 não é um aplicativo que o ambiente encontre").arg(appPath)));
+        return;
+    }
+    runWithDeadline(
+        {"xdg-mime", "default", fileId, "x-scheme-handler/" + lower}, m_options.processDeadlineMs,
+        [report, lower](std::optional<QByteArray> output) {
+            report(output ? Result::success()
+                          : Result::failure(QString("xdg-mime não definiu o navegador de %1").arg(lower)));
+        });
+}
+
+QString LinuxWorkspace::ownApplicationPath() const {
+    const QString folder = m_options.dataDirectories.isEmpty() ? QDir::homePath() + "/.local/share"
+                                                               : m_options.dataDirectories.front();
+    return QDir::cleanPath(folder + "/applications") + "/" + m_options.ownIdentity + ".desktop";
+}
+
+namespace {
+// The program as one argument of an Exec line, inside a desktop file's string value. A plain
+// path stays bare: simple launchers (xdg-open's own) split the line on spaces and keep quotes.
+QString execArgument(const QString& program) {
+    static const QRegularExpression reserved(R"([\s"'\\><~|&;$*?#()`])");
+    QString argument = program;
+    argument.replace("%", "%%");
+    if (!argument.contains(reserved))
+        return argument;
+    for (const char* escaped : {"\\", "\"", "`", "$"})
+        argument.replace(QLatin1String(escaped), QString("\\") + QLatin1String(escaped));
+    argument.replace("\\", "\\\\");
+    return "\"" + argument + "\"";
+}
+} // namespace
+
+Result LinuxWorkspace::installOwnApplication() {
+    const QString path = ownApplicationPath();
+    if (m_options.ownIdentity.isEmpty() || m_options.ownEntryTemplate.isEmpty())
+        return Result::failure("o programa não tem uma entrada de aplicativo");
+    QByteArray contents;
+    for (const QByteArray& line : m_options.ownEntryTemplate.split('\n')) {
+        if (line.startsWith("Exec="))
+            contents += "Exec=" + execArgument(m_options.ownExecutable).toUtf8() + " %U\n";
+        else if (!line.isEmpty())
+            contents += line + "\n";
+    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return Result::failure(QString("não foi possível criar %1").arg(QFileInfo(path).path()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+        return Result::failure(QString("não foi possível gravar %1: %2").arg(path, file.errorString()));
+    return Result::success();
 }
 
 std::optional<QString> LinuxWorkspace::applicationIdentity(const QString& appPath) const {
@@ -239,6 +373,16 @@ void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
 
 void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
                               std::function<void(Result)> completion) {
+    start(appPath, {}, urls, std::move(completion));
+}
+
+void LinuxWorkspace::launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                            std::function<void(Result)> completion) {
+    start(appPath, arguments, urls, std::move(completion));
+}
+
+void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                           std::function<void(Result)> completion) const {
     auto report = [completion](Result result) {
         if (completion)
             onMainThread([completion, result] { completion(result); });
@@ -263,7 +407,7 @@ void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
             return;
         }
         // The program is started directly with its arguments: no shell ever reads the links.
-        if (!QProcess::startDetached(program, command.mid(1), workingDirectory)) {
+        if (!spawnDetached(program, arguments + command.mid(1), workingDirectory)) {
             report(Result::failure(QString("não foi possível iniciar %1").arg(program)));
             return;
         }

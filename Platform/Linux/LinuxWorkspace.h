@@ -29,6 +29,12 @@ public:
         QStringList locales;
         // Our own identity, never offered as the system's browser.
         QString ownIdentity;
+        // Our desktop entry as shipped, and the program its Exec line is to start.
+        QByteArray ownEntryTemplate;
+        QString ownExecutable;
+        // Configuration folders, most important first ($XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS):
+        // where the user's and the system's mimeapps.list are read.
+        QStringList configDirectories;
         int processDeadlineMs = 3000;
         // Where the processes are read (a stand-in folder in tests).
         QString procRoot = "/proc";
@@ -42,15 +48,31 @@ public:
 
     // The data folders the environment names, by the XDG base-directory rules.
     static QStringList xdgDataDirectories();
+    static QStringList xdgConfigDirectories();
 
     void defaultApplicationForScheme(const QString& scheme,
                                      std::function<void(std::optional<QString>)> answer) override;
+    // Entries that list the type, or that mimeapps.list or mimeinfo.cache associate with it,
+    // less those mimeapps.list removes.
     std::vector<QString> applicationsForScheme(const QString& scheme) const override;
+    std::vector<QString> applicationsForContentType(const QString& mimeType) const override;
+    // Any entry outside the user's own data folder.
+    bool isSystemApplication(const QString& appPath) const override;
+    // Through xdg-mime, for an entry the desktop finds by its id.
+    void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                        std::function<void(Result)> completion) override;
+    // "<identity>.desktop" in the user's own applications folder.
+    QString ownApplicationPath() const override;
+    // Writes our entry there, its Exec line naming this very program.
+    Result installOwnApplication() override;
     std::optional<QString> applicationIdentity(const QString& appPath) const override;
     std::optional<QString> displayName(const QString& appPath) const override;
     std::optional<QString> systemBrowser() const override;
     void openURLs(const QList<QUrl>& urls, const QString& appPath,
                   std::function<void(Result)> completion) override;
+    // The entry's Exec line with the arguments right after its program.
+    void launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
     QIcon icon(const QString& appPath) const override;
     // Recognised by the desktop entry its launcher named, its windows' hints or its program; a
@@ -93,6 +115,9 @@ private:
     static void askDesktop(const QStringList& queries, const Options& options,
                            std::function<void(std::optional<QString>)> answer);
     bool isLaunchable(const DesktopEntry& entry) const;
+    std::vector<QString> applicationsForMimeType(const QString& mimeType) const;
+    void start(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+               std::function<void(Result)> completion) const;
     RunningApplication describe(const ProcessFacts& process) const;
 
     Options m_options;

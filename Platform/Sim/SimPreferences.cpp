@@ -30,6 +30,13 @@ std::optional<QVariantMap> SimPreferences::readForeignDomain(const QString& name
     return it->second;
 }
 
+std::optional<QByteArray> SimPreferences::readForeignFile(const QString& domain, const QString& fileName) {
+    auto it = m_foreignFiles.find({domain, fileName});
+    if (it == m_foreignFiles.end())
+        return std::nullopt;
+    return it->second;
+}
+
 int SimPreferences::writeCount(const QString& domain) const {
     auto it = m_writes.find(domain);
     return it == m_writes.end() ? 0 : it->second;

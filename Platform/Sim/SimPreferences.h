@@ -13,10 +13,14 @@ public:
     explicit SimPreferences(QString standardSuiteName);
 
     std::optional<QVariantMap> readForeignDomain(const QString& name) override;
+    std::optional<QByteArray> readForeignFile(const QString& domain, const QString& fileName) override;
 
     void preload(const QString& domain, const QVariantMap& values) { m_domains[domain] = values; }
     void refuseSuite(const QString& name) { m_refused.insert(name); }
     void setForeignDomain(const QString& name, const QVariantMap& values) { m_foreign[name] = values; }
+    void setForeignFile(const QString& domain, const QString& fileName, const QByteArray& contents) {
+        m_foreignFiles[{domain, fileName}] = contents;
+    }
     int writeCount(const QString& domain) const;
     // What a restart would read back.
     QVariantMap storedDomain(const QString& domain) const;
@@ -29,6 +33,7 @@ private:
 
     std::map<QString, QVariantMap> m_domains;
     std::map<QString, QVariantMap> m_foreign;
+    std::map<std::pair<QString, QString>, QByteArray> m_foreignFiles;
     std::map<QString, int> m_writes;
     std::set<QString> m_refused;
 };

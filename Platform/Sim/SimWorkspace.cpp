@@ -33,6 +33,39 @@ std::vector<QString> SimWorkspace::applicationsForScheme(const QString& scheme) 
     return paths;
 }
 
+std::vector<QString> SimWorkspace::applicationsForContentType(const QString& mimeType) const {
+    std::vector<QString> paths;
+    for (const App& app : catalogue) {
+        if (app.contentTypes.contains(mimeType))
+            paths.push_back(app.path);
+    }
+    return paths;
+}
+
+bool SimWorkspace::isSystemApplication(const QString& appPath) const {
+    const App* a = app(appPath);
+    return a && !a->userOnly;
+}
+
+void SimWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                                  std::function<void(Result)> completion) {
+    Result result = Result::success();
+    if (refusedDefaultSchemes.count(scheme))
+        result = Result::failure(QString("o esquema %1 foi recusado").arg(scheme));
+    else
+        defaultHandlers[scheme] = appPath;
+    m_scheduler->post([completion = std::move(completion), result] { completion(result); });
+}
+
+Result SimWorkspace::installOwnApplication() {
+    if (ownInstallFailure)
+        return Result::failure(*ownInstallFailure);
+    ++ownInstalls;
+    if (!app(ownPath))
+        catalogue.push_back({ownPath, "br.com.tavrin.orbel", "Tavrin Orbel", {"http", "https"}});
+    return Result::success();
+}
+
 std::optional<QString> SimWorkspace::applicationIdentity(const QString& appPath) const {
     if (const App* a = app(appPath))
         return a->identity;
@@ -47,13 +80,22 @@ std::optional<QString> SimWorkspace::displayName(const QString& appPath) const {
 
 void SimWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
                             std::function<void(Result)> completion) {
+    record({urls, appPath}, std::move(completion));
+}
+
+void SimWorkspace::record(Open open, std::function<void(Result)> completion) {
     Result result = Result::success();
-    if (auto it = failingApps.find(appPath); it != failingApps.end())
+    if (auto it = failingApps.find(open.appPath); it != failingApps.end())
         result = Result::failure(it->second);
     else
-        opens.push_back({urls, appPath});
+        opens.push_back(std::move(open));
     if (completion)
         m_scheduler->post([completion = std::move(completion), result] { completion(result); });
+}
+
+void SimWorkspace::launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                          std::function<void(Result)> completion) {
+    record({urls, appPath, arguments}, std::move(completion));
 }
 
 std::optional<QString> SimWorkspace::applicationPath(const QString& identity) const {

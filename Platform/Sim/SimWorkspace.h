@@ -24,11 +24,20 @@ public:
     void defaultApplicationForScheme(const QString& scheme,
                                      std::function<void(std::optional<QString>)> answer) override;
     std::vector<QString> applicationsForScheme(const QString& scheme) const override;
+    std::vector<QString> applicationsForContentType(const QString& mimeType) const override;
+    bool isSystemApplication(const QString& appPath) const override;
+    void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
+                                        std::function<void(Result)> completion) override;
+    QString ownApplicationPath() const override { return ownPath; }
+    Result installOwnApplication() override;
     std::optional<QString> applicationIdentity(const QString& appPath) const override;
     std::optional<QString> displayName(const QString& appPath) const override;
     std::optional<QString> systemBrowser() const override { return systemBrowserPath; }
     void openURLs(const QList<QUrl>& urls, const QString& appPath,
                   std::function<void(Result)> completion) override;
+    // Recorded among the opens, with its arguments.
+    void launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
+                std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
     QIcon icon(const QString& appPath) const override;
     std::optional<RunningApplication> runningApplication(qint64 pid) const override;
@@ -46,10 +55,15 @@ public:
         QString identity;
         QString name;
         QStringList schemes;
+        QStringList contentTypes{};
+        // Installed in the user's own folders.
+        bool userOnly = false;
     };
     struct Open {
         QList<QUrl> urls;
         QString appPath;
+        // Only for a launch: its arguments, before the links.
+        std::optional<QStringList> arguments{};
     };
 
     std::vector<App> catalogue;
@@ -59,6 +73,12 @@ public:
     // Opens with these applications fail with the given reason.
     std::map<QString, QString> failingApps;
     std::vector<Open> opens;
+    // Setting the default handler of these schemes fails.
+    std::set<QString> refusedDefaultSchemes;
+    // Where this program's entry goes, and why installing it fails when it does.
+    QString ownPath = "/sim/applications/br.com.tavrin.orbel.desktop";
+    std::optional<QString> ownInstallFailure;
+    int ownInstalls = 0;
     // application path → icon
     std::map<QString, QIcon> icons;
     std::vector<RunningApplication> running;
@@ -68,6 +88,7 @@ public:
 
 private:
     const App* app(const QString& path) const;
+    void record(Open open, std::function<void(Result)> completion);
 
     std::shared_ptr<SimScheduler> m_scheduler;
     std::shared_ptr<SimWindows> m_windows;

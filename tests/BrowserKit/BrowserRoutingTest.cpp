@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<BrowserModel> model;
 };
 
-struct RuleRow {
+struct RuleEntry {
     Kind kind;
     QString value;
     QString target;
@@ -47,7 +47,7 @@ struct RuleRow {
 
 struct DecideCase {
     const char* name;
-    std::vector<RuleRow> rules;
+    std::vector<RuleEntry> rules;
     NoRuleBehavior behavior;
     QString always;
     bool optionAlwaysAsks;
@@ -265,7 +265,7 @@ TEST_F(BrowserRoutingTest, DecidesByOptionRulesAndBehaviour) {
     for (const DecideCase& c : cases) {
         while (!model->rules().empty())
             model->removeRule(model->rules().front().id);
-        for (const RuleRow& row : c.rules)
+        for (const RuleEntry& row : c.rules)
             model->addRule({QUuid::createUuid(), row.kind, row.value, std::nullopt, byLabel(row.target).id,
                             row.enabled});
         if (!c.always.isEmpty())

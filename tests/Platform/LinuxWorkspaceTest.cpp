@@ -1,4 +1,5 @@
 #include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/DesktopEntry.h"
 #include "Platform/Linux/RunningApps.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,11 @@ protected:
         options.locales = {"pt_BR"};
         options.ownIdentity = "br.com.tavrin.orbel";
         options.processDeadlineMs = deadlineMs;
+        options.configDirectories = {m_root.path() + "/config"};
+        options.ownEntryTemplate =
+            "[Desktop Entry]\nType=Application\nName=Tavrin Orbel\nExec=tavrin-orbel %U\n"
+            "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+        options.ownExecutable = m_bin + "/tavrin orbel \"dev\"";
         return LinuxWorkspace(options);
     }
 
@@ -269,6 +275,85 @@ TEST_F(LinuxWorkspaceTest, OpeningReportsWhatWentWrong) {
         EXPECT_FALSE(outcome->ok);
         EXPECT_TRUE(outcome->message.contains(c.reason)) << outcome->message.toStdString();
     }
+}
+
+} // namespace
+} // namespace orbel::platform::linuxbackend
+
+namespace orbel::platform::linuxbackend {
+namespace {
+
+TEST_F(LinuxWorkspaceTest, ContentTypesFollowMimeappsListAndTheMimeCache) {
+    write(m_root.path() + "/config/mimeapps.list",
+          "[Added Associations]\ntext/html=editor.desktop;\n[Removed "
+          "Associations]\ntext/html=firefox-esr.desktop;\n");
+    write(m_system + "/applications/mimeinfo.cache",
+          "[MIME Cache]\ntext/html=kde4-konqueror.desktop;hidden.desktop;\n");
+    const auto ws = workspace();
+    EXPECT_EQ(ws.applicationsForContentType("text/html"),
+              std::vector<QString>({m_system + "/applications/editor.desktop",
+                                    m_system + "/applications/kde4/konqueror.desktop"}));
+    EXPECT_TRUE(ws.isSystemApplication(m_system + "/applications/editor.desktop"));
+    EXPECT_FALSE(ws.isSystemApplication(m_home + "/applications/firefox-esr.desktop"));
+}
+
+TEST_F(LinuxWorkspaceTest, ALaunchPutsItsArgumentsBeforeTheLinks) {
+    const QString record = m_root.path() + "/args.txt";
+    fakeTool("record-args", "printf '%s\\n' \"$@\" > \"" + record.toLocal8Bit() + ".tmp\" && mv \"" +
+                                record.toLocal8Bit() + ".tmp\" \"" + record.toLocal8Bit() + "\"\n");
+    const QString app = m_home + "/applications/chromium.desktop";
+    write(app, "[Desktop Entry]\nType=Application\nName=Chromium\nExec=record-args %U\n");
+    auto ws = workspace();
+    std::optional<Result> outcome;
+    ws.launch(app, {"--profile-directory=Profile 1"}, {QUrl("https://example.org/a")},
+              [&](Result r) { outcome = r; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value() && QFile::exists(record); }));
+    EXPECT_TRUE(outcome->ok);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"--profile-directory=Profile 1", "https://example.org/a"}));
+}
+
+TEST_F(LinuxWorkspaceTest, OurOwnEntryNamesThisVeryProgram) {
+    auto ws = workspace();
+    EXPECT_EQ(ws.ownApplicationPath(), m_home + "/applications/br.com.tavrin.orbel.desktop");
+    ASSERT_TRUE(ws.installOwnApplication().ok);
+    const auto entry = DesktopEntry::load(ws.ownApplicationPath());
+    ASSERT_TRUE(entry);
+    std::vector<QStringList> commands;
+    ASSERT_TRUE(entry->expandExec({QUrl("https://example.org/")}, {}, &commands).ok);
+    EXPECT_EQ(commands,
+              std::vector<QStringList>({{m_bin + "/tavrin orbel \"dev\"", "https://example.org/"}}));
+    EXPECT_EQ(ws.applicationIdentity(ws.ownApplicationPath()), "br.com.tavrin.orbel");
+}
+
+TEST_F(LinuxWorkspaceTest, TheDefaultBrowserIsSetThroughXdgMimeForAnEntryTheDesktopFinds) {
+    const QString record = m_root.path() + "/xdg-mime.txt";
+    fakeTool("xdg-mime", "echo \"$@\" >> \"" + record.toLocal8Bit() + "\"\n");
+    auto ws = workspace();
+    ASSERT_TRUE(ws.installOwnApplication().ok);
+    std::optional<Result> outcome;
+    ws.setDefaultApplicationForScheme("http", ws.ownApplicationPath(), [&](Result r) { outcome = r; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->ok);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "default br.com.tavrin.orbel.desktop x-scheme-handler/http\n");
+
+    // The shadowed system copy is not the entry the desktop would find by that id.
+    outcome.reset();
+    ws.setDefaultApplicationForScheme("https", m_system + "/applications/firefox-esr.desktop",
+                                      [&](Result r) { outcome = r; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->ok);
+
+    fakeTool("xdg-mime", "exit 3\n");
+    outcome.reset();
+    ws.setDefaultApplicationForScheme("https", ws.ownApplicationPath(), [&](Result r) { outcome = r; });
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->message.contains("https"));
 }
 
 } // namespace

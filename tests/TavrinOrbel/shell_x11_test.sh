@@ -5,39 +5,15 @@
 # Usage: shell_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 set -euo pipefail
 program="$1"
-work="$(mktemp -d)"
 app_pid=""
 tray_pid=""
 other_pid=""
-failed=""
-show_logs() {
-  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
-  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
-  return 0
-}
-cleanup() {
-  local status=$?
-  # A step that failed without saying so (set -e) still shows where it stopped.
-  if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
-    echo "FAIL: a step ended with status $status" >&2
-    show_logs
-  fi
+stop_processes() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null || true
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
-fail() {
-  failed=1
-  echo "FAIL: $*" >&2
-  show_logs
-  exit 1
-}
-# Every step is traced to a file, shown when something fails.
-exec 9>"$work/steps.log"
-BASH_XTRACEFD=9
-set -x
+source "$(dirname "$0")/../support/x11-steps.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
 mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS/applications"
@@ -55,14 +31,6 @@ Exec=$work/fake-browser %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 ENTRY
 
-# Waits up to ~10 s for a command to succeed.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if timeout 5 "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &

@@ -43,6 +43,14 @@ int main(int argc, char** argv) {
     sim.workspace->catalogue.push_back({"/Applications/Drowsel.app", "com.quilvor.Drowsel", "Drowsel", {}});
     sim.workspace->running.push_back({"br.com.tavrin.vistrel", 501, "Vistrel"});
     sim.loginItem->state = platform::LoginItem::Status::requiresApproval;
+    // Two browsers on disk for the link router's page, one of them with a profile target.
+    for (const QString& name : {QString("google-chrome"), QString("firefox")}) {
+        const QString path = home.path() + "/applications/" + name + ".desktop";
+        QDir().mkpath(home.path() + "/applications");
+        sim.fileSystem->writeAtomically(path, "[Desktop Entry]\n");
+        sim.workspace->catalogue.push_back(
+            {path, name, name == "firefox" ? "Firefox" : "Google Chrome", {"http", "https"}, {"text/html"}});
+    }
 
     for (const bool dark : {false, true}) {
         sim.appInfo->dark = dark;
@@ -50,14 +58,13 @@ int main(int argc, char** argv) {
         AppContext context;
         ToolRegistry registry(context.standardDefaults(), makeTools(context));
         registry.setEnabled("awake", false);
-        registry.setEnabled("browser", false);
         SettingsWindowController controller(context, registry);
         struct Shot {
             QString name;
             std::optional<QString> tool;
         };
         for (const Shot& shot : {Shot{"general", std::nullopt}, Shot{"vistrel", QString("vistrel")},
-                                 Shot{"awake-off", QString("awake")}}) {
+                                 Shot{"awake-off", QString("awake")}, Shot{"browser", QString("browser")}}) {
             controller.present(shot.tool);
             settle();
             const QString file = QString("%1/%2-%3.png").arg(out, shot.name, appearance);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Platform/Handle.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orbel {
+class KitLabel;
+class SettingsSection;
+class ToolBadge;
+} // namespace orbel
+
+namespace orbel::browser {
+
+class BrowserTool;
+
+// The router's settings page: the default browser, the targets, the rules, what happens without
+// a rule, and a field to try a link. Every control edits the model at once.
+class BrowserSettingsView : public QWidget {
+    Q_OBJECT
+public:
+    enum class ProfilesState { idle, reading, done, denied };
+
+    explicit BrowserSettingsView(BrowserTool& tool, QWidget* parent = nullptr);
+
+    // The desktop's browser as the first section names it, asked again every 2 s while shown.
+    void refreshDefault();
+    ProfilesState profilesState() const { return m_profilesState; }
+    // What the page shows, for whoever checks it.
+    const QString& defaultTitle() const { return m_defaultTitleText; }
+    const std::optional<QString>& defaultError() const { return m_defaultError; }
+    const std::optional<QString>& importNote() const { return m_importNote; }
+    // The fixed target the "Abrir sempre em" picker shows; nullopt when it shows none.
+    std::optional<QUuid> shownAlwaysTarget() const;
+
+    void runTest(const QString& text);
+    void readProfiles();
+    void importFromChoosy();
+    void addProfile(const QString& appPath, const QString& profile);
+    // The Chromium-family browsers the add-profile sheet offers, one per identity.
+    static std::vector<QString> chromiumApps();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void rebuildDefault();
+    void rebuildTargets();
+    void rebuildRules();
+    void rebuildBehavior();
+    QWidget* makeTestRow();
+    QWidget* makeProfilesRow();
+    QString fallbackName() const;
+
+    BrowserTool& m_tool;
+    SettingsSection* m_defaultSection;
+    SettingsSection* m_targetsSection;
+    SettingsSection* m_rulesSection;
+    SettingsSection* m_behaviorSection;
+    QString m_defaultTitleText;
+    std::optional<QString> m_currentDefaultName;
+    std::optional<QString> m_defaultError;
+    std::optional<QString> m_importNote;
+    ProfilesState m_profilesState = ProfilesState::idle;
+    std::vector<QUuid> m_shownTargets;
+    std::vector<QUuid> m_shownRules;
+    platform::Handle m_tick;
+};
+
+} // namespace orbel::browser

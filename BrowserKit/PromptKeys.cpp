@@ -1,0 +1,58 @@
+#include "PromptKeys.h"
+
+#include "Platform/YUpRect.h"
+
+#include <algorithm>
+
+namespace orbel::browser {
+
+namespace {
+namespace key {
+constexpr std::uint16_t tab = 48;
+constexpr std::uint16_t returnKey = 36;
+constexpr std::uint16_t space = 49;
+constexpr std::uint16_t keypadEnter = 76;
+constexpr std::uint16_t left = 123;
+constexpr std::uint16_t right = 124;
+constexpr std::uint16_t down = 125;
+constexpr std::uint16_t up = 126;
+} // namespace key
+constexpr double kPromptMargin = 8;
+} // namespace
+
+PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional<QString>& digit, int count,
+                            int index) {
+    switch (event.keyCode) {
+    case key::returnKey:
+    case key::space:
+    case key::keypadEnter:
+        return {Effect::chosen, index >= 0 && index < count ? index : 0};
+    case key::tab:
+    case key::right:
+    case key::down:
+        return {Effect::moved, (index + 1) % count};
+    case key::left:
+    case key::up:
+        return {Effect::moved, (index - 1 + count) % count};
+    default:
+        break;
+    }
+    bool isNumber = false;
+    const int number = digit ? digit->toInt(&isNumber) : 0;
+    if (isNumber && number >= 1 && number <= count)
+        return {Effect::chosen, number - 1};
+    return {Effect::ignored, index};
+}
+
+QPointF promptOrigin(const QPointF& pointer, const QSizeF& size, const std::optional<QRectF>& visibleFrame) {
+    const QRectF area = visibleFrame.value_or(QRectF(QPointF(0, 0), size));
+    double x = pointer.x() - size.width() / 2;
+    double y = pointer.y() - size.height() / 2;
+    x = std::min(std::max(x, platform::minX(area) + kPromptMargin),
+                 platform::maxX(area) - size.width() - kPromptMargin);
+    y = std::min(std::max(y, platform::minY(area) + kPromptMargin),
+                 platform::maxY(area) - size.height() - kPromptMargin);
+    return {x, y};
+}
+
+} // namespace orbel::browser

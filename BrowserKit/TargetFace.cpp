@@ -1,0 +1,23 @@
+#include "TargetFace.h"
+
+#include "BrowserTarget.h"
+#include "Platform/Services.h"
+#include "Platform/Workspace.h"
+#include "ProfileCache.h"
+
+namespace orbel::browser {
+
+TargetFace TargetFace::of(const BrowserTarget& target, ProfileCache& cache) {
+    TargetFace face{platform::service<platform::Workspace>().icon(target.appPath), cache.picture(target),
+                    target.label};
+    if (!target.profile)
+        return face;
+    const QString shortName = BrowserTarget::shortName(target.appPath);
+    if (target.label != shortName + QStringLiteral(" · ") + *target.profile)
+        return face;
+    if (const auto stored = cache.name(target))
+        face.name = face.picture ? *stored : shortName + QStringLiteral(" · ") + *stored;
+    return face;
+}
+
+} // namespace orbel::browser

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace orbel::browser {
+
+class ProfileCache;
+struct BrowserTarget;
+
+// How a target shows: its browser's icon, its profile's picture and the name the user knows.
+struct TargetFace {
+    QIcon appIcon;
+    std::optional<QImage> picture;
+    QString name;
+
+    // The stored profile name replaces the default label; a label the user changed stays.
+    static TargetFace of(const BrowserTarget& target, ProfileCache& cache);
+};
+
+} // namespace orbel::browser

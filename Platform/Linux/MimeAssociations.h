@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace orbel::platform::linuxbackend {
+
+// What the desktop's association files say of one content type: mimeapps.list (defaults, added
+// and removed associations) and mimeinfo.cache, read as the XDG MIME applications rules lay out.
+struct MimeAssociations {
+    // Desktop-file ids ("firefox.desktop") associated with the type.
+    QStringList added;
+    // Ids whose association the user removed; they win over every addition.
+    QSet<QString> removed;
+
+    // Reads "<config folder>/mimeapps.list" for each configuration folder, then
+    // "<data folder>/applications/mimeapps.list" and "mimeinfo.cache" for each data folder.
+    static MimeAssociations read(const QString& mimeType, const QStringList& configDirectories,
+                                 const QStringList& dataDirectories);
+    // One file's groups of interest, added to what is known so far.
+    void addFile(const QByteArray& contents, const QString& mimeType);
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,187 @@
+#include "BrowserFixture.h"
+
+#include "BrowserKit/BrowserPanelView.h"
+#include "BrowserKit/BrowserSettingsRows.h"
+#include "BrowserKit/BrowserSettingsView.h"
+#include "BrowserKit/BrowserTool.h"
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/PanelChip.h"
+#include "OrbelCore/PanelRow.h"
+#include "OrbelCore/PanelSection.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace orbel::browser {
+namespace {
+
+class BrowserViewsTest : public test::BrowserFixture {
+protected:
+    void SetUp() override {
+        BrowserFixture::SetUp();
+        chrome = install("google-chrome.desktop", "google-chrome", "Google Chrome");
+        firefox = install("firefox.desktop", "firefox", "Firefox");
+        tool = std::make_unique<BrowserTool>(context());
+        tool->model().addTarget(chrome);
+        tool->model().addTarget(firefox);
+    }
+    // What it made goes before the platform it uses.
+    void TearDown() override {
+        tool.reset();
+        BrowserFixture::TearDown();
+    }
+    QStringList texts(QWidget* view) const {
+        QStringList result;
+        for (auto* label : view->findChildren<KitLabel*>())
+            if (label->isVisibleTo(view))
+                result << label->text();
+        return result;
+    }
+    std::unique_ptr<BrowserPanelView> panel(std::vector<std::function<void()>>* actions) {
+        return std::make_unique<BrowserPanelView>(
+            *tool, [actions](std::function<void()> action) { actions->push_back(std::move(action)); });
+    }
+
+    QString chrome, firefox;
+    std::unique_ptr<BrowserTool> tool;
+};
+
+TEST_F(BrowserViewsTest, ThePanelBlockFollowsWhetherWeAreTheDefault) {
+    struct Case {
+        bool isDefault;
+        bool accessory;
+        QString first;
+        QString note;
+    };
+    const Case cases[] = {
+        {false, false, "Tornar o Orbel o navegador padrão…", "Depois disso, os links passam por aqui."},
+        {true, true, "Os links que você abrir aparecem aqui.", "Os links que você abrir aparecem aqui."},
+    };
+    for (const Case& c : cases) {
+        tool->model().setIsDefault(c.isDefault);
+        std::vector<std::function<void()>> actions;
+        auto view = panel(&actions);
+        auto* section = view->findChild<PanelSection*>();
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->accessory() != nullptr, c.accessory);
+        const QStringList shown = texts(section->content());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front(), c.first);
+        EXPECT_TRUE(shown.contains(c.note));
+    }
+}
+
+TEST_F(BrowserViewsTest, ThePanelShowsTheThreeNewestLinksAndRoutesThemAgainThroughThePrompt) {
+    tool->model().setIsDefault(true);
+    tool->model().addRule({QUuid::createUuid(), LinkRule::Kind::urlContains, "example", std::nullopt,
+                           tool->model().targets()[1].id, true});
+    for (int i = 1; i <= 8; ++i)
+        tool->model().noteRouted(QUrl(QString("https://site%1.example/a b").arg(i)), std::nullopt,
+                                 std::nullopt);
+    std::vector<std::function<void()>> actions;
+    auto view = panel(&actions);
+    const auto rows = view->findChildren<PanelRow*>();
+    ASSERT_EQ(rows.size(), 3);
+    const QStringList shown = texts(view.get());
+    EXPECT_TRUE(shown.contains("site8.example"));
+    EXPECT_TRUE(shown.contains("/a%20b"));
+    EXPECT_FALSE(shown.contains("site5.example"));
+
+    rows.front()->click();
+    ASSERT_EQ(actions.size(), 1u) << "the row acts through the panel's dismiss";
+    actions.front()();
+    sim.scheduler->drain();
+    EXPECT_TRUE(sim.workspace->opens.empty()) << "the prompt asks though a rule matches";
+}
+
+TEST_F(BrowserViewsTest, ThePanelChipsSetTheBehaviour) {
+    std::vector<std::function<void()>> actions;
+    auto view = panel(&actions);
+    auto chips = view->findChildren<PanelChip*>();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[2]->title(), "Sempre…");
+    chips[0]->click();
+    EXPECT_EQ(tool->model().behavior(), NoRuleBehavior::askAll);
+    tool->model().setAlwaysTargetID(tool->model().targets()[1].id);
+    tool->model().setBehavior(NoRuleBehavior::always);
+    chips = view->findChildren<PanelChip*>();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[2]->title(), "Firefox");
+    EXPECT_TRUE(chips[2]->isOn());
+    EXPECT_FALSE(chips[0]->isOn());
+}
+
+TEST_F(BrowserViewsTest, ThePageAndTheModelAgreeOnTheFixedTarget) {
+    BrowserSettingsView page(*tool);
+    EXPECT_EQ(page.shownAlwaysTarget(), std::nullopt);
+    tool->model().setBehavior(NoRuleBehavior::always);
+    EXPECT_EQ(page.shownAlwaysTarget(), tool->model().alwaysTargetID());
+    EXPECT_EQ(tool->model().alwaysTargetID(), tool->model().targets()[0].id);
+    tool->model().removeTarget(tool->model().targets()[0].id);
+    EXPECT_EQ(tool->model().behavior(), NoRuleBehavior::askAll);
+    EXPECT_EQ(page.shownAlwaysTarget(), std::nullopt) << "no picker shows a target the model lacks";
+}
+
+TEST_F(BrowserViewsTest, ThePageShowsWhyBecomingTheDefaultFailed) {
+    BrowserSettingsView page(*tool);
+    sim.workspace->ownInstallFailure = "sem permissão para gravar";
+    tool->makeDefault();
+    sim.scheduler->drain();
+    EXPECT_EQ(page.defaultError(), "sem permissão para gravar");
+    EXPECT_TRUE(texts(&page).join('\n').contains("sem permissão para gravar"));
+}
+
+TEST_F(BrowserViewsTest, TheTestFieldRoutesOnlyLinksWithAHost) {
+    BrowserSettingsView page(*tool);
+    tool->model().setBehavior(NoRuleBehavior::always);
+    page.runTest("https://");
+    page.runTest("not a link");
+    sim.scheduler->drain();
+    EXPECT_TRUE(sim.workspace->opens.empty());
+    page.runTest("https://example.org/x");
+    sim.scheduler->drain();
+    ASSERT_EQ(sim.workspace->opens.size(), 1u);
+    EXPECT_EQ(sim.workspace->opens.front().appPath, chrome);
+}
+
+TEST_F(BrowserViewsTest, RowsEditTheirItemInPlace) {
+    BrowserModel& model = tool->model();
+    TargetRow row(model.targets()[1], model, context().model<ProfileCache>());
+    row.labelField()->setText("  Raposa\t");
+    emit row.labelField()->textEdited(row.labelField()->text());
+    EXPECT_EQ(model.targets()[1].label, "Raposa");
+    row.labelField()->setText("   ");
+    emit row.labelField()->textEdited(row.labelField()->text());
+    EXPECT_EQ(model.targets()[1].label, "Raposa") << "an empty name is not written";
+
+    uninstall(chrome);
+    EXPECT_EQ(TargetRow::subtitle(model.targets()[0], context().model<ProfileCache>()),
+              "Google Chrome não está instalado");
+    model.addTarget(firefox, "Profile 1");
+    EXPECT_EQ(TargetRow::subtitle(model.targets()[2], context().model<ProfileCache>()),
+              "Firefox · perfil \"Profile 1\"");
+
+    model.addRule(
+        {QUuid::createUuid(), LinkRule::Kind::urlContains, "git", std::nullopt, model.targets()[0].id, true});
+    RuleRow rule(model.rules()[0], model);
+    rule.valueField()->setText(" github ");
+    emit rule.valueField()->textEdited(rule.valueField()->text());
+    EXPECT_EQ(model.rules()[0].value, "github");
+    rule.targetPicker()->setCurrentIndex(1);
+    emit rule.targetPicker()->activated(1);
+    EXPECT_EQ(model.rules()[0].targetID, model.targets()[1].id);
+}
+
+TEST_F(BrowserViewsTest, TheAddProfileSheetTakesOnlyAFolderName) {
+    QStringList added;
+    AddProfileSheet sheet({chrome},
+                          [&](const QString& app, const QString& profile) { added << app + "|" + profile; });
+    sheet.folderField()->setText("../../.ssh");
+    sheet.confirm();
+    sheet.folderField()->setText("Profile 2");
+    sheet.confirm();
+    EXPECT_EQ(added, QStringList({chrome + "|Profile 2"}));
+}
+
+} // namespace
+} // namespace orbel::browser

@@ -1,0 +1,40 @@
+# Steps shared by the scripts that drive the real program on an X server. Sourced after
+# `set -euo pipefail` by a script that defines `stop_processes` (run at exit). Gives $work (a
+# scratch folder, removed at exit), `fail`, `wait_for`, and traces every step to a file that is
+# shown when something fails; the program's output is expected in "$work/app.log".
+work="$(mktemp -d)"
+failed=""
+show_logs() {
+  [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+  [ -f "$work/steps.log" ] && tail -20 "$work/steps.log" | sed 's/^/  step: /' >&2
+  return 0
+}
+cleanup() {
+  local status=$?
+  # A step that failed without saying so (set -e) still shows where it stopped.
+  if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
+    echo "FAIL: a step ended with status $status" >&2
+    show_logs
+  fi
+  stop_processes
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  failed=1
+  echo "FAIL: $*" >&2
+  show_logs
+  exit 1
+}
+exec 9>"$work/steps.log"
+BASH_XTRACEFD=9
+set -x
+
+# Waits up to ~10 s for a command to succeed.
+wait_for() {
+  for _ in $(seq 1 100); do
+    if timeout 5 "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
