@@ -1,0 +1,42 @@
+#include "GeneralSettings.h"
+
+#include "SettingsState.h"
+
+#include "OrbelCore/Orbel.h"
+#include "OrbelCore/PermissionRow.h"
+#include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/SystemPermission.h"
+
+namespace orbel::vistrel {
+
+const QString GeneralSettings::kPermissionsFooter =
+    QStringLiteral("Depois de permitir a Gravação de Tela, talvez o macOS peça para reabrir o Tavrin Orbel.");
+
+GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& state,
+                                 const QString& varalFolder, QWidget* parent)
+    : SettingsPage(settings, parent) {
+    Q_UNUSED(state);
+    m_permissions = new SettingsSection(QStringLiteral("Permissões"));
+    m_permissions->setFooter(kPermissionsFooter);
+    m_permissionRows = {
+        new PermissionRow(SystemPermission::screenRecording,
+                          QStringLiteral("Obrigatória: é com ela que o Orbel enxerga a tela.")),
+        new PermissionRow(
+            SystemPermission::accessibility,
+            QStringLiteral("Para capturar elementos (botões, painéis, mensagens) e para os botões "
+                           "extras do mouse não chegarem ao app em foco.")),
+    };
+    for (PermissionRow* row : m_permissionRows)
+        m_permissions->addRow(row);
+    addSection(m_permissions);
+
+    m_general = new SettingsSection(QStringLiteral("Geral"));
+    m_general->setFooter(QStringLiteral("Tudo fica só neste Mac: as capturas do varal ficam em ") +
+                         Orbel::displayPath(varalFolder) + QStringLiteral("."));
+    m_soundRow = switchRow(setting::playSound,
+                           label(QStringLiteral("Som ao capturar"), QStringLiteral("speaker.wave.2.fill")));
+    m_general->addRow(m_soundRow);
+    addSection(m_general);
+}
+
+} // namespace orbel::vistrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SettingsPage.h"
+
+namespace orbel {
+class PermissionRow;
+class SettingsSection;
+} // namespace orbel
+
+namespace orbel::vistrel {
+
+class SettingsState;
+
+// The general tab: the first-run welcome while it is due, the two permissions and the shutter
+// sound, with where the varal keeps its captures.
+class GeneralSettings : public SettingsPage {
+    Q_OBJECT
+public:
+    static const QString kPermissionsFooter;
+
+    // `varalFolder` is where the varal keeps its captures.
+    GeneralSettings(AppSettings& settings, const SettingsState& state, const QString& varalFolder,
+                    QWidget* parent = nullptr);
+
+    SettingsSection* permissionsSection() const { return m_permissions; }
+    const std::vector<PermissionRow*>& permissionRows() const { return m_permissionRows; }
+    SettingsSection* generalSection() const { return m_general; }
+    SettingsSwitchRow* soundRow() const { return m_soundRow; }
+
+private:
+    SettingsSection* m_permissions;
+    std::vector<PermissionRow*> m_permissionRows;
+    SettingsSection* m_general;
+    SettingsSwitchRow* m_soundRow;
+};
+
+} // namespace orbel::vistrel
