@@ -15,6 +15,7 @@
 #include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
+#include "QtDialogs.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
 #include "QtInputMonitors.h"
@@ -78,6 +79,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
+        std::make_shared<QtDialogs>(),
     });
 }
 

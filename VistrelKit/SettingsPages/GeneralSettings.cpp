@@ -16,8 +16,7 @@ GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& sta
                                  const QString& varalFolder, QWidget* parent)
     : SettingsPage(settings, parent) {
     Q_UNUSED(state);
-    m_permissions = new SettingsSection(QStringLiteral("Permissões"));
-    m_permissions->setFooter(kPermissionsFooter);
+    m_permissions = newSection(QStringLiteral("Permissões"), kPermissionsFooter);
     m_permissionRows = {
         new PermissionRow(SystemPermission::screenRecording,
                           QStringLiteral("Obrigatória: é com ela que o Orbel enxerga a tela.")),
@@ -28,15 +27,13 @@ GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& sta
     };
     for (PermissionRow* row : m_permissionRows)
         m_permissions->addRow(row);
-    addSection(m_permissions);
 
-    m_general = new SettingsSection(QStringLiteral("Geral"));
-    m_general->setFooter(QStringLiteral("Tudo fica só neste Mac: as capturas do varal ficam em ") +
-                         Orbel::displayPath(varalFolder) + QStringLiteral("."));
+    m_general = newSection(QStringLiteral("Geral"),
+                           QStringLiteral("Tudo fica só neste Mac: as capturas do varal ficam em ") +
+                               Orbel::displayPath(varalFolder) + QStringLiteral("."));
     m_soundRow = switchRow(setting::playSound,
                            label(QStringLiteral("Som ao capturar"), QStringLiteral("speaker.wave.2.fill")));
     m_general->addRow(m_soundRow);
-    addSection(m_general);
 }
 
 } // namespace orbel::vistrel

@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
 #include "OrbelCore/SettingsSwitchRow.h"
@@ -22,6 +23,15 @@ SettingsPage::SettingsPage(AppSettings& settings, QWidget* parent) : QWidget(par
 
 void SettingsPage::addSection(QWidget* section) {
     m_column->addWidget(section);
+}
+
+SettingsSection* SettingsPage::newSection(const QString& header, const QString& footer) {
+    auto* section = new SettingsSection(header);
+    if (!footer.isEmpty())
+        section->setFooter(footer);
+    m_sections.push_back(section);
+    addSection(section);
+    return section;
 }
 
 SettingsLabel* SettingsPage::label(const QString& title, const QString& symbol,

@@ -36,8 +36,13 @@ public:
     explicit SettingsPage(AppSettings& settings, QWidget* parent = nullptr);
 
     void addSection(QWidget* section);
+    // The page's sections, in order.
+    const std::vector<SettingsSection*>& sections() const { return m_sections; }
 
 protected:
+    // Appends a section; a header or footer left empty is not shown.
+    SettingsSection* newSection(const QString& header, const QString& footer = {});
+
     // Every label of the tool's pages carries its pink badge.
     static SettingsLabel* label(const QString& title, const QString& symbol,
                                 const std::optional<QString>& detail = std::nullopt);
@@ -77,6 +82,7 @@ private:
     void refreshRows(const QString& key);
 
     QVBoxLayout* m_column;
+    std::vector<SettingsSection*> m_sections;
     std::vector<SettingsSwitchRow*> m_switches;
     std::vector<SettingsPickerRow*> m_pickers;
     std::vector<std::function<void(const QString&)>> m_followers;

@@ -1,8 +1,10 @@
 #include "SettingsView.h"
 
+#include "CaptureSettings.h"
 #include "GeneralSettings.h"
 #include "SettingsState.h"
 #include "TabBar.h"
+#include "VaralSettings.h"
 
 #include "OrbelCore/SettingsForm.h"
 #include "VistrelKit/Shelves/VaralStore.h"
@@ -46,9 +48,11 @@ QWidget* SettingsView::makePage(SettingsTab tab) {
     switch (tab) {
     case SettingsTab::general:
     case SettingsTab::shortcuts:
-    case SettingsTab::capture:
-    case SettingsTab::varal:
         break;
+    case SettingsTab::capture:
+        return new CaptureSettings(m_settings);
+    case SettingsTab::varal:
+        return new VaralSettings(m_settings, m_varal);
     }
     return new GeneralSettings(m_settings, m_state, m_varal.directory());
 }

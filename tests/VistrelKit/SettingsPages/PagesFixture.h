@@ -15,12 +15,27 @@ namespace orbel::vistrel::test {
 // platform, and a window to show a page in.
 class PagesFixture : public orbel::test::SimTest {
 protected:
+    static inline const QString kDomain = QStringLiteral("br.com.tavrin.orbel.vistrel");
+
     void SetUp() override {
         SimTest::SetUp();
         settings = std::make_unique<AppSettings>(context());
         varal = std::make_unique<VaralStore>(*settings);
         state = std::make_unique<SettingsState>();
     }
+
+    // Starts the settings again over what their suite holds, with `values` written to it first.
+    void restart(const QVariantMap& values) {
+        window.reset();
+        varal.reset();
+        const auto suite = settings->defaults();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            suite->set(it.key(), it.value());
+        settings = std::make_unique<AppSettings>(context());
+        varal = std::make_unique<VaralStore>(*settings);
+    }
+
+    QVariant stored(const QString& key) const { return sim.preferences->storedDomain(kDomain).value(key); }
 
     void TearDown() override {
         window.reset();
