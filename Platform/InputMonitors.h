@@ -2,8 +2,10 @@
 
 #include "Handle.h"
 #include "KeyEvent.h"
+#include "ModifierFlags.h"
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +35,24 @@ public:
     // Sees mouse-button presses meant for other programs; the press goes on unchanged. An
     // inactive handle when the desktop does not allow watching them.
     virtual Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) = 0;
+
+    // A mouse button (the product's numbering) held with exactly these modifiers (shortcut bits).
+    struct ButtonCombo {
+        int button = 0;
+        ModifierFlags modifiers = 0;
+        friend bool operator==(const ButtonCombo&, const ButtonCombo&) = default;
+    };
+    struct ButtonGrab {
+        // Dropping it gives the combinations back.
+        Handle handle;
+        // The combinations another program holds; they are not taken.
+        std::vector<ButtonCombo> refused;
+    };
+    // Takes presses of the combinations away from every program: `onPress` runs on the main
+    // thread at each matching press, and neither the press nor its release reaches any window,
+    // also when the grab is dropped (or replaced) between the two.
+    virtual ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
+                                   std::function<void(const ButtonCombo&)> onPress) = 0;
 };
 
 } // namespace orbel::platform

@@ -21,6 +21,7 @@
 #include "Sound.h"
 #include "StatusItems.h"
 #include "SymbolImages.h"
+#include "SystemShortcuts.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -44,7 +45,7 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, Dialogs>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts, Dialogs>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

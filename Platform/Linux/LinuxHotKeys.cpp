@@ -3,10 +3,9 @@
 #include "../Log.h"
 #include "MacKeyCodes.h"
 #include "X11Connection.h"
+#include "X11LockMasks.h"
 
 #include <QCoreApplication>
-
-#include <xcb/xcb_keysyms.h>
 
 #include <array>
 #include <cstdlib>
@@ -16,46 +15,10 @@ namespace orbel::platform::linuxbackend {
 namespace {
 
 constexpr std::uint8_t kBadAccess = 10;
-constexpr xcb_keysym_t kNumLockKeysym = 0xff7f;
-constexpr std::uint16_t kShortcutModifiers =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
-
-// The modifier bit the server currently gives Num Lock (Mod2 almost everywhere).
-std::uint16_t numLockMask(xcb_connection_t* connection) {
-    std::uint16_t mask = 0;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t* numLockKeys = symbols ? xcb_key_symbols_get_keycode(symbols, kNumLockKeysym) : nullptr;
-    xcb_get_modifier_mapping_reply_t* mapping =
-        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
-    if (numLockKeys && mapping) {
-        const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(mapping);
-        const int perModifier = mapping->keycodes_per_modifier;
-        for (int modifier = 0; modifier < 8; ++modifier) {
-            for (int i = 0; i < perModifier; ++i) {
-                const xcb_keycode_t key = keys[modifier * perModifier + i];
-                for (const xcb_keycode_t* k = numLockKeys; key != 0 && *k != XCB_NO_SYMBOL; ++k) {
-                    if (*k == key)
-                        mask |= std::uint16_t(1u << modifier);
-                }
-            }
-        }
-    }
-    std::free(mapping);
-    std::free(numLockKeys);
-    if (symbols)
-        xcb_key_symbols_free(symbols);
-    return mask != 0 ? mask : std::uint16_t(XCB_MOD_MASK_2);
-}
-
-std::array<std::uint16_t, 4> lockVariants(std::uint16_t numLock) {
-    return {0, XCB_MOD_MASK_LOCK, numLock, std::uint16_t(XCB_MOD_MASK_LOCK | numLock)};
-}
-
-// Waits until the server has handled what was sent, so that a key given back is free for
-// other programs the moment the release returns.
-void sync(xcb_connection_t* connection) {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
+using X11LockMasks::kShortcutModifiers;
+using X11LockMasks::lockVariants;
+using X11LockMasks::numLockMask;
+using X11LockMasks::sync;
 
 } // namespace
 

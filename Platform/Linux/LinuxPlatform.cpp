@@ -15,9 +15,10 @@
 #include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
-#include "QtDialogs.h"
+#include "LinuxSystemShortcuts.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
+#include "QtDialogs.h"
 #include "QtInputMonitors.h"
 #include "StderrLog.h"
 #include "TrayStatusItems.h"
@@ -80,6 +81,7 @@ void installLinuxPlatform() {
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<QtDialogs>(),
+        std::make_shared<LinuxSystemShortcuts>(config + "/tavrin-orbel/foreign/symbolichotkeys.plist", log),
     });
 }
 

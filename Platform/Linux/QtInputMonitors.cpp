@@ -1,5 +1,6 @@
 #include "QtInputMonitors.h"
 
+#include "X11ButtonGrabber.h"
 #include "XInputMouseWatcher.h"
 
 #include <QApplication>
@@ -79,6 +80,13 @@ Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)
         if (m_globalMouse.isEmpty() && m_watcher)
             m_watcher->stop();
     });
+}
+
+InputMonitors::ButtonGrab QtInputMonitors::grabButtons(const std::vector<ButtonCombo>& combos,
+                                                       std::function<void(const ButtonCombo&)> onPress) {
+    if (!m_buttonGrabber)
+        m_buttonGrabber = std::make_unique<X11ButtonGrabber>();
+    return m_buttonGrabber->grab(combos, std::move(onPress));
 }
 
 void QtInputMonitors::globalPress(int xButton) {

@@ -17,6 +17,7 @@ class KeyboardLayout;
 
 namespace orbel::platform::linuxbackend {
 
+class X11ButtonGrabber;
 class XInputMouseWatcher;
 
 // Input inside our own windows, seen through an application-wide Qt event filter.
@@ -28,6 +29,8 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
+                           std::function<void(const ButtonCombo&)> onPress) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +57,7 @@ private:
     ObserverTable<void(const MouseDown&)> m_localMouse;
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
+    std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -2,6 +2,8 @@
 
 #include "../Scheduler.h"
 
+#include <algorithm>
+
 namespace orbel::platform::sim {
 
 SimInputMonitors::SimInputMonitors(std::shared_ptr<Scheduler> scheduler)
@@ -39,6 +41,59 @@ void SimInputMonitors::pressMouse(int button, QWidget* window) {
 
 void SimInputMonitors::pressMouseElsewhere(int button) {
     m_scheduler->post([table = m_globalMouse, button] { table->notify(button); });
+}
+
+InputMonitors::ButtonGrab SimInputMonitors::grabButtons(const std::vector<ButtonCombo>& combos,
+                                                        std::function<void(const ButtonCombo&)> onPress) {
+    ButtonGrab result;
+    std::vector<ButtonCombo> taken;
+    for (const ButtonCombo& combo : combos) {
+        const bool heldElsewhere = std::find(buttonsHeldElsewhere.begin(), buttonsHeldElsewhere.end(),
+                                             combo) != buttonsHeldElsewhere.end();
+        (heldElsewhere ? result.refused : taken).push_back(combo);
+    }
+    const std::uint64_t key = m_buttonGrabs->next++;
+    m_buttonGrabs->grabs[key] = {std::move(taken), std::move(onPress)};
+    result.handle = Handle([weak = std::weak_ptr<ButtonGrabs>(m_buttonGrabs), key] {
+        if (auto grabs = weak.lock())
+            grabs->grabs.erase(key);
+    });
+    return result;
+}
+
+std::vector<InputMonitors::ButtonCombo> SimInputMonitors::grabbedButtons() const {
+    std::vector<ButtonCombo> all;
+    for (const auto& [key, grab] : m_buttonGrabs->grabs)
+        all.insert(all.end(), grab.first.begin(), grab.first.end());
+    return all;
+}
+
+void SimInputMonitors::pressButton(int button, ModifierFlags modifiers) {
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button, modifiers] {
+        if (alive.expired())
+            return;
+        const ButtonCombo pressed{button, modifiers & ModifierFlag::shortcutMask};
+        for (const auto& [key, grab] : m_buttonGrabs->grabs) {
+            if (std::find(grab.first.begin(), grab.first.end(), pressed) == grab.first.end())
+                continue;
+            m_buttonGrabs->takenButtons.insert(button);
+            // A copy: the callback may drop the grab.
+            const auto onPress = grab.second;
+            onPress(pressed);
+            return;
+        }
+        buttonEventsReachingApp.push_back({button, true});
+        m_globalMouse->notify(button);
+    });
+}
+
+void SimInputMonitors::releaseButton(int button) {
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button] {
+        if (alive.expired())
+            return;
+        if (m_buttonGrabs->takenButtons.erase(button) == 0)
+            buttonEventsReachingApp.push_back({button, false});
+    });
 }
 
 } // namespace orbel::platform::sim

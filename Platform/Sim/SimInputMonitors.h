@@ -4,7 +4,9 @@
 #include "../Shared/ClaimChain.h"
 #include "../Shared/ObserverTable.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace orbel::platform {
@@ -21,6 +23,8 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
+                           std::function<void(const ButtonCombo&)> onPress) override;
 
     // Hooks.
     // A key goes down in one of our windows.
@@ -33,6 +37,19 @@ public:
     // Keys a monitor swallowed, and keys that reached the window below.
     std::vector<KeyEvent> swallowedKeys;
     std::vector<KeyEvent> keysReachingApp;
+    // Button combinations another program holds: grabbing them is refused.
+    std::vector<ButtonCombo> buttonsHeldElsewhere;
+    // A mouse button goes down, or up, outside our windows, with the modifiers held.
+    void pressButton(int button, ModifierFlags modifiers);
+    void releaseButton(int button);
+    std::vector<ButtonCombo> grabbedButtons() const;
+    // Button presses and releases that reached the program under the pointer.
+    struct ButtonEvent {
+        int button = 0;
+        bool down = false;
+        friend bool operator==(const ButtonEvent&, const ButtonEvent&) = default;
+    };
+    std::vector<ButtonEvent> buttonEventsReachingApp;
 
 private:
     std::shared_ptr<Scheduler> m_scheduler;
@@ -41,6 +58,14 @@ private:
     std::shared_ptr<ObserverTable<void(const MouseDown&)>> m_localMouse =
         std::make_shared<ObserverTable<void(const MouseDown&)>>();
     std::shared_ptr<ObserverTable<void(int)>> m_globalMouse = std::make_shared<ObserverTable<void(int)>>();
+    struct ButtonGrabs {
+        std::uint64_t next = 1;
+        std::map<std::uint64_t, std::pair<std::vector<ButtonCombo>, std::function<void(const ButtonCombo&)>>>
+            grabs;
+        // Like a real grab, a taken press keeps its release, whatever happens to the grab meanwhile.
+        std::set<int> takenButtons;
+    };
+    std::shared_ptr<ButtonGrabs> m_buttonGrabs = std::make_shared<ButtonGrabs>();
 };
 
 } // namespace orbel::platform::sim

@@ -26,15 +26,16 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.sound = std::make_shared<SimSound>();
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
     p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
+    p.systemShortcuts = std::make_shared<SimSystemShortcuts>();
 
     p.dialogs = std::make_shared<SimDialogs>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
-    installServices({p.log,           p.appInfo,     p.scheduler,   p.fileSystem,    p.preferences,
-                     p.loginItem,     p.statusItems, p.permissions, p.application,   p.ownWindows,
-                     p.screens,       p.windows,     p.workspace,   p.fileManager,   p.hotKeys,
-                     p.keyboardLayout, p.inputMonitors, p.sound,    p.recognition,   p.symbolImages,
-                     p.screenCapture, p.dialogs});
+    installServices(
+        {p.log,         p.appInfo,      p.scheduler,     p.fileSystem,      p.preferences,   p.loginItem,
+         p.statusItems, p.permissions,  p.application,   p.ownWindows,      p.screens,       p.windows,
+         p.workspace,   p.fileManager,  p.hotKeys,       p.keyboardLayout,  p.inputMonitors, p.sound,
+         p.recognition, p.symbolImages, p.screenCapture, p.systemShortcuts, p.dialogs});
     return p;
 }
 

@@ -19,6 +19,7 @@
 #include "SimScreens.h"
 #include "SimSound.h"
 #include "SimStatusItems.h"
+#include "SimSystemShortcuts.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
 
@@ -53,6 +54,7 @@ struct SimPlatform {
     // The installed icons by default; a test may point it at a folder of its own.
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
     std::shared_ptr<SimScreenCapture> screenCapture;
+    std::shared_ptr<SimSystemShortcuts> systemShortcuts;
     std::shared_ptr<SimDialogs> dialogs;
 
     static SimPlatform install(const QString& home);

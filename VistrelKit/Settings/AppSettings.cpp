@@ -45,6 +45,18 @@ void AppSettings::finishAssignment(const char* key, bool changed, SettingHook ho
         (*call)();
 }
 
+void AppSettings::setShortcut(const std::optional<Shortcut>& shortcut, CaptureAction action) {
+    ShortcutMap map = m_values.shortcuts;
+    if (shortcut) {
+        std::erase_if(map,
+                      [&](const auto& entry) { return entry.first != action && entry.second == *shortcut; });
+        map.insert_or_assign(action, *shortcut);
+    } else {
+        map.erase(action);
+    }
+    set(setting::shortcuts, std::move(map));
+}
+
 void AppSettings::setFailedShortcuts(std::set<CaptureAction> actions) {
     if (actions == m_failedShortcuts)
         return;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 
@@ -41,6 +42,10 @@ public:
     const SettingsValues& values() const { return m_values; }
     template <typename T> const T& get(const Setting<T>& setting) const { return m_values.*setting.field; }
     template <typename T> void set(const Setting<T>& setting, std::type_identity_t<T> value);
+
+    // Gives the action the shortcut (nullopt removes the action's own), taking it from every other
+    // action that had it, and assigns the map once.
+    void setShortcut(const std::optional<Shortcut>& shortcut, CaptureAction action);
 
     // The actions whose key shortcut the desktop refused at the last registration; not stored.
     const std::set<CaptureAction>& failedShortcuts() const { return m_failedShortcuts; }

@@ -1,0 +1,43 @@
+#include "X11LockMasks.h"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace orbel::platform::linuxbackend::X11LockMasks {
+
+namespace {
+constexpr xcb_keysym_t kNumLockKeysym = 0xff7f;
+}
+
+std::uint16_t numLockMask(xcb_connection_t* connection) {
+    std::uint16_t mask = 0;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* numLockKeys = symbols ? xcb_key_symbols_get_keycode(symbols, kNumLockKeysym) : nullptr;
+    xcb_get_modifier_mapping_reply_t* mapping =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    if (numLockKeys && mapping) {
+        const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(mapping);
+        const int perModifier = mapping->keycodes_per_modifier;
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < perModifier; ++i) {
+                const xcb_keycode_t key = keys[modifier * perModifier + i];
+                for (const xcb_keycode_t* k = numLockKeys; key != 0 && *k != XCB_NO_SYMBOL; ++k) {
+                    if (*k == key)
+                        mask |= std::uint16_t(1u << modifier);
+                }
+            }
+        }
+    }
+    std::free(mapping);
+    std::free(numLockKeys);
+    if (symbols)
+        xcb_key_symbols_free(symbols);
+    return mask != 0 ? mask : std::uint16_t(XCB_MOD_MASK_2);
+}
+
+void sync(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+} // namespace orbel::platform::linuxbackend::X11LockMasks

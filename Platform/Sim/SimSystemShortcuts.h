@@ -1,0 +1,21 @@
+#pragma once
+
+#include "../SystemShortcuts.h"
+
+namespace orbel::platform::sim {
+
+// The symbolic hot-key dictionary in memory, exactly as written.
+class SimSystemShortcuts : public SystemShortcuts {
+public:
+    QVariantMap read() override { return hotKeys; }
+    void write(const QVariantMap& values) override {
+        hotKeys = values;
+        ++writes;
+    }
+
+    // Hooks: the dictionary as the user left it (a test may preload anything), and how often it was written.
+    QVariantMap hotKeys;
+    int writes = 0;
+};
+
+} // namespace orbel::platform::sim
