@@ -1,12 +1,24 @@
 #include "AppSettings.h"
 
+#include <algorithm>
+
 #include "OrbelCore/AppContext.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Log.h"
 #include "Platform/Services.h"
+#include "SystemScreenshotShortcuts.h"
 
 namespace orbel::vistrel {
 
 namespace {
+
+constexpr char kBackupKey[] = "systemShortcutsBackup";
+
+// Gives the action the shortcut, taking it from every other action.
+void assignUniquely(ShortcutMap& map, CaptureAction action, const Shortcut& shortcut) {
+    std::erase_if(map, [&](const auto& entry) { return entry.first != action && entry.second == shortcut; });
+    map.insert_or_assign(action, shortcut);
+}
 
 // Not created here: whoever saves makes the folder when it needs it.
 QString defaultSaveFolder() {
@@ -53,6 +65,46 @@ void AppSettings::setShortcut(const std::optional<Shortcut>& shortcut, CaptureAc
         map.insert_or_assign(action, *shortcut);
     } else {
         map.erase(action);
+    }
+    set(setting::shortcuts, std::move(map));
+}
+
+void AppSettings::takeOverSystemShortcuts() {
+    const ShortcutMap system = SystemScreenshotShortcuts::currentSystemShortcuts();
+    const auto backup = SystemScreenshotShortcuts::disable();
+    // The first backup is kept: it alone knows the state before the tool changed anything.
+    if (!m_defaults->data(kBackupKey) && backup)
+        m_defaults->set(kBackupKey, *backup);
+
+    ShortcutMap map = m_values.shortcuts;
+    for (const auto& [action, shortcut] : system)
+        assignUniquely(map, action, shortcut);
+    const Shortcut elementKey{Shortcut::Key{22}, 0x120000};
+    const bool elementKeyUsed =
+        std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == elementKey; });
+    if (!system.contains(CaptureAction::element) && !elementKeyUsed)
+        map.insert_or_assign(CaptureAction::element, elementKey);
+    set(setting::tookOverSystemShortcuts, true);
+    set(setting::shortcuts, std::move(map));
+}
+
+void AppSettings::giveBackSystemShortcuts() {
+    if (!SystemScreenshotShortcuts::restore(m_defaults->data(kBackupKey)))
+        platform::service<platform::Log>().error(
+            QStringLiteral("Vistrel"),
+            QStringLiteral("sem cópia dos atalhos de captura do sistema; eles ficam como estão"));
+    m_defaults->remove(kBackupKey);
+    set(setting::tookOverSystemShortcuts, false);
+
+    ShortcutMap map = m_values.shortcuts;
+    for (const auto& [action, shortcut] : m_values.shortcuts) {
+        if (!SystemScreenshotShortcuts::conflictingEntry(shortcut))
+            continue;
+        const auto builtIn = Shortcut::appDefaults().find(action);
+        if (builtIn != Shortcut::appDefaults().end())
+            assignUniquely(map, action, builtIn->second);
+        else
+            map.erase(action);
     }
     set(setting::shortcuts, std::move(map));
 }

@@ -47,6 +47,13 @@ public:
     // action that had it, and assigns the map once.
     void setShortcut(const std::optional<Shortcut>& shortcut, CaptureAction action);
 
+    // Switches the desktop's screenshot shortcuts off, keeping a backup of them (only the first
+    // take-over's is kept), and gives their combinations to the tool's actions.
+    void takeOverSystemShortcuts();
+    // Puts back what the take-over switched off and moves the tool's actions off every combination
+    // the desktop uses again, to their built-in shortcuts where no other action holds those.
+    void giveBackSystemShortcuts();
+
     // The actions whose key shortcut the desktop refused at the last registration; not stored.
     const std::set<CaptureAction>& failedShortcuts() const { return m_failedShortcuts; }
     void setFailedShortcuts(std::set<CaptureAction> actions);

@@ -1,6 +1,7 @@
 #include "VistrelKit/Settings/ShortcutCenter.h"
 #include "OrbelCore/HotKeyCenter.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "tests/VistrelKit/Settings/ShortcutValues.h"
 #include "tests/support/SimTest.h"
 
 #include <vector>
@@ -12,14 +13,10 @@ using platform::ModifierFlag::command;
 using platform::ModifierFlag::control;
 using platform::ModifierFlag::option;
 using platform::ModifierFlag::shift;
+using values::key;
+using values::mouse;
 using ButtonEvent = platform::sim::SimInputMonitors::ButtonEvent;
 
-Shortcut key(std::uint16_t code, std::uint64_t modifiers) {
-    return {Shortcut::Key{code}, modifiers};
-}
-Shortcut mouse(qint64 button, std::uint64_t modifiers) {
-    return {Shortcut::Mouse{button}, modifiers};
-}
 
 class ShortcutCenterTest : public test::SimTest {
 protected:
