@@ -1,11 +1,13 @@
 #include "GeneralSettings.h"
 
 #include "SettingsState.h"
+#include "WelcomeSection.h"
 
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SystemPermission.h"
+#include "VistrelKit/Settings/SystemScreenshotShortcuts.h"
 
 namespace orbel::vistrel {
 
@@ -15,7 +17,6 @@ const QString GeneralSettings::kPermissionsFooter =
 GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& state,
                                  const QString& varalFolder, QWidget* parent)
     : SettingsPage(settings, parent) {
-    Q_UNUSED(state);
     m_permissions = newSection(QStringLiteral("Permissões"), kPermissionsFooter);
     m_permissionRows = {
         new PermissionRow(SystemPermission::screenRecording,
@@ -34,6 +35,20 @@ GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& sta
     m_soundRow = switchRow(setting::playSound,
                            label(QStringLiteral("Som ao capturar"), QStringLiteral("speaker.wave.2.fill")));
     m_general->addRow(m_soundRow);
+
+    if (state.showWelcome())
+        showWelcome();
+    connect(&state, &SettingsState::showWelcomeChanged, this, [this, &state] {
+        if (state.showWelcome())
+            showWelcome();
+    });
+}
+
+void GeneralSettings::showWelcome() {
+    if (m_welcome)
+        return;
+    m_welcome = new WelcomeSection(m_settings, SystemScreenshotShortcuts::currentSystemShortcuts());
+    addSectionAtTop(m_welcome);
 }
 
 } // namespace orbel::vistrel

@@ -25,6 +25,10 @@ void SettingsPage::addSection(QWidget* section) {
     m_column->addWidget(section);
 }
 
+void SettingsPage::addSectionAtTop(QWidget* section) {
+    m_column->insertWidget(0, section);
+}
+
 SettingsSection* SettingsPage::newSection(const QString& header, const QString& footer) {
     auto* section = new SettingsSection(header);
     if (!footer.isEmpty())

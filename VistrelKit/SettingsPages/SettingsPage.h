@@ -36,6 +36,7 @@ public:
     explicit SettingsPage(AppSettings& settings, QWidget* parent = nullptr);
 
     void addSection(QWidget* section);
+    void addSectionAtTop(QWidget* section);
     // The page's sections, in order.
     const std::vector<SettingsSection*>& sections() const { return m_sections; }
 

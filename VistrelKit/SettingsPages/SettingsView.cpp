@@ -3,6 +3,7 @@
 #include "CaptureSettings.h"
 #include "GeneralSettings.h"
 #include "SettingsState.h"
+#include "ShortcutSettings.h"
 #include "TabBar.h"
 #include "VaralSettings.h"
 
@@ -17,8 +18,9 @@ namespace {
 constexpr int kViewSectionSpacing = 20;
 } // namespace
 
-SettingsView::SettingsView(AppSettings& settings, SettingsState& state, VaralStore& varal, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_state(state), m_varal(varal) {
+SettingsView::SettingsView(AppSettings& settings, SettingsState& state, VaralStore& varal,
+                           ShortcutCenter& center, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_state(state), m_varal(varal), m_center(center) {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(kViewSectionSpacing);
@@ -47,8 +49,9 @@ void SettingsView::showPage(SettingsTab tab) {
 QWidget* SettingsView::makePage(SettingsTab tab) {
     switch (tab) {
     case SettingsTab::general:
-    case SettingsTab::shortcuts:
         break;
+    case SettingsTab::shortcuts:
+        return new ShortcutSettings(m_settings, m_center);
     case SettingsTab::capture:
         return new CaptureSettings(m_settings);
     case SettingsTab::varal:

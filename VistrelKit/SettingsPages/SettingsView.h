@@ -11,6 +11,7 @@ namespace orbel::vistrel {
 
 class AppSettings;
 class SettingsState;
+class ShortcutCenter;
 class TabBar;
 class VaralStore;
 
@@ -19,7 +20,9 @@ class VaralStore;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    SettingsView(AppSettings& settings, SettingsState& state, VaralStore& varal, QWidget* parent = nullptr);
+    // The recorders of the shortcuts tab suspend `center` while they record.
+    SettingsView(AppSettings& settings, SettingsState& state, VaralStore& varal, ShortcutCenter& center,
+                 QWidget* parent = nullptr);
 
     TabBar* tabBar() const { return m_tabBar; }
     // The page below the tab bar, of the open tab.
@@ -32,6 +35,7 @@ private:
     AppSettings& m_settings;
     SettingsState& m_state;
     VaralStore& m_varal;
+    ShortcutCenter& m_center;
     TabBar* m_tabBar;
     QVBoxLayout* m_column;
     QPointer<QWidget> m_page;

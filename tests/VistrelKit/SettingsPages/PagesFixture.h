@@ -11,6 +11,11 @@
 
 namespace orbel::vistrel::test {
 
+// One of the desktop's screenshot hot keys as its store keeps it: [character, key code, modifiers].
+inline QVariantMap hotKey(bool enabled, QVariantList parameters) {
+    return {{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
+}
+
 // The screenshot settings model, its varal store and the settings' run state over the simulated
 // platform, and a window to show a page in.
 class PagesFixture : public orbel::test::SimTest {

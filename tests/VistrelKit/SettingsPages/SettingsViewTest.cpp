@@ -6,16 +6,23 @@
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsSwitchRow.h"
 #include "OrbelCore/SwitchToggle.h"
+#include "VistrelKit/Settings/ShortcutCenter.h"
+#include "VistrelKit/SettingsPages/CaptureSettings.h"
 #include "VistrelKit/SettingsPages/GeneralSettings.h"
 #include "VistrelKit/SettingsPages/SettingsView.h"
+#include "VistrelKit/SettingsPages/ShortcutSettings.h"
 #include "VistrelKit/SettingsPages/TabBar.h"
+#include "VistrelKit/SettingsPages/VaralSettings.h"
 
 #include <QToolButton>
 
 namespace orbel::vistrel::test {
 namespace {
 
-class SettingsViewTest : public PagesFixture {};
+class SettingsViewTest : public PagesFixture {
+protected:
+    ShortcutCenter& center() { return context().model<ShortcutCenter>(); }
+};
 
 TEST_F(SettingsViewTest, TheEnvironmentChoosesTheFirstTabByItsExactName) {
     struct Case {
@@ -42,13 +49,13 @@ TEST_F(SettingsViewTest, TheEnvironmentChoosesTheFirstTabByItsExactName) {
         EXPECT_EQ(chosen.tab(), c.tab);
         EXPECT_FALSE(chosen.showWelcome());
 
-        SettingsView view(*settings, chosen, *varal);
+        SettingsView view(*settings, chosen, *varal, center());
         EXPECT_TRUE(view.tabBar()->segment(c.tab)->isChecked());
     }
 }
 
 TEST_F(SettingsViewTest, TheTabBarSwitchesPagesAndTheOpenTabOutlivesTheView) {
-    auto view = std::make_unique<SettingsView>(*settings, *state, *varal);
+    auto view = std::make_unique<SettingsView>(*settings, *state, *varal, center());
     EXPECT_EQ(view->tabBar()->accessibleName(), "Parte");
     QStringList titles;
     for (const SettingsTab tab : allCases<SettingsTab>())
@@ -58,15 +65,19 @@ TEST_F(SettingsViewTest, TheTabBarSwitchesPagesAndTheOpenTabOutlivesTheView) {
 
     int announced = 0;
     QObject::connect(state.get(), &SettingsState::tabChanged, [&] { ++announced; });
+    view->tabBar()->segment(SettingsTab::shortcuts)->click();
+    EXPECT_TRUE(qobject_cast<ShortcutSettings*>(view->page()));
+    view->tabBar()->segment(SettingsTab::varal)->click();
+    EXPECT_TRUE(qobject_cast<VaralSettings*>(view->page()));
     view->tabBar()->segment(SettingsTab::capture)->click();
     EXPECT_EQ(state->tab(), SettingsTab::capture);
-    EXPECT_FALSE(qobject_cast<GeneralSettings*>(view->page()));
+    EXPECT_TRUE(qobject_cast<CaptureSettings*>(view->page()));
     view->tabBar()->segment(SettingsTab::capture)->click();
-    EXPECT_EQ(announced, 1) << "picking the open tab again is no change";
+    EXPECT_EQ(announced, 3) << "picking the open tab again is no change";
 
     // The state lives with the tool, so the tab is still open in a view made later.
     view.reset();
-    SettingsView again(*settings, *state, *varal);
+    SettingsView again(*settings, *state, *varal, center());
     EXPECT_TRUE(again.tabBar()->segment(SettingsTab::capture)->isChecked());
 }
 

@@ -1,4 +1,5 @@
 #include "PagesFixture.h"
+#include "tests/VistrelKit/Settings/ShortcutValues.h"
 
 #include "Platform/Linux/QtInputMonitors.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
@@ -14,6 +15,9 @@
 
 namespace orbel::vistrel::test {
 namespace {
+
+using values::key;
+using values::mouse;
 
 using namespace platform::ModifierFlag;
 using Disposition = platform::InputMonitors::Disposition;
@@ -68,13 +72,6 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
     void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
 };
-
-Shortcut key(std::uint16_t code, std::uint64_t modifiers) {
-    return {Shortcut::Key{code}, modifiers};
-}
-Shortcut mouse(qint64 button, std::uint64_t modifiers) {
-    return {Shortcut::Mouse{button}, modifiers};
-}
 
 class ShortcutRecorderTest : public PagesFixture {
 protected:
