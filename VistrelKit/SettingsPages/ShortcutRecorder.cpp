@@ -21,6 +21,7 @@ constexpr std::uint16_t kEscapeKeyCode = 53;
 constexpr int kRecorderSpacing = 6;
 constexpr int kRecorderMinimumWidth = 150;
 constexpr qreal kRecorderFontSize = 12.5;
+constexpr int kRemoveSymbolSize = 14;
 // Control, option or command: shift alone does not make a shortcut.
 constexpr platform::ModifierFlags kChordMask = 0x1C0000;
 
@@ -55,7 +56,6 @@ ShortcutRecorder::ShortcutRecorder(CaptureAction action, AppSettings& settings, 
 
     m_remove = new QToolButton(this);
     m_remove->setAutoRaise(true);
-    m_remove->setIcon(SymbolIcons::icon(QStringLiteral("xmark.circle.fill")));
     m_remove->setToolTip(QStringLiteral("Remover atalho"));
     m_remove->setFocusPolicy(Qt::NoFocus);
     // Hidden, it keeps its place, so the row does not shift.
@@ -158,14 +158,18 @@ void ShortcutRecorder::refresh() {
     m_button->setText(m_recording ? kRecordingText : shortcut ? shortcut->displayString() : kNoShortcutText);
     m_button->setToolTip(m_recording ? kRecordingHelp : kIdleHelp);
     m_remove->setVisible(shortcut && !m_recording);
+    m_remove->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("xmark.circle.fill"), kRemoveSymbolSize,
+                                                theme::secondary(), devicePixelRatioF())));
 
-    // Tinted with the accent while recording; the text primary while recording or set.
-    QPalette look = palette();
+    // Tinted with the accent while recording; the text in the button's own colour while
+    // recording or set, the placeholder colour otherwise.
+    const QPalette base = palette();
+    QPalette look = base;
     if (m_recording) {
-        look.setColor(QPalette::Button, theme::color(SystemColor::blue));
-        look.setColor(QPalette::ButtonText, theme::white());
-    } else {
-        look.setColor(QPalette::ButtonText, shortcut ? theme::primary() : theme::secondary());
+        look.setColor(QPalette::Button, base.color(QPalette::Highlight));
+        look.setColor(QPalette::ButtonText, base.color(QPalette::HighlightedText));
+    } else if (!shortcut) {
+        look.setColor(QPalette::ButtonText, base.color(QPalette::PlaceholderText));
     }
     m_button->setPalette(look);
 }

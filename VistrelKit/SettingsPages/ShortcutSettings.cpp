@@ -103,6 +103,7 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
                                theme::textFont(theme::TextStyle::body), KitLabel::Style::primary);
     m_system->addRow(m_takenText);
     m_giveBack = new QPushButton(QStringLiteral("Devolver os atalhos ao macOS"));
+    m_giveBack->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_giveBack, &QPushButton::clicked, this, [this] {
         m_settings.giveBackSystemShortcuts();
         m_systemEnabled = SystemScreenshotShortcuts::anyEnabled();
@@ -127,6 +128,7 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     buttons->addStretch(1);
     m_system->addRow(m_takeOverButtons);
     m_defaults = new QPushButton(QStringLiteral("Voltar aos atalhos padrão"));
+    m_defaults->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_defaults, &QPushButton::clicked, this, [this] {
         if (m_settings.get(setting::tookOverSystemShortcuts))
             m_settings.giveBackSystemShortcuts();

@@ -76,6 +76,7 @@ VaralSettings::VaralSettings(AppSettings& settings, VaralStore& varal, QWidget* 
     QPalette destructive = m_clear->palette();
     destructive.setColor(QPalette::ButtonText, theme::color(SystemColor::red));
     m_clear->setPalette(destructive);
+    m_clear->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_clear, &QPushButton::clicked, this, [this] { m_varal.removeAll(); });
     clearing->addRow(m_clear);
     connect(&m_varal, &VaralStore::itemsChanged, this, &VaralSettings::showClearState);
