@@ -7,7 +7,6 @@
 #include "OrbelCore/Theme.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -31,7 +30,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QGuiApplication::windowIcon().paint(&painter, rect());
+        // The window's own icon, which is the application's unless the window set another.
+        window()->windowIcon().paint(&painter, rect());
     }
 };
 
