@@ -14,24 +14,16 @@
 #include "VistrelKit/SettingsPages/SettingsView.h"
 #include "VistrelKit/Shelves/VaralStore.h"
 
+#include "tests/gallery/Settle.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace orbel;
+using orbel::gallery::settle;
 using namespace orbel::vistrel;
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
