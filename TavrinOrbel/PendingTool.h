@@ -17,8 +17,6 @@ public:
     QWidget* makeMenuPanel(PanelDismiss dismiss) override;
     QWidget* makeSettingsView() override;
 
-    static const QString kNotAvailableText;
-
 private:
     ToolInfo m_info;
     bool m_running = false;

@@ -8,7 +8,7 @@
 #include "PendingTool.h"
 #include "PresentationKit/PresentationInfo.h"
 #include "SpacesKit/SpacesInfo.h"
-#include "VistrelKit/Settings/VistrelInfo.h"
+#include "VistrelKit/Capture/VistrelTool.h"
 #include "clipboard-history/AmbrixInfo.h"
 #include "window-snapping/WindowsInfo.h"
 
@@ -23,9 +23,15 @@ ToolFactory pending(ToolInfo (*toolInfo)()) {
 
 std::vector<ToolFactory> toolFactories() {
     return {
-        pending(vistrel::toolInfo),      pending(ambrix::toolInfo),  pending(spaces::toolInfo),
-        pending(awake::toolInfo),        pending(halvex::toolInfo),  pending(newfile::toolInfo),
-        pending(colorpicker::toolInfo),  pending(browser::toolInfo), pending(windows::toolInfo),
+        [](AppContext& context) { return std::make_shared<vistrel::VistrelTool>(context); },
+        pending(ambrix::toolInfo),
+        pending(spaces::toolInfo),
+        pending(awake::toolInfo),
+        pending(halvex::toolInfo),
+        pending(newfile::toolInfo),
+        pending(colorpicker::toolInfo),
+        pending(browser::toolInfo),
+        pending(windows::toolInfo),
         pending(presentation::toolInfo),
     };
 }

@@ -61,6 +61,12 @@ std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& op
         options.keyfile.isEmpty()
             ? g_settings_backend_get_default()
             : g_keyfile_settings_backend_new(options.keyfile.toUtf8().constData(), "/", nullptr);
+    // Without a real settings store (no dconf), changes would never reach the desktop.
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(backend), "GMemorySettingsBackend") == 0) {
+        g_object_unref(backend);
+        g_settings_schema_unref(schema);
+        return nullptr;
+    }
     auto d = std::make_unique<Private>();
     d->settings = g_settings_new_full(schema, backend, nullptr);
     g_object_unref(backend);

@@ -26,7 +26,7 @@ public:
         // A keyfile to keep the values in; empty for the desktop's own settings backend.
         QString keyfile;
     };
-    // Nullptr when the desktop has no such schema.
+    // Nullptr when the desktop has no such schema, or no settings store the desktop reads.
     static std::unique_ptr<GnomeScreenshotKeys> open(const Options& options);
     ~GnomeScreenshotKeys();
 

@@ -80,7 +80,8 @@ void installLinuxPlatform() {
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
-        std::make_shared<LinuxSystemShortcuts>(config + "/tavrin-orbel/foreign/symbolichotkeys.plist", log),
+        std::make_shared<LinuxSystemShortcuts>(
+            config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
         std::make_shared<QtDialogs>(),
     });
 }

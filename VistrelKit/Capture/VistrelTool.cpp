@@ -1,0 +1,122 @@
+#include "VistrelTool.h"
+
+#include "CaptureCoordinator.h"
+#include "OrbelCore/AppContext.h"
+#include "OrbelCore/NotAvailableViews.h"
+#include "Platform/Permissions.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+#include "VistrelKit/Settings/AppSettings.h"
+#include "VistrelKit/Settings/ShortcutCenter.h"
+#include "VistrelMenu.h"
+
+namespace orbel::vistrel {
+
+namespace {
+// The trust to take presses away settles a moment after the desktop announces its change.
+constexpr platform::Duration kTrustSettleDelay{0.5};
+} // namespace
+
+VistrelTool::VistrelTool(AppContext& context)
+    : m_context(context), m_shortcuts(context.model<ShortcutCenter>()),
+      m_coordinator(std::make_unique<CaptureCoordinator>()) {}
+
+VistrelTool::~VistrelTool() = default;
+
+AppSettings& VistrelTool::settings() { return m_context.model<AppSettings>(); }
+
+ToolInfo VistrelTool::info() const {
+    return toolInfo();
+}
+
+void VistrelTool::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    if (!m_didLoad) {
+        m_didLoad = true;
+        load();
+    }
+    applyShortcuts();
+    m_trustObserver = platform::service<platform::Permissions>().observeChanges(
+        [lifetime = std::weak_ptr<int>(m_lifetime), this] {
+            if (!lifetime.expired())
+                trustChanged();
+        });
+}
+
+void VistrelTool::load() {
+    const std::weak_ptr<int> lifetime = m_lifetime;
+    settings().setOnShortcutsChange([lifetime, this] {
+        if (!lifetime.expired() && m_running)
+            applyShortcuts();
+    });
+    m_shortcuts.setOnTrigger([lifetime, this](CaptureAction action) {
+        if (!lifetime.expired() && m_running)
+            perform(action);
+    });
+    m_menu = std::make_unique<VistrelMenu>(settings());
+    m_menu->onAction = [lifetime, this](CaptureAction action) {
+        if (!lifetime.expired())
+            perform(action);
+    };
+    if (!settings().values().hasCompletedOnboarding) {
+        settings().set(setting::hasCompletedOnboarding, true);
+        m_welcomeDue = true;
+    }
+}
+
+void VistrelTool::stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_shortcuts.apply({});
+    m_trustObserver.release();
+    m_pendingMonitorRebuild.release();
+}
+
+void VistrelTool::replacedAppDidQuit() {
+    if (m_running)
+        applyShortcuts();
+}
+
+void VistrelTool::applyShortcuts() {
+    settings().setFailedShortcuts(m_shortcuts.apply(settings().values().shortcuts));
+}
+
+void VistrelTool::trustChanged() {
+    m_pendingMonitorRebuild = platform::service<platform::Scheduler>().after(
+        kTrustSettleDelay, [lifetime = std::weak_ptr<int>(m_lifetime), this] {
+            if (!lifetime.expired() && !m_shortcuts.isSuspended())
+                m_shortcuts.installMouseMonitor();
+        });
+}
+
+void VistrelTool::perform(CaptureAction action) {
+    if (action != CaptureAction::toggleVaral) {
+        m_coordinator->start(action);
+        return;
+    }
+    settings().set(setting::varalHidden, !settings().values().varalHidden);
+    // The shortcut always shows a varal that was switched off.
+    if (!settings().values().varalEnabled) {
+        settings().set(setting::varalEnabled, true);
+        settings().set(setting::varalHidden, false);
+    }
+}
+
+void VistrelTool::appendMenuItems(QMenu* menu) {
+    if (m_menu)
+        m_menu->append(menu);
+}
+
+// Until the tool's own panel block and settings pages are built, they say so.
+QWidget* VistrelTool::makeMenuPanel(PanelDismiss) {
+    return makeNotAvailablePanel(info());
+}
+
+QWidget* VistrelTool::makeSettingsView() {
+    return makeNotAvailablePage();
+}
+
+} // namespace orbel::vistrel

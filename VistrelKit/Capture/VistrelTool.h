@@ -1,0 +1,58 @@
+#pragma once
+
+#include "OrbelCore/ToolModule.h"
+#include "Platform/Handle.h"
+#include "VistrelKit/Settings/CaptureAction.h"
+
+#include <memory>
+
+namespace orbel::vistrel {
+
+class AppSettings;
+class CaptureCoordinator;
+class ShortcutCenter;
+class VistrelMenu;
+
+// The screenshot tool as the shell drives it. Its parts are made and wired at its first start
+// and kept for the life of the program; stop() only disconnects them. Main thread only.
+class VistrelTool : public ToolModule {
+public:
+    explicit VistrelTool(AppContext& context);
+    ~VistrelTool() override;
+
+    ToolInfo info() const override;
+    bool isRunning() const override { return m_running; }
+    void start() override;
+    void stop() override;
+    void appendMenuItems(QMenu* menu) override;
+    QWidget* makeMenuPanel(PanelDismiss dismiss) override;
+    QWidget* makeSettingsView() override;
+    void replacedAppDidQuit() override;
+
+    // Shows or hides the varal; every other action is a capture.
+    void perform(CaptureAction action);
+
+    // Whether the settings are to greet the user: set at the first start ever, for this run only.
+    bool isWelcomeDue() const { return m_welcomeDue; }
+
+private:
+    // Made on first use, never when the tool is made: the former application's settings are
+    // imported after the tools are made and before any starts.
+    AppSettings& settings();
+    void load();
+    void applyShortcuts();
+    void trustChanged();
+
+    AppContext& m_context;
+    ShortcutCenter& m_shortcuts;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+    std::unique_ptr<VistrelMenu> m_menu;
+    bool m_running = false;
+    bool m_didLoad = false;
+    bool m_welcomeDue = false;
+    platform::Handle m_trustObserver;
+    platform::Handle m_pendingMonitorRebuild;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+} // namespace orbel::vistrel

@@ -1,0 +1,131 @@
+#include "Platform/Linux/LinuxSystemShortcuts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orbel::platform::linuxbackend {
+namespace {
+
+const QString kInstalledSchema = "/usr/share/glib-2.0/schemas/org.gnome.shell.gschema.xml";
+
+QVariantMap hotKey(bool enabled, QVariantList parameters) {
+    return {{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
+}
+
+// GNOME Shell's keybinding schema compiled into a scratch folder, its values in a keyfile there.
+class LinuxSystemShortcutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
+        if (compiler.isEmpty() || !QFile::exists(kInstalledSchema))
+            GTEST_SKIP() << "needs glib-compile-schemas and gnome-shell-common";
+        QDir().mkpath(schemas());
+        ASSERT_TRUE(QFile::copy(kInstalledSchema, schemas() + "/org.gnome.shell.gschema.xml"));
+        ASSERT_EQ(QProcess::execute(compiler, {schemas()}), 0);
+    }
+    QString schemas() const { return m_dir.path() + "/schemas"; }
+    QString storeFile() const { return m_dir.path() + "/config/foreign/com.apple.symbolichotkeys.plist"; }
+    GnomeScreenshotKeys::Options gnome() const { return {schemas(), m_dir.path() + "/keyfile"}; }
+    std::unique_ptr<LinuxSystemShortcuts> open(const GnomeScreenshotKeys::Options& options) const {
+        return std::make_unique<LinuxSystemShortcuts>(storeFile(), nullptr, options);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LinuxSystemShortcutsTest, GnomeScreenshotKeysStandForScreenAreaAndWindow) {
+    auto store = open(gnome());
+    ASSERT_TRUE(store->usesDesktopKeys());
+    const QVariantMap pristine = store->read();
+    // Print has no macOS key code: the desktop's defaults are on but name no key of ours.
+    EXPECT_EQ(pristine, (QVariantMap{{"28", hotKey(true, {51, 65535, 0x20000})},
+                                     {"30", hotKey(true, {52, 65535, 0})},
+                                     {"184", hotKey(true, {53, 65535, 0x80000})}}));
+
+    QVariantMap off = pristine;
+    for (const char* id : {"28", "30", "184"}) {
+        QVariantMap entry = off.value(id).toMap();
+        entry.insert("enabled", false);
+        off.insert(id, entry);
+    }
+    off.insert("29", hotKey(false, {51, 20, 0x160000}));
+    store->write(off);
+
+    // Another reader of the same settings sees the keys switched off, and our own entry kept.
+    auto other = open(gnome());
+    const QVariantMap read = other->read();
+    for (const char* id : {"28", "30", "184"})
+        EXPECT_FALSE(read.value(id).toMap().value("enabled").toBool()) << id;
+    EXPECT_EQ(read.value("29"), hotKey(false, {51, 20, 0x160000}));
+    QFile keyfile(gnome().keyfile);
+    ASSERT_TRUE(keyfile.open(QIODevice::ReadOnly));
+    const QByteArray written = keyfile.readAll();
+    EXPECT_TRUE(written.contains("\nscreenshot=[]\n")) << written.toStdString();
+
+    // Writing back what was first read gives the desktop its defaults again.
+    other->write(pristine);
+    EXPECT_EQ(open(gnome())->read(), pristine);
+}
+
+TEST_F(LinuxSystemShortcutsTest, AUsersOwnAcceleratorsComeBackExactly) {
+    auto store = open(gnome());
+    QVariantMap area = store->read().value("30").toMap();
+    area.insert("accelerators", QStringList{"<Super><Alt>4", "Print"});
+    store->write({{"30", area}});
+    const QVariantMap before = store->read();
+    EXPECT_EQ(before.value("30").toMap().value("value").toMap().value("parameters").toList(),
+              (QVariantList{52, 21, 0x180000}));
+
+    QVariantMap off = before;
+    QVariantMap disabled = before.value("30").toMap();
+    disabled.insert("enabled", false);
+    off.insert("30", disabled);
+    store->write(off);
+    EXPECT_FALSE(store->read().value("30").toMap().value("enabled").toBool());
+
+    store->write(before);
+    EXPECT_EQ(store->read(), before);
+}
+
+TEST_F(LinuxSystemShortcutsTest, WithoutTheSchemaTheDictionaryIsKeptInAFileOfOurs) {
+    const QString empty = m_dir.path() + "/no-schemas";
+    QDir().mkpath(empty);
+    auto store = open({empty, m_dir.path() + "/keyfile"});
+    EXPECT_FALSE(store->usesDesktopKeys());
+    EXPECT_TRUE(store->read().isEmpty());
+
+    const QVariantMap hotKeys{{"28", hotKey(false, {51, 20, 0x120000})},
+                              {"30", QVariantMap{{"enabled", false}}}};
+    store->write(hotKeys);
+    EXPECT_EQ(open({empty, {}})->read(), hotKeys);
+    EXPECT_TRUE(QFile::exists(storeFile()));
+}
+
+TEST(GnomeAcceleratorTest, AcceleratorsReadAsKeyCodesAndModifiers) {
+    struct Case {
+        const char* accelerator;
+        qint64 keyCode;
+        qint64 modifiers;
+    };
+    const Case cases[] = {
+        {"<Shift>Print", 65535, 0x20000},
+        {"<Super><Shift>4", 21, 0x120000},
+        {"<Primary><Alt>a", 0, 0xC0000},
+        {"<Ctrl>F13", 105, 0x40000},
+        {"3", 20, 0},
+        {"", 65535, 0},
+    };
+    for (const Case& each : cases) {
+        const auto [keyCode, modifiers] = LinuxSystemShortcuts::parseAccelerator(each.accelerator);
+        EXPECT_EQ(keyCode, each.keyCode) << each.accelerator;
+        EXPECT_EQ(modifiers, each.modifiers) << each.accelerator;
+    }
+}
+
+} // namespace
+} // namespace orbel::platform::linuxbackend

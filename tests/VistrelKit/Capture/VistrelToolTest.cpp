@@ -1,0 +1,179 @@
+#include "VistrelKit/Capture/VistrelTool.h"
+#include "OrbelCore/ActionMenuItem.h"
+#include "VistrelKit/Settings/AppSettings.h"
+#include "VistrelKit/Settings/ShortcutCenter.h"
+#include "tests/support/SimTest.h"
+
+#include <QMenu>
+
+namespace orbel::vistrel {
+namespace {
+
+using platform::ModifierFlag::control;
+using platform::ModifierFlag::option;
+using platform::ModifierFlag::shift;
+
+class VistrelToolTest : public test::SimTest {
+protected:
+    AppSettings& settings() { return context().model<AppSettings>(); }
+    int captureRequests(const QString& action) const {
+        return int(sim.log->lines.filter("Vistrel: captura pedida: " + action).size());
+    }
+    void pressArea() {
+        sim.hotKeys->press(21, control | shift);
+        sim.scheduler->drain();
+    }
+};
+
+TEST_F(VistrelToolTest, StartPutsTheShortcutsInForceAndStopReleasesThem) {
+    sim.hotKeys->ownedElsewhere.insert({23, control | shift});
+    VistrelTool tool(context());
+    tool.start();
+    tool.start();
+    EXPECT_TRUE(tool.isRunning());
+    EXPECT_EQ(sim.hotKeys->grabs().size(), 5u);
+    EXPECT_EQ(settings().failedShortcuts(), std::set{CaptureAction::window});
+
+    pressArea();
+    EXPECT_EQ(captureRequests("area"), 1);
+
+    tool.stop();
+    EXPECT_TRUE(sim.hotKeys->grabs().empty());
+    // A press already on its way when the tool stopped does nothing either.
+    sim.hotKeys->deliver({ShortcutCenter::kSignature, 1});
+    sim.scheduler->drain();
+    EXPECT_EQ(captureRequests("area"), 1);
+    // Refusals stay as they were last found.
+    EXPECT_EQ(settings().failedShortcuts(), std::set{CaptureAction::window});
+
+    tool.start();
+    pressArea();
+    EXPECT_EQ(captureRequests("area"), 2);
+}
+
+TEST_F(VistrelToolTest, AChangedMapIsPutInForceOnlyWhileRunning) {
+    VistrelTool tool(context());
+    tool.start();
+    settings().setShortcut(Shortcut{Shortcut::Key{1}, option}, CaptureAction::text);
+    sim.hotKeys->press(1, option);
+    sim.scheduler->drain();
+    EXPECT_EQ(captureRequests("text"), 1);
+
+    tool.stop();
+    settings().setShortcut(Shortcut{Shortcut::Key{2}, option}, CaptureAction::text);
+    EXPECT_TRUE(sim.hotKeys->grabs().empty());
+}
+
+TEST_F(VistrelToolTest, TheFormerApplicationQuittingPutsTheShortcutsInForceAgain) {
+    sim.hotKeys->ownedElsewhere.insert({21, control | shift});
+    VistrelTool tool(context());
+    tool.start();
+    EXPECT_EQ(settings().failedShortcuts(), std::set{CaptureAction::area});
+
+    sim.hotKeys->ownedElsewhere.clear();
+    tool.replacedAppDidQuit();
+    EXPECT_TRUE(settings().failedShortcuts().empty());
+    pressArea();
+    EXPECT_EQ(captureRequests("area"), 1);
+}
+
+TEST_F(VistrelToolTest, TheFirstStartEverGreetsTheUserOnce) {
+    VistrelTool first(context());
+    EXPECT_FALSE(first.isWelcomeDue());
+    first.start();
+    EXPECT_TRUE(first.isWelcomeDue());
+    EXPECT_TRUE(settings().defaults()->boolValue("hasCompletedOnboarding"));
+    first.stop();
+    first.start();
+    EXPECT_TRUE(first.isWelcomeDue());
+
+    // The next run finds it done.
+    AppContext nextRun;
+    VistrelTool second(nextRun);
+    second.start();
+    EXPECT_FALSE(second.isWelcomeDue());
+    second.stop();
+}
+
+TEST_F(VistrelToolTest, MakingTheToolReadsAndWritesNoSettings) {
+    // The former application's settings are imported after the tools are made.
+    VistrelTool tool(context());
+    EXPECT_TRUE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
+    tool.start();
+    EXPECT_FALSE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
+}
+
+TEST_F(VistrelToolTest, TheVaralToggleShowsAVaralThatWasSwitchedOff) {
+    settings().set(setting::varalEnabled, false);
+    VistrelTool tool(context());
+    tool.perform(CaptureAction::toggleVaral);
+    EXPECT_TRUE(settings().values().varalEnabled);
+    EXPECT_FALSE(settings().values().varalHidden);
+
+    tool.perform(CaptureAction::toggleVaral);
+    EXPECT_TRUE(settings().values().varalEnabled);
+    EXPECT_TRUE(settings().values().varalHidden);
+    EXPECT_EQ(captureRequests("toggleVaral"), 0);
+}
+
+TEST_F(VistrelToolTest, AChangeOfTrustRebuildsTheButtonMonitorUnlessARecorderRecords) {
+    settings().setShortcut(Shortcut{Shortcut::Mouse{3}, option}, CaptureAction::text);
+    VistrelTool tool(context());
+    tool.start();
+    EXPECT_TRUE(sim.inputMonitors->grabbedButtons().empty());
+
+    sim.permissions->setAccessibilityTrusted(true);
+    sim.scheduler->advance(std::chrono::milliseconds(400));
+    EXPECT_TRUE(sim.inputMonitors->grabbedButtons().empty());
+    sim.scheduler->advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(sim.inputMonitors->grabbedButtons().size(), 1u);
+
+    sim.inputMonitors->pressButton(3, option);
+    sim.scheduler->drain();
+    EXPECT_EQ(captureRequests("text"), 1);
+
+    context().model<ShortcutCenter>().suspend();
+    context().model<ShortcutCenter>().unregisterAll();
+    sim.permissions->setAccessibilityTrusted(false);
+    sim.scheduler->advance(std::chrono::seconds(1));
+    EXPECT_EQ(sim.inputMonitors->mouseMonitorCount(), 0u);
+    EXPECT_TRUE(sim.inputMonitors->grabbedButtons().empty());
+}
+
+TEST_F(VistrelToolTest, TheMenuListsTheSevenActionsWithTheirShortcuts) {
+    settings().setShortcut(Shortcut{Shortcut::Mouse{3}, option}, CaptureAction::text);
+    VistrelTool tool(context());
+    tool.start();
+    QMenu menu;
+    tool.appendMenuItems(&menu);
+
+    struct Row {
+        QString title;
+        QString key;
+        platform::ModifierFlags modifiers;
+    };
+    const std::vector<Row> expected{
+        {"Capturar área", "4", control | shift},
+        {"Capturar tela inteira", "3", control | shift},
+        {"Capturar janela", "5", control | shift},
+        {"Capturar elemento", "6", control | shift},
+        {"Copiar texto da tela (OCR)  (⌥ Botão 4 do mouse)", "", 0},
+        {"Mostrar ou ocultar o varal", "", 0},
+        {"Gravar área (vídeo ou GIF)", "7", control | shift},
+    };
+    const auto actions = menu.actions();
+    ASSERT_EQ(actions.size(), qsizetype(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto* item = qobject_cast<ActionMenuItem*>(actions[qsizetype(i)]);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text(), expected[i].title);
+        EXPECT_EQ(item->keyEquivalent(), expected[i].key) << i;
+        EXPECT_EQ(item->keyEquivalentModifiers(), expected[i].modifiers) << i;
+    }
+
+    actions[0]->trigger();
+    EXPECT_EQ(captureRequests("area"), 1);
+}
+
+} // namespace
+} // namespace orbel::vistrel
