@@ -7,6 +7,7 @@
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,8 @@ TEST_F(ShortcutRecorderX11Test, ARealKeyPressIsRecorded) {
     fake(XCB_KEY_RELEASE, kControl);
     xcb_flush(other);
     ASSERT_TRUE(test::waitFor([&] { return !recorder->isRecording(); }));
+    // The server is shared with the suites after this one: no key may stay held.
+    EXPECT_TRUE(test::waitFor([] { return QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier; }));
     EXPECT_EQ(recorder->current(), key(25, control | shift));
     EXPECT_EQ(recorder->mainButton()->text(), "⌃⇧9");
 }
