@@ -36,8 +36,10 @@ SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>&
         text->addWidget(m_detail);
     }
     row->addLayout(text, 1);
-    // A title alone sits on the badge's centre line.
-    row->setAlignment(text, Qt::AlignVCenter);
+    // A title alone sits on the badge's centre line. Only then: an aligned layout loses its
+    // height for width, and a wrapping detail would be cut.
+    if (!m_detail)
+        row->setAlignment(text, Qt::AlignVCenter);
 }
 
 } // namespace orbel

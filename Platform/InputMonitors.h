@@ -32,6 +32,17 @@ public:
     };
     // Sees every mouse-button press in this program's windows; the press goes on unchanged.
     virtual Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) = 0;
+    // A press of a mouse button other than the left and right ones, in one of this program's
+    // windows, with the shortcut modifiers held (ModifierFlag::shortcutMask bits only).
+    struct OtherMouseDown {
+        int button = 2;
+        ModifierFlags modifiers = 0;
+    };
+    using LocalOtherMouseMonitor = std::function<Disposition(const OtherMouseDown&)>;
+    // Sees those presses before the window does; the newest monitor is asked first. A swallowed
+    // press reaches no other monitor and no window, and neither does its release.
+    virtual Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) = 0;
+
     // Sees mouse-button presses meant for other programs; the press goes on unchanged. An
     // inactive handle when the desktop does not allow watching them.
     virtual Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) = 0;

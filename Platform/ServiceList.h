@@ -3,6 +3,7 @@
 #include "AccessibilityTree.h"
 #include "AppInfo.h"
 #include "Application.h"
+#include "Dialogs.h"
 #include "FileManager.h"
 #include "FileSystem.h"
 #include "HotKeys.h"
@@ -46,7 +47,7 @@ using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
-                 AccessibilityTree>;
+                 AccessibilityTree, Dialogs>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -19,6 +19,7 @@
 #include "LinuxSystemShortcuts.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
+#include "QtDialogs.h"
 #include "QtInputMonitors.h"
 #include "StderrLog.h"
 #include "TrayStatusItems.h"
@@ -88,6 +89,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxSystemShortcuts>(
             config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
         std::make_shared<AtspiAccessibilityTree>(screens, log),
+        std::make_shared<QtDialogs>(),
     });
 }
 

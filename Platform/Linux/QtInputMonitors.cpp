@@ -3,6 +3,8 @@
 #include "X11ButtonGrabber.h"
 #include "XInputMouseWatcher.h"
 
+#include "../Shared/QtKeyCodes.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -13,6 +15,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
+
+#include <bit>
 
 namespace orbel::platform::linuxbackend {
 
@@ -53,15 +57,39 @@ std::optional<int> productButton(Qt::MouseButton button) {
         return 1;
     case Qt::MiddleButton:
         return 2;
-    case Qt::BackButton:
-        return 3;
-    case Qt::ForwardButton:
-        return 4;
     default:
+        // Qt gives the extra buttons one bit each, from Back (X button 8) upwards, so the bit's
+        // position is the product's number: Back is 3, Forward 4, the next extra button 5.
+        if (button >= Qt::BackButton && button <= Qt::ExtraButton24)
+            return std::countr_zero(quint32(button));
         return std::nullopt;
     }
 }
 } // namespace
+
+Handle QtInputMonitors::addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) {
+    installFilter();
+    return m_otherMouseMonitors.add([monitor = std::move(monitor)](const OtherMouseDown& event) {
+        return monitor(event) == Disposition::swallow;
+    });
+}
+
+bool QtInputMonitors::filterOtherMouse(QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto button = productButton(mouse->button());
+    if (!button || *button < 2)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        return m_swallowedButtons.erase(*button) > 0;
+    if (m_otherMouseMonitors.isEmpty())
+        return false;
+    const OtherMouseDown down{*button,
+                              QtKeyCodes::modifierFlags(mouse->modifiers()) & ModifierFlag::shortcutMask};
+    if (!m_otherMouseMonitors.offer(down))
+        return false;
+    m_swallowedButtons.insert(*button);
+    return true;
+}
 
 Handle QtInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) {
     installFilter();
@@ -128,6 +156,10 @@ bool QtInputMonitors::offerKey(const QKeyEvent& event) {
 }
 
 bool QtInputMonitors::eventFilter(QObject* watched, QEvent* event) {
+    // Seen once, at the window, before any widget inside it.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        qobject_cast<QWindow*>(watched) && filterOtherMouse(event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress && !m_localMouse.isEmpty()) {
         // Seen once, at the window, before any widget inside it.
         if (auto* window = qobject_cast<QWindow*>(watched)) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 class QKeyEvent;
 
@@ -29,6 +30,7 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
 
@@ -55,6 +57,11 @@ private:
     void globalPress(int xButton);
 
     ObserverTable<void(const MouseDown&)> m_localMouse;
+    ClaimChain<OtherMouseDown> m_otherMouseMonitors{ClaimChain<OtherMouseDown>::Order::newestFirst};
+    // Buttons whose press a monitor swallowed: their release goes too.
+    std::set<int> m_swallowedButtons;
+    // True when the press or release of an other button is kept from the window.
+    bool filterOtherMouse(QEvent* event);
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
     std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;

@@ -27,6 +27,22 @@ void SimInputMonitors::pressKey(std::uint16_t keyCode, ModifierFlags modifiers, 
     });
 }
 
+Handle SimInputMonitors::addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) {
+    return m_otherMouseMonitors.add([monitor = std::move(monitor)](const OtherMouseDown& event) {
+        return monitor(event) == Disposition::swallow;
+    });
+}
+
+void SimInputMonitors::pressOtherMouse(int button, ModifierFlags modifiers) {
+    const OtherMouseDown event{button, modifiers};
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), event] {
+        if (alive.expired())
+            return;
+        if (!m_otherMouseMonitors.offer(event))
+            otherMouseReachingApp.push_back(event);
+    });
+}
+
 Handle SimInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) {
     return m_localMouse->add(std::move(monitor));
 }

@@ -23,6 +23,7 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
 
@@ -37,6 +38,10 @@ public:
     // Keys a monitor swallowed, and keys that reached the window below.
     std::vector<KeyEvent> swallowedKeys;
     std::vector<KeyEvent> keysReachingApp;
+    // A button other than the left and right ones goes down in one of our windows; the presses
+    // that got through to the window are kept.
+    void pressOtherMouse(int button, ModifierFlags modifiers = 0);
+    std::vector<OtherMouseDown> otherMouseReachingApp;
     // Button combinations another program holds: grabbing them is refused.
     std::vector<ButtonCombo> buttonsHeldElsewhere;
     // A mouse button goes down, or up, outside our windows, with the modifiers held.
@@ -54,6 +59,7 @@ public:
 private:
     std::shared_ptr<Scheduler> m_scheduler;
     ClaimChain<KeyEvent> m_localKeyMonitors{ClaimChain<KeyEvent>::Order::newestFirst};
+    ClaimChain<OtherMouseDown> m_otherMouseMonitors{ClaimChain<OtherMouseDown>::Order::newestFirst};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<ObserverTable<void(const MouseDown&)>> m_localMouse =
         std::make_shared<ObserverTable<void(const MouseDown&)>>();

@@ -31,6 +31,8 @@ bool SimPermissions::requestScreenCapture() {
 }
 
 bool SimPermissions::openSettingsPane(const QString& url) {
+    if (unopenablePanes.contains(url))
+        return false;
     openedPanes.append(url);
     return true;
 }

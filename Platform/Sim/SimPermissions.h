@@ -33,6 +33,8 @@ public:
     mutable int trustChecks = 0;
     mutable int screenCaptureChecks = 0;
     QStringList openedPanes;
+    // Panes the system cannot open; asking for them answers false.
+    QStringList unopenablePanes;
 
 private:
     void notify();

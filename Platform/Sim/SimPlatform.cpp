@@ -29,13 +29,14 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.systemShortcuts = std::make_shared<SimSystemShortcuts>();
 
     p.accessibilityTree = std::make_shared<SimAccessibilityTree>();
+    p.dialogs = std::make_shared<SimDialogs>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(
-        {p.log,         p.appInfo,      p.scheduler,     p.fileSystem,     p.preferences,   p.loginItem,
-         p.statusItems, p.permissions,  p.application,   p.ownWindows,     p.screens,       p.windows,
-         p.workspace,   p.fileManager,  p.hotKeys,       p.keyboardLayout, p.inputMonitors, p.sound,
-         p.recognition, p.symbolImages, p.screenCapture, p.systemShortcuts, p.accessibilityTree});
+        {p.log,         p.appInfo,      p.scheduler,     p.fileSystem,      p.preferences,   p.loginItem,
+         p.statusItems, p.permissions,  p.application,   p.ownWindows,      p.screens,       p.windows,
+         p.workspace,   p.fileManager,  p.hotKeys,       p.keyboardLayout,  p.inputMonitors, p.sound,
+         p.recognition, p.symbolImages, p.screenCapture, p.systemShortcuts, p.accessibilityTree, p.dialogs});
     return p;
 }
 

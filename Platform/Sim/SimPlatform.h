@@ -3,6 +3,7 @@
 #include "SimAccessibilityTree.h"
 #include "SimAppInfo.h"
 #include "SimApplication.h"
+#include "SimDialogs.h"
 #include "SimFileManager.h"
 #include "SimFileSystem.h"
 #include "SimHotKeys.h"
@@ -56,6 +57,7 @@ struct SimPlatform {
     std::shared_ptr<SimScreenCapture> screenCapture;
     std::shared_ptr<SimSystemShortcuts> systemShortcuts;
     std::shared_ptr<SimAccessibilityTree> accessibilityTree;
+    std::shared_ptr<SimDialogs> dialogs;
 
     static SimPlatform install(const QString& home);
 };

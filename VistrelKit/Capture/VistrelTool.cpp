@@ -8,6 +8,9 @@
 #include "Platform/Services.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/ShortcutCenter.h"
+#include "VistrelKit/SettingsPages/SettingsState.h"
+#include "VistrelKit/SettingsPages/SettingsView.h"
+#include "VistrelKit/Shelves/VaralStore.h"
 #include "VistrelMenu.h"
 
 namespace orbel::vistrel {
@@ -19,12 +22,23 @@ constexpr platform::Duration kTrustSettleDelay{0.5};
 
 VistrelTool::VistrelTool(AppContext& context)
     : m_context(context), m_shortcuts(context.model<ShortcutCenter>()),
-      m_coordinator(std::make_unique<CaptureCoordinator>()) {}
+      m_coordinator(std::make_unique<CaptureCoordinator>()),
+      m_settingsState(std::make_unique<SettingsState>()) {}
 
 VistrelTool::~VistrelTool() = default;
 
 AppSettings& VistrelTool::settings() {
     return m_context.model<AppSettings>();
+}
+
+VaralStore& VistrelTool::varal() {
+    if (!m_varal)
+        m_varal = std::make_unique<VaralStore>(settings());
+    return *m_varal;
+}
+
+bool VistrelTool::isWelcomeDue() const {
+    return m_settingsState->showWelcome();
 }
 
 ToolInfo VistrelTool::info() const {
@@ -64,7 +78,7 @@ void VistrelTool::load() {
     };
     if (!settings().values().hasCompletedOnboarding) {
         settings().set(setting::hasCompletedOnboarding, true);
-        m_welcomeDue = true;
+        m_settingsState->setShowWelcome(true);
     }
 }
 
@@ -112,13 +126,13 @@ void VistrelTool::appendMenuItems(QMenu* menu) {
         m_menu->append(menu);
 }
 
-// Until the tool's own panel block and settings pages are built, they say so.
+// Until the tool's own panel block is built, it says so.
 QWidget* VistrelTool::makeMenuPanel(PanelDismiss) {
     return makeNotAvailablePanel(info());
 }
 
 QWidget* VistrelTool::makeSettingsView() {
-    return makeNotAvailablePage();
+    return new SettingsView(settings(), *m_settingsState, varal(), m_shortcuts);
 }
 
 } // namespace orbel::vistrel

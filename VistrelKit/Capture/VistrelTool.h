@@ -10,7 +10,9 @@ namespace orbel::vistrel {
 
 class AppSettings;
 class CaptureCoordinator;
+class SettingsState;
 class ShortcutCenter;
+class VaralStore;
 class VistrelMenu;
 
 // The screenshot tool as the shell drives it. Its parts are made and wired at its first start
@@ -33,12 +35,14 @@ public:
     void perform(CaptureAction action);
 
     // Whether the settings are to greet the user: set at the first start ever, for this run only.
-    bool isWelcomeDue() const { return m_welcomeDue; }
+    bool isWelcomeDue() const;
 
 private:
     // Made on first use, never when the tool is made: the former application's settings are
     // imported after the tools are made and before any starts.
     AppSettings& settings();
+    // The tool's one varal store, made on first use.
+    VaralStore& varal();
     void load();
     void applyShortcuts();
     void trustChanged();
@@ -49,7 +53,9 @@ private:
     std::unique_ptr<VistrelMenu> m_menu;
     bool m_running = false;
     bool m_didLoad = false;
-    bool m_welcomeDue = false;
+    // The settings' open tab and welcome, kept for the run.
+    std::unique_ptr<SettingsState> m_settingsState;
+    std::unique_ptr<VaralStore> m_varal;
     platform::Handle m_trustObserver;
     platform::Handle m_pendingMonitorRebuild;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

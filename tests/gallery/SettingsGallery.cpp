@@ -11,6 +11,8 @@
 #include "TavrinOrbel/ToolCatalog.h"
 #include "TavrinOrbel/ToolRegistry.h"
 
+#include "tests/gallery/Settle.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,17 +20,7 @@
 #include <QWidget>
 
 using namespace orbel;
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
-
-} // namespace
+using orbel::gallery::settle;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

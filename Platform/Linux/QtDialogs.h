@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../Dialogs.h"
+
+namespace orbel::platform::linuxbackend {
+
+// Qt's own dialogs, the same on every desktop.
+class QtDialogs : public Dialogs {
+public:
+    std::optional<QString> chooseFolder(const FolderRequest& request) override;
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,85 @@
+#include "PagesFixture.h"
+
+#include "OrbelCore/KitLabel.h"
+#include "VistrelKit/SettingsPages/ChoiceCard.h"
+#include "VistrelKit/SettingsPages/GeneralSettings.h"
+#include "VistrelKit/SettingsPages/WelcomeSection.h"
+#include "tests/OrbelCore/KitTestSupport.h"
+
+#include <QLabel>
+
+namespace orbel::vistrel::test {
+namespace {
+
+class WelcomeTest : public PagesFixture {
+protected:
+    GeneralSettings* generalTab() { return show(new GeneralSettings(*settings, *state, varal->directory())); }
+    QString takeOverDetail(GeneralSettings* page) {
+        return page->welcome()->takeOverCard()->detailLabel()->text();
+    }
+};
+
+TEST_F(WelcomeTest, ShowsOnlyWhileDue) {
+    EXPECT_EQ(generalTab()->welcome(), nullptr);
+
+    // The tool's first start may come while the tab is open.
+    GeneralSettings* open = generalTab();
+    state->setShowWelcome(true);
+    ASSERT_NE(open->welcome(), nullptr);
+    EXPECT_EQ(open->welcome()->titleLabel()->text(), "Bem-vindo às Capturas");
+    EXPECT_TRUE(open->welcome()->introLabel()->text().contains("pendurada no <b>varal</b>, na borda"));
+    EXPECT_FALSE(open->welcome()->introLabel()->text().contains("**"));
+    ASSERT_NE(generalTab()->welcome(), nullptr);
+}
+
+TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
+    state->setShowWelcome(true);
+    GeneralSettings* page = generalTab();
+    ChoiceCard* own = page->welcome()->ownCard();
+    ChoiceCard* takeOver = page->welcome()->takeOverCard();
+    EXPECT_EQ(own->titleLabel()->text(), "Atalhos próprios");
+    EXPECT_EQ(own->detailLabel()->text(),
+              "⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela, ⌃⇧6 elemento. Os do macOS continuam funcionando.");
+    EXPECT_EQ(takeOverDetail(page),
+              "O Orbel passa a responder a ⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
+    EXPECT_TRUE(own->isSelected());
+    EXPECT_FALSE(takeOver->isSelected());
+
+    orbel::test::clickCenter(takeOver);
+    EXPECT_TRUE(settings->get(setting::tookOverSystemShortcuts));
+    EXPECT_FALSE(own->isSelected());
+    EXPECT_TRUE(takeOver->isSelected());
+    const int writes = sim.systemShortcuts->writes;
+    orbel::test::clickCenter(takeOver);
+    EXPECT_EQ(sim.systemShortcuts->writes, writes) << "a second click changes nothing";
+
+    // Opened again, the tab names the fixed list: the desktop's own are off now.
+    EXPECT_EQ(takeOverDetail(generalTab()),
+              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+
+    page = generalTab();
+    orbel::test::clickCenter(page->welcome()->ownCard());
+    EXPECT_FALSE(settings->get(setting::tookOverSystemShortcuts));
+    EXPECT_TRUE(page->welcome()->ownCard()->isSelected());
+
+    // A take-over started elsewhere shows here too.
+    settings->takeOverSystemShortcuts();
+    EXPECT_TRUE(page->welcome()->takeOverCard()->isSelected());
+}
+
+TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
+    EXPECT_EQ(WelcomeSection::takeOverList({}), "⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela");
+
+    sim.systemShortcuts->hotKeys.insert("30", hotKey(true, {52, 21, 0x180000}));
+    state->setShowWelcome(true);
+    EXPECT_EQ(takeOverDetail(generalTab()),
+              "O Orbel passa a responder a ⌥⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
+
+    for (const char* id : {"28", "29", "30", "31", "184"})
+        sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    EXPECT_EQ(takeOverDetail(generalTab()),
+              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+}
+
+} // namespace
+} // namespace orbel::vistrel::test
