@@ -1,4 +1,5 @@
 #include "VistrelKit/Recording/VideoWriter.h"
+#include "MovieFixtures.h"
 #include "VistrelKit/Recording/MovieReader.h"
 #include "tests/support/SimTest.h"
 
@@ -10,25 +11,13 @@
 namespace orbel::vistrel {
 namespace {
 
+using test::colourOf;
+using test::filled;
+using test::near;
+
 constexpr QSize kSize(320, 240);
 
-QImage filled(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
-// Far apart in every channel, so each survives compression recognisably.
-QColor colourOf(int index) {
-    return QColor::fromHsv((index * 47) % 360, 255, 255);
-}
-
-bool near(QRgb a, QColor b) {
-    return std::abs(qRed(a) - b.red()) < 40 && std::abs(qGreen(a) - b.green()) < 40 &&
-           std::abs(qBlue(a) - b.blue()) < 40;
-}
-
-class VideoWriterTest : public test::SimTest {
+class VideoWriterTest : public orbel::test::SimTest {
 protected:
     QString moviePath() const { return home() + "/movie.mp4"; }
 
