@@ -37,12 +37,14 @@ MovieReader::MovieReader(const QString& path) {
     }
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
+    m_rgb = av_frame_alloc();
     m_outputSize = size();
 }
 
 MovieReader::~MovieReader() {
     sws_freeContext(m_scaler);
     av_packet_free(&m_packet);
+    av_frame_free(&m_rgb);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     avformat_close_input(&m_format);
@@ -102,21 +104,30 @@ std::optional<DecodedFrame> MovieReader::convert() {
     const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     DecodedFrame decoded;
     decoded.time = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * av_q2d(stream->time_base);
-    decoded.image = QImage(m_outputSize, QImage::Format_RGB32);
     m_scaler = sws_getCachedContext(
         m_scaler, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format),
-        m_outputSize.width(), m_outputSize.height(), AV_PIX_FMT_BGR0, SWS_AREA, nullptr, nullptr, nullptr);
+        m_outputSize.width(), m_outputSize.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return std::nullopt;
-    std::uint8_t* target[] = {decoded.image.bits()};
-    const int stride[] = {static_cast<int>(decoded.image.bytesPerLine())};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, target, stride);
+    // swscale writes whole blocks of pixels, past the end of a row that is not a multiple of
+    // them: it draws into a padded frame, copied into the image after.
+    if (m_rgb->width != m_outputSize.width() || m_rgb->height != m_outputSize.height()) {
+        av_frame_unref(m_rgb);
+        m_rgb->format = AV_PIX_FMT_BGRA;
+        m_rgb->width = m_outputSize.width();
+        m_rgb->height = m_outputSize.height();
+        if (av_frame_get_buffer(m_rgb, 64) < 0)
+            return std::nullopt;
+    }
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, m_rgb->data, m_rgb->linesize);
     av_frame_unref(m_frame);
-    // BGR0 leaves the top byte as it was; RGB32 wants it opaque.
-    for (int y = 0; y < decoded.image.height(); ++y) {
+    decoded.image = QImage(m_outputSize, QImage::Format_RGB32);
+    for (int y = 0; y < m_outputSize.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(m_rgb->data[0] + y * m_rgb->linesize[0]);
         auto* line = reinterpret_cast<QRgb*>(decoded.image.scanLine(y));
-        for (int x = 0; x < decoded.image.width(); ++x)
-            line[x] |= 0xFF000000u;
+        // RGB32 wants the top byte opaque, whatever the file's alpha says.
+        for (int x = 0; x < m_outputSize.width(); ++x)
+            line[x] = source[x] | 0xFF000000u;
     }
     return decoded;
 }

@@ -50,6 +50,7 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
+    AVFrame* m_rgb = nullptr;
     AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
     int m_streamIndex = -1;

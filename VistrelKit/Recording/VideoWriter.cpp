@@ -75,7 +75,8 @@ void VideoWriter::finish(std::function<void(MovieResult)> done) {
     platform::Scheduler& scheduler = platform::service<platform::Scheduler>();
     m_queue->async([self = shared_from_this(), &scheduler, done = std::move(done)]() mutable {
         MovieResult result = self->finishOnQueue();
-        scheduler.post([done = std::move(done), result] { done(result); });
+        // The writer owns this queue's thread, so it is let go on the main thread, never here.
+        scheduler.post([self = std::move(self), done = std::move(done), result] { done(result); });
     });
 }
 
