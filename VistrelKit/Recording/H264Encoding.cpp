@@ -28,8 +28,8 @@ const AVCodec* findH264Encoder() {
 
 void tune(AVCodecContext* codec, const AVCodec* encoder) {
     if (QString::fromLatin1(encoder->name) == "libx264") {
-        // Fast enough to keep up with the screen on one core, with the High profile.
-        av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+        // Keeps up with a 720p screen on half a core, with the High profile.
+        av_opt_set(codec->priv_data, "preset", "superfast", 0);
         av_opt_set(codec->priv_data, "profile", "high", 0);
     }
 }
