@@ -25,8 +25,7 @@ constexpr char kPaletteFilters[] =
 GifEncoding::GifEncoding(const QString& path, QSize size, int framesPerSecond)
     : m_size(size), m_framesPerSecond(framesPerSecond) {
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_GIF);
-    const QByteArray file = QFile::encodeName(path);
-    if (!encoder || avformat_alloc_output_context2(&m_format, nullptr, "gif", file.constData()) < 0) {
+    if (!encoder || !m_file.prepare(path, "gif")) {
         m_error = "o formato GIF não está disponível";
         return;
     }
@@ -45,13 +44,9 @@ GifEncoding::GifEncoding(const QString& path, QSize size, int framesPerSecond)
         release();
         return;
     }
-    m_stream = avformat_new_stream(m_format, nullptr);
-    m_stream->time_base = m_codec->time_base;
-    avcodec_parameters_from_context(m_stream->codecpar, m_codec);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "loop", "0", 0);
-    if (avio_open(&m_format->pb, file.constData(), AVIO_FLAG_WRITE) < 0 ||
-        avformat_write_header(m_format, &options) < 0) {
+    if (!m_file.open(m_codec) || !m_file.writeHeader(&options)) {
         av_dict_free(&options);
         m_error = "não foi possível criar o arquivo GIF";
         release();
@@ -61,7 +56,6 @@ GifEncoding::GifEncoding(const QString& path, QSize size, int framesPerSecond)
     av_dict_free(&options);
     m_input = av_frame_alloc();
     m_filtered = av_frame_alloc();
-    m_packet = av_packet_alloc();
 }
 
 GifEncoding::~GifEncoding() {
@@ -121,54 +115,31 @@ bool GifEncoding::pullFrames() {
         m_filtered->pict_type = AV_PICTURE_TYPE_NONE;
         const int sent = avcodec_send_frame(m_codec, m_filtered);
         av_frame_unref(m_filtered);
-        if (sent < 0 || !writePackets())
-            return false;
-    }
-}
-
-bool GifEncoding::writePackets() {
-    for (;;) {
-        const int received = avcodec_receive_packet(m_codec, m_packet);
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-            return true;
-        if (received < 0)
-            return false;
         // Each frame is shown for one frame time; the last one too.
-        m_packet->duration = 1;
-        av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
-        m_packet->stream_index = m_stream->index;
-        if (av_interleaved_write_frame(m_format, m_packet) < 0)
-            m_writeFailed = true;
+        if (sent < 0 || !m_file.writePackets(m_codec, 1))
+            return false;
     }
 }
 
 bool GifEncoding::complete() {
-    if (!isOpen())
+    if (!isOpen() || !m_codec)
         return false;
     const bool flushed = av_buffersrc_add_frame(m_source, nullptr) >= 0 && pullFrames();
     avcodec_send_frame(m_codec, nullptr);
-    const bool drained = writePackets();
-    const bool trailer = av_write_trailer(m_format) >= 0;
-    const bool written = m_format->pb->error == 0 && avio_closep(&m_format->pb) >= 0;
+    const bool drained = m_file.writePackets(m_codec, 1);
+    const bool completed = m_file.complete();
     release();
-    return flushed && drained && trailer && written && !m_writeFailed;
+    return flushed && drained && completed;
 }
 
 void GifEncoding::release() {
-    av_packet_free(&m_packet);
     av_frame_free(&m_filtered);
     av_frame_free(&m_input);
     avcodec_free_context(&m_codec);
     avfilter_graph_free(&m_graph);
     m_source = nullptr;
     m_sink = nullptr;
-    if (m_format) {
-        if (m_format->pb)
-            avio_closep(&m_format->pb);
-        avformat_free_context(m_format);
-        m_format = nullptr;
-    }
-    m_stream = nullptr;
+    m_file.close();
 }
 
 } // namespace orbel::vistrel

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "EncodedFile.h"
+
 #include <QSize>
 #include <QString>
 
 struct AVCodecContext;
 struct AVFilterContext;
 struct AVFilterGraph;
-struct AVFormatContext;
 struct AVFrame;
-struct AVPacket;
-struct AVStream;
 
 class QImage;
 
@@ -36,7 +35,6 @@ public:
 private:
     bool openFilters();
     bool pullFrames();
-    bool writePackets();
     void release();
 
     QSize m_size;
@@ -45,14 +43,11 @@ private:
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
-    AVFormatContext* m_format = nullptr;
+    EncodedFile m_file;
     AVCodecContext* m_codec = nullptr;
-    AVStream* m_stream = nullptr;
     AVFrame* m_input = nullptr;
     AVFrame* m_filtered = nullptr;
-    AVPacket* m_packet = nullptr;
     long long m_next = 0;
-    bool m_writeFailed = false;
 };
 
 } // namespace orbel::vistrel

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "EncodedFile.h"
+
 #include <QSize>
 #include <QString>
 
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
-struct AVPacket;
-struct AVStream;
 struct SwsContext;
 
 class QImage;
@@ -38,22 +37,18 @@ public:
     void abandon();
 
 private:
-    bool drainPackets();
     void release();
 
-    QString m_path;
     QSize m_size;
     QString m_error;
-    AVFormatContext* m_format = nullptr;
+    EncodedFile m_file;
     AVCodecContext* m_codec = nullptr;
-    AVStream* m_stream = nullptr;
     AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
-    // In milliseconds, the codec's time base.
+    // In milliseconds, the codec's time base: without it the last frame would end where it
+    // begins, and players skip it.
     long m_frameDuration = 33;
     bool m_headerWritten = false;
-    bool m_writeFailed = false;
 };
 
 } // namespace orbel::vistrel

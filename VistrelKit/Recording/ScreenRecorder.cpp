@@ -55,7 +55,10 @@ ScreenRecorder::ScreenRecorder(RecorderOutlets outlets, MovieWriterFactory makeW
     : m_outlets(std::move(outlets)), m_makeWriter(makeWriter ? std::move(makeWriter) : &VideoWriter::create) {
 }
 
-ScreenRecorder::~ScreenRecorder() = default;
+ScreenRecorder::~ScreenRecorder() {
+    // A recording outlives its recorder only as far as saving it: what was recorded is kept.
+    stop(false);
+}
 
 QSize ScreenRecorder::pixelSize(const QSizeF& points, double scale) {
     return QSize(evenSide(points.width(), scale), evenSide(points.height(), scale));

@@ -47,7 +47,9 @@ public:
     // while a recording runs or starts: never two streams at once.
     void start(const QString& displayId, const QRectF& rect, RecordingFormat format, bool showsCursor,
                const QString& folder);
-    // Ends the recording, keeping it or throwing it away; while starting, the start is called off.
+    // Ends the recording, keeping it or throwing it away; while starting, the start is called off
+    // (so a record action that finds the recorder starting stops it rather than opening another
+    // selection).
     void stop(bool discard);
 
     // The movie's size for a rectangle of points at a pixel scale: even sides of at least 2.

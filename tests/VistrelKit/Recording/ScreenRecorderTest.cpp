@@ -262,6 +262,14 @@ TEST_F(ScreenRecorderTest, aFolderThatCannotBeMadeKeepsTheMovieAndSaysSo) {
     EXPECT_EQ(movieLeftovers().size(), 1);
 }
 
+TEST_F(ScreenRecorderTest, aRecorderThatGoesAwayKeepsItsRecording) {
+    SimFrameStream& stream = start();
+    pushFrames(stream, 3);
+    recorder.reset();
+    sim.scheduler->drain();
+    EXPECT_EQ(savedFiles(), QStringList{baseName() + ".mp4"});
+}
+
 TEST_F(ScreenRecorderTest, theFrameAndBarShowWhileRecordingAndStopFromTheBar) {
     start(RecordingFormat::mp4, QRectF(100, 200, 400, 300));
     ASSERT_NE(recorder->hud(), nullptr);
