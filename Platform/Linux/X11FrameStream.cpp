@@ -2,6 +2,8 @@
 
 #include "X11ScreenGrabber.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -24,6 +26,31 @@ QRect scaled(const QRect& rect, double scale) {
                  static_cast<int>(std::lround(rect.width() * scale)),
                  static_cast<int>(std::lround(rect.height() * scale)));
 }
+
+// Calls back when any top-level widget shows, moves, resizes or hides.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                m_changed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 xcb_window_t rootOf(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -53,8 +80,8 @@ bool X11FrameStream::start() {
         return false;
     }
     noteOwnWindows();
-    QObject::connect(&m_ownWindowsTimer, &QTimer::timeout, [this] { noteOwnWindows(); });
-    m_ownWindowsTimer.start(static_cast<int>(std::lround(m_interval * 1000)));
+    m_ownWindowsWatcher = std::make_unique<WindowWatcher>([this] { noteOwnWindows(); });
+    QCoreApplication::instance()->installEventFilter(m_ownWindowsWatcher.get());
     m_thread = std::thread([this, connection] {
         run(connection);
         xcb_disconnect(connection);
@@ -90,6 +117,11 @@ void X11FrameStream::noteOwnWindows() {
     m_ownRegion = region;
 }
 
+QRegion X11FrameStream::ownRegion() {
+    std::lock_guard lock(m_mutex);
+    return m_ownRegion;
+}
+
 void X11FrameStream::run(xcb_connection_t* connection) {
     X11ScreenGrabber grabber(connection, rootOf(connection), true);
     const QRect area = m_geometry.area.intersected(rootArea(connection));
@@ -106,10 +138,12 @@ void X11FrameStream::run(xcb_connection_t* connection) {
             std::unique_lock lock(m_mutex);
             if (m_wake.wait_until(lock, due, [this] { return m_stopping; }))
                 return;
-            own = m_ownRegion.intersected(area);
+            own = m_ownRegion;
         }
         const Clock::time_point takenAt = Clock::now();
         std::optional<QImage> grabbed = area.isEmpty() ? std::nullopt : grabber.grab(area);
+        // A window of ours that showed during the grab may be in it.
+        own = own.united(ownRegion()).intersected(area);
         if (grabbed) {
             QImage frame;
             if (exact) {

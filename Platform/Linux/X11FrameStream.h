@@ -6,8 +6,8 @@
 
 #include <QRect>
 
+#include <QObject>
 #include <QRegion>
-#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -46,6 +46,7 @@ private:
     void run(xcb_connection_t* connection);
     // Main thread: where our showing windows are, in root pixels.
     void noteOwnWindows();
+    QRegion ownRegion();
 
     Geometry m_geometry;
     double m_interval;
@@ -59,7 +60,8 @@ private:
     bool m_stopping = false;
     QRegion m_ownRegion;
 
-    QTimer m_ownWindowsTimer;
+    // Watches our windows' show, move, resize and hide events.
+    std::unique_ptr<QObject> m_ownWindowsWatcher;
     std::thread m_thread;
 };
 

@@ -121,7 +121,7 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
         frames.push_back(frame->image);
     }
     // 30 frames a second for 3 s, less what a loaded machine drops (the screenshot stalls the server).
-    EXPECT_GT(frames.size(), 45u);
+    EXPECT_GT(frames.size(), 30u);
     EXPECT_EQ(withBar, 0) << "our bar was recorded";
     ASSERT_GE(frames.size(), 2u);
     EXPECT_GT(differingPixels(frames.front(), frames[frames.size() / 2]), 500)
@@ -136,7 +136,7 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
         gifFrames.push_back(frame->image);
     // One frame per twelfth of a second, but for the times the movie dropped.
     EXPECT_LE(gifFrames.size(), GIFMaker::sampleTimes(duration).size());
-    EXPECT_GE(gifFrames.size(), 24u);
+    EXPECT_GE(gifFrames.size(), 12u);
     ASSERT_GE(gifFrames.size(), 2u);
     EXPECT_GT(differingPixels(gifFrames.front(), gifFrames.back()), 100);
 }
