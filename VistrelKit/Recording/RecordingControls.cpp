@@ -50,7 +50,8 @@ RecordingControls::RecordingControls(QDateTime startedAt, std::function<void()> 
     m_elapsed->setFont(timeFont);
     row->addWidget(m_elapsed, 0, Qt::AlignVCenter);
 
-    auto* stopButton = new QPushButton(SymbolIcons::icon("stop.fill"), "Parar");
+    auto* stopButton =
+        new QPushButton(QIcon(SymbolIcons::pixmap("stop.fill", 12, Qt::white, devicePixelRatioF())), "Parar");
     QFont buttonFont = stopButton->font();
     buttonFont.setPointSizeF(12);
     buttonFont.setWeight(QFont::DemiBold);
