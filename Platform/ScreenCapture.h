@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -98,6 +101,39 @@ struct WindowStillOptions {
     bool includeDecorations = false;
 };
 
+// One picture of a live stream and when it was taken (monotonic seconds, the Scheduler's uptime).
+struct StreamFrame {
+    // RGB32 (BGRA in memory), the stream's pixel size.
+    QImage image;
+    double time = 0;
+};
+
+struct StreamOptions {
+    QString displayId;
+    // Display-local points: origin at the display's top-left corner, y down.
+    QRectF rect;
+    // The frames' size; the area is read at the display's pixel scale from the rectangle's
+    // top-left corner.
+    QSize pixelSize;
+    double framesPerSecond = 30;
+    // Draws the pointer's cursor where it is.
+    bool showsCursor = true;
+    // Frames handed to the queue and not yet taken; a frame beyond that many is dropped.
+    int queueDepth = 6;
+};
+
+// A running stream of frames. Our own windows are never in it.
+class FrameStream {
+public:
+    virtual ~FrameStream() = default;
+    // No frame is handed over once it returns; it may wait for a grab in progress.
+    virtual void stop() = 0;
+    // Frames that missed their time or found the queue full.
+    virtual int droppedFrames() const = 0;
+};
+
+class SerialQueue;
+
 // Still pictures of the screens. Whether capturing is allowed at all is the Permissions
 // service's screen-capture grant; a capture without it fails with `notPermitted`.
 class ScreenCapture {
@@ -108,6 +144,11 @@ public:
     virtual Captured<ShareableContent> shareableContent() = 0;
     // Every display at one moment, in Screens order, without any window of ours.
     virtual Captured<FrozenScreens> freeze(const FreezeOptions& options) = 0;
+    // Starts grabbing an area of one display at a steady pace, off the main thread; each frame
+    // runs `sink` on `queue`, in order.
+    virtual Captured<std::shared_ptr<FrameStream>>
+    startStream(const StreamOptions& options, std::shared_ptr<SerialQueue> queue,
+                std::function<void(const StreamFrame&)> sink) = 0;
 
     // One window as it was frozen: cut from the still of the display showing most of it and
     // kept to that display. A window that was not listed at the freeze is `windowGone`.

@@ -2,11 +2,13 @@
 
 #include "../CaptureImages.h"
 #include "X11Connection.h"
+#include "X11FrameStream.h"
 #include "X11WindowList.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -165,6 +167,32 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
         capture::drawCursor(frozen.displays, {cursor->image, cursor->hotspot, m_screens->fromQt(pointer)});
     }
     return Captured<FrozenScreens>::success(std::move(frozen));
+}
+
+Captured<std::shared_ptr<FrameStream>>
+LinuxScreenCapture::startStream(const StreamOptions& options, std::shared_ptr<SerialQueue> queue,
+                                std::function<void(const StreamFrame&)> sink) {
+    using Result = Captured<std::shared_ptr<FrameStream>>;
+    if (!available())
+        return Result::failed(CaptureFailure::noDisplay, kNoDisplay);
+    const std::vector<CaptureDisplay> displays = capture::displaysOf(*m_screens);
+    const auto display = std::find_if(displays.begin(), displays.end(),
+                                      [&](const CaptureDisplay& d) { return d.id == options.displayId; });
+    if (display == displays.end() || options.pixelSize.isEmpty())
+        return Result::failed(CaptureFailure::noDisplay, kNoDisplay);
+    const double scale = desktopScale(displays);
+    const QPointF origin = QPointF(m_screens->toQt(display->frame).topLeft()) + options.rect.topLeft();
+    X11FrameStream::Geometry geometry;
+    geometry.area = QRect(QPoint(static_cast<int>(std::lround(origin.x() * scale)),
+                                 static_cast<int>(std::lround(origin.y() * scale))),
+                          options.pixelSize);
+    geometry.pixelSize = options.pixelSize;
+    geometry.scale = scale;
+    auto stream =
+        std::make_shared<X11FrameStream>(geometry, options, m_ownWindows, std::move(queue), std::move(sink));
+    if (!stream->start())
+        return Result::failed(CaptureFailure::failed, "Não foi possível ler a imagem da tela.");
+    return Result::success(stream);
 }
 
 } // namespace orbel::platform::linuxbackend

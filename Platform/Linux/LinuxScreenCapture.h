@@ -29,6 +29,9 @@ public:
 
     Captured<ShareableContent> shareableContent() override;
     Captured<FrozenScreens> freeze(const FreezeOptions& options) override;
+    Captured<std::shared_ptr<FrameStream>> startStream(const StreamOptions& options,
+                                                       std::shared_ptr<SerialQueue> queue,
+                                                       std::function<void(const StreamFrame&)> sink) override;
 
     // Whether the last grab went through shared memory.
     bool sharedMemoryInUse() const { return m_grabber && m_grabber->sharedMemoryInUse(); }

@@ -39,6 +39,8 @@ const QHash<QString, QString>& symbolMap() {
         {"checkmark", "check-lg"},
         {"exclamationmark", "exclamation-lg"},
         {"checkmark.circle.fill", "check-circle-fill"},
+        {"stop.fill", "stop-fill"},
+        {"hourglass", "hourglass-split"},
         {"plus", "plus-lg"},
         {"keyboard", "keyboard"},
         {"display", "display"},

@@ -2,6 +2,7 @@
 
 #include "../CaptureImages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbel::platform::sim {
@@ -59,6 +60,26 @@ Captured<FrozenScreens> SimScreenCapture::freeze(const FreezeOptions& options) {
         capture::drawCursor(frozen.displays, {cursorImage, cursorHotspot, m_screens->pointerLocation()});
     frozen.windows = content->windows;
     return Captured<FrozenScreens>::success(std::move(frozen));
+}
+
+Captured<std::shared_ptr<FrameStream>>
+SimScreenCapture::startStream(const StreamOptions& options, std::shared_ptr<SerialQueue> queue,
+                              std::function<void(const StreamFrame&)> sink) {
+    if (auto refused = refusal<std::shared_ptr<FrameStream>>())
+        return *refused;
+    const auto displays = capture::displaysOf(*m_screens);
+    if (std::none_of(displays.begin(), displays.end(),
+                     [&](const CaptureDisplay& display) { return display.id == options.displayId; }))
+        return Captured<std::shared_ptr<FrameStream>>::failed(CaptureFailure::noDisplay,
+                                                              "Nenhuma tela disponível para capturar.");
+    auto stream = std::make_shared<SimFrameStream>(options, std::move(queue), std::move(sink));
+    streams.push_back(stream);
+    return Captured<std::shared_ptr<FrameStream>>::success(stream);
+}
+
+int SimScreenCapture::runningStreams() const {
+    return static_cast<int>(
+        std::count_if(streams.begin(), streams.end(), [](const auto& stream) { return stream->running(); }));
 }
 
 } // namespace orbel::platform::sim

@@ -3,6 +3,7 @@
 #include "../AppInfo.h"
 #include "../Permissions.h"
 #include "../ScreenCapture.h"
+#include "SimFrameStream.h"
 #include "SimScreens.h"
 #include "SimWindows.h"
 
@@ -23,6 +24,9 @@ public:
 
     Captured<ShareableContent> shareableContent() override;
     Captured<FrozenScreens> freeze(const FreezeOptions& options) override;
+    Captured<std::shared_ptr<FrameStream>> startStream(const StreamOptions& options,
+                                                       std::shared_ptr<SerialQueue> queue,
+                                                       std::function<void(const StreamFrame&)> sink) override;
 
     // Display id → its picture, sized to the display's frame at its pixel scale.
     std::map<QString, QImage> images;
@@ -33,6 +37,9 @@ public:
     // The next content query or freeze fails with this, once.
     std::optional<std::pair<CaptureFailure, QString>> nextFailure;
     int freezes = 0;
+    // Every stream started, oldest first.
+    std::vector<std::shared_ptr<SimFrameStream>> streams;
+    int runningStreams() const;
 
 private:
     template <typename T> std::optional<Captured<T>> refusal();

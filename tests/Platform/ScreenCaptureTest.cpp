@@ -238,5 +238,35 @@ TEST_F(CursorTest, ACursorOnTheBorderIsDrawnOnBothDisplays) {
     EXPECT_EQ(frozen.displays[1].image.pixel(1, 420), fill());
 }
 
+TEST_F(ScreenCaptureTest, AStreamKeepsAtMostItsQueueDepthWaitingAndNothingAfterItStops) {
+    platform::StreamOptions options;
+    options.displayId = "2";
+    options.pixelSize = QSize(64, 36);
+    options.queueDepth = 6;
+    std::vector<double> taken;
+    auto started = sim.screenCapture->startStream(
+        options, sim.scheduler->serialQueue("frames"),
+        [&](const platform::StreamFrame& frame) { taken.push_back(frame.time); });
+    ASSERT_TRUE(started);
+    auto& stream = *sim.screenCapture->streams.back();
+    for (int i = 0; i < 8; ++i)
+        stream.pushFilled(Qt::red, i);
+    EXPECT_EQ(stream.droppedFrames(), 2);
+    sim.scheduler->drain();
+    EXPECT_EQ(taken, (std::vector<double>{0, 1, 2, 3, 4, 5}));
+
+    EXPECT_TRUE(stream.pushFilled(Qt::red, 10));
+    (*started)->stop();
+    EXPECT_FALSE(stream.pushFilled(Qt::red, 11));
+    sim.scheduler->drain();
+    // What was handed over before the stop still arrives.
+    EXPECT_EQ(taken.back(), 10);
+    EXPECT_EQ(sim.screenCapture->runningStreams(), 0);
+
+    options.displayId = "9";
+    EXPECT_EQ(sim.screenCapture->startStream(options, sim.scheduler->serialQueue("frames"), {}).failure,
+              CaptureFailure::noDisplay);
+}
+
 } // namespace
 } // namespace orbel

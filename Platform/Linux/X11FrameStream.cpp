@@ -1,0 +1,186 @@
+#include "X11FrameStream.h"
+
+#include "X11ScreenGrabber.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <chrono>
+#include <cmath>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(Clock::time_point time) {
+    // The same monotonic clock as the Scheduler's uptime.
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+QRect scaled(const QRect& rect, double scale) {
+    return QRect(static_cast<int>(std::lround(rect.x() * scale)),
+                 static_cast<int>(std::lround(rect.y() * scale)),
+                 static_cast<int>(std::lround(rect.width() * scale)),
+                 static_cast<int>(std::lround(rect.height() * scale)));
+}
+
+// Calls back when any top-level widget shows, moves, resizes or hides.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                m_changed();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+xcb_window_t rootOf(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+QRect rootArea(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+} // namespace
+
+X11FrameStream::X11FrameStream(Geometry geometry, const StreamOptions& options,
+                               std::shared_ptr<OwnWindows> ownWindows, std::shared_ptr<SerialQueue> queue,
+                               std::function<void(const StreamFrame&)> sink)
+    : m_geometry(geometry), m_interval(1.0 / (options.framesPerSecond > 0 ? options.framesPerSecond : 30)),
+      m_showsCursor(options.showsCursor), m_ownWindows(std::move(ownWindows)),
+      m_handOff(std::move(queue), std::move(sink), options.queueDepth) {}
+
+X11FrameStream::~X11FrameStream() {
+    stop();
+}
+
+bool X11FrameStream::start() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    noteOwnWindows();
+    m_ownWindowsWatcher = std::make_unique<WindowWatcher>([this] { noteOwnWindows(); });
+    QCoreApplication::instance()->installEventFilter(m_ownWindowsWatcher.get());
+    m_thread = std::thread([this, connection] {
+        run(connection);
+        xcb_disconnect(connection);
+    });
+    return true;
+}
+
+void X11FrameStream::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_handOff.close();
+}
+
+void X11FrameStream::noteOwnWindows() {
+    QRegion region;
+    for (const OwnWindow& window : m_ownWindows->windows()) {
+        if (!window.visible || !window.widget)
+            continue;
+        const QWidget* widget = window.widget;
+        if (widget->mask().isEmpty()) {
+            region += scaled(widget->frameGeometry(), m_geometry.scale);
+        } else {
+            for (const QRect& part : widget->mask())
+                region += scaled(part.translated(widget->geometry().topLeft()), m_geometry.scale);
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_ownRegion = region;
+}
+
+QRegion X11FrameStream::ownRegion() {
+    std::lock_guard lock(m_mutex);
+    return m_ownRegion;
+}
+
+void X11FrameStream::run(xcb_connection_t* connection) {
+    X11ScreenGrabber grabber(connection, rootOf(connection), true);
+    const QRect area = m_geometry.area.intersected(rootArea(connection));
+    const QPoint offset = area.topLeft() - m_geometry.area.topLeft();
+    const bool exact = area.size() == m_geometry.pixelSize;
+    const auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_interval));
+    // The picture without the cursor, whose pixels fill in where our windows cover the area.
+    QImage clean;
+    Clock::time_point due = Clock::now();
+    for (;;) {
+        QRegion own;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_until(lock, due, [this] { return m_stopping; }))
+                return;
+            own = m_ownRegion;
+        }
+        const Clock::time_point takenAt = Clock::now();
+        std::optional<QImage> grabbed = area.isEmpty() ? std::nullopt : grabber.grab(area);
+        // A window of ours that showed during the grab may be in it.
+        own = own.united(ownRegion()).intersected(area);
+        if (grabbed) {
+            QImage frame;
+            if (exact) {
+                frame = std::move(*grabbed);
+            } else {
+                frame = QImage(m_geometry.pixelSize, QImage::Format_RGB32);
+                frame.fill(Qt::black);
+                QPainter(&frame).drawImage(offset, *grabbed);
+            }
+            if (!own.isEmpty() && clean.size() == frame.size()) {
+                QPainter painter(&frame);
+                for (const QRect& part : own) {
+                    const QRect local = part.translated(-m_geometry.area.topLeft());
+                    painter.drawImage(local, clean, local);
+                }
+            }
+            clean = frame;
+            if (m_showsCursor) {
+                if (auto cursor = grabber.cursor()) {
+                    QPainter painter(&frame);
+                    painter.drawImage(cursor->position - cursor->hotspot - m_geometry.area.topLeft(),
+                                      cursor->image);
+                }
+            }
+            m_handOff.deliver(StreamFrame{std::move(frame), secondsOf(takenAt)});
+        } else {
+            ++m_late;
+        }
+        due += interval;
+        const Clock::time_point now = Clock::now();
+        if (due < now) {
+            // Slots that passed while grabbing are skipped, not caught up in a burst.
+            const auto missed = (now - due) / interval + 1;
+            m_late += static_cast<int>(missed);
+            due += missed * interval;
+        }
+    }
+}
+
+} // namespace orbel::platform::linuxbackend

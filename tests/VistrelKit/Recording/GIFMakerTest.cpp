@@ -1,0 +1,106 @@
+#include "VistrelKit/Recording/GIFMaker.h"
+#include "MovieFixtures.h"
+#include "VistrelKit/Recording/MovieReader.h"
+
+#include <QFile>
+
+#include <set>
+
+namespace orbel::vistrel {
+namespace {
+
+using test::colourOf;
+using test::filled;
+using test::near;
+
+TEST(GIFMakerSampling, takesTwelveFramesASecondAndAtLeastOne) {
+    struct Case {
+        double duration;
+        std::size_t count;
+        double last;
+    };
+    for (const Case& c :
+         {Case{0.05, 1, 0.0}, Case{0.1, 1, 0.0}, Case{1.0, 12, 11 / 12.0}, Case{2.5, 30, 29 / 12.0}}) {
+        const std::vector<double> times = GIFMaker::sampleTimes(c.duration);
+        ASSERT_EQ(times.size(), c.count) << c.duration;
+        EXPECT_DOUBLE_EQ(times.front(), 0.0);
+        EXPECT_DOUBLE_EQ(times.back(), c.last) << c.duration;
+        EXPECT_LE(times.back(), c.duration);
+    }
+}
+
+TEST(GIFMakerSampling, fitsInsideNineHundredSixtyPixels) {
+    EXPECT_EQ(GIFMaker::fittedSize(QSize(1920, 1080)), QSize(960, 540));
+    EXPECT_EQ(GIFMaker::fittedSize(QSize(600, 1200)), QSize(480, 960));
+    EXPECT_EQ(GIFMaker::fittedSize(QSize(400, 300)), QSize(400, 300));
+}
+
+class GIFMakerTest : public orbel::test::SimTest {
+protected:
+    QString movie() const { return home() + "/movie.mp4"; }
+    QString gif() const { return home() + "/movie.gif"; }
+};
+
+TEST_F(GIFMakerTest, framesComeFromEveryTwelfthOfASecondAndLoopForever) {
+    // 24 frames a second for one second: the frame at i/12 s is frame 2i.
+    ASSERT_EQ(test::writeMovie(*sim.scheduler, movie(), QSize(1280, 720), 24, 24,
+                               [](int k) { return filled(QSize(1280, 720), colourOf(k)); })
+                  .status,
+              MovieResult::Status::written);
+    const platform::Result made = GIFMaker::make(movie(), gif());
+    ASSERT_TRUE(made) << made.message.toStdString();
+
+    MovieReader reader(gif());
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.codecName(), "gif");
+    EXPECT_EQ(reader.size(), QSize(960, 540));
+    int index = 0;
+    while (auto frame = reader.next()) {
+        // GIF delays are whole hundredths: 8 or 9 of them, never drifting from i/12.
+        EXPECT_NEAR(frame->time, index / 12.0, 0.006) << "frame " << index;
+        EXPECT_TRUE(near(frame->image.pixel(480, 270), colourOf(2 * index))) << "frame " << index;
+        ++index;
+    }
+    EXPECT_EQ(index, 12);
+
+    QFile file(gif());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The application extension that makes it loop, with a count of 0: for ever.
+    EXPECT_TRUE(file.readAll().contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 16)));
+}
+
+TEST_F(GIFMakerTest, aSmoothGradientKeepsItsShades) {
+    ASSERT_EQ(test::writeMovie(*sim.scheduler, movie(), QSize(512, 64), 6, 24,
+                               [](int) {
+                                   QImage image(512, 64, QImage::Format_RGB32);
+                                   for (int x = 0; x < 512; ++x)
+                                       for (int y = 0; y < 64; ++y)
+                                           image.setPixel(x, y, qRgb(x / 2, 40, 255 - x / 2));
+                                   return image;
+                               })
+                  .status,
+              MovieResult::Status::written);
+    ASSERT_TRUE(GIFMaker::make(movie(), gif()));
+    MovieReader reader(gif());
+    auto frame = reader.next();
+    ASSERT_TRUE(frame);
+    std::set<int> reds;
+    for (int x = 0; x < 512; ++x)
+        reds.insert(qRed(frame->image.pixel(x, 32)));
+    // A fixed web palette has six levels per channel; a palette of the frame's own colours many more.
+    EXPECT_GT(reds.size(), 60u);
+}
+
+TEST_F(GIFMakerTest, aMovieThatCannotBeReadLeavesNoGif) {
+    QFile broken(movie());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a movie");
+    broken.close();
+    const platform::Result made = GIFMaker::make(movie(), gif());
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(made.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(gif()));
+}
+
+} // namespace
+} // namespace orbel::vistrel
