@@ -27,17 +27,20 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
     p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
     p.systemShortcuts = std::make_shared<SimSystemShortcuts>();
-
     p.accessibilityTree = std::make_shared<SimAccessibilityTree>();
     p.dialogs = std::make_shared<SimDialogs>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
-    installServices(
-        {p.log,         p.appInfo,      p.scheduler,     p.fileSystem,      p.preferences,   p.loginItem,
-         p.statusItems, p.permissions,  p.application,   p.ownWindows,      p.screens,       p.windows,
-         p.workspace,   p.fileManager,  p.hotKeys,       p.keyboardLayout,  p.inputMonitors, p.sound,
-         p.recognition, p.symbolImages, p.screenCapture, p.systemShortcuts, p.accessibilityTree, p.dialogs});
+    installServices(p.services());
     return p;
+}
+
+// In the order of AllServices.
+ServiceSet SimPlatform::services() const {
+    return {log,         appInfo,      scheduler,     fileSystem,      preferences,       loginItem,
+            statusItems, permissions,  application,   ownWindows,      screens,           windows,
+            workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
+            recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs};
 }
 
 } // namespace orbel::platform::sim

@@ -24,6 +24,7 @@
 #include "SimWindows.h"
 #include "SimWorkspace.h"
 
+#include "../ServiceList.h"
 #include "../Shared/BootstrapSymbolImages.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ struct SimPlatform {
     std::shared_ptr<SimDialogs> dialogs;
 
     static SimPlatform install(const QString& home);
+    // Every service above, as a backend hands them to the registry.
+    ServiceSet services() const;
 };
 
 } // namespace orbel::platform::sim
