@@ -10,6 +10,7 @@
 #include "SpacesKit/SpacesInfo.h"
 #include "VistrelKit/Settings/VistrelInfo.h"
 #include "clipboard-history/AmbrixInfo.h"
+#include "clipboard-history/AmbrixTool.h"
 #include "window-snapping/WindowsInfo.h"
 
 namespace orbel {
@@ -23,9 +24,15 @@ ToolFactory pending(ToolInfo (*toolInfo)()) {
 
 std::vector<ToolFactory> toolFactories() {
     return {
-        pending(vistrel::toolInfo),      pending(ambrix::toolInfo),  pending(spaces::toolInfo),
-        pending(awake::toolInfo),        pending(halvex::toolInfo),  pending(newfile::toolInfo),
-        pending(colorpicker::toolInfo),  pending(browser::toolInfo), pending(windows::toolInfo),
+        pending(vistrel::toolInfo),
+        [](AppContext& context) { return std::make_shared<ambrix::AmbrixTool>(context); },
+        pending(spaces::toolInfo),
+        pending(awake::toolInfo),
+        pending(halvex::toolInfo),
+        pending(newfile::toolInfo),
+        pending(colorpicker::toolInfo),
+        pending(browser::toolInfo),
+        pending(windows::toolInfo),
         pending(presentation::toolInfo),
     };
 }

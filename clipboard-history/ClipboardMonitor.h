@@ -32,9 +32,13 @@ public:
     // The change our own write left; that change is not recorded.
     void setOwnChangeCount(long long count) { m_ownChangeCount = count; }
     long long ownChangeCount() const { return m_ownChangeCount; }
+    // The change the last poll saw.
+    long long lastChangeCount() const { return m_lastChangeCount; }
+
+    // The timer's action: records the clipboard's latest change, if it is someone else's.
+    void poll();
 
 private:
-    void poll();
     void record(const platform::PasteboardContents& contents,
                 const std::optional<platform::RunningApplication>& frontmost);
     void addImage(CaptureDraft draft);
