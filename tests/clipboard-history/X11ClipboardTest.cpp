@@ -105,7 +105,7 @@ TEST_F(X11ClipboardTest, TextCopiedByXclipIsRecordedAndWritten) {
 
 TEST_F(X11ClipboardTest, ALargeImageCopiedByAnotherProgramArrivesWhole) {
     // Noise does not compress: megabytes, more than one request carries, so it comes in pieces.
-    QImage image(1200, 900, QImage::Format_RGB32);
+    QImage image(2000, 1500, QImage::Format_RGB32);
     auto* random = QRandomGenerator::global();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
@@ -114,11 +114,12 @@ TEST_F(X11ClipboardTest, ALargeImageCopiedByAnotherProgramArrivesWhole) {
     }
     const QString path = home() + "/noise.png";
     ASSERT_TRUE(image.save(path));
-    ASSERT_GT(QFileInfo(path).size(), 2 << 20);
+    // xclip sends in pieces what is over a quarter of the largest request (16 MiB on Xvfb).
+    ASSERT_GT(QFileInfo(path).size(), 4 << 20);
     own("xclip", {"-selection", "clipboard", "-quiet", "-t", "image/png", "-i", path});
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.kind == ClipKind::image; }));
     const ClipItem& item = store->items()[0];
-    EXPECT_EQ(item.menuTitle(), QString::fromUtf8("Imagem 1200 × 900"));
+    EXPECT_EQ(item.menuTitle(), QString::fromUtf8("Imagem 2000 × 1500"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(store->payload(item.id)->items[0].value("public.png"), file.readAll());
@@ -128,9 +129,13 @@ TEST_F(X11ClipboardTest, ALargeImageCopiedByAnotherProgramArrivesWhole) {
 TEST_F(X11ClipboardTest, APasswordManagersCopyIsNotRecorded) {
     const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
     own(owner, {"text/plain=s3nh4-secreta", "x-kde-passwordManagerHint=secret"});
-    ASSERT_TRUE(owners.back()->waitForReadyRead(5000));
-    ASSERT_TRUE(polledLatestChange());
-    // Reads are answered in order: once the next copy is recorded, the secret's was judged.
+    // Once we have read the marker, the copy is judged; reads are answered in order, so when
+    // the next copy is recorded, the secret's turn has passed.
+    QByteArray served;
+    ASSERT_TRUE(test::waitFor([&] {
+        served += owners.back()->readAllStandardOutput();
+        return served.contains("served x-kde-passwordManagerHint");
+    }));
     own(owner, {"text/plain=depois"});
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "depois"; }));
     EXPECT_EQ(store->items().size(), 1);
