@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "LoginItem.h"
 #include "OwnWindows.h"
+#include "Pasteboard.h"
 #include "Permissions.h"
 #include "Preferences.h"
 #include "Recognition.h"
@@ -23,6 +24,7 @@
 #include "StatusItems.h"
 #include "SymbolImages.h"
 #include "SystemShortcuts.h"
+#include "SyntheticInput.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -47,7 +49,8 @@ using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
-                 AccessibilityTree, Dialogs>;
+                 AccessibilityTree, Dialogs,
+                 Pasteboard, SyntheticInput>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

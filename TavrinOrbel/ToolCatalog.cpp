@@ -11,6 +11,7 @@
 #include "SpacesKit/SpacesInfo.h"
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "clipboard-history/AmbrixInfo.h"
+#include "clipboard-history/AmbrixTool.h"
 #include "window-snapping/WindowsInfo.h"
 
 namespace orbel {
@@ -25,7 +26,7 @@ ToolFactory pending(ToolInfo (*toolInfo)()) {
 std::vector<ToolFactory> toolFactories() {
     return {
         [](AppContext& context) { return std::make_shared<vistrel::VistrelTool>(context); },
-        pending(ambrix::toolInfo),
+        [](AppContext& context) { return std::make_shared<ambrix::AmbrixTool>(context); },
         pending(spaces::toolInfo),
         pending(awake::toolInfo),
         pending(halvex::toolInfo),

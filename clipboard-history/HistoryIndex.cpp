@@ -183,7 +183,9 @@ Decoded decode(const QByteArray& bytes) {
         decoded.wellFormed = false;
         return decoded;
     }
-    for (const QJsonValue& value : document.array()) {
+    const QJsonArray records = document.array();
+    decoded.items.reserve(records.size());
+    for (const QJsonValue& value : records) {
         if (auto item = itemOf(value))
             decoded.items.append(std::move(*item));
         else

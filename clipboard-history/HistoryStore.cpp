@@ -86,10 +86,16 @@ void HistoryStore::load() {
         decoded = HistoryIndex::decode(*bytes);
     const bool damaged = indexExists && (!bytes || !decoded.wellFormed);
 
+    // One listing answers both which entries have their payload and which files are orphans.
+    const std::optional<QStringList> names = m_files.list(payloadDirectory());
+    const QSet<QString> present = names ? QSet<QString>(names->begin(), names->end()) : QSet<QString>();
     QList<ClipItem> loaded;
-    for (const ClipItem& item : decoded.items) {
-        if (m_files.exists(payloadPath(item.id)))
-            loaded.append(item);
+    loaded.reserve(decoded.items.size());
+    for (ClipItem& item : decoded.items) {
+        const bool hasPayload =
+            names ? present.contains(idText(item.id) + ".plist") : m_files.exists(payloadPath(item.id));
+        if (hasPayload)
+            loaded.append(std::move(item));
     }
     sortItems(loaded);
     commit(std::move(loaded));
@@ -100,7 +106,8 @@ void HistoryStore::load() {
         setIndexAside();
         save();
     }
-    removeOrphanedFiles(damaged ? std::optional(bytes.value_or(QByteArray())) : std::nullopt);
+    if (names)
+        removeOrphanedFiles(*names, damaged ? std::optional(bytes.value_or(QByteArray())) : std::nullopt);
     trim();
 }
 
@@ -114,17 +121,15 @@ void HistoryStore::setIndexAside() {
 // Payloads hold what the user copied, secrets included, so none outlives its entry. When the
 // index was damaged, files it still names are spared for a rescue; an index that could not be
 // read at all spares everything.
-void HistoryStore::removeOrphanedFiles(const std::optional<QByteArray>& setAsideIndex) {
+void HistoryStore::removeOrphanedFiles(const QStringList& names,
+                                       const std::optional<QByteArray>& setAsideIndex) {
     if (setAsideIndex && setAsideIndex->isEmpty())
-        return;
-    const auto names = m_files.list(payloadDirectory());
-    if (!names)
         return;
     QSet<QString> live;
     for (const ClipItem& item : m_items)
         live.insert(idText(item.id));
     QStringList orphans;
-    for (const QString& name : *names) {
+    for (const QString& name : names) {
         const QString idPart = name.left(kIdTextLength).toUpper();
         if (QUuid::fromString(idPart).isNull() || live.contains(idPart))
             continue;
@@ -177,6 +182,10 @@ void HistoryStore::add(const Capture& capture) {
 
 void HistoryStore::trim() {
     const int limit = std::max(1, m_maxItems());
+    const auto unpinnedCount =
+        std::count_if(m_items.begin(), m_items.end(), [](const ClipItem& item) { return !item.pinned; });
+    if (unpinnedCount <= limit)
+        return;
     QList<ClipItem> kept;
     QList<ClipItem> removed;
     int unpinned = 0;

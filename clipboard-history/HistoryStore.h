@@ -62,7 +62,8 @@ private:
     void removeFiles(const QList<ClipItem>& items);
     qsizetype indexOf(const QUuid& id) const;
     void setIndexAside();
-    void removeOrphanedFiles(const std::optional<QByteArray>& setAsideIndex);
+    void removeOrphanedFiles(const QStringList& payloadFolder,
+                             const std::optional<QByteArray>& setAsideIndex);
 
     QString m_directory;
     std::function<int()> m_maxItems;

@@ -10,6 +10,7 @@
 #include "LinuxFileManager.h"
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
+#include "LinuxPasteboard.h"
 #include "LinuxPreferences.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
@@ -17,6 +18,7 @@
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
 #include "LinuxSystemShortcuts.h"
+#include "LinuxSyntheticInput.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
 #include "QtDialogs.h"
@@ -90,6 +92,8 @@ void installLinuxPlatform() {
             config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
         std::make_shared<AtspiAccessibilityTree>(screens, log),
         std::make_shared<QtDialogs>(),
+        std::make_shared<LinuxPasteboard>(scheduler, log),
+        std::make_shared<LinuxSyntheticInput>(log),
     });
 }
 

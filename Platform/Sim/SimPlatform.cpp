@@ -29,6 +29,8 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.systemShortcuts = std::make_shared<SimSystemShortcuts>();
     p.accessibilityTree = std::make_shared<SimAccessibilityTree>();
     p.dialogs = std::make_shared<SimDialogs>();
+    p.pasteboard = std::make_shared<SimPasteboard>(p.scheduler);
+    p.syntheticInput = std::make_shared<SimSyntheticInput>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -40,7 +42,8 @@ ServiceSet SimPlatform::services() const {
     return {log,         appInfo,      scheduler,     fileSystem,      preferences,       loginItem,
             statusItems, permissions,  application,   ownWindows,      screens,           windows,
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
-            recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs};
+            recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
+            pasteboard,  syntheticInput};
 }
 
 } // namespace orbel::platform::sim

@@ -12,6 +12,7 @@
 #include "SimLog.h"
 #include "SimLoginItem.h"
 #include "SimOwnWindows.h"
+#include "SimPasteboard.h"
 #include "SimPermissions.h"
 #include "SimPreferences.h"
 #include "SimRecognition.h"
@@ -19,6 +20,7 @@
 #include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimSound.h"
+#include "SimSyntheticInput.h"
 #include "SimStatusItems.h"
 #include "SimSystemShortcuts.h"
 #include "SimWindows.h"
@@ -59,6 +61,8 @@ struct SimPlatform {
     std::shared_ptr<SimSystemShortcuts> systemShortcuts;
     std::shared_ptr<SimAccessibilityTree> accessibilityTree;
     std::shared_ptr<SimDialogs> dialogs;
+    std::shared_ptr<SimPasteboard> pasteboard;
+    std::shared_ptr<SimSyntheticInput> syntheticInput;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

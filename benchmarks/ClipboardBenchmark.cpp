@@ -1,0 +1,147 @@
+// The clipboard history's costs: the poll every 0.35 s while nothing is copied, and loading a
+// history of 10,000 entries at launch.
+#include "clipboard-history/AppSettings.h"
+#include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/ContentHash.h"
+#include "clipboard-history/HistoryIndex.h"
+#include "clipboard-history/HistoryStore.h"
+
+#include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Preferences.h"
+#include "Platform/Services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Every allocation of the process is counted, so the idle poll can show it makes none.
+std::atomic<long long> g_allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using namespace orbel::ambrix;
+
+void BM_IdlePoll(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    orbel::platform::linuxbackend::installLinuxPlatform();
+    {
+        AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
+        HistoryStore store(home.filePath("Ambrix"), [] { return 50; });
+        ClipboardMonitor monitor(store, settings);
+        monitor.poll();
+        const long long before = g_allocations;
+        long long polls = 0;
+        for (auto _ : state) {
+            monitor.poll();
+            ++polls;
+        }
+        state.counters["allocations per poll"] =
+            double(g_allocations - before) / double(std::max(1LL, polls));
+    }
+    orbel::platform::Services::clear();
+}
+BENCHMARK(BM_IdlePoll)->Unit(benchmark::kNanosecond);
+
+// Mixed entries as a long-used history holds them: short and long texts, links, images, files.
+ClipItem entry(int i, const QDateTime& base) {
+    ClipItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = base.addSecs(-i);
+    item.lastUsedAt = item.createdAt;
+    item.pinned = i % 97 == 0;
+    switch (i % 5) {
+    case 0:
+        item.kind = ClipKind::text;
+        item.text = QString(i % 500 == 0 ? 200000 : 120, QChar('a' + i % 26));
+        break;
+    case 1:
+        item.kind = ClipKind::link;
+        item.text = QString("https://example.com/page/%1").arg(i);
+        break;
+    case 2:
+        item.kind = ClipKind::image;
+        item.imageWidth = 1920;
+        item.imageHeight = 1080;
+        break;
+    case 3:
+        item.kind = ClipKind::file;
+        item.filePaths = QStringList{QString("/home/ana/Documentos/relatorio-%1.pdf").arg(i)};
+        item.text = QString("relatorio-%1.pdf").arg(i);
+        break;
+    default:
+        item.kind = ClipKind::color;
+        item.text = "#1E90FF";
+    }
+    item.sourceBundleID = "org.gnome.TextEditor";
+    item.sourceAppName = "Editor de Texto";
+    item.contentHash = contentHash(QByteArray::number(i));
+    item.byteSize = 120;
+    return item;
+}
+
+void BM_LoadTenThousandEntries(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    orbel::platform::linuxbackend::installLinuxPlatform();
+    const QString folder = home.filePath("Ambrix");
+    QDir().mkpath(folder + "/Items");
+    QList<ClipItem> items;
+    const QDateTime base = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 10000; ++i) {
+        items << entry(i, base);
+        QFile payload(folder + "/Items/" + idText(items.last().id) + ".plist");
+        payload.open(QIODevice::WriteOnly);
+    }
+    QFile index(folder + "/history.json");
+    index.open(QIODevice::WriteOnly);
+    index.write(HistoryIndex::encode(items));
+    index.close();
+    for (auto _ : state) {
+        HistoryStore store(folder, [] { return 10000; });
+        store.load();
+        benchmark::DoNotOptimize(store.items().size());
+        if (store.items().size() != 10000)
+            state.SkipWithError("not every entry loaded");
+    }
+    orbel::platform::Services::clear();
+}
+BENCHMARK(BM_LoadTenThousandEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Another program on the X server: owns the clipboard with the given MIME types until it is ended.
+// Usage: clipboard-owner <type>=<text> ...
+// Prints "ready" once it owns the clipboard and "served <type>" each time a reader takes a type.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstdio>
+
+namespace {
+
+class ServedMimeData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override {
+        std::printf("served %s\n", qPrintable(type));
+        std::fflush(stdout);
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    auto* mime = new ServedMimeData;
+    for (const QString& argument : app.arguments().mid(1)) {
+        const qsizetype split = argument.indexOf('=');
+        mime->setData(argument.left(split), argument.mid(split + 1).toUtf8());
+    }
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,210 @@
+#include "Platform/Linux/LinuxPasteboard.h"
+#include "Platform/Linux/LinuxScheduler.h"
+#include "Platform/Linux/LinuxSyntheticInput.h"
+#include "Platform/Linux/X11Connection.h"
+#include "Platform/Linux/X11SelectionReader.h"
+#include "Platform/Services.h"
+#include "clipboard-history/AppSettings.h"
+#include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/HistoryStore.h"
+#include "clipboard-history/PasteService.h"
+#include "tests/support/SimTest.h"
+#include "tests/support/WaitFor.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace orbel::ambrix {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real clipboard of the test's X server, with the real clock and worker threads; the
+// copies come from other programs (xclip, a small Qt owner) and are read back from outside.
+class X11ClipboardTest : public test::SimTest {
+protected:
+    void SetUp() override {
+        test::SimTest::SetUp();
+        ASSERT_NE(platform::linuxbackend::X11Connection::current(), nullptr)
+            << "these tests need the xcb platform";
+        scheduler = std::make_shared<platform::linuxbackend::LinuxScheduler>();
+        platform::Services::set<platform::Scheduler>(scheduler);
+        pasteboard = std::make_shared<platform::linuxbackend::LinuxPasteboard>(scheduler, sim.log);
+        platform::Services::set<platform::Pasteboard>(pasteboard);
+        settings = std::make_unique<AppSettings>(context());
+        store = std::make_unique<HistoryStore>(home() + "/Ambrix", [] { return 50; });
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor->start();
+    }
+    void TearDown() override {
+        for (QProcess* process : owners) {
+            process->kill();
+            process->waitForFinished();
+            delete process;
+        }
+        monitor.reset();
+        store.reset();
+        settings.reset();
+        pasteboard.reset();
+        test::SimTest::TearDown();
+    }
+
+    // Starts another program that owns the clipboard; it is ended by the fixture.
+    void own(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+        auto* process = new QProcess;
+        owners << process;
+        process->start(program, arguments);
+        ASSERT_TRUE(process->waitForStarted()) << program.toStdString();
+        if (!input.isNull()) {
+            process->write(input);
+            process->closeWriteChannel();
+        }
+    }
+    // Runs a command while our event loop goes on serving the clipboard; its output.
+    QByteArray run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        const bool done = test::waitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        EXPECT_TRUE(done) << program.toStdString() << " did not end";
+        return process.readAllStandardOutput();
+    }
+    bool recorded(const std::function<bool(const ClipItem&)>& match) {
+        return test::waitFor([&] { return std::any_of(store->items().begin(), store->items().end(), match); },
+                             10000);
+    }
+    // The clipboard has changed since the start and the monitor has seen the latest change.
+    bool polledLatestChange() {
+        return test::waitFor([&] {
+            return pasteboard->changeCount() > 0 && monitor->lastChangeCount() == pasteboard->changeCount();
+        });
+    }
+    QByteArray indexOnDisk() {
+        test::waitFor([&] { return QFile::exists(store->indexPath()); });
+        QFile file(store->indexPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::shared_ptr<platform::linuxbackend::LinuxScheduler> scheduler;
+    std::shared_ptr<platform::linuxbackend::LinuxPasteboard> pasteboard;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<HistoryStore> store;
+    std::unique_ptr<ClipboardMonitor> monitor;
+    QList<QProcess*> owners;
+};
+
+TEST_F(X11ClipboardTest, TextCopiedByXclipIsRecordedAndWritten) {
+    own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "olá do xclip");
+    ASSERT_TRUE(
+        recorded([](const ClipItem& item) { return item.text == QString::fromUtf8("olá do xclip"); }));
+    EXPECT_TRUE(test::waitFor([&] { return indexOnDisk().contains("olá do xclip"); }));
+}
+
+TEST_F(X11ClipboardTest, ALargeImageCopiedByAnotherProgramArrivesWhole) {
+    // Noise does not compress: megabytes, more than one request carries, so it comes in pieces.
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random->generate();
+    }
+    const QString path = home() + "/noise.png";
+    ASSERT_TRUE(image.save(path));
+    // xclip sends in pieces what is over a quarter of the largest request (16 MiB on Xvfb).
+    ASSERT_GT(QFileInfo(path).size(), 4 << 20);
+    own("xclip", {"-selection", "clipboard", "-quiet", "-t", "image/png", "-i", path});
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.kind == ClipKind::image; }));
+    const ClipItem& item = store->items()[0];
+    EXPECT_EQ(item.menuTitle(), QString::fromUtf8("Imagem 2000 × 1500"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store->payload(item.id)->items[0].value("public.png"), file.readAll());
+    EXPECT_TRUE(indexOnDisk().contains("\"kind\":\"image\""));
+}
+
+TEST_F(X11ClipboardTest, APasswordManagersCopyIsNotRecorded) {
+    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
+    own(owner, {"text/plain=s3nh4-secreta", "x-kde-passwordManagerHint=secret"});
+    // Once we have read the marker, the copy is judged; reads are answered in order, so when
+    // the next copy is recorded, the secret's turn has passed.
+    QByteArray served;
+    ASSERT_TRUE(test::waitFor([&] {
+        served += owners.back()->readAllStandardOutput();
+        return served.contains("served x-kde-passwordManagerHint");
+    }));
+    own(owner, {"text/plain=depois"});
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "depois"; }));
+    EXPECT_EQ(store->items().size(), 1);
+    EXPECT_FALSE(indexOnDisk().contains("s3nh4"));
+}
+
+TEST_F(X11ClipboardTest, OurOwnWritesAreOfferedToOthersAndNotRecorded) {
+    own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "primeiro");
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeiro"; }));
+    PasteService paste(*store, *monitor, *settings, context().toast());
+    ASSERT_TRUE(paste.write(store->items()[0], false, true));
+
+    const QList<QByteArray> targets =
+        run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).split('\n');
+    EXPECT_TRUE(targets.contains("UTF8_STRING"));
+    EXPECT_TRUE(targets.contains("text/plain;charset=utf-8"));
+    EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "primeiro");
+    EXPECT_EQ(run("xclip", {"-o", "-selection", "primary"}), "primeiro") << "for terminals";
+    ASSERT_TRUE(polledLatestChange());
+    EXPECT_EQ(store->items().size(), 1);
+    EXPECT_EQ(pasteboard->changeCount(), monitor->ownChangeCount()) << "our own change is counted once";
+}
+
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
+    // A client that takes the clipboard and then reads no requests at all.
+    xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(silent), 0);
+    const xcb_window_t window = xcb_generate_id(silent);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent)).data;
+    xcb_create_window(silent, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    auto* atom = xcb_intern_atom_reply(silent, xcb_intern_atom(silent, 0, 9, "CLIPBOARD"), nullptr);
+    xcb_set_selection_owner(silent, window, atom->atom, XCB_CURRENT_TIME);
+    std::free(atom);
+    std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+
+    platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.patience = 200ms});
+    EXPECT_TRUE(reader.read([](const QString&) { return true; }).isEmpty());
+
+    bool answered = false;
+    pasteboard->read([&](const platform::PasteboardContents& contents) {
+        answered = true;
+        EXPECT_TRUE(contents.items.isEmpty());
+    });
+    EXPECT_FALSE(answered) << "the main thread does not wait for the owner";
+    EXPECT_TRUE(test::waitFor([&] { return answered; }, 5000));
+    xcb_disconnect(silent);
+}
+
+TEST_F(X11ClipboardTest, ThePasteChordReachesOnlyTheWindowThatIsActive) {
+    platform::linuxbackend::LinuxSyntheticInput input(sim.log);
+    QLineEdit field;
+    field.setWindowTitle("destino");
+    field.show();
+    const platform::InputTarget target{quint64(field.winId()), QCoreApplication::applicationPid(), "test"};
+    ASSERT_TRUE(input.activate(target));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto active = input.activeWindow();
+        return active && active->window == target.window && field.hasFocus();
+    }));
+    pasteboard->write({platform::PasteboardItem::text("colado")});
+
+    EXPECT_EQ(input.post(platform::Chord::paste, platform::InputTarget{target.window + 1, 0, {}}),
+              platform::ChordResult::targetNotActive);
+    EXPECT_EQ(input.post(platform::Chord::paste, target), platform::ChordResult::sent);
+    EXPECT_TRUE(test::waitFor([&] { return field.text() == "colado"; })) << field.text().toStdString();
+}
+
+} // namespace
+} // namespace orbel::ambrix
