@@ -248,6 +248,20 @@ QList<SensitiveFinding> SensitiveDetector::findings(const std::vector<TextObserv
     return found;
 }
 
+// Pixelation can leave a short run of digits or a key readable, so numbers that identify a
+// person or a card, and secrets, get a solid bar.
+RedactStyle SensitiveDetector::suggestedStyle(Kind kind) {
+    switch (kind) {
+    case Kind::card:
+    case Kind::cpf:
+    case Kind::cnpj:
+    case Kind::secret:
+        return RedactStyle::solid;
+    default:
+        return RedactStyle::pixelate;
+    }
+}
+
 QList<Annotation> SensitiveDetector::suggestions(const QList<SensitiveFinding>& findings,
                                                  const QList<Annotation>& existing) {
     QList<Annotation> suggested;
@@ -263,7 +277,7 @@ QList<Annotation> SensitiveDetector::suggestions(const QList<SensitiveFinding>& 
         redaction.filled = false;
         redaction.text.clear();
         redaction.number = 0;
-        redaction.redactStyle = RedactStyle::pixelate;
+        redaction.redactStyle = suggestedStyle(finding.kind);
         redaction.suggested = true;
         suggested.append(redaction);
     }

@@ -37,6 +37,10 @@ public:
     static QList<SensitiveFinding> findings(const std::vector<platform::TextObservation>& lines,
                                             const QSizeF& pointSize);
 
+    // The redaction style suggested for a kind of finding: solid for card, CPF and CNPJ numbers
+    // and secrets, pixelated for the rest.
+    static RedactStyle suggestedStyle(SensitiveFinding::Kind kind);
+
     // One new redaction, marked as suggested, for every finding that no redaction among
     // `existing` already covers; in the order of the findings.
     static QList<Annotation> suggestions(const QList<SensitiveFinding>& findings,

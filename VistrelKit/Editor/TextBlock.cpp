@@ -27,13 +27,19 @@ QString family() {
 
 } // namespace
 
+QFont TextBlock::font(int pixelSize, QFont::Weight weight) {
+    QFont font(family());
+    font.setPixelSize(std::max(1, pixelSize));
+    font.setWeight(weight);
+    font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 TextBlock::TextBlock(const QString& text, double pointSize, QFont::Weight weight)
-    : m_font(family()), m_lines(text.split(QLatin1Char('\n'))) {
+    : m_lines(text.split(QLatin1Char('\n'))) {
     const double size = std::isfinite(pointSize) ? std::clamp(pointSize, 1.0, 4096.0) : 1.0;
-    m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * kReference))));
-    m_font.setWeight(weight);
-    m_font.setKerning(true);
-    m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_font = font(static_cast<int>(std::lround(size * kReference)), weight);
 
     const QFontMetricsF metrics(m_font);
     m_ascent = metrics.ascent() / kReference;

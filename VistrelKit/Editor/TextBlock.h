@@ -18,6 +18,10 @@ public:
     // The system font of `pointSize` points at `weight`, in its rounded design when the system has one.
     TextBlock(const QString& text, double pointSize, QFont::Weight weight);
 
+    // The font text blocks draw with, at `pixelSize` pixels: for an editor that lays its own
+    // text over a drawn block.
+    static QFont font(int pixelSize, QFont::Weight weight);
+
     // The natural size in points, not rounded.
     QSizeF size() const { return m_size; }
     // The glyph outlines with the block's top-left corner at `topLeft`, in points.

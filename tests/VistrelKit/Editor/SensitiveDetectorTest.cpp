@@ -281,7 +281,7 @@ TEST_F(SensitiveDetectorTest, SuggestionsSkipFindingsAnExistingRedactionCovers) 
         EXPECT_FALSE(a.filled);
         EXPECT_TRUE(a.text.isEmpty());
         EXPECT_EQ(a.number, 0);
-        EXPECT_EQ(a.redactStyle, RedactStyle::pixelate);
+        EXPECT_EQ(a.redactStyle, RedactStyle::pixelate) << "a phone number and IP addresses";
         EXPECT_TRUE(a.suggested);
         EXPECT_FALSE(a.id.isNull());
     }
@@ -291,6 +291,23 @@ TEST_F(SensitiveDetectorTest, SuggestionsSkipFindingsAnExistingRedactionCovers) 
     // What it suggests covers what it was made for.
     for (const SensitiveFinding& f : findings)
         EXPECT_TRUE(f.isCovered(existing + suggested));
+}
+
+TEST_F(SensitiveDetectorTest, SuggestionsHideNumbersAndSecretsUnderASolidBar) {
+    // A pixelated short number can often still be read; e-mail, phone and IP stay pixelated.
+    const std::pair<Kind, RedactStyle> cases[] = {
+        {Kind::card, RedactStyle::solid},     {Kind::cpf, RedactStyle::solid},
+        {Kind::cnpj, RedactStyle::solid},     {Kind::secret, RedactStyle::solid},
+        {Kind::email, RedactStyle::pixelate}, {Kind::phone, RedactStyle::pixelate},
+        {Kind::ip, RedactStyle::pixelate},
+    };
+    for (const auto& [kind, style] : cases) {
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        const QList<Annotation> suggested =
+            SensitiveDetector::suggestions({finding(kind, QRectF(10, 10, 80, 12))}, {});
+        ASSERT_EQ(suggested.size(), 1);
+        EXPECT_EQ(suggested[0].redactStyle, style);
+    }
 }
 
 TEST_F(SensitiveDetectorTest, SummaryCountsEachKindMostFrequentFirst) {
