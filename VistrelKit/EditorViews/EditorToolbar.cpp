@@ -1,6 +1,8 @@
 #include "EditorToolbar.h"
 
 #include "ColorDot.h"
+#include "AnnotationTextView.h"
+#include "EditorCanvas.h"
 #include "ColorPanelBridge.h"
 #include "OtherColorButton.h"
 #include "SegmentedPicker.h"
@@ -150,8 +152,13 @@ std::optional<AnnotationKind> EditorToolbar::contextKind() const {
 }
 
 void EditorToolbar::undoOrRedo(bool undo) {
-    // The canvas ends typing and fits itself to an undone crop or frame.
-    if (undo)
+    // The canvas ends typing first and fits itself to an undone crop or frame.
+    EditorCanvas* canvas = m_model.canvas();
+    if (canvas && undo)
+        canvas->undo();
+    else if (canvas)
+        canvas->redo();
+    else if (undo)
         m_model.undo();
     else
         m_model.redo();

@@ -1,5 +1,6 @@
 #include "EditorView.h"
 
+#include "CanvasScrollArea.h"
 #include "CropBar.h"
 #include "EditorBottomBar.h"
 #include "EditorToolbar.h"
@@ -27,9 +28,10 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-EditorView::EditorView(EditorModel& model, ColorPanelBridge& colorPanel, EditorCommands commands,
+EditorView::EditorView(std::shared_ptr<EditorModel> sharedModel, ColorPanelBridge& colorPanel, EditorCommands commands,
                        QWidget* parent)
-    : QWidget(parent), m_model(model) {
+    : QWidget(parent), m_model(*sharedModel) {
+    EditorModel& model = *sharedModel;
     setMinimumSize(kViewMinimumWidth, kViewMinimumHeight);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -44,8 +46,8 @@ EditorView::EditorView(EditorModel& model, ColorPanelBridge& colorPanel, EditorC
     auto* canvasArea = new QWidget(this);
     auto* stack = new QGridLayout(canvasArea);
     stack->setContentsMargins(0, 0, 0, 0);
-    auto* canvasSlot = new QWidget(canvasArea);
-    stack->addWidget(canvasSlot, 0, 0);
+    m_canvasArea = new CanvasScrollArea(std::move(sharedModel), canvasArea);
+    stack->addWidget(m_canvasArea, 0, 0);
     // Only as large as the bars it holds, so the canvas keeps the clicks around them.
     auto* floating = new QWidget(canvasArea);
     auto* bars = new QVBoxLayout(floating);

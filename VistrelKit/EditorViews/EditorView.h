@@ -7,6 +7,7 @@
 
 namespace orbel::vistrel {
 
+class CanvasScrollArea;
 class ColorPanelBridge;
 class CropBar;
 class EditorBottomBar;
@@ -19,10 +20,11 @@ class MessageBanner;
 class EditorView : public QWidget {
     Q_OBJECT
 public:
-    EditorView(EditorModel& model, ColorPanelBridge& colorPanel, EditorCommands commands,
+    EditorView(std::shared_ptr<EditorModel> model, ColorPanelBridge& colorPanel, EditorCommands commands,
                QWidget* parent = nullptr);
 
     EditorToolbar* toolbar() const { return m_toolbar; }
+    CanvasScrollArea* canvasArea() const { return m_canvasArea; }
     CropBar* cropBar() const { return m_cropBar; }
     MessageBanner* banner() const { return m_banner; }
     EditorBottomBar* bottomBar() const { return m_bottomBar; }
@@ -32,6 +34,7 @@ private:
 
     EditorModel& m_model;
     EditorToolbar* m_toolbar;
+    CanvasScrollArea* m_canvasArea;
     CropBar* m_cropBar;
     MessageBanner* m_banner;
     EditorBottomBar* m_bottomBar;

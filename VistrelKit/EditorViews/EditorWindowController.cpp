@@ -1,6 +1,8 @@
 #include "EditorWindowController.h"
 
 #include "ColorPanelBridge.h"
+#include "AnnotationTextView.h"
+#include "EditorCanvas.h"
 #include "EditorView.h"
 
 #include "OrbelCore/AppContext.h"
@@ -102,7 +104,7 @@ void EditorWindow::changeEvent(QEvent* event) {
 EditorWindowController::EditorWindowController(AppContext& context, std::shared_ptr<CaptureItem> item,
                                                AppSettings& settings, QObject* parent)
     : QObject(parent), m_context(context), m_initialDocument(item->document()),
-      m_model(std::make_unique<EditorModel>(std::move(item), settings)),
+      m_model(std::make_shared<EditorModel>(std::move(item), settings)),
       m_window(std::make_unique<EditorWindow>(*this)) {
     m_window->setWindowTitle(subtitle().isEmpty() ? kEditorTitle
                                                   : kEditorTitle + QStringLiteral(" — ") + subtitle());
@@ -130,7 +132,7 @@ EditorWindowController::EditorWindowController(AppContext& context, std::shared_
                     weak->onCopyText(weak->m_model->item());
             },
     };
-    m_view = new EditorView(*m_model, context.model<ColorPanelBridge>(), std::move(commands), m_window.get());
+    m_view = new EditorView(m_model, context.model<ColorPanelBridge>(), std::move(commands), m_window.get());
     layout->addWidget(m_view);
 
     platform::WindowTraits traits;
@@ -174,7 +176,8 @@ void EditorWindowController::placeWindow() {
 }
 
 void EditorWindowController::endTextEditing() {
-    (void)0;
+    if (EditorCanvas* canvas = m_model->canvas())
+        canvas->endTextEditing();
 }
 
 void EditorWindowController::copy() {
@@ -196,15 +199,18 @@ void EditorWindowController::saveAs() {
 }
 
 void EditorWindowController::zoomIn() {
-    (void)0;
+    if (EditorCanvas* canvas = m_model->canvas())
+        canvas->setMagnification(canvas->magnification() * kZoomInFactor);
 }
 
 void EditorWindowController::zoomOut() {
-    (void)0;
+    if (EditorCanvas* canvas = m_model->canvas())
+        canvas->setMagnification(canvas->magnification() * kZoomOutFactor);
 }
 
 void EditorWindowController::zoomToFit() {
-    (void)0;
+    if (EditorCanvas* canvas = m_model->canvas())
+        canvas->zoomToFit();
 }
 
 void EditorWindowController::windowDidResignKey() {

@@ -91,7 +91,7 @@ private:
     AppContext& m_context;
     // Taken before the model, which keeps the capture.
     EditDocument m_initialDocument;
-    std::unique_ptr<EditorModel> m_model;
+    std::shared_ptr<EditorModel> m_model;
     std::unique_ptr<EditorWindow> m_window;
     EditorView* m_view = nullptr;
 };

@@ -27,7 +27,9 @@ class EditorViewTest : public EditorModelTest {
 protected:
     EditorView& makeView(int width = 400, int height = 300, double pixelScale = 1) {
         open(width, height, pixelScale);
-        view = std::make_unique<EditorView>(*model, context().model<ColorPanelBridge>(), EditorCommands{});
+        // The fixture owns the model; the view, which goes first, only borrows it.
+        std::shared_ptr<EditorModel> borrowed(model.get(), [](EditorModel*) {});
+        view = std::make_unique<EditorView>(borrowed, context().model<ColorPanelBridge>(), EditorCommands{});
         view->resize(1100, 700);
         view->show();
         return *view;
