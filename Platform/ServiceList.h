@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "LoginItem.h"
 #include "OwnWindows.h"
+#include "Pasteboard.h"
 #include "Permissions.h"
 #include "Preferences.h"
 #include "Recognition.h"
@@ -20,6 +21,7 @@
 #include "Sound.h"
 #include "StatusItems.h"
 #include "SymbolImages.h"
+#include "SyntheticInput.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -43,7 +45,7 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, Pasteboard, SyntheticInput>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

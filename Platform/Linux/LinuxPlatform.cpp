@@ -9,12 +9,14 @@
 #include "LinuxFileManager.h"
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
+#include "LinuxPasteboard.h"
 #include "LinuxPreferences.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
+#include "LinuxSyntheticInput.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
 #include "QtInputMonitors.h"
@@ -78,6 +80,8 @@ void installLinuxPlatform() {
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
+        std::make_shared<LinuxPasteboard>(scheduler, log),
+        std::make_shared<LinuxSyntheticInput>(log),
     });
 }
 

@@ -26,6 +26,8 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.sound = std::make_shared<SimSound>();
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
     p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
+    p.pasteboard = std::make_shared<SimPasteboard>(p.scheduler);
+    p.syntheticInput = std::make_shared<SimSyntheticInput>();
 
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
@@ -33,7 +35,7 @@ SimPlatform SimPlatform::install(const QString& home) {
                      p.loginItem,     p.statusItems, p.permissions, p.application,   p.ownWindows,
                      p.screens,       p.windows,     p.workspace,   p.fileManager,   p.hotKeys,
                      p.keyboardLayout, p.inputMonitors, p.sound,    p.recognition,   p.symbolImages,
-                     p.screenCapture});
+                     p.screenCapture, p.pasteboard, p.syntheticInput});
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include "SimLog.h"
 #include "SimLoginItem.h"
 #include "SimOwnWindows.h"
+#include "SimPasteboard.h"
 #include "SimPermissions.h"
 #include "SimPreferences.h"
 #include "SimRecognition.h"
@@ -17,6 +18,7 @@
 #include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimSound.h"
+#include "SimSyntheticInput.h"
 #include "SimStatusItems.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
@@ -52,6 +54,8 @@ struct SimPlatform {
     // The installed icons by default; a test may point it at a folder of its own.
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
     std::shared_ptr<SimScreenCapture> screenCapture;
+    std::shared_ptr<SimPasteboard> pasteboard;
+    std::shared_ptr<SimSyntheticInput> syntheticInput;
 
     static SimPlatform install(const QString& home);
 };

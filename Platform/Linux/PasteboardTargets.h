@@ -1,0 +1,32 @@
+#pragma once
+
+#include "../Pasteboard.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace orbel::platform::linuxbackend {
+
+// The product's clipboard types and X11 selection targets (MIME types and a few X names).
+namespace PasteboardTargets {
+
+using TargetData = QList<std::pair<QString, QByteArray>>;
+
+// Whether the target's data is worth reading: content and markers, not the selection protocol's
+// own targets (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS...), nor one of the many image formats
+// an owner converts to on request.
+bool isWanted(const QString& target);
+
+// What an owner offered, as one clipboard item: plain text once whatever its targets, known
+// MIME types under the product's names, a password manager's hint as the concealed marker.
+PasteboardItem itemFrom(const TargetData& targets);
+
+// The targets (with data) that offer the item to other programs.
+TargetData targetsFor(const PasteboardItem& item);
+
+} // namespace PasteboardTargets
+
+} // namespace orbel::platform::linuxbackend

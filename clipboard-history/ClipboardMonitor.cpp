@@ -1,0 +1,88 @@
+#include "ClipboardMonitor.h"
+
+#include "AppSettings.h"
+#include "CaptureRules.h"
+#include "HistoryStore.h"
+#include "ImageDigest.h"
+
+#include "Platform/Pasteboard.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+#include "Platform/Workspace.h"
+
+namespace orbel::ambrix {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr platform::Duration kPollInterval = 350ms;
+constexpr platform::Duration kPollTolerance = 100ms;
+} // namespace
+
+ClipboardMonitor::ClipboardMonitor(HistoryStore& store, AppSettings& settings)
+    : m_store(store), m_settings(settings),
+      m_lastChangeCount(platform::service<platform::Pasteboard>().changeCount()),
+      m_self(std::make_shared<ClipboardMonitor*>(this)) {}
+
+ClipboardMonitor::~ClipboardMonitor() = default;
+
+void ClipboardMonitor::start() {
+    if (m_timer.isActive())
+        return;
+    m_lastChangeCount = platform::service<platform::Pasteboard>().changeCount();
+    m_timer = platform::service<platform::Scheduler>().every(
+        kPollInterval, [this] { poll(); }, kPollTolerance);
+}
+
+void ClipboardMonitor::stop() {
+    m_timer.release();
+}
+
+void ClipboardMonitor::poll() {
+    // The idle path: one counter read, nothing asked of the system, nothing allocated.
+    const long long count = platform::service<platform::Pasteboard>().changeCount();
+    if (count == m_lastChangeCount)
+        return;
+    m_lastChangeCount = count;
+    if (count == m_ownChangeCount || m_settings.isPaused())
+        return;
+    // The application the copy came from is the one in front now, not when the answer arrives.
+    auto frontmost = platform::service<platform::Workspace>().frontmostApplication();
+    platform::service<platform::Pasteboard>().read([self = std::weak_ptr<ClipboardMonitor*>(m_self),
+                                                    frontmost](const platform::PasteboardContents& contents) {
+        if (const auto alive = self.lock())
+            (*alive)->record(contents, frontmost);
+    });
+}
+
+void ClipboardMonitor::record(const platform::PasteboardContents& contents,
+                              const std::optional<platform::RunningApplication>& frontmost) {
+    const CaptureRules rules{m_settings.ignoreConcealed(), m_settings.ignoredBundleIDs()};
+    auto draft = draftCapture(contents, rules, frontmost);
+    if (!draft)
+        return;
+    if (draft->imageData)
+        addImage(std::move(*draft));
+    else
+        m_store.add(draft->capture);
+}
+
+void ClipboardMonitor::addImage(CaptureDraft draft) {
+    QByteArray data = std::move(*draft.imageData);
+    digestImageInBackground(platform::service<platform::Scheduler>(), std::move(data),
+                            [self = std::weak_ptr<ClipboardMonitor*>(m_self),
+                             capture = std::move(draft.capture)](ImageDigest digest) mutable {
+                                const auto alive = self.lock();
+                                if (!alive)
+                                    return;
+                                capture.hash = digest.hash;
+                                if (digest.thumbnail) {
+                                    capture.imageWidth = digest.thumbnail->width;
+                                    capture.imageHeight = digest.thumbnail->height;
+                                    capture.thumbnailPNG = digest.thumbnail->png;
+                                    capture.thumbnail = digest.thumbnail->image;
+                                }
+                                (*alive)->m_store.add(capture);
+                            });
+}
+
+} // namespace orbel::ambrix
