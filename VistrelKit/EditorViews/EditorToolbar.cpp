@@ -1,9 +1,9 @@
 #include "EditorToolbar.h"
 
-#include "ColorDot.h"
 #include "AnnotationTextView.h"
-#include "EditorCanvas.h"
+#include "ColorDot.h"
 #include "ColorPanelBridge.h"
+#include "EditorCanvas.h"
 #include "OtherColorButton.h"
 #include "SegmentedPicker.h"
 #include "SizeButton.h"

@@ -28,8 +28,8 @@ QFrame* divider(QWidget* parent) {
 
 } // namespace
 
-EditorView::EditorView(std::shared_ptr<EditorModel> sharedModel, ColorPanelBridge& colorPanel, EditorCommands commands,
-                       QWidget* parent)
+EditorView::EditorView(std::shared_ptr<EditorModel> sharedModel, ColorPanelBridge& colorPanel,
+                       EditorCommands commands, QWidget* parent)
     : QWidget(parent), m_model(*sharedModel) {
     EditorModel& model = *sharedModel;
     setMinimumSize(kViewMinimumWidth, kViewMinimumHeight);

@@ -1,7 +1,7 @@
 #include "EditorWindowController.h"
 
-#include "ColorPanelBridge.h"
 #include "AnnotationTextView.h"
+#include "ColorPanelBridge.h"
 #include "EditorCanvas.h"
 #include "EditorView.h"
 
@@ -134,6 +134,9 @@ EditorWindowController::EditorWindowController(AppContext& context, std::shared_
     };
     m_view = new EditorView(m_model, context.model<ColorPanelBridge>(), std::move(commands), m_window.get());
     layout->addWidget(m_view);
+    // The canvas takes the keys, and with them the editing actions of the main menu.
+    if (EditorCanvas* canvas = m_model->canvas())
+        canvas->setFocus();
 
     platform::WindowTraits traits;
     traits.kind = platform::WindowKind::window;

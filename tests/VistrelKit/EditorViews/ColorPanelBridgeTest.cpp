@@ -10,7 +10,7 @@
 namespace orbel::vistrel {
 namespace {
 
-class ColorPanelBridgeTest : public test::SimTest {
+class ColorPanelBridgeTest : public orbel::test::SimTest {
 protected:
     ColorPanelBridge& bridge() { return context().model<ColorPanelBridge>(); }
     // The user picks a colour in the panel.

@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class WindowActivationTest : public test::SimTest {
+class WindowActivationTest : public orbel::test::SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
