@@ -24,8 +24,10 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
     QPaintDevice* device = painter.device();
     if (!device)
         return;
-    const double dpr = std::max(1e-6, device->devicePixelRatio());
     const QTransform toDevice = painter.deviceTransform();
+    // The device's own part of that: its pixel ratio and, for a widget inside a window, the
+    // widget's place in the window it paints into.
+    const QTransform base = painter.worldTransform().inverted() * toDevice;
 
     const double sigma = std::isfinite(shadow.blur) ? std::max(0.0, shadow.blur / 2) : 0.0;
     const int factor = std::max(1, static_cast<int>(std::floor(sigma / 3)));
@@ -35,7 +37,7 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
 
     QRectF area = toDevice.mapRect(bounds).adjusted(-margin, -margin, margin, margin);
     // Only shapes whose shadow can land on the visible, unclipped part of the device matter.
-    QRectF visible(0, 0, device->width() * dpr, device->height() * dpr);
+    QRectF visible = base.mapRect(QRectF(0, 0, device->width(), device->height()));
     if (painter.hasClipping())
         visible &= toDevice.mapRect(painter.clipBoundingRect());
     area &= visible.translated(-shadow.offset).adjusted(-margin, -margin, margin, margin);
@@ -83,7 +85,8 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
     }
 
     painter.save();
-    painter.resetTransform();
+    // Laid down in device pixels.
+    painter.setTransform(base.inverted());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -92,11 +95,9 @@ void castShadow(QPainter& painter, const DropShadow& shadow, const QRectF& bound
         visible.addRect(QRectF(ox, oy, width * factor, height * factor).translated(shadow.offset));
         QPainterPath hidden;
         hidden.addRect(toDevice.mapRect(shadow.covered));
-        painter.setClipPath(QTransform::fromScale(1 / dpr, 1 / dpr).map(visible.subtracted(hidden)),
-                            Qt::IntersectClip);
+        painter.setClipPath(visible.subtracted(hidden), Qt::IntersectClip);
     }
-    painter.drawImage(QRectF((ox + shadow.offset.x()) / dpr, (oy + shadow.offset.y()) / dpr,
-                             width * factor / dpr, height * factor / dpr),
+    painter.drawImage(QRectF(ox + shadow.offset.x(), oy + shadow.offset.y(), width * factor, height * factor),
                       mask);
     painter.restore();
 }

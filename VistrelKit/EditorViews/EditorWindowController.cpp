@@ -226,10 +226,12 @@ void EditorWindowController::windowWillClose() {
     if (closingSilently)
         return;
     const bool changed = !(m_model->item().document() == m_initialDocument);
+    // Taken first: the owner may let go of this controller when it hears of the close.
+    const std::optional<platform::RunningApplication> previous = returnTo;
     if (onClose)
         onClose(m_model->item(), changed);
-    if (returnTo)
-        platform::service<platform::Workspace>().activate(*returnTo);
+    if (previous)
+        platform::service<platform::Workspace>().activate(*previous);
 }
 
 } // namespace orbel::vistrel

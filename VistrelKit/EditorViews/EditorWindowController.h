@@ -54,6 +54,7 @@ public:
     ~EditorWindowController() override;
 
     // Set by the owner right after creating the controller; each is called with the capture.
+    // The window is still closing during onClose: an owner drops the controller with deleteLater().
     std::function<void(CaptureItem&, bool changed)> onClose;
     std::function<void(CaptureItem&)> onCopy;
     std::function<void(CaptureItem&)> onSave;

@@ -33,7 +33,9 @@ FrameOptionsView::FrameOptionsView(EditorModel& model, QWidget* parent)
     auto* switchRow = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Moldura para compartilhar"), this);
     title->setFont(theme::textFont(theme::TextStyle::headline));
-    switchRow->addWidget(title);
+    // Wider fonts than the design's would cut the title at the fixed width.
+    title->setWordWrap(true);
+    switchRow->addWidget(title, 1);
     switchRow->addStretch();
     switchRow->addWidget(m_enabled);
     column->addLayout(switchRow);

@@ -4,6 +4,7 @@
 // inline toolbar.
 
 #include "OrbelCore/AppContext.h"
+#include "OrbelCore/MainMenu.h"
 #include "Platform/Sim/SimPlatform.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/EditorModel.h"
@@ -20,9 +21,11 @@
 #include <QDir>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 
 using namespace orbel;
 using namespace orbel::vistrel;
@@ -72,7 +75,11 @@ QPalette darkPalette() {
     palette.setColor(QPalette::Text, QColor(235, 235, 240));
     palette.setColor(QPalette::Button, QColor(62, 62, 66));
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
+    palette.setColor(QPalette::Light, QColor(90, 90, 94));
+    palette.setColor(QPalette::Midlight, QColor(74, 74, 78));
     palette.setColor(QPalette::Mid, QColor(80, 80, 84));
+    palette.setColor(QPalette::Dark, QColor(24, 24, 26));
+    palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
     palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
     return palette;
 }
@@ -107,7 +114,10 @@ int main(int argc, char** argv) {
             counter.number = 1;
             d.annotations.append(counter);
         });
+        context.mainMenu().install({});
         EditorWindowController controller(context, item, settings);
+        // The simulated window service only records frames; the window takes the one it was given.
+        controller.window()->resize(sim.ownWindows->record(controller.window())->frame.size().toSize());
         sim.ownWindows->makeKeyAndOrderFront(controller.window());
         settle(sim);
         EditorModel& model = controller.model();
