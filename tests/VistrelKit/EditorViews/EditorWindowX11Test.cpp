@@ -8,6 +8,8 @@
 #include "VistrelKit/EditorViews/EditorWindowController.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
+#include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/X11WindowList.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
 
@@ -99,6 +101,42 @@ TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsSavedByControlS) {
     const QColor shaft = QImage(saved).pixelColor(400, 200);
     EXPECT_GT(shaft.red(), 200);
     EXPECT_LT(shaft.green(), 120);
+}
+
+TEST_F(EditorWindowX11Test, ClosingTheEditorBringsBackTheApplicationItCameFrom) {
+    platform::Services::set<platform::Workspace>(std::make_shared<platform::linuxbackend::LinuxWorkspace>(
+        platform::linuxbackend::LinuxWorkspace::Options{}));
+    // Another program's window, the one the user was working in.
+    constexpr std::uint32_t kOtherPid = 4242;
+    const xcb_window_t notes = xcb_generate_id(other);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, notes, root, 50, 50, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, notes, x11->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL, 32,
+                        1, &kOtherPid);
+    xcb_map_window(other, notes);
+    xcb_flush(other);
+    ASSERT_TRUE(test::waitFor([&] {
+        for (const auto& window : platform::linuxbackend::clientWindowsFrontToBack(*x11)) {
+            if (window.id == notes && window.shown)
+                return true;
+        }
+        return false;
+    }));
+
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    controller = std::make_unique<EditorWindowController>(
+        context(), std::make_shared<CaptureItem>(image, 1, std::nullopt), context().model<AppSettings>());
+    controller->returnTo = platform::RunningApplication{QString(), kOtherPid, "Notas"};
+    ownWindows->makeKeyAndOrderFront(controller->window());
+    const auto editor = static_cast<xcb_window_t>(controller->window()->winId());
+    ASSERT_TRUE(test::waitFor([&] { return x11->activeWindow() == editor; }));
+
+    controller->window()->close();
+    EXPECT_TRUE(test::waitFor([&] { return x11->activeWindow() == notes; }));
+    xcb_destroy_window(other, notes);
+    xcb_flush(other);
 }
 
 } // namespace
