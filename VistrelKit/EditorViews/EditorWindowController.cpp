@@ -7,6 +7,7 @@
 
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/MainMenu.h"
+#include "OrbelCore/ScreenUnderMouse.h"
 #include "Platform/OwnWindows.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
@@ -31,19 +32,6 @@ constexpr double kChromeHeight = 170;
 constexpr double kZoomInFactor = 1.25;
 constexpr double kZoomOutFactor = 0.8;
 const QString kEditorTitle = QStringLiteral("Editar captura");
-
-// The screen under the pointer, else the main one, else the first.
-std::optional<platform::Screen> screenUnderMouse() {
-    auto& screens = platform::service<platform::Screens>();
-    if (auto screen = screens.screenUnderPointer())
-        return screen;
-    if (auto screen = screens.mainScreen())
-        return screen;
-    const auto all = screens.screens();
-    if (all.empty())
-        return std::nullopt;
-    return all.front();
-}
 
 } // namespace
 
