@@ -5,6 +5,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/YUpRect.h"
+#include "ScreenUnderMouse.h"
 #include "ToastContent.h"
 
 #include <QPointer>
@@ -21,18 +22,6 @@ constexpr double kMaxWidth = 520;
 constexpr double kBottomOffset = 90;
 constexpr double kFadeIn = 0.15;
 constexpr double kFadeOut = 0.25;
-
-std::optional<platform::Screen> targetScreen() {
-    const auto& screens = platform::service<platform::Screens>();
-    if (auto screen = screens.screenUnderPointer())
-        return screen;
-    if (auto screen = screens.mainScreen())
-        return screen;
-    const auto all = screens.screens();
-    if (all.empty())
-        return std::nullopt;
-    return all.front();
-}
 
 QWidget* makePanel() {
     auto* panel = new QWidget(nullptr, Qt::Window);
@@ -59,7 +48,7 @@ QWidget* makePanel() {
 void OrbelToast::show(const QString& message, const QString& symbol, const std::optional<QColor>& swatch,
                       double duration) {
     // With no screen at all there is nowhere to show anything.
-    const auto screen = targetScreen();
+    const auto screen = screenUnderMouse();
     if (!screen)
         return;
 

@@ -75,6 +75,9 @@ public:
     virtual std::vector<RunningApplication> runningApplications(const QString& identity) const = 0;
     // Asks the instance to quit, as the user would; nothing is forced and nothing waits for it.
     virtual void terminate(const RunningApplication& application) = 0;
+    // Brings the instance's front window forward with the keyboard; false when it shows no window
+    // or the desktop cannot be asked.
+    virtual bool activate(const RunningApplication& application) = 0;
     // Reports on the main thread each time one of these applications quits (the last of its
     // processes ends), with its identity.
     virtual Handle observeTerminations(const QStringList& identities,

@@ -6,6 +6,7 @@
 #include "MimeAssociations.h"
 #include "RunningApps.h"
 #include "X11Connection.h"
+#include "X11WindowList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -525,6 +526,22 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QStrin
         result.push_back({identity, pid, name.isEmpty() ? identity : name, path.value_or(QString())});
     }
     return result;
+}
+
+bool LinuxWorkspace::activate(const RunningApplication& application) {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11 || application.pid <= 0)
+        return false;
+    for (const X11ClientWindow& window : clientWindowsFrontToBack(*x11)) {
+        if (window.pid != application.pid || !window.shown)
+            continue;
+        // As a pager asks, which window managers grant without focus-stealing checks.
+        xcb_ewmh_request_change_active_window(x11->ewmh(), x11->screenNumber(), window.id,
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+        xcb_flush(x11->connection());
+        return true;
+    }
+    return false;
 }
 
 void LinuxWorkspace::terminate(const RunningApplication& application) {

@@ -86,6 +86,7 @@ public:
     // one still running without any once the grace time is over (it lives on in the tray), is
     // sent SIGTERM. A window left open (a question to the user) stops it there.
     void terminate(const RunningApplication& application) override;
+    bool activate(const RunningApplication& application) override;
     // Re-checked each time the window manager's list of windows changes; an application that
     // runs without any window is noticed at the next change.
     Handle observeTerminations(const QStringList& identities,

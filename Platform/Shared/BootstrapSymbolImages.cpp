@@ -78,6 +78,27 @@ const QHash<QString, QString>& symbolMap() {
         {"macwindow", "window"},
         {"square.on.square.dashed", "bounding-box-circles"},
         {"text.viewfinder", "textarea-t"},
+        // the screenshot editor
+        {"arrow.up.right", "arrow-up-right"},
+        {"line.diagonal", "slash-lg"},
+        {"rectangle", "square"},
+        {"textformat", "type"},
+        {"highlighter", "brush"},
+        {"eye.slash", "eye-slash"},
+        {"eye.slash.fill", "eye-slash-fill"},
+        {"1.circle", "1-circle"},
+        {"crop", "crop"},
+        {"circle.fill", "circle-fill"},
+        {"arrow.uturn.backward", "arrow-counterclockwise"},
+        {"arrow.uturn.forward", "arrow-clockwise"},
+        {"square.and.pencil", "pencil-square"},
+        {"character", "fonts"},
+        {"character.textbox", "textarea-t"},
+        {"square", "square"},
+        {"square.fill", "square-fill"},
+        {"doc.on.doc", "files"},
+        {"photo.artframe.circle.fill", "image-fill"},
+        {"checkerboard.rectangle", "grid-3x3"},
     };
     return map;
 }

@@ -142,6 +142,12 @@ void SimWorkspace::terminate(const RunningApplication& application) {
         m_scheduler->post([this, identity = application.identity] { m_terminations.notify(identity); });
 }
 
+bool SimWorkspace::activate(const RunningApplication& application) {
+    activations.push_back(application);
+    return std::any_of(running.begin(), running.end(),
+                       [&](const RunningApplication& app) { return app.pid == application.pid; });
+}
+
 Handle SimWorkspace::observeTerminations(const QStringList& identities,
                                          std::function<void(const QString&)> observer) {
     return m_terminations.add([identities, observer = std::move(observer)](const QString& identity) {

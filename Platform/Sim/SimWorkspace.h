@@ -45,6 +45,8 @@ public:
     std::vector<RunningApplication> runningApplications(const QString& identity) const override;
     // An application that accepts quits at once; one listed in `refusingToQuit` stays.
     void terminate(const RunningApplication& application) override;
+    // Recorded in `activations`; true while the instance runs.
+    bool activate(const RunningApplication& application) override;
     Handle observeTerminations(const QStringList& identities,
                                std::function<void(const QString& identity)> observer) override;
     // An application quits on its own; observers hear of it through the main queue.
@@ -85,6 +87,8 @@ public:
     std::set<QString> refusingToQuit;
     // Every quit request, in order.
     std::vector<RunningApplication> terminateRequests;
+    // Every activation request, in order.
+    std::vector<RunningApplication> activations;
 
 private:
     const App* app(const QString& path) const;

@@ -1,0 +1,143 @@
+#include "OrbelCore/AppContext.h"
+#include "OrbelCore/MainMenu.h"
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/Editor/EditorModel.h"
+#include "VistrelKit/Editor/Exporter.h"
+#include "VistrelKit/EditorViews/AnnotationTextView.h"
+#include "VistrelKit/EditorViews/EditorCanvas.h"
+#include "VistrelKit/EditorViews/EditorWindowController.h"
+#include "VistrelKit/Settings/AppSettings.h"
+
+#include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/X11WindowList.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/X11SimTest.h"
+
+#include <QFile>
+#include <QScrollArea>
+
+#include <xcb/xtest.h>
+
+#include <linux/input-event-codes.h>
+
+namespace orbel::vistrel {
+namespace {
+
+// The editor window on the X server under test: the user draws with the real mouse and saves with
+// Ctrl+S typed on the keyboard, both through XTest from a second client.
+class EditorWindowX11Test : public orbel::test::X11SimTest {
+protected:
+    void SetUp() override {
+        X11SimTest::SetUp();
+        if (IsSkipped())
+            return;
+        other = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(other), 0);
+        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    }
+    void TearDown() override {
+        controller.reset();
+        if (other)
+            xcb_disconnect(other);
+        X11SimTest::TearDown();
+    }
+
+    void fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+        xcb_test_fake_input(other, type, detail, 2, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
+                            static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    }
+    void key(std::uint16_t evdev, bool press) {
+        fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<std::uint8_t>(evdev + 8));
+    }
+
+    xcb_connection_t* other = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::unique_ptr<EditorWindowController> controller;
+};
+
+TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsSavedByControlS) {
+    context().mainMenu().install({});
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(QColor(235, 235, 235));
+    auto item = std::make_shared<CaptureItem>(image, 1, std::nullopt);
+    AppSettings& settings = context().model<AppSettings>();
+    controller = std::make_unique<EditorWindowController>(context(), item, settings);
+    const QString saved = home() + "/saved.png";
+    controller->onSave = [&](CaptureItem& capture) {
+        const auto result = Exporter::exportItem(capture, settings.exportOptions(capture.document()));
+        QFile file(saved);
+        if (result && file.open(QIODevice::WriteOnly))
+            file.write(result->data);
+    };
+
+    ownWindows->makeKeyAndOrderFront(controller->window());
+    const auto windowId = static_cast<xcb_window_t>(controller->window()->winId());
+    ASSERT_TRUE(test::waitFor([&] {
+        sim.scheduler->drain();
+        return x11->activeWindow() == windowId && controller->window()->isActiveWindow();
+    }));
+    EditorCanvas& canvas = *controller->model().canvas();
+    auto global = [&](QPointF p) {
+        return canvas.mapToGlobal(((p + canvas.layout().offset()) * canvas.magnification()).toPoint());
+    };
+    ASSERT_TRUE(test::waitFor([&] {
+        sim.scheduler->drain();
+        return canvas.isVisible() && canvas.didInitialFit();
+    }));
+
+    fake(XCB_MOTION_NOTIFY, 0, global({150, 200}));
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_MOTION_NOTIFY, 0, global({400, 200}));
+    fake(XCB_MOTION_NOTIFY, 0, global({650, 200}));
+    fake(XCB_BUTTON_RELEASE, 1);
+    ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.size() == 1; }));
+
+    key(KEY_LEFTCTRL, true);
+    key(KEY_S, true);
+    key(KEY_S, false);
+    key(KEY_LEFTCTRL, false);
+    ASSERT_TRUE(test::waitFor([&] { return QFile::exists(saved); })) << "Ctrl+S saved nothing";
+    const QColor shaft = QImage(saved).pixelColor(400, 200);
+    EXPECT_GT(shaft.red(), 200);
+    EXPECT_LT(shaft.green(), 120);
+}
+
+TEST_F(EditorWindowX11Test, ClosingTheEditorBringsBackTheApplicationItCameFrom) {
+    platform::Services::set<platform::Workspace>(std::make_shared<platform::linuxbackend::LinuxWorkspace>(
+        platform::linuxbackend::LinuxWorkspace::Options{}));
+    // Another program's window, the one the user was working in.
+    constexpr std::uint32_t kOtherPid = 4242;
+    const xcb_window_t notes = xcb_generate_id(other);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, notes, root, 50, 50, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, notes, x11->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL, 32,
+                        1, &kOtherPid);
+    xcb_map_window(other, notes);
+    xcb_flush(other);
+    ASSERT_TRUE(test::waitFor([&] {
+        for (const auto& window : platform::linuxbackend::clientWindowsFrontToBack(*x11)) {
+            if (window.id == notes && window.shown)
+                return true;
+        }
+        return false;
+    }));
+
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    controller = std::make_unique<EditorWindowController>(
+        context(), std::make_shared<CaptureItem>(image, 1, std::nullopt), context().model<AppSettings>());
+    controller->returnTo = platform::RunningApplication{QString(), kOtherPid, "Notas"};
+    ownWindows->makeKeyAndOrderFront(controller->window());
+    const auto editor = static_cast<xcb_window_t>(controller->window()->winId());
+    ASSERT_TRUE(test::waitFor([&] { return x11->activeWindow() == editor; }));
+
+    controller->window()->close();
+    EXPECT_TRUE(test::waitFor([&] { return x11->activeWindow() == notes; }));
+    xcb_destroy_window(other, notes);
+    xcb_flush(other);
+}
+
+} // namespace
+} // namespace orbel::vistrel
