@@ -33,6 +33,11 @@ public:
     // Sees mouse-button presses meant for other programs; the press goes on unchanged. An
     // inactive handle when the desktop does not allow watching them.
     virtual Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) = 0;
+    // See the left button moving while held, and going up, anywhere on the desktop (also over
+    // our windows and during drags); they see nothing else. Inactive handles when the desktop
+    // does not allow watching them.
+    virtual Handle addGlobalLeftDragMonitor(std::function<void()> monitor) = 0;
+    virtual Handle addGlobalLeftUpMonitor(std::function<void()> monitor) = 0;
 };
 
 } // namespace orbel::platform

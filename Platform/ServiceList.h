@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppInfo.h"
+#include "DragAndDrop.h"
 #include "Application.h"
 #include "FileManager.h"
 #include "FileSystem.h"
@@ -43,7 +44,7 @@ template <typename... Service> struct ServiceTypes {
 using AllServices =
     ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture>;
+                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, DragAndDrop>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

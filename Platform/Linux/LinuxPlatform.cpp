@@ -6,6 +6,7 @@
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
+#include "LinuxDragAndDrop.h"
 #include "LinuxFileManager.h"
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
@@ -78,6 +79,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
+        std::make_shared<LinuxDragAndDrop>(log),
     });
 }
 

@@ -28,6 +28,8 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
+    Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +56,12 @@ private:
     ObserverTable<void(const MouseDown&)> m_localMouse;
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
+
+    Handle addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor);
+    ObserverTable<void()> m_leftDrag;
+    ObserverTable<void()> m_leftUp;
+    std::unique_ptr<XInputMouseWatcher> m_leftWatcher;
+    bool m_leftHeld = false;
 };
 
 } // namespace orbel::platform::linuxbackend

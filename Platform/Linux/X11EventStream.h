@@ -26,6 +26,8 @@ public:
     bool open(const Setup& setup);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
+    // For requests whose replies or events come back through the stream; nullptr while closed.
+    xcb_connection_t* connection() const { return m_connection; }
 
 private:
     void readEvents();

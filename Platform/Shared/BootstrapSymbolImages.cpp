@@ -38,6 +38,15 @@ const QHash<QString, QString>& symbolMap() {
         {"arrow.counterclockwise", "arrow-counterclockwise"},
         {"menubar.rectangle", "menu-app"},
         {"dock.rectangle", "window-dock"},
+        {"doc.on.doc", "files"},
+        {"square.and.arrow.down", "download"},
+        {"pencil.tip.crop.circle", "pencil-square"},
+        {"text.viewfinder", "body-text"},
+        {"eye.slash.fill", "eye-slash-fill"},
+        {"tray.full.fill", "inbox-fill"},
+        {"hand.draw", "arrows-move"},
+        {"xmark.circle.fill", "x-circle-fill"},
+        {"arrow.down.to.line", "arrow-bar-down"},
     };
     return map;
 }

@@ -21,6 +21,8 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
+    Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 
     // Hooks.
     // A key goes down in one of our windows.
@@ -29,6 +31,10 @@ public:
     // A mouse button pressed in one of our windows, or in another program.
     void pressMouse(int button, QWidget* window);
     void pressMouseElsewhere(int button);
+    // The left button moves while held, or goes up, anywhere.
+    void dragLeftMouse();
+    void releaseLeftMouse();
+    std::size_t leftMouseMonitorCount() const { return m_leftDrag->size() + m_leftUp->size(); }
     std::size_t mouseMonitorCount() const { return m_localMouse->size() + m_globalMouse->size(); }
     // Keys a monitor swallowed, and keys that reached the window below.
     std::vector<KeyEvent> swallowedKeys;
@@ -41,6 +47,8 @@ private:
     std::shared_ptr<ObserverTable<void(const MouseDown&)>> m_localMouse =
         std::make_shared<ObserverTable<void(const MouseDown&)>>();
     std::shared_ptr<ObserverTable<void(int)>> m_globalMouse = std::make_shared<ObserverTable<void(int)>>();
+    std::shared_ptr<ObserverTable<void()>> m_leftDrag = std::make_shared<ObserverTable<void()>>();
+    std::shared_ptr<ObserverTable<void()>> m_leftUp = std::make_shared<ObserverTable<void()>>();
 };
 
 } // namespace orbel::platform::sim

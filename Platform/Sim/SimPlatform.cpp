@@ -27,13 +27,15 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.recognition = std::make_shared<SimRecognition>(p.scheduler);
     p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
 
+    p.dragAndDrop = std::make_shared<SimDragAndDrop>();
+
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices({p.log,           p.appInfo,     p.scheduler,   p.fileSystem,    p.preferences,
                      p.loginItem,     p.statusItems, p.permissions, p.application,   p.ownWindows,
                      p.screens,       p.windows,     p.workspace,   p.fileManager,   p.hotKeys,
                      p.keyboardLayout, p.inputMonitors, p.sound,    p.recognition,   p.symbolImages,
-                     p.screenCapture});
+                     p.screenCapture, p.dragAndDrop});
     return p;
 }
 

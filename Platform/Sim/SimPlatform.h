@@ -2,6 +2,7 @@
 
 #include "SimAppInfo.h"
 #include "SimApplication.h"
+#include "SimDragAndDrop.h"
 #include "SimFileManager.h"
 #include "SimFileSystem.h"
 #include "SimHotKeys.h"
@@ -52,6 +53,7 @@ struct SimPlatform {
     // The installed icons by default; a test may point it at a folder of its own.
     std::shared_ptr<BootstrapSymbolImages> symbolImages;
     std::shared_ptr<SimScreenCapture> screenCapture;
+    std::shared_ptr<SimDragAndDrop> dragAndDrop;
 
     static SimPlatform install(const QString& home);
 };
