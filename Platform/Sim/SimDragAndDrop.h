@@ -2,6 +2,7 @@
 
 #include "../DragAndDrop.h"
 
+#include <functional>
 #include <vector>
 
 namespace orbel::platform::sim {
@@ -14,6 +15,8 @@ public:
     DragOperation dragFiles(QWidget* source, const QStringList& paths, const QPixmap& image,
                             const QPoint& hotSpot) override {
         drags.push_back({source, paths, image.size(), hotSpot});
+        if (whileDragging)
+            whileDragging();
         return nextResult;
     }
 
@@ -31,6 +34,8 @@ public:
     };
     std::vector<Drag> drags;
     DragOperation nextResult = DragOperation::copy;
+    // Runs in the middle of each drag of ours, as the user moves on and drops.
+    std::function<void()> whileDragging;
     int changeCount = 0;
     bool offersFiles = false;
 };
