@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppInfo.h"
-#include "DragAndDrop.h"
 #include "Application.h"
+#include "DragAndDrop.h"
 #include "FileManager.h"
 #include "FileSystem.h"
 #include "HotKeys.h"

@@ -7,7 +7,8 @@
 
 namespace orbel::platform::linuxbackend {
 
-LinuxDragAndDrop::LinuxDragAndDrop(const std::shared_ptr<Log>& log) : m_watcher([this] { return m_dragging; }) {
+LinuxDragAndDrop::LinuxDragAndDrop(const std::shared_ptr<Log>& log)
+    : m_watcher([this] { return m_dragging; }) {
     if (!m_watcher.start())
         log->info(kProductCategory, "arrastos de outros programas não são vistos (sem X11 ou sem XFixes)");
 }
@@ -29,7 +30,8 @@ DragOperation LinuxDragAndDrop::dragFiles(QWidget* source, const QStringList& pa
         drag->setHotSpot(hotSpot);
     }
     m_dragging = true;
-    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    const Qt::DropAction action =
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     m_dragging = false;
     switch (action) {
     case Qt::CopyAction:

@@ -66,7 +66,8 @@ bool LinuxScreens::anyMouseButtonPressed() const {
     if (!x11)
         return QGuiApplication::mouseButtons() != Qt::NoButton;
     // Qt only knows of presses in our own windows; the server knows them all.
-    auto* reply = xcb_query_pointer_reply(x11->connection(), xcb_query_pointer(x11->connection(), x11->root()), nullptr);
+    auto* reply = xcb_query_pointer_reply(x11->connection(),
+                                          xcb_query_pointer(x11->connection(), x11->root()), nullptr);
     if (!reply)
         return false;
     const bool pressed = reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |

@@ -7,7 +7,8 @@
 namespace orbel::platform::linuxbackend {
 
 XInputMouseWatcher::XInputMouseWatcher(Handlers handlers)
-    : m_handlers(std::move(handlers)), m_stream([this](const xcb_generic_event_t& event) { handle(event); }) {}
+    : m_handlers(std::move(handlers)), m_stream([this](const xcb_generic_event_t& event) { handle(event); }) {
+}
 
 void XInputMouseWatcher::handle(const xcb_generic_event_t& event) {
     if ((event.response_type & 0x7f) != XCB_GE_GENERIC)
@@ -16,7 +17,8 @@ void XInputMouseWatcher::handle(const xcb_generic_event_t& event) {
     if (generic.extension != m_opcode)
         return;
     // Raw press, release and motion events share their layout up to the detail.
-    const int detail = static_cast<int>(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail);
+    const int detail =
+        static_cast<int>(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).detail);
     switch (generic.event_type) {
     case XCB_INPUT_RAW_BUTTON_PRESS:
         if (m_handlers.onPress)
@@ -38,8 +40,8 @@ void XInputMouseWatcher::handle(const xcb_generic_event_t& event) {
 bool XInputMouseWatcher::start() {
     return m_stream.open([this](xcb_connection_t* connection, xcb_window_t root) {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
-        auto* version =
-            xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
+        auto* version = xcb_input_xi_query_version_reply(
+            connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
         const bool hasXI2 = extension && extension->present && version && version->major_version >= 2;
         std::free(version);
         if (!hasXI2)

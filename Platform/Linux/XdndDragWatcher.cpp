@@ -39,7 +39,8 @@ bool XdndDragWatcher::start() {
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
         if (!fixes || !fixes->present)
             return false;
-        std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
+        std::free(
+            xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
         m_fixesEventBase = fixes->first_event;
         m_selection = internAtom(connection, "XdndSelection");
         m_uriList = internAtom(connection, "text/uri-list");
@@ -82,7 +83,8 @@ void XdndDragWatcher::askForUris(xcb_timestamp_t time) {
 void XdndDragWatcher::readUris() {
     xcb_connection_t* connection = m_stream.connection();
     auto* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 1, m_requestor, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+        connection,
+        xcb_get_property(connection, 1, m_requestor, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
         nullptr);
     QByteArray uris;
     if (reply && reply->format == 8)

@@ -24,7 +24,8 @@ void CardButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double diameter = std::min(width(), height());
-    const QRectF disc(QPointF((width() - diameter) / 2, (height() - diameter) / 2), QSizeF(diameter, diameter));
+    const QRectF disc(QPointF((width() - diameter) / 2, (height() - diameter) / 2),
+                      QSizeF(diameter, diameter));
     painter.setPen(Qt::NoPen);
     if (m_darkDisc) {
         painter.setBrush(QColor::fromRgbF(0, 0, 0, kCardDiscAlpha));

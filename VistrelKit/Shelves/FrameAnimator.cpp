@@ -31,7 +31,7 @@ void FrameAnimator::animate(QWidget* window, const QRectF& target, double second
                               platform::service<platform::Scheduler>().uptime(), seconds};
     if (!m_ticks.isActive())
         m_ticks = platform::service<platform::Scheduler>().every(platform::Duration(1 / kTicksPerSecond),
-                                                                  [this] { tick(); });
+                                                                 [this] { tick(); });
 }
 
 void FrameAnimator::place(QWidget* window, const QRectF& target) {

@@ -29,11 +29,12 @@ QFont SensitiveBadge::labelFont() const {
 void SensitiveBadge::setCount(int count) {
     m_count = count;
     const QFontMetricsF metrics(labelFont());
-    const double width = kBadgePaddingX * 2 + metrics.horizontalAdvance(QString::number(count)) + kBadgeSpacing +
-                         kBadgeSymbolSize;
+    const double width = kBadgePaddingX * 2 + metrics.horizontalAdvance(QString::number(count)) +
+                         kBadgeSpacing + kBadgeSymbolSize;
     // Room below for the shadow.
-    setFixedSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), double(kBadgeSymbolSize)) +
-                                                     kBadgePaddingY * 2)) + 2);
+    setFixedSize(int(std::ceil(width)),
+                 int(std::ceil(std::max(metrics.height(), double(kBadgeSymbolSize)) + kBadgePaddingY * 2)) +
+                     2);
     update();
 }
 
@@ -53,9 +54,11 @@ void SensitiveBadge::paintEvent(QPaintEvent*) {
     const QString digits = QString::number(m_count);
     const QRectF textRect = capsule.adjusted(kBadgePaddingX, 0, 0, 0);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, digits);
-    const double symbolX = kBadgePaddingX + QFontMetricsF(labelFont()).horizontalAdvance(digits) + kBadgeSpacing;
-    painter.drawPixmap(QPointF(symbolX, (capsule.height() - kBadgeSymbolSize) / 2),
-                       SymbolIcons::pixmap("eye.slash.fill", kBadgeSymbolSize, Qt::white, devicePixelRatioF()));
+    const double symbolX =
+        kBadgePaddingX + QFontMetricsF(labelFont()).horizontalAdvance(digits) + kBadgeSpacing;
+    painter.drawPixmap(
+        QPointF(symbolX, (capsule.height() - kBadgeSymbolSize) / 2),
+        SymbolIcons::pixmap("eye.slash.fill", kBadgeSymbolSize, Qt::white, devicePixelRatioF()));
 }
 
 } // namespace orbel::vistrel

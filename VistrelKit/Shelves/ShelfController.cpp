@@ -69,11 +69,12 @@ void ShelfController::dragEnded() {
     if (!m_dragging)
         return;
     // Later, so that a drop on the tray lands first.
-    m_dragEnd = platform::service<platform::Scheduler>().after(platform::Duration(kDragEndDelaySeconds), [this] {
-        setDragging(false);
-        setTargeted(false);
-        refresh();
-    });
+    m_dragEnd =
+        platform::service<platform::Scheduler>().after(platform::Duration(kDragEndDelaySeconds), [this] {
+            setDragging(false);
+            setTargeted(false);
+            refresh();
+        });
 }
 
 void ShelfController::refresh() {
@@ -104,7 +105,8 @@ void ShelfController::refresh() {
     if (!screen)
         return;
 
-    const QRectF target = ShelfLayout::frame(screen->visibleFrame, int(m_files.size()), m_dragging, m_expanded);
+    const QRectF target =
+        ShelfLayout::frame(screen->visibleFrame, int(m_files.size()), m_dragging, m_expanded);
     if (!m_panel)
         m_panel.reset(new ShelfPanel(*this));
     m_animator.animate(m_panel.get(), target, kSlideSeconds);

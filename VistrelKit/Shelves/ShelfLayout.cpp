@@ -13,7 +13,8 @@ QRectF frame(const QRectF& visibleFrame, int fileCount, bool dragging, bool expa
         height = std::max(kSmallestHeight, rows + (dragging ? kDropExtra : kRestExtra));
     }
     const double shown = dragging || expanded ? kOpenInset : kPeek;
-    return QRectF(platform::maxX(visibleFrame) - shown, platform::minY(visibleFrame) + kBottomRise, kWidth, height);
+    return QRectF(platform::maxX(visibleFrame) - shown, platform::minY(visibleFrame) + kBottomRise, kWidth,
+                  height);
 }
 
 } // namespace orbel::vistrel::ShelfLayout

@@ -1,7 +1,6 @@
 #include "ShelfPanel.h"
 
-#include "Platform/OwnWindows.h"
-#include "Platform/Services.h"
+#include "EdgePanel.h"
 #include "ShelfController.h"
 #include "ShelfView.h"
 
@@ -28,18 +27,7 @@ QStringList droppedFiles(const QMimeData* data) {
 ShelfPanel::ShelfPanel(ShelfController& shelf) : m_shelf(&shelf) {
     setAcceptDrops(true);
     m_view = new ShelfView(shelf, this);
-    auto& windows = platform::service<platform::OwnWindows>();
-    windows.configure(this, platform::WindowTraits{.kind = platform::WindowKind::panel,
-                                                   .titled = false,
-                                                   .level = platform::WindowLevel::floating,
-                                                   .nonActivating = true,
-                                                   .allDesktops = true,
-                                                   .fullScreenAuxiliary = true,
-                                                   .skipTaskbar = true,
-                                                   .mayGoOffScreen = true,
-                                                   .shadow = true,
-                                                   .transparentBackground = true});
-    windows.setFrame(this, QRectF(0, 0, kInitialWidth, kInitialHeight));
+    configureEdgePanel(this, QRectF(0, 0, kInitialWidth, kInitialHeight), true);
     m_view->setGeometry(rect());
 }
 

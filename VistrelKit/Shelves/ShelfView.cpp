@@ -115,8 +115,9 @@ ShelfView::ShelfView(ShelfController& shelf, QWidget* parent) : QWidget(parent),
     auto* slotLayout = new QHBoxLayout(m_allHandleSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     header->addWidget(m_allHandleSlot);
-    m_clear = new ShelfSymbolButton("xmark.circle.fill", 14, "Esvaziar a prateleira (os arquivos continuam onde estão)",
-                           [this] { clickClear(); });
+    m_clear = new ShelfSymbolButton("xmark.circle.fill", 14,
+                                    "Esvaziar a prateleira (os arquivos continuam onde estão)",
+                                    [this] { clickClear(); });
     header->addWidget(m_clear);
     column->addLayout(header);
 
@@ -177,7 +178,8 @@ void ShelfView::rebuild() {
     if (!m_shelf)
         return;
     const QStringList& files = m_shelf->files();
-    m_title->setText(files.isEmpty() ? QStringLiteral("Prateleira") : QString("Prateleira · %1").arg(files.size()));
+    m_title->setText(files.isEmpty() ? QStringLiteral("Prateleira")
+                                     : QString("Prateleira · %1").arg(files.size()));
 
     // Rows go later: one of their handles may be the drag source that led here.
     for (DragOutHandle* handle : m_rowHandles)
@@ -231,11 +233,11 @@ QWidget* ShelfView::makeRow(const QString& path) {
     line->addWidget(handle, 1);
     m_rowHandles << handle;
 
-    line->addWidget(new ShelfSymbolButton("xmark", 9, "Tirar da prateleira (o arquivo continua onde está)",
-                                 [this, path] {
-                                     if (m_shelf)
-                                         m_shelf->remove({path});
-                                 }));
+    line->addWidget(
+        new ShelfSymbolButton("xmark", 9, "Tirar da prateleira (o arquivo continua onde está)", [this, path] {
+            if (m_shelf)
+                m_shelf->remove({path});
+        }));
     return row;
 }
 

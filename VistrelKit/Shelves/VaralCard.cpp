@@ -55,7 +55,8 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
     : QWidget(parent), m_item(item), m_controller(&controller), m_forceHover(forceHover) {
     setCursor(Qt::OpenHandCursor);
     m_badge = new SensitiveBadge([this] { perform(&VaralControllerActions::onHideSensitive); }, this);
-    m_close = new CardButton("xmark", "Tirar do varal", [this] { removeFromVaral(); }, this);
+    m_close = new CardButton(
+        "xmark", "Tirar do varal", [this] { removeFromVaral(); }, this);
     m_close->setDarkDisc(true);
 
     m_toolbar = new CardToolbar(this);
@@ -69,11 +70,11 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
         {"text.viewfinder", "Copiar o texto da imagem"},
     };
     ItemAction VaralControllerActions::*const actions[] = {
-        &VaralControllerActions::onCopy, &VaralControllerActions::onSave, &VaralControllerActions::onOpenEditor,
-        &VaralControllerActions::onCopyText};
+        &VaralControllerActions::onCopy, &VaralControllerActions::onSave,
+        &VaralControllerActions::onOpenEditor, &VaralControllerActions::onCopyText};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new CardButton(buttons[i].first, buttons[i].second,
-                                      [this, action = actions[i]] { perform(action); }, m_toolbar);
+        auto* button = new CardButton(
+            buttons[i].first, buttons[i].second, [this, action = actions[i]] { perform(action); }, m_toolbar);
         row->addWidget(button);
         m_toolbarButtons << button;
     }
@@ -109,9 +110,10 @@ void VaralCard::refresh() {
     m_badge->setVisible(uncovered > 0);
     if (uncovered > 0) {
         m_badge->setCount(uncovered);
-        m_badge->setToolTip("Dados sensíveis encontrados: " +
-                            SensitiveDetector::summary(item->sensitiveFindings().value_or(QList<SensitiveFinding>())) +
-                            ". Clique para ocultar.");
+        m_badge->setToolTip(
+            "Dados sensíveis encontrados: " +
+            SensitiveDetector::summary(item->sensitiveFindings().value_or(QList<SensitiveFinding>())) +
+            ". Clique para ocultar.");
     }
     // A new export may have made the file that was missing.
     if (item && item->exportURL() && m_exportFailed && item->isExportCurrent())
@@ -146,15 +148,16 @@ void VaralCard::paintEvent(QPaintEvent*) {
         painter, QRectF(card.left() + VaralCardPainting::kPegLeft, card.top() - VaralCardPainting::kPegRise,
                         VaralCardPainting::kPegWidth, VaralCardPainting::kPegHeight));
     if (isHovered() && item && item->exportInfo()) {
-        VaralCardPainting::paintPill(painter, card.topLeft() + QPointF(kChromeInset + kPegRoom + kChromeInset, kChromeInset),
-                                     sizePillText(*item->exportInfo()), QColor::fromRgbF(0, 0, 0, 0.6));
+        VaralCardPainting::paintPill(
+            painter, card.topLeft() + QPointF(kChromeInset + kPegRoom + kChromeInset, kChromeInset),
+            sizePillText(*item->exportInfo()), QColor::fromRgbF(0, 0, 0, 0.6));
     }
     if (m_exportFailed) {
         const QString text = QStringLiteral("Arquivo indisponível");
         const QRectF pill = VaralCardPainting::paintPill(painter, QPointF(), text, Qt::transparent);
-        VaralCardPainting::paintPill(painter,
-                                     QPointF(card.center().x() - pill.width() / 2, card.center().y() - pill.height() / 2),
-                                     text, QColor(200, 40, 40, 230));
+        VaralCardPainting::paintPill(
+            painter, QPointF(card.center().x() - pill.width() / 2, card.center().y() - pill.height() / 2),
+            text, QColor(200, 40, 40, 230));
     }
 }
 
@@ -250,7 +253,8 @@ void VaralCard::startDrag() {
     const QRectF card = cardRect();
     const QImage image = item->thumbnail().value_or(QImage());
     const double width = std::min(kLargestDragImageWidth, card.width());
-    const double height = image.isNull() ? card.height() : width * image.height() / std::max(1, image.width());
+    const double height =
+        image.isNull() ? card.height() : width * image.height() / std::max(1, image.width());
     QPixmap pixmap(QSize(int(width), int(std::max(1.0, height))));
     pixmap.fill(Qt::transparent);
     if (!image.isNull()) {
@@ -264,14 +268,13 @@ void VaralCard::startDrag() {
 
     m_dragStarted = false;
     m_pressPosition.reset();
-    platform::service<platform::Scheduler>().post(
-        [controller = m_controller, weakItem = m_item, operation] {
-            const auto dropped = weakItem.lock();
-            if (!controller || !dropped || operation == platform::DragOperation::none)
-                return;
-            if (controller->settings().get(setting::varalRemoveAfterDrag))
-                controller->remove(dropped);
-        });
+    platform::service<platform::Scheduler>().post([controller = m_controller, weakItem = m_item, operation] {
+        const auto dropped = weakItem.lock();
+        if (!controller || !dropped || operation == platform::DragOperation::none)
+            return;
+        if (controller->settings().get(setting::varalRemoveAfterDrag))
+            controller->remove(dropped);
+    });
 }
 
 void VaralCard::mouseReleaseEvent(QMouseEvent* event) {

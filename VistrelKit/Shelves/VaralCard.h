@@ -31,8 +31,8 @@ public:
     static constexpr double kDragThreshold = 3;
     static constexpr double kLargestDragImageWidth = 220;
 
-    VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& controller, QWidget* parent = nullptr,
-              bool forceHover = false);
+    VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& controller,
+              QWidget* parent = nullptr, bool forceHover = false);
 
     // Expanded, or always when forced (a preview).
     bool isHovered() const;

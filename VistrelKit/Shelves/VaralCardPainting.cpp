@@ -65,7 +65,8 @@ void paintClothespin(QPainter& painter, const QRectF& peg) {
     painter.setBrush(wood);
     painter.drawRoundedRect(peg, 3, 3);
 
-    painter.fillRect(QRectF(peg.center().x() - 0.5, peg.top(), 1, peg.height()), QColor::fromRgbF(0, 0, 0, 0.25));
+    painter.fillRect(QRectF(peg.center().x() - 0.5, peg.top(), 1, peg.height()),
+                     QColor::fromRgbF(0, 0, 0, 0.25));
     painter.setBrush(QColor::fromRgbF(0.75, 0.75, 0.75));
     painter.drawEllipse(QPointF(peg.center().x(), peg.center().y() - 3), 2.5, 2.5);
     painter.restore();

@@ -121,7 +121,8 @@ void VaralController::layout(bool animated, const std::optional<QUuid>& introduc
                            .hasPanel = m_panels.contains(item->id()),
                            .expanded = m_ui.isExpanded(item->id())});
     }
-    const auto frames = VaralLayout::frames(screen->visibleFrame, entries, m_settings.get(setting::varalPeek));
+    const auto frames =
+        VaralLayout::frames(screen->visibleFrame, entries, m_settings.get(setting::varalPeek));
     for (qsizetype i = 0; i < items.size(); ++i) {
         VaralItemPanel* itemPanel = panel(items[i]->id());
         if (!itemPanel || !frames[std::size_t(i)])

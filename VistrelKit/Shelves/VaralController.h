@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FrameAnimator.h"
-#include "VaralItemPanel.h"
 #include "Platform/Handle.h"
 #include "Platform/Screens.h"
+#include "VaralItemPanel.h"
 #include "VaralUIState.h"
 
 #include <QObject>

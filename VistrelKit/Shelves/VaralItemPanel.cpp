@@ -1,7 +1,6 @@
 #include "VaralItemPanel.h"
 
-#include "Platform/OwnWindows.h"
-#include "Platform/Services.h"
+#include "EdgePanel.h"
 #include "VaralCard.h"
 #include "VaralController.h"
 
@@ -10,18 +9,7 @@ namespace orbel::vistrel {
 VaralItemPanel::VaralItemPanel(const std::shared_ptr<CaptureItem>& item, VaralController& controller)
     : m_item(item), m_controller(&controller) {
     m_card = new VaralCard(item, controller, this);
-    auto& windows = platform::service<platform::OwnWindows>();
-    windows.configure(this, platform::WindowTraits{.kind = platform::WindowKind::panel,
-                                                   .titled = false,
-                                                   .level = platform::WindowLevel::floating,
-                                                   .nonActivating = true,
-                                                   .allDesktops = true,
-                                                   .fullScreenAuxiliary = true,
-                                                   .skipTaskbar = true,
-                                                   .mayGoOffScreen = true,
-                                                   .shadow = false,
-                                                   .transparentBackground = true});
-    windows.setFrame(this, QRectF(0, 0, kInitialWidth, kInitialHeight));
+    configureEdgePanel(this, QRectF(0, 0, kInitialWidth, kInitialHeight), false);
     m_card->setGeometry(rect());
 }
 

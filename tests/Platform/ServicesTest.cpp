@@ -70,7 +70,7 @@ TEST_F(ServicesTest, ABackendThatLeavesAServiceOutDoesNotInstall) {
                    sim.application,   sim.ownWindows,  sim.screens,     sim.windows,
                    sim.workspace,     sim.fileManager, sim.hotKeys,     sim.keyboardLayout,
                    sim.inputMonitors, sim.sound,       sim.recognition, sim.symbolImages,
-                   sim.screenCapture};
+                   sim.screenCapture, sim.dragAndDrop};
     std::get<std::shared_ptr<HotKeys>>(set) = nullptr;
     EXPECT_DEATH(installServices(set), "não forneceu o serviço orbel::platform::HotKeys");
 }

@@ -83,7 +83,8 @@ protected:
     }
     QStringList stored() const {
         QStringList paths;
-        for (const QVariant& entry : settings->defaults()->array(ShelfController::kFilesKey).value_or(QVariantList()))
+        for (const QVariant& entry :
+             settings->defaults()->array(ShelfController::kFilesKey).value_or(QVariantList()))
             paths << entry.toString();
         return paths;
     }

@@ -1,7 +1,7 @@
+#include "VistrelKit/Shelves/VaralCard.h"
 #include "VaralControllerFixture.h"
 #include "VistrelKit/Shelves/CardButton.h"
 #include "VistrelKit/Shelves/SensitiveBadge.h"
-#include "VistrelKit/Shelves/VaralCard.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -115,13 +115,14 @@ TEST_F(VaralCardTest, AnAcceptedDragTakesTheCaptureOffOnlyWithTheSetting) {
 }
 
 TEST_F(VaralCardTest, TheMenuOffersToHideSensitiveDataOnlyWhileSomeShows) {
-    const QStringList plain{"Editar",      "Copiar",         "Copiar texto (OCR)", "—",
-                            "Salvar na pasta", "Salvar como…", "Mostrar no Finder",  "—",
+    const QStringList plain{"Editar",          "Copiar",        "Copiar texto (OCR)", "—",
+                            "Salvar na pasta", "Salvar como…",  "Mostrar no Finder",  "—",
                             "Tirar do varal",  "Limpar o varal"};
     EXPECT_EQ(menuTexts(), plain);
     EXPECT_FALSE(card->sensitiveBadge()->isVisibleTo(card.get()));
 
-    SensitiveFinding email{.kind = SensitiveFinding::Kind::email, .rect = QRectF(1, 1, 5, 2), .text = "a@b.com"};
+    SensitiveFinding email{
+        .kind = SensitiveFinding::Kind::email, .rect = QRectF(1, 1, 5, 2), .text = "a@b.com"};
     SensitiveFinding ip{.kind = SensitiveFinding::Kind::ip, .rect = QRectF(1, 8, 5, 2), .text = "10.0.0.1"};
     item->setSensitiveFindings(QList<SensitiveFinding>{email, ip});
     QStringList withFindings = plain;
@@ -135,7 +136,9 @@ TEST_F(VaralCardTest, TheMenuOffersToHideSensitiveDataOnlyWhileSomeShows) {
 
 TEST_F(VaralCardTest, MenuItemsReachTheActionsTheStoreAndTheFileManager) {
     std::vector<QString> called;
-    auto record = [&](const char* name) { return [&called, name](const auto&) { called.emplace_back(name); }; };
+    auto record = [&](const char* name) {
+        return [&called, name](const auto&) { called.emplace_back(name); };
+    };
     controller->actions() = {.onOpenEditor = record("editor"),
                              .onCopy = record("copy"),
                              .onSave = record("save"),
@@ -178,7 +181,8 @@ TEST_F(VaralCardTest, TheButtonsAndTheSizeShowOnlyWhileTheCardIsOut) {
 }
 
 TEST(VaralCardPillTest, TheSizePillNamesPixelsAndBytes) {
-    const QString text = VaralCard::sizePillText({.pixelWidth = 2880, .pixelHeight = 1800, .byteCount = 1'234'567});
+    const QString text =
+        VaralCard::sizePillText({.pixelWidth = 2880, .pixelHeight = 1800, .byteCount = 1'234'567});
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("2880 × 1800 · "))) << text.toStdString();
     EXPECT_TRUE(text.endsWith("MB")) << text.toStdString();
 }

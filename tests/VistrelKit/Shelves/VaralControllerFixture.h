@@ -31,8 +31,12 @@ protected:
 
     void advance(double seconds) { sim.scheduler->advance(std::chrono::duration<double>(seconds)); }
 
-    VaralItemPanel* panelOf(const std::shared_ptr<CaptureItem>& item) const { return controller->panel(item->id()); }
-    QRectF frameOf(const std::shared_ptr<CaptureItem>& item) const { return sim.ownWindows->frame(panelOf(item)); }
+    VaralItemPanel* panelOf(const std::shared_ptr<CaptureItem>& item) const {
+        return controller->panel(item->id());
+    }
+    QRectF frameOf(const std::shared_ptr<CaptureItem>& item) const {
+        return sim.ownWindows->frame(panelOf(item));
+    }
     bool isShown(const std::shared_ptr<CaptureItem>& item) const {
         const auto* record = sim.ownWindows->record(panelOf(item));
         return record && record->visible;

@@ -40,7 +40,8 @@ TEST(VaralLayoutTest, CollapsedCardsPeekByTheirSetting) {
 }
 
 TEST(VaralLayoutTest, OneCaptureHangsBelowTheTopMarginCollapsedOrExpanded) {
-    EXPECT_EQ(*VaralLayout::frames(kVisible, {{.height = 190}}, VaralPeek::medium)[0], QRectF(1332, 673, 254, 190));
+    EXPECT_EQ(*VaralLayout::frames(kVisible, {{.height = 190}}, VaralPeek::medium)[0],
+              QRectF(1332, 673, 254, 190));
     EXPECT_EQ(*VaralLayout::frames(kVisible, {{.height = 190, .expanded = true}}, VaralPeek::medium)[0],
               QRectF(1186, 673, 254, 190));
 }
@@ -66,9 +67,8 @@ TEST(VaralLayoutTest, PanelsThatDoNotFitOverlapByAnEvenStep) {
 }
 
 TEST(VaralLayoutTest, ACaptureWithoutAPanelTakesNoRoom) {
-    const auto frames =
-        VaralLayout::frames(kVisible, {{.height = 190}, {.height = 190, .hasPanel = false}, {.height = 86}},
-                            VaralPeek::medium);
+    const auto frames = VaralLayout::frames(
+        kVisible, {{.height = 190}, {.height = 190, .hasPanel = false}, {.height = 86}}, VaralPeek::medium);
     EXPECT_FALSE(frames[1]);
     EXPECT_EQ(frames[0]->y() - (frames[2]->y() + frames[2]->height()), 10);
 }

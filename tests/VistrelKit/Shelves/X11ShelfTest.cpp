@@ -1,6 +1,6 @@
-#include "X11ShelvesFixture.h"
 #include "VistrelKit/Shelves/ShelfController.h"
 #include "VistrelKit/Shelves/ShelfPanel.h"
+#include "X11ShelvesFixture.h"
 
 #include <QFile>
 
@@ -19,7 +19,9 @@ protected:
         X11ShelvesFixture::TearDown();
     }
 
-    bool pointer(const QPoint& point) { return xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())}); }
+    bool pointer(const QPoint& point) {
+        return xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())});
+    }
 
     QProcess source;
 };

@@ -24,7 +24,8 @@ protected:
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable("import").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        if (QStandardPaths::findExecutable("import").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
             GTEST_SKIP() << "needs import (imagemagick) and xdotool";
         dragAndDrop = std::make_shared<platform::linuxbackend::LinuxDragAndDrop>(sim.log);
         inputMonitors = std::make_shared<platform::linuxbackend::QtInputMonitors>(sim.keyboardLayout);

@@ -1,7 +1,7 @@
-#include "X11ShelvesFixture.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Shelves/VaralController.h"
 #include "VistrelKit/Shelves/VaralStore.h"
+#include "X11ShelvesFixture.h"
 
 namespace orbel::vistrel::test {
 namespace {
@@ -16,7 +16,8 @@ bool near(QRgb a, QRgb b) {
 TEST_F(X11ShelvesFixture, FiveCapturesHangAsFiveCardsAtTheRightEdge) {
     VaralStore store(*settings);
     VaralController controller(store, *settings);
-    store.setOnChange([&](VaralStore::Change change) { controller.reload(change == VaralStore::Change::added); });
+    store.setOnChange(
+        [&](VaralStore::Change change) { controller.reload(change == VaralStore::Change::added); });
     controller.applySettings();
 
     const QRgb colors[] = {qRgb(220, 40, 40), qRgb(40, 170, 60), qRgb(40, 90, 220), qRgb(230, 180, 20),
