@@ -21,7 +21,8 @@ SensitiveBadge::SensitiveBadge(std::function<void()> action, QWidget* parent)
 
 QFont SensitiveBadge::labelFont() const {
     QFont font = this->font();
-    font.setPointSizeF(kBadgeFontSize);
+    // Sizes are in points of the screen, which Qt calls pixels.
+    font.setPixelSize(qRound(kBadgeFontSize));
     font.setBold(true);
     return font;
 }

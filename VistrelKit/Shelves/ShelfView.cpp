@@ -28,7 +28,8 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& color) {
 
 QFont shelfFont(double size, QFont::Weight weight) {
     QFont font;
-    font.setPointSizeF(size);
+    // Sizes are in points of the screen, which Qt calls pixels.
+    font.setPixelSize(qRound(size));
     font.setWeight(weight);
     return font;
 }

@@ -48,6 +48,26 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 };
+// The capture's size on a dark capsule, part of the chrome in front of the badge.
+class SizePill : public QWidget {
+public:
+    explicit SizePill(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    void setText(const QString& text) {
+        m_text = text;
+        resize(VaralCardPainting::pillSize(text).toSize() + QSize(1, 1));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        VaralCardPainting::paintPill(painter, QPointF(), m_text, QColor::fromRgbF(0, 0, 0, 0.6));
+    }
+
+private:
+    QString m_text;
+};
 } // namespace
 
 VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& controller, QWidget* parent,
@@ -58,6 +78,7 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
     m_close = new CardButton(
         "xmark", "Tirar do varal", [this] { removeFromVaral(); }, this);
     m_close->setDarkDisc(true);
+    m_sizePill = new SizePill(this);
 
     m_toolbar = new CardToolbar(this);
     auto* row = new QHBoxLayout(m_toolbar);
@@ -119,6 +140,10 @@ void VaralCard::refresh() {
     if (item && item->exportURL() && m_exportFailed && item->isExportCurrent())
         m_exportFailed = false;
     const bool hovered = isHovered();
+    const bool showsSize = hovered && item && item->exportInfo();
+    if (showsSize)
+        static_cast<SizePill*>(m_sizePill)->setText(sizePillText(*item->exportInfo()));
+    m_sizePill->setVisible(showsSize);
     m_close->setVisible(hovered);
     m_toolbar->setVisible(hovered);
     placeChildren();
@@ -136,7 +161,8 @@ void VaralCard::placeChildren() {
     m_close->move(card.right() + 1 - kChromeInset - m_close->width(), card.top() + kChromeInset);
     m_toolbar->move(card.left() + (card.width() - m_toolbar->width()) / 2,
                     card.bottom() + 1 - kToolbarBottom - m_toolbar->height());
-    m_badge->raise();
+    m_sizePill->move(card.left() + kChromeInset + kPegRoom + kChromeInset, card.top() + kChromeInset);
+    m_sizePill->raise();
 }
 
 void VaralCard::paintEvent(QPaintEvent*) {
@@ -147,14 +173,9 @@ void VaralCard::paintEvent(QPaintEvent*) {
     VaralCardPainting::paintClothespin(
         painter, QRectF(card.left() + VaralCardPainting::kPegLeft, card.top() - VaralCardPainting::kPegRise,
                         VaralCardPainting::kPegWidth, VaralCardPainting::kPegHeight));
-    if (isHovered() && item && item->exportInfo()) {
-        VaralCardPainting::paintPill(
-            painter, card.topLeft() + QPointF(kChromeInset + kPegRoom + kChromeInset, kChromeInset),
-            sizePillText(*item->exportInfo()), QColor::fromRgbF(0, 0, 0, 0.6));
-    }
     if (m_exportFailed) {
         const QString text = QStringLiteral("Arquivo indisponível");
-        const QRectF pill = VaralCardPainting::paintPill(painter, QPointF(), text, Qt::transparent);
+        const QSizeF pill = VaralCardPainting::pillSize(text);
         VaralCardPainting::paintPill(
             painter, QPointF(card.center().x() - pill.width() / 2, card.center().y() - pill.height() / 2),
             text, QColor(200, 40, 40, 230));

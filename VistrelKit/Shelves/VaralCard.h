@@ -47,6 +47,7 @@ public:
 
     SensitiveBadge* sensitiveBadge() const { return m_badge; }
     CardButton* closeButton() const { return m_close; }
+    QWidget* sizePill() const { return m_sizePill; }
     QList<CardButton*> toolbarButtons() const { return m_toolbarButtons; }
 
 protected:
@@ -72,6 +73,7 @@ private:
     bool m_forceHover = false;
     SensitiveBadge* m_badge = nullptr;
     CardButton* m_close = nullptr;
+    QWidget* m_sizePill = nullptr;
     QWidget* m_toolbar = nullptr;
     QList<CardButton*> m_toolbarButtons;
     std::optional<QPointF> m_pressPosition;

@@ -11,6 +11,14 @@ namespace {
 constexpr double kPillFontSize = 10.5;
 constexpr double kPillPaddingX = 7;
 constexpr double kPillPaddingY = 3;
+
+QFont pillFont() {
+    QFont font;
+    // Sizes are in points of the screen, which Qt calls pixels.
+    font.setPixelSize(qRound(kPillFontSize));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
 } // namespace
 
 QRectF filledSource(const QSizeF& imageSize, const QSizeF& area) {
@@ -72,23 +80,22 @@ void paintClothespin(QPainter& painter, const QRectF& peg) {
     painter.restore();
 }
 
-QRectF paintPill(QPainter& painter, const QPointF& origin, const QString& text, const QColor& fill) {
+QSizeF pillSize(const QString& text) {
+    const QFontMetricsF metrics(pillFont());
+    return QSizeF(metrics.horizontalAdvance(text) + 2 * kPillPaddingX, metrics.height() + 2 * kPillPaddingY);
+}
+
+void paintPill(QPainter& painter, const QPointF& origin, const QString& text, const QColor& fill) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPointSizeF(kPillFontSize);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const QRectF pill(origin, QSizeF(metrics.horizontalAdvance(text) + 2 * kPillPaddingX,
-                                     metrics.height() + 2 * kPillPaddingY));
+    painter.setFont(pillFont());
+    const QRectF pill(origin, pillSize(text));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.setPen(Qt::white);
     painter.drawText(pill, Qt::AlignCenter, text);
     painter.restore();
-    return pill;
 }
 
 } // namespace orbel::vistrel::VaralCardPainting

@@ -22,7 +22,9 @@ QRectF filledSource(const QSizeF& imageSize, const QSizeF& area);
 void paintThumbnail(QPainter& painter, const QRectF& card, const std::optional<QImage>& thumbnail);
 // The wooden clothes peg whose frame is `peg`.
 void paintClothespin(QPainter& painter, const QRectF& peg);
-// A white caption on a dark capsule whose top-left corner is `origin`; answers the capsule.
-QRectF paintPill(QPainter& painter, const QPointF& origin, const QString& text, const QColor& fill);
+// The size of the capsule `paintPill` draws around the text.
+QSizeF pillSize(const QString& text);
+// A white caption on a capsule whose top-left corner is `origin`.
+void paintPill(QPainter& painter, const QPointF& origin, const QString& text, const QColor& fill);
 
 } // namespace orbel::vistrel::VaralCardPainting

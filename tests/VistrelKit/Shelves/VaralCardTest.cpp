@@ -169,8 +169,10 @@ TEST_F(VaralCardTest, ClearingTheVaralWhileACardIsOutLeavesNoneOut) {
 
 TEST_F(VaralCardTest, TheButtonsAndTheSizeShowOnlyWhileTheCardIsOut) {
     EXPECT_FALSE(card->closeButton()->isVisibleTo(card.get()));
+    EXPECT_FALSE(card->sizePill()->isVisibleTo(card.get()));
     enter(item);
     EXPECT_TRUE(card->closeButton()->isVisibleTo(card.get()));
+    EXPECT_TRUE(card->sizePill()->isVisibleTo(card.get()));
     QStringList tips;
     for (CardButton* button : card->toolbarButtons())
         tips << button->toolTip();
