@@ -64,6 +64,12 @@ public:
     // also when the grab is dropped (or replaced) between the two.
     virtual ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                                    std::function<void(const ButtonCombo&)> onPress) = 0;
+
+    // See the left button moving while held, and going up, anywhere on the desktop (also over
+    // our windows and during drags); they see nothing else. Inactive handles when the desktop
+    // does not allow watching them.
+    virtual Handle addGlobalLeftDragMonitor(std::function<void()> monitor) = 0;
+    virtual Handle addGlobalLeftUpMonitor(std::function<void()> monitor) = 0;
 };
 
 } // namespace orbel::platform

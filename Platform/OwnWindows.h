@@ -44,6 +44,9 @@ struct WindowTraits {
     // Brought forward while it is open on another desktop, it comes to the current one.
     bool moveToActiveDesktop = false;
     bool skipTaskbar = false;
+    // May lie partly beyond the screen's edge (cards peeking out of it); no window manager
+    // pushes it back.
+    bool mayGoOffScreen = false;
     bool shadow = true;
     // Paints its own translucent background.
     bool transparentBackground = false;

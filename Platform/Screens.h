@@ -36,6 +36,8 @@ public:
     virtual std::optional<Screen> mainScreen() const = 0;
     // Where the pointer is, in screen space.
     virtual QPointF pointerLocation() const = 0;
+    // Whether any mouse button is held down, in whichever program.
+    virtual bool anyMouseButtonPressed() const = 0;
 
     // The first screen whose frame holds the point. Like the pointer's own hit test the left
     // and top edges belong to the screen, the right and bottom edges to the neighbour.

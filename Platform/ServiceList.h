@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "Dialogs.h"
+#include "DragAndDrop.h"
 #include "FileManager.h"
 #include "FileSystem.h"
 #include "HotKeys.h"
@@ -50,7 +51,7 @@ using AllServices =
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
-                 Pasteboard, SyntheticInput>;
+                 Pasteboard, SyntheticInput, DragAndDrop>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -46,6 +46,17 @@ void LinuxFileManager::revealAndSelect(const QStringList& paths) {
                      });
 }
 
+void LinuxFileManager::open(const QString& path) {
+    const QString opener = QStandardPaths::findExecutable(m_options.opener);
+    if (opener.isEmpty()) {
+        m_log->error(kProductCategory,
+                     QString("não há como abrir arquivos (%1 ausente)").arg(m_options.opener));
+        return;
+    }
+    // An absolute path never reads as an option of the opener.
+    QProcess::startDetached(opener, {QFileInfo(path).absoluteFilePath()});
+}
+
 void LinuxFileManager::openParentFolders(const QStringList& paths) {
     openFolders(*m_log, m_options.opener, paths);
 }

@@ -24,6 +24,8 @@ public:
     LinuxFileManager(std::shared_ptr<Log> log, Options options);
 
     void revealAndSelect(const QStringList& paths) override;
+    // Through the opener (xdg-open), given the path as its one argument.
+    void open(const QString& path) override;
 
     static constexpr auto kService = "org.freedesktop.FileManager1";
     static constexpr auto kPath = "/org/freedesktop/FileManager1";

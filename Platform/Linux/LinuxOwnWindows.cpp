@@ -41,7 +41,7 @@ void LinuxOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
         flags |= Qt::FramelessWindowHint;
     if (traits.level > WindowLevel::normal)
         flags |= Qt::WindowStaysOnTopHint;
-    if (traits.level >= WindowLevel::statusBar && traits.fullScreenAuxiliary)
+    if ((traits.level >= WindowLevel::statusBar && traits.fullScreenAuxiliary) || traits.mayGoOffScreen)
         flags |= Qt::X11BypassWindowManagerHint;
     if (traits.nonActivating)
         flags |= Qt::WindowDoesNotAcceptFocus;

@@ -7,6 +7,7 @@
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
+#include "LinuxDragAndDrop.h"
 #include "LinuxFileManager.h"
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
@@ -94,6 +95,7 @@ void installLinuxPlatform() {
         std::make_shared<QtDialogs>(),
         std::make_shared<LinuxPasteboard>(scheduler, log),
         std::make_shared<LinuxSyntheticInput>(log),
+        std::make_shared<LinuxDragAndDrop>(log),
     });
 }
 

@@ -1,9 +1,13 @@
 #include "LinuxScreens.h"
 
+#include "X11Connection.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace orbel::platform::linuxbackend {
 
@@ -55,6 +59,21 @@ std::optional<Screen> LinuxScreens::mainScreen() const {
 
 QPointF LinuxScreens::pointerLocation() const {
     return fromQt(QCursor::pos());
+}
+
+bool LinuxScreens::anyMouseButtonPressed() const {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    // Qt only knows of presses in our own windows; the server knows them all.
+    auto* reply = xcb_query_pointer_reply(x11->connection(),
+                                          xcb_query_pointer(x11->connection(), x11->root()), nullptr);
+    if (!reply)
+        return false;
+    const bool pressed = reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                        XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5);
+    std::free(reply);
+    return pressed;
 }
 
 } // namespace orbel::platform::linuxbackend

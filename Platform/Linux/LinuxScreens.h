@@ -11,6 +11,7 @@ public:
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     QPointF pointerLocation() const override;
+    bool anyMouseButtonPressed() const override;
 
 protected:
     QRect primaryGeometryInQt() const override;

@@ -98,7 +98,8 @@ Handle QtInputMonitors::addLocalMouseDownMonitor(std::function<void(const MouseD
 
 Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)> monitor) {
     if (!m_watcher)
-        m_watcher = std::make_unique<XInputMouseWatcher>([this](int xButton) { globalPress(xButton); });
+        m_watcher = std::make_unique<XInputMouseWatcher>(
+            XInputMouseWatcher::Handlers{.onPress = [this](int xButton) { globalPress(xButton); }});
     if (!m_watcher->start())
         return Handle();
     Handle inner = m_globalMouse.add(std::move(monitor));
@@ -115,6 +116,46 @@ InputMonitors::ButtonGrab QtInputMonitors::grabButtons(const std::vector<ButtonC
     if (!m_buttonGrabber)
         m_buttonGrabber = std::make_unique<X11ButtonGrabber>();
     return m_buttonGrabber->grab(combos, std::move(onPress));
+}
+
+Handle QtInputMonitors::addGlobalLeftDragMonitor(std::function<void()> monitor) {
+    return addLeftMonitor(m_leftDrag, std::move(monitor));
+}
+
+Handle QtInputMonitors::addGlobalLeftUpMonitor(std::function<void()> monitor) {
+    return addLeftMonitor(m_leftUp, std::move(monitor));
+}
+
+Handle QtInputMonitors::addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor) {
+    if (!m_leftWatcher) {
+        // The left button's state is followed from the watch's own presses and releases, so
+        // motion counts as a drag only once a press was seen.
+        m_leftWatcher = std::make_unique<XInputMouseWatcher>(XInputMouseWatcher::Handlers{
+            .onPress = [this](int xButton) { m_leftHeld = m_leftHeld || xButton == 1; },
+            .onRelease =
+                [this](int xButton) {
+                    if (xButton != 1)
+                        return;
+                    m_leftHeld = false;
+                    m_leftUp.notify();
+                },
+            .onMotion =
+                [this] {
+                    if (m_leftHeld)
+                        m_leftDrag.notify();
+                },
+        });
+    }
+    if (!m_leftWatcher->start())
+        return Handle();
+    auto inner = std::make_shared<Handle>(table.add(std::move(monitor)));
+    return Handle([this, inner] {
+        inner->release();
+        if (m_leftDrag.isEmpty() && m_leftUp.isEmpty() && m_leftWatcher) {
+            m_leftWatcher->stop();
+            m_leftHeld = false;
+        }
+    });
 }
 
 void QtInputMonitors::globalPress(int xButton) {

@@ -33,6 +33,8 @@ public:
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
+    Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
+    Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +67,12 @@ private:
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
     std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;
+
+    Handle addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor);
+    ObserverTable<void()> m_leftDrag;
+    ObserverTable<void()> m_leftUp;
+    std::unique_ptr<XInputMouseWatcher> m_leftWatcher;
+    bool m_leftHeld = false;
 };
 
 } // namespace orbel::platform::linuxbackend

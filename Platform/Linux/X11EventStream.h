@@ -29,7 +29,7 @@ public:
     static xcb_connection_t* connectToDisplay(xcb_window_t& root);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
-    // Nullptr while closed.
+    // For requests whose replies or events come back through the stream; nullptr while closed.
     xcb_connection_t* connection() const { return m_connection; }
 
 private:

@@ -99,6 +99,9 @@ const QHash<QString, QString>& symbolMap() {
         {"doc.on.doc", "files"},
         {"photo.artframe.circle.fill", "image-fill"},
         {"checkerboard.rectangle", "grid-3x3"},
+        {"pencil.tip.crop.circle", "pencil-square"},
+        {"hand.draw", "arrows-move"},
+        {"arrow.down.to.line", "arrow-bar-down"},
     };
     return map;
 }

@@ -51,6 +51,22 @@ Handle SimInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button
     return m_globalMouse->add(std::move(monitor));
 }
 
+Handle SimInputMonitors::addGlobalLeftDragMonitor(std::function<void()> monitor) {
+    return m_leftDrag->add(std::move(monitor));
+}
+
+Handle SimInputMonitors::addGlobalLeftUpMonitor(std::function<void()> monitor) {
+    return m_leftUp->add(std::move(monitor));
+}
+
+void SimInputMonitors::dragLeftMouse() {
+    m_scheduler->post([table = m_leftDrag] { table->notify(); });
+}
+
+void SimInputMonitors::releaseLeftMouse() {
+    m_scheduler->post([table = m_leftUp] { table->notify(); });
+}
+
 void SimInputMonitors::pressMouse(int button, QWidget* window) {
     m_scheduler->post([table = m_localMouse, event = MouseDown{button, window}] { table->notify(event); });
 }

@@ -26,6 +26,8 @@ public:
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
+    Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
+    Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 
     // Hooks.
     // A key goes down in one of our windows.
@@ -34,6 +36,10 @@ public:
     // A mouse button pressed in one of our windows, or in another program.
     void pressMouse(int button, QWidget* window);
     void pressMouseElsewhere(int button);
+    // The left button moves while held, or goes up, anywhere.
+    void dragLeftMouse();
+    void releaseLeftMouse();
+    std::size_t leftMouseMonitorCount() const { return m_leftDrag->size() + m_leftUp->size(); }
     std::size_t mouseMonitorCount() const { return m_localMouse->size() + m_globalMouse->size(); }
     // Keys a monitor swallowed, and keys that reached the window below.
     std::vector<KeyEvent> swallowedKeys;
@@ -72,6 +78,8 @@ private:
         std::set<int> takenButtons;
     };
     std::shared_ptr<ButtonGrabs> m_buttonGrabs = std::make_shared<ButtonGrabs>();
+    std::shared_ptr<ObserverTable<void()>> m_leftDrag = std::make_shared<ObserverTable<void()>>();
+    std::shared_ptr<ObserverTable<void()>> m_leftUp = std::make_shared<ObserverTable<void()>>();
 };
 
 } // namespace orbel::platform::sim

@@ -31,6 +31,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.dialogs = std::make_shared<SimDialogs>();
     p.pasteboard = std::make_shared<SimPasteboard>(p.scheduler);
     p.syntheticInput = std::make_shared<SimSyntheticInput>();
+    p.dragAndDrop = std::make_shared<SimDragAndDrop>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -43,7 +44,7 @@ ServiceSet SimPlatform::services() const {
             statusItems, permissions,  application,   ownWindows,      screens,           windows,
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
-            pasteboard,  syntheticInput};
+            pasteboard,  syntheticInput, dragAndDrop};
 }
 
 } // namespace orbel::platform::sim

@@ -4,6 +4,7 @@
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimDialogs.h"
+#include "SimDragAndDrop.h"
 #include "SimFileManager.h"
 #include "SimFileSystem.h"
 #include "SimHotKeys.h"
@@ -63,6 +64,7 @@ struct SimPlatform {
     std::shared_ptr<SimDialogs> dialogs;
     std::shared_ptr<SimPasteboard> pasteboard;
     std::shared_ptr<SimSyntheticInput> syntheticInput;
+    std::shared_ptr<SimDragAndDrop> dragAndDrop;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

@@ -27,11 +27,13 @@ public:
         return list[*mainIndex];
     }
     QPointF pointerLocation() const override { return pointer; }
+    bool anyMouseButtonPressed() const override { return buttonsPressed; }
 
     std::vector<Screen> list;
     // Index into `list` of the main screen; nullopt when the system names none.
     std::optional<std::size_t> mainIndex = 0;
     QPointF pointer{720, 450};
+    bool buttonsPressed = false;
 
 protected:
     QRect primaryGeometryInQt() const override {

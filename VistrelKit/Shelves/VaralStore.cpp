@@ -212,6 +212,7 @@ void VaralStore::release(const QUuid& id) {
     if (--it->second > 0)
         return;
     m_holds.erase(it);
+    emit holdReleased(id);
     trim();
 }
 

@@ -76,14 +76,17 @@ public:
     // (and the strip's lifetime should too). Dropping the last hold trims the varal again.
     platform::Handle holdOpen(const QUuid& id);
     bool isHeldOpen(const QUuid& id) const;
+    // Removes the oldest captures no editor holds while there are more than the setting allows.
+    void trim();
 
 signals:
     void itemsChanged();
+    // The last hold on the capture was dropped (before the varal is trimmed again).
+    void holdReleased(const QUuid& id);
 
 private:
     std::shared_ptr<CaptureItem> restore(const QString& folder) const;
     void setItems(Items items);
-    void trim();
     void release(const QUuid& id);
     void persistOriginal(const CaptureItem& item);
     void persistRecord(const CaptureItem& item);
