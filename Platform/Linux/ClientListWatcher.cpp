@@ -1,5 +1,7 @@
 #include "ClientListWatcher.h"
 
+#include "X11Atoms.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -22,14 +24,9 @@ ClientListWatcher::ClientListWatcher(std::function<void()> onChange)
 
 bool ClientListWatcher::start() {
     return m_stream.open([this](xcb_connection_t* connection, xcb_window_t root) {
-        const char* name = "_NET_CLIENT_LIST";
-        auto* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        if (!atom)
+        m_clientListAtom = internAtom(connection, "_NET_CLIENT_LIST");
+        if (m_clientListAtom == XCB_ATOM_NONE)
             return false;
-        m_clientListAtom = atom->atom;
-        std::free(atom);
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
         return true;

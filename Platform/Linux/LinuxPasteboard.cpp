@@ -1,5 +1,7 @@
 #include "LinuxPasteboard.h"
 
+#include "X11Atoms.h"
+
 #include "../Log.h"
 #include "../Scheduler.h"
 #include "PasteboardTargets.h"
@@ -20,14 +22,6 @@ namespace orbel::platform::linuxbackend {
 namespace {
 
 template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    XReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 QMimeData* mimeDataFor(const QList<PasteboardItem>& items) {
     auto* mime = new QMimeData;

@@ -1,5 +1,7 @@
 #include "RunningApps.h"
 
+#include "X11Atoms.h"
+
 #include "DesktopEntry.h"
 #include "X11Connection.h"
 
@@ -125,15 +127,8 @@ QStringList stringProperty(X11Connection& x11, xcb_window_t window, xcb_atom_t p
 
 xcb_atom_t gtkApplicationIdAtom(X11Connection& x11) {
     static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        const char name[] = "_GTK_APPLICATION_ID";
-        XcbReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(x11.connection(),
-                                  xcb_intern_atom(x11.connection(), 1, sizeof(name) - 1, name), nullptr),
-            &std::free);
-        if (reply)
-            atom = reply->atom;
-    }
+    if (atom == XCB_ATOM_NONE)
+        atom = internAtom(x11.connection(), "_GTK_APPLICATION_ID", true);
     return atom;
 }
 

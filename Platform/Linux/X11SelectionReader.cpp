@@ -1,5 +1,7 @@
 #include "X11SelectionReader.h"
 
+#include "X11Atoms.h"
+
 #include "X11EventStream.h"
 
 #include <poll.h>
@@ -57,11 +59,7 @@ void X11SelectionReader::disconnect() {
 }
 
 xcb_atom_t X11SelectionReader::atom(const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return internAtom(m_connection, name);
 }
 
 QString X11SelectionReader::atomName(xcb_atom_t atom) {

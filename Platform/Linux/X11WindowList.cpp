@@ -1,5 +1,7 @@
 #include "X11WindowList.h"
 
+#include "X11Atoms.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -30,12 +32,7 @@ QString windowTitle(X11Connection& x11, xcb_window_t window) {
 }
 
 xcb_atom_t opacityAtom(xcb_connection_t* c) {
-    static const xcb_atom_t atom = [c] {
-        static constexpr char kName[] = "_NET_WM_WINDOW_OPACITY";
-        XcbReply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }();
+    static const xcb_atom_t atom = internAtom(c, "_NET_WM_WINDOW_OPACITY");
     return atom;
 }
 

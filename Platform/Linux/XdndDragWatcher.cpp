@@ -1,5 +1,7 @@
 #include "XdndDragWatcher.h"
 
+#include "X11Atoms.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
@@ -11,15 +13,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 bool holdsFileUrl(const QByteArray& uriList) {
     for (const QByteArray& line : uriList.split('\n')) {
         const QByteArray entry = line.trimmed();

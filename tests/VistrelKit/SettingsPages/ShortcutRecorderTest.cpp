@@ -54,6 +54,12 @@ public:
                            std::function<void(const ButtonCombo&)> onPress) override {
         return m_sim->grabButtons(combos, std::move(onPress));
     }
+    platform::Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override {
+        return m_sim->addGlobalLeftDragMonitor(std::move(monitor));
+    }
+    platform::Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override {
+        return m_sim->addGlobalLeftUpMonitor(std::move(monitor));
+    }
 
 private:
     std::shared_ptr<platform::sim::SimInputMonitors> m_sim;
