@@ -10,6 +10,8 @@
 #include "VistrelKit/Settings/ShortcutCenter.h"
 #include "VistrelKit/SettingsPages/SettingsState.h"
 #include "VistrelKit/SettingsPages/SettingsView.h"
+#include "VistrelKit/Shelves/ShelfController.h"
+#include "VistrelKit/Shelves/VaralController.h"
 #include "VistrelKit/Shelves/VaralStore.h"
 #include "VistrelMenu.h"
 
@@ -54,6 +56,9 @@ void VistrelTool::start() {
         load();
     }
     applyShortcuts();
+    m_varalStrip->applySettings();
+    m_varalStrip->reload(false);
+    m_shelf->start();
     m_trustObserver = platform::service<platform::Permissions>().observeChanges(
         [lifetime = std::weak_ptr<int>(m_lifetime), this] {
             if (!lifetime.expired())
@@ -63,6 +68,19 @@ void VistrelTool::start() {
 
 void VistrelTool::load() {
     const std::weak_ptr<int> lifetime = m_lifetime;
+    varal().load();
+    m_varalStrip = std::make_unique<VaralController>(varal(), settings());
+    m_shelf = std::make_unique<ShelfController>(settings());
+    varal().setOnChange([lifetime, this](VaralStore::Change change) {
+        if (!lifetime.expired() && m_running)
+            m_varalStrip->reload(change == VaralStore::Change::added);
+    });
+    settings().setOnVaralChange([lifetime, this] {
+        if (lifetime.expired() || !m_running)
+            return;
+        m_varalStrip->applySettings();
+        m_shelf->refresh();
+    });
     settings().setOnShortcutsChange([lifetime, this] {
         if (!lifetime.expired() && m_running)
             applyShortcuts();
@@ -87,6 +105,8 @@ void VistrelTool::stop() {
         return;
     m_running = false;
     m_shortcuts.apply({});
+    m_varalStrip->hideAll();
+    m_shelf->stop();
     m_trustObserver.release();
     m_pendingMonitorRebuild.release();
 }

@@ -11,7 +11,9 @@ namespace orbel::vistrel {
 class AppSettings;
 class CaptureCoordinator;
 class SettingsState;
+class ShelfController;
 class ShortcutCenter;
+class VaralController;
 class VaralStore;
 class VistrelMenu;
 
@@ -37,6 +39,10 @@ public:
     // Whether the settings are to greet the user: set at the first start ever, for this run only.
     bool isWelcomeDue() const;
 
+    // The edge strip of recent captures and the file shelf; made at the first start.
+    VaralController* varalStrip() const { return m_varalStrip.get(); }
+    ShelfController* shelf() const { return m_shelf.get(); }
+
 private:
     // Made on first use, never when the tool is made: the former application's settings are
     // imported after the tools are made and before any starts.
@@ -56,6 +62,8 @@ private:
     // The settings' open tab and welcome, kept for the run.
     std::unique_ptr<SettingsState> m_settingsState;
     std::unique_ptr<VaralStore> m_varal;
+    std::unique_ptr<VaralController> m_varalStrip;
+    std::unique_ptr<ShelfController> m_shelf;
     platform::Handle m_trustObserver;
     platform::Handle m_pendingMonitorRebuild;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);

@@ -50,6 +50,13 @@ cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist" <<PLIST
 <plist version="1.0"><dict><key>state</key><data>$(printf '%s' "$state" | base64 -w0)</data></dict></plist>
 PLIST
 
+# Only the router shows items in the status menu, so its first item is the menu's first.
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/></dict></plist>
+PLIST
+
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &

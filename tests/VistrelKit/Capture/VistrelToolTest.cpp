@@ -1,7 +1,11 @@
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "OrbelCore/ActionMenuItem.h"
+#include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/ShortcutCenter.h"
+#include "VistrelKit/Shelves/ShelfController.h"
+#include "VistrelKit/Shelves/VaralController.h"
+#include "VistrelKit/Shelves/VaralStore.h"
 #include "tests/support/SimTest.h"
 
 #include <QMenu>
@@ -101,6 +105,35 @@ TEST_F(VistrelToolTest, MakingTheToolReadsAndWritesNoSettings) {
     EXPECT_TRUE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
     tool.start();
     EXPECT_FALSE(sim.preferences->storedDomain("br.com.tavrin.orbel.vistrel").isEmpty());
+}
+
+TEST_F(VistrelToolTest, TheVaralStripAndShelfFollowTheToolAndItsSettingsWhileRunning) {
+    VistrelTool tool(context());
+    EXPECT_EQ(tool.varalStrip(), nullptr) << "made at the first start";
+    tool.start();
+    ASSERT_NE(tool.varalStrip(), nullptr);
+    VaralStore& store = tool.varalStrip()->store();
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (int i = 0; i < 5; ++i)
+        store.add(std::make_shared<CaptureItem>(image, 2.0, QStringLiteral("Terminal")));
+    sim.scheduler->drain();
+    const QUuid newest = store.items().front()->id();
+    EXPECT_NE(tool.varalStrip()->panel(newest), nullptr) << "a new capture hangs on the strip";
+    EXPECT_TRUE(tool.shelf()->isRunning());
+
+    settings().set(setting::varalMaxItems, 3);
+    EXPECT_EQ(store.items().size(), 3u) << "a varal setting is applied at once";
+
+    tool.stop();
+    EXPECT_EQ(tool.varalStrip()->panel(newest), nullptr);
+    EXPECT_FALSE(tool.shelf()->isRunning());
+    settings().set(setting::varalMaxItems, 2);
+    EXPECT_EQ(store.items().size(), 3u) << "nothing is applied while stopped";
+
+    tool.start();
+    EXPECT_EQ(store.items().size(), 2u) << "starting again applies the settings";
+    EXPECT_TRUE(tool.shelf()->isRunning());
 }
 
 TEST_F(VistrelToolTest, TheVaralToggleShowsAVaralThatWasSwitchedOff) {
