@@ -18,6 +18,10 @@ public:
                    platform::ModifierFlags modifiers, std::function<void()> handler,
                    QObject* parent = nullptr);
 
+    // The key equivalent is a global shortcut of the desktop's, which keeps ⌘ as Super and ⌃ as
+    // Ctrl: shown (and matched while the menu is open) with those keys.
+    void markGlobalShortcut();
+
     platform::ModifierFlags keyEquivalentModifiers() const { return m_modifiers; }
     const QString& keyEquivalent() const { return m_key; }
 

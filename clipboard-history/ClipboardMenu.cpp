@@ -40,7 +40,7 @@ QString ClipboardMenu::kindSymbol(ClipKind kind) {
 void ClipboardMenu::append(QMenu* menu) {
     const KeyCombo& hotKey = m_settings.hotKey();
     const QString key = KeyNames::character(hotKey.keyCode).value_or(QString()).toLower();
-    menu->addAction(new ActionMenuItem(
+    auto* showHistory = new ActionMenuItem(
         "Mostrar histórico", QString("square.on.square"), key, hotKey.modifierFlags(),
         [this] {
             // After the menu has closed.
@@ -49,7 +49,9 @@ void ClipboardMenu::append(QMenu* menu) {
                     onShowHistory();
             });
         },
-        menu));
+        menu);
+    showHistory->markGlobalShortcut();
+    menu->addAction(showHistory);
 
     const QList<ClipItem>& items = m_store.items();
     auto* recent = new QAction(items.isEmpty() ? "Nenhum item copiado" : "Recentes", menu);

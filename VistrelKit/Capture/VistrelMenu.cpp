@@ -26,13 +26,15 @@ void VistrelMenu::append(QMenu* menu) const {
                 itemTitle += QStringLiteral("  (%1)").arg(shortcut.displayString());
             }
         }
-        menu->addAction(new ActionMenuItem(
+        auto* item = new ActionMenuItem(
             itemTitle, symbol(action), key, modifiers,
             [onAction = onAction, action] {
                 if (onAction)
                     onAction(action);
             },
-            menu));
+            menu);
+        item->markGlobalShortcut();
+        menu->addAction(item);
     }
 }
 

@@ -41,6 +41,17 @@ TEST_F(ActionMenuItemTest, KeyEquivalentsUseTheDesktopsModifiers) {
     }
 }
 
+TEST_F(ActionMenuItemTest, AGlobalShortcutShowsTheKeysTheDesktopGrabs) {
+    using namespace platform::ModifierFlag;
+    // Global shortcuts keep ⌘ as Super, so ⌃ is the Ctrl key.
+    ActionMenuItem capture("Capturar área", std::nullopt, "4", control | shift, [] {});
+    capture.markGlobalShortcut();
+    EXPECT_EQ(capture.shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_4));
+    ActionMenuItem history("Mostrar histórico", std::nullopt, "v", command | shift, [] {});
+    history.markGlobalShortcut();
+    EXPECT_EQ(history.shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_V));
+}
+
 TEST_F(ActionMenuItemTest, AKnownSymbolGivesAnIconAndAnUnknownOneLogsOnce) {
     ActionMenuItem known("Ajustes…", QString("gearshape"), ",", platform::ModifierFlag::command, [] {});
     EXPECT_FALSE(known.icon().isNull());

@@ -161,7 +161,7 @@ TEST_F(AmbrixToolTest, StatusMenuItemsFollowTheHistoryAndThePause) {
     EXPECT_FALSE(empty.actions()[1]->isEnabled());
     EXPECT_FALSE(empty.actions()[1]->menu());
     EXPECT_FALSE(empty.actions()[3]->isEnabled());
-    EXPECT_EQ(empty.actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    EXPECT_EQ(empty.actions()[0]->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_V));
 
     for (int i = 1; i <= 12; ++i)
         copy(QString("item %1").arg(i));
