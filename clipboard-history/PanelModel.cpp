@@ -10,7 +10,9 @@
 namespace orbel::ambrix {
 
 PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
-    : m_store(store), m_settings(settings), m_now(platform::service<platform::Scheduler>().now()) {}
+    : m_store(store), m_settings(settings), m_now(platform::service<platform::Scheduler>().now()) {
+    connect(&store, &HistoryStore::itemsChanged, this, [this] { m_search.keepOnly(m_store.items()); });
+}
 
 void PanelModel::setQuery(const QString& query) {
     if (std::exchange(m_query, query) != query)
@@ -28,10 +30,10 @@ void PanelModel::setSelectedID(const std::optional<QUuid>& id) {
 }
 
 QList<ClipItem> PanelModel::visibleItems() const {
-    const QString query = m_query.trimmed();
+    const QString query = SearchIndex::fold(m_query.trimmed());
     QList<ClipItem> visible;
     for (const ClipItem& item : m_store.items()) {
-        if (filterKeeps(m_filter, item) && (query.isEmpty() || item.matches(query)))
+        if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
             visible.append(item);
     }
     return visible;

@@ -2,6 +2,7 @@
 
 #include "ClipFilter.h"
 #include "ClipItem.h"
+#include "SearchIndex.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     int m_openToken = 0;
     bool m_accessibilityTrusted = true;
     QDateTime m_now;
+    mutable SearchIndex m_search;
 };
 
 } // namespace orbel::ambrix

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include "clipboard-history/PanelModel.h"
+#include "clipboard-history/SearchIndex.h"
 
 #include <QSignalSpy>
 
@@ -190,6 +191,34 @@ TEST_F(PanelModelTest, ClearingKeepsAPinnedSelectionAndMovesOffAnUnpinnedOne) {
     store->clear(true);
     model->ensureSelection();
     EXPECT_EQ(model->selectedID(), pinned.id);
+}
+
+} // namespace
+} // namespace orbel::ambrix
+
+namespace orbel::ambrix {
+namespace {
+
+// The panel's search answers exactly as an entry's own matching does.
+TEST(SearchIndexTest, AnswersAsTheEntryMatches) {
+    ClipItem text;
+    text.id = QUuid::createUuid();
+    text.text = "Straße Ÿes ÉCOLE\tfim";
+    text.sourceAppName = "Editor de Texto";
+    ClipItem image;
+    image.id = QUuid::createUuid();
+    image.kind = ClipKind::image;
+    ClipItem file;
+    file.id = QUuid::createUuid();
+    file.kind = ClipKind::file;
+    file.filePaths = QStringList{"/home/ana/Relatório.PDF", "/tmp/b.txt"};
+    SearchIndex index;
+    for (const char* query : {"straße", "STRASSE", "ÿes", "école", "e\tf", "editor", "imag", "image",
+                              "imagem", "imagens", "relatório.pdf", "b.txt", "x", "ana/r"}) {
+        for (const ClipItem& item : {text, image, file})
+            EXPECT_EQ(index.matches(item, SearchIndex::fold(QString(query))), item.matches(QString(query)))
+                << query << " in " << rawValue(item.kind).toStdString();
+    }
 }
 
 } // namespace
