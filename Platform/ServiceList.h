@@ -22,6 +22,7 @@
 #include "StatusItems.h"
 #include "SymbolImages.h"
 #include "SyntheticInput.h"
+#include "TextCaret.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -42,10 +43,10 @@ template <typename... Service> struct ServiceTypes {
 };
 
 // Every service a backend provides.
-using AllServices =
-    ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems, Permissions,
-                 Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
-                 InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, Pasteboard, SyntheticInput>;
+using AllServices = ServiceTypes<Log, AppInfo, Scheduler, FileSystem, Preferences, LoginItem, StatusItems,
+                                 Permissions, Application, OwnWindows, Screens, Windows, Workspace,
+                                 FileManager, HotKeys, KeyboardLayout, InputMonitors, Sound, Recognition,
+                                 SymbolImages, ScreenCapture, Pasteboard, SyntheticInput, TextCaret>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

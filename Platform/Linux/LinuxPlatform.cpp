@@ -3,6 +3,7 @@
 #include "../ServiceList.h"
 #include "../Shared/BootstrapSymbolImages.h"
 #include "../Shared/DiskFileSystem.h"
+#include "AtspiTextCaret.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -82,6 +83,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxPasteboard>(scheduler, log),
         std::make_shared<LinuxSyntheticInput>(log),
+        std::make_shared<AtspiTextCaret>(screens, log),
     });
 }
 

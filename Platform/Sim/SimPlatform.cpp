@@ -28,14 +28,15 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.screenCapture = std::make_shared<SimScreenCapture>(p.screens, p.windows, p.permissions, p.appInfo);
     p.pasteboard = std::make_shared<SimPasteboard>(p.scheduler);
     p.syntheticInput = std::make_shared<SimSyntheticInput>();
+    p.textCaret = std::make_shared<SimTextCaret>();
 
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
-    installServices({p.log,           p.appInfo,     p.scheduler,   p.fileSystem,    p.preferences,
-                     p.loginItem,     p.statusItems, p.permissions, p.application,   p.ownWindows,
-                     p.screens,       p.windows,     p.workspace,   p.fileManager,   p.hotKeys,
-                     p.keyboardLayout, p.inputMonitors, p.sound,    p.recognition,   p.symbolImages,
-                     p.screenCapture, p.pasteboard, p.syntheticInput});
+    installServices(
+        {p.log,         p.appInfo,      p.scheduler,     p.fileSystem,     p.preferences,    p.loginItem,
+         p.statusItems, p.permissions,  p.application,   p.ownWindows,     p.screens,        p.windows,
+         p.workspace,   p.fileManager,  p.hotKeys,       p.keyboardLayout, p.inputMonitors,  p.sound,
+         p.recognition, p.symbolImages, p.screenCapture, p.pasteboard,     p.syntheticInput, p.textCaret});
     return p;
 }
 

@@ -18,8 +18,9 @@
 #include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimSound.h"
-#include "SimSyntheticInput.h"
 #include "SimStatusItems.h"
+#include "SimSyntheticInput.h"
+#include "SimTextCaret.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
 
@@ -56,6 +57,7 @@ struct SimPlatform {
     std::shared_ptr<SimScreenCapture> screenCapture;
     std::shared_ptr<SimPasteboard> pasteboard;
     std::shared_ptr<SimSyntheticInput> syntheticInput;
+    std::shared_ptr<SimTextCaret> textCaret;
 
     static SimPlatform install(const QString& home);
 };

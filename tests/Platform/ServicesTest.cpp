@@ -65,12 +65,12 @@ TEST_F(ServicesTest, AMissingServiceStopsTheProgramNamingIt) {
 
 TEST_F(ServicesTest, ABackendThatLeavesAServiceOutDoesNotInstall) {
     const auto sim = sim::SimPlatform::install(m_home.path());
-    ServiceSet set{sim.log,           sim.appInfo,     sim.scheduler,     sim.fileSystem,
-                   sim.preferences,   sim.loginItem,   sim.statusItems,   sim.permissions,
-                   sim.application,   sim.ownWindows,  sim.screens,       sim.windows,
-                   sim.workspace,     sim.fileManager, sim.hotKeys,       sim.keyboardLayout,
-                   sim.inputMonitors, sim.sound,       sim.recognition,   sim.symbolImages,
-                   sim.screenCapture, sim.pasteboard,  sim.syntheticInput};
+    ServiceSet set{sim.log,           sim.appInfo,     sim.scheduler,      sim.fileSystem,
+                   sim.preferences,   sim.loginItem,   sim.statusItems,    sim.permissions,
+                   sim.application,   sim.ownWindows,  sim.screens,        sim.windows,
+                   sim.workspace,     sim.fileManager, sim.hotKeys,        sim.keyboardLayout,
+                   sim.inputMonitors, sim.sound,       sim.recognition,    sim.symbolImages,
+                   sim.screenCapture, sim.pasteboard,  sim.syntheticInput, sim.textCaret};
     std::get<std::shared_ptr<HotKeys>>(set) = nullptr;
     EXPECT_DEATH(installServices(set), "não forneceu o serviço orbel::platform::HotKeys");
 }
