@@ -50,6 +50,7 @@ void ClipboardPanelView::rebuild() {
     while (QLayoutItem* old = m_contentLayout->takeAt(0)) {
         if (QWidget* widget = old->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete old;

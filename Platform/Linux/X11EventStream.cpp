@@ -10,21 +10,18 @@ X11EventStream::X11EventStream(std::function<void(const xcb_generic_event_t&)> o
                                std::function<void()> onBurstEnd)
     : m_onEvent(std::move(onEvent)), m_onBurstEnd(std::move(onBurstEnd)) {}
 
-X11EventStream::~X11EventStream() { close(); }
+X11EventStream::~X11EventStream() {
+    close();
+}
 
 bool X11EventStream::open(const Setup& setup) {
     if (m_connection)
         return true;
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    xcb_window_t root = 0;
+    xcb_connection_t* connection = connectToDisplay(root);
+    if (!connection)
         return false;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem || !setup(connection, screens.data->root)) {
+    if (!setup(connection, root)) {
         xcb_disconnect(connection);
         return false;
     }
@@ -33,6 +30,24 @@ bool X11EventStream::open(const Setup& setup) {
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11EventStream::readEvents);
     return true;
+}
+
+xcb_connection_t* X11EventStream::connectToDisplay(xcb_window_t& root) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    root = screens.data->root;
+    return connection;
 }
 
 void X11EventStream::close() {

@@ -24,6 +24,9 @@ public:
     // Connects to the display and lets `setup` select the events; false (and closed) when there
     // is no display or `setup` refuses.
     bool open(const Setup& setup);
+
+    // A new connection to the display with its screen's root window; nullptr without a display.
+    static xcb_connection_t* connectToDisplay(xcb_window_t& root);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
 

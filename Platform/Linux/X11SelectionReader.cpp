@@ -1,5 +1,7 @@
 #include "X11SelectionReader.h"
 
+#include "X11EventStream.h"
+
 #include <poll.h>
 
 #include <cstdlib>
@@ -31,24 +33,15 @@ bool X11SelectionReader::connect() {
     if (m_connection && !xcb_connection_has_error(m_connection))
         return true;
     disconnect();
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    xcb_window_t root = 0;
+    xcb_connection_t* connection = X11EventStream::connectToDisplay(root);
+    if (!connection)
         return false;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
-        xcb_disconnect(connection);
-        return false;
-    }
     m_connection = connection;
     m_window = xcb_generate_id(connection);
     // Property changes tell when each piece of a large transfer has arrived.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     m_selection = atom(m_selectionName.toLatin1().constData());
     m_property = atom("ORBEL_SELECTION_DATA");

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxPasteboard.h"
 #include "Platform/Linux/LinuxScheduler.h"
+#include "Platform/Linux/LinuxSyntheticInput.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11SelectionReader.h"
 #include "Platform/Services.h"
@@ -11,6 +12,7 @@
 #include "tests/support/WaitFor.h"
 
 #include <QBuffer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -183,6 +185,25 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
     EXPECT_FALSE(answered) << "the main thread does not wait for the owner";
     EXPECT_TRUE(test::waitFor([&] { return answered; }, 5000));
     xcb_disconnect(silent);
+}
+
+TEST_F(X11ClipboardTest, ThePasteChordReachesOnlyTheWindowThatIsActive) {
+    platform::linuxbackend::LinuxSyntheticInput input(sim.log);
+    QLineEdit field;
+    field.setWindowTitle("destino");
+    field.show();
+    const platform::InputTarget target{quint64(field.winId()), QCoreApplication::applicationPid(), "test"};
+    ASSERT_TRUE(input.activate(target));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto active = input.activeWindow();
+        return active && active->window == target.window && field.hasFocus();
+    }));
+    pasteboard->write({platform::PasteboardItem::text("colado")});
+
+    EXPECT_EQ(input.post(platform::Chord::paste, platform::InputTarget{target.window + 1, 0, {}}),
+              platform::ChordResult::targetNotActive);
+    EXPECT_EQ(input.post(platform::Chord::paste, target), platform::ChordResult::sent);
+    EXPECT_TRUE(test::waitFor([&] { return field.text() == "colado"; })) << field.text().toStdString();
 }
 
 } // namespace
