@@ -107,7 +107,8 @@ void PanelController::close() {
 
 void PanelController::installMonitors() {
     auto& monitors = platform::service<InputMonitors>();
-    m_keyMonitor = monitors.addLocalKeyMonitor([this](const platform::KeyEvent& key) { return handleKey(key); });
+    m_keyMonitor =
+        monitors.addLocalKeyMonitor([this](const platform::KeyEvent& key) { return handleKey(key); });
     m_clickMonitor = monitors.addGlobalMouseDownMonitor([this](int) { close(); });
     // A click into another window of ours takes the keyboard from the panel.
     m_ownClickMonitor = monitors.addLocalMouseDownMonitor([this](const InputMonitors::MouseDown& press) {

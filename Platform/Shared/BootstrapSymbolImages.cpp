@@ -38,6 +38,16 @@ const QHash<QString, QString>& symbolMap() {
         {"arrow.counterclockwise", "arrow-counterclockwise"},
         {"menubar.rectangle", "menu-app"},
         {"dock.rectangle", "window-dock"},
+        {"pin", "pin-angle"},
+        {"pin.fill", "pin-angle-fill"},
+        {"trash", "trash"},
+        {"magnifyingglass", "search"},
+        {"xmark.circle.fill", "x-circle-fill"},
+        {"square.on.square.fill", "files"},
+        {"photo", "image"},
+        {"clipboard", "clipboard"},
+        {"doc", "file-earmark"},
+        {"app", "app"},
     };
     return map;
 }
