@@ -56,7 +56,7 @@ private:
     std::optional<QColor> m_tint;
 };
 
-// The pin of a pinned entry, tilted.
+// The pin of a pinned entry; the symbol is drawn tilted already.
 class PinMark : public QWidget {
 public:
     PinMark() { setFixedSize(12, 12); }
@@ -65,9 +65,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(QRectF(rect()).center());
-        painter.rotate(40);
-        theme::paintSymbol(painter, "pin.fill", QPointF(0, 0), 10, theme::color(SystemColor::orange));
+        theme::paintSymbol(painter, "pin.fill", QRectF(rect()).center(), 10,
+                           theme::color(SystemColor::orange));
     }
 };
 

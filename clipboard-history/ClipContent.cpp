@@ -97,7 +97,7 @@ void buildColor(QWidget* owner, const ClipItem& item) {
     QFont mono = theme::systemFont(13, QFont::Medium);
     mono.setFamily("DejaVu Sans Mono");
     mono.setStyleHint(QFont::Monospace);
-    layout->addWidget(label(text.toUpper(), mono, KitLabel::Style::primary), 1);
+    layout->addWidget(label(text.toUpper(), mono, KitLabel::Style::primary), 1, Qt::AlignVCenter);
 }
 
 void buildImage(QWidget* owner, const ClipItem& item, HistoryStore& store) {

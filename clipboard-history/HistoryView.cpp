@@ -105,8 +105,9 @@ QWidget* keyHint(const QString& key, const QString& label) {
     private:
         QString m_key;
     };
-    layout->addWidget(new KeyCap(key));
-    layout->addWidget(new KitLabel(label, theme::systemFont(10.5), KitLabel::Style::secondary));
+    layout->addWidget(new KeyCap(key), 0, Qt::AlignVCenter);
+    layout->addWidget(new KitLabel(label, theme::systemFont(10.5), KitLabel::Style::secondary), 0,
+                      Qt::AlignVCenter);
     return hint;
 }
 
@@ -204,14 +205,16 @@ HistoryView::HistoryView(PanelModel& model, QWidget* parent) : QWidget(parent), 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     m_cardColumn = new QVBoxLayout(list);
     m_cardColumn->setContentsMargins(10, 2, 10, 8);
     m_cardColumn->setSpacing(6);
     m_cardColumn->addStretch();
     m_scroll->setWidget(list);
+    // The panel's material shows through the list; setWidget turns the filling on.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
     m_emptyState = new EmptyState;
     m_empty = m_emptyState;
@@ -421,6 +424,9 @@ void HistoryView::rebuildList() {
                                "Copie algo com ⌘C e ele aparece aqui.\nFixe itens para mantê-los ao limpar.");
     }
     refreshChrome();
+    // Laid out now, so that the selected card can be scrolled to before the next paint.
+    m_cardColumn->activate();
+    m_scroll->verticalScrollBar()->setValue(0);
     refreshSelection();
 }
 
@@ -434,8 +440,11 @@ void HistoryView::buildMoreCards() {
         auto* card = new ClipCard(visible[i], int(i), m_model);
         card->setSelected(m_model.selectedID() == visible[i].id);
         m_cardColumn->insertWidget(m_cardColumn->count() - 1, card);
+        // The layout would show it only from the event loop; it is drawn before that.
+        card->show();
         m_cards.push_back(card);
     }
+    m_cardColumn->activate();
 }
 
 void HistoryView::refreshSelection() {
@@ -462,6 +471,11 @@ void HistoryView::refreshChrome() {
         !std::all_of(items.begin(), items.end(), [](const ClipItem& item) { return item.pinned; }));
     m_clearQuery->setVisible(!m_model.query().isEmpty());
     m_banner->setVisible(!m_model.accessibilityTrusted());
+    // The field follows the appearance like the kit's own labels.
+    QPalette palette = m_search->palette();
+    palette.setColor(QPalette::Text, theme::primary());
+    palette.setColor(QPalette::PlaceholderText, theme::tertiary());
+    m_search->setPalette(palette);
     for (PanelChip* chip : m_chips)
         chip->setOn(chip->property("filter").toString() == rawValue(m_model.filter()));
 }
