@@ -48,6 +48,10 @@ const QHash<QString, QString>& symbolMap() {
         {"clipboard", "clipboard"},
         {"doc", "file-earmark"},
         {"app", "app"},
+        {"doc.on.clipboard.fill", "clipboard-check-fill"},
+        {"macwindow", "window"},
+        {"tray.full.fill", "inbox-fill"},
+        {"lock.fill", "lock-fill"},
     };
     return map;
 }
