@@ -125,11 +125,6 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
     layout->addWidget(permissions);
 
     m_privacy = new SettingsSection("Privacidade");
-    m_privacy->addRow(
-        new SettingsSwitchRow(rowLabel("Ignorar senhas e conteúdo marcado como sigiloso", "lock.fill"),
-                              {[&settings] { return settings.ignoreConcealed(); },
-                               [&settings](const bool& on) { settings.setIgnoreConcealed(on); }}));
-    m_privacyFixedRows = m_privacy->rowCount();
     m_privacy->setFooter("O que for copiado nesses apps não entra no histórico.");
     layout->addWidget(m_privacy);
 
@@ -193,8 +188,12 @@ void ClipboardSettingsPage::refreshData() {
 }
 
 void ClipboardSettingsPage::refreshIgnored() {
-    while (m_privacy->rowCount() > m_privacyFixedRows)
-        delete m_privacy->row(m_privacyFixedRows);
+    // Rebuilt whole: a row's own remove button may be what asked for it.
+    m_privacy->clearRows();
+    m_privacy->addRow(
+        new SettingsSwitchRow(rowLabel("Ignorar senhas e conteúdo marcado como sigiloso", "lock.fill"),
+                              {[this] { return m_settings.ignoreConcealed(); },
+                               [this](const bool& on) { m_settings.setIgnoreConcealed(on); }}));
     for (const QString& bundleID : m_settings.ignoredBundleIDs()) {
         auto* remove = new QToolButton;
         remove->setAutoRaise(true);

@@ -48,7 +48,6 @@ private:
     QPushButton* m_clear = nullptr;
     QPushButton* m_wipe = nullptr;
     SettingsSection* m_privacy = nullptr;
-    int m_privacyFixedRows = 0;
 };
 
 } // namespace orbel::ambrix
