@@ -20,22 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HistoryViewTest : public test::PanelFixture {
+class HistoryViewTest : public test::ControllerFixture {
 protected:
-    void SetUp() override {
-        PanelFixture::SetUp();
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
-        paste = std::make_unique<PasteService>(*store, *monitor, *settings, context().toast());
-        controller = std::make_unique<PanelController>(*store, *settings, *paste);
-        sim.permissions->setAccessibilityTrusted(true);
-        sim.syntheticInput->active = platform::InputTarget{.window = 42, .pid = 9001, .windowClass = "gedit"};
-    }
-    void TearDown() override {
-        controller.reset();
-        paste.reset();
-        monitor.reset();
-        PanelFixture::TearDown();
-    }
     HistoryView& view() { return static_cast<HistoryPanelWindow*>(controller->window())->view(); }
     QStringList cardTexts() {
         QStringList texts;
@@ -43,15 +29,6 @@ protected:
             texts << card->item().text.value_or("<image>");
         return texts;
     }
-    QString pastedText() const {
-        return sim.pasteboard->items.isEmpty()
-                   ? QString()
-                   : QString(sim.pasteboard->items[0].data("public.utf8-plain-text").value_or(QByteArray()));
-    }
-
-    std::unique_ptr<ClipboardMonitor> monitor;
-    std::unique_ptr<PasteService> paste;
-    std::unique_ptr<PanelController> controller;
 };
 
 TEST_F(HistoryViewTest, TypingFiltersTheListAndReturnPastesTheFirstMatch) {

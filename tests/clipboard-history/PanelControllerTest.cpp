@@ -16,40 +16,16 @@ namespace Flag = platform::ModifierFlag;
 
 namespace Key {
 constexpr std::uint16_t p = 35, w = 13, one = 18, five = 23, returnKey = 36, tab = 48, deleteKey = 51,
-                        escape = 53, forwardDelete = 117, down = 125, up = 126;
+                        escape = 53, forwardDelete = 117, down = 125;
 }
 
-class PanelControllerTest : public test::PanelFixture {
+class PanelControllerTest : public test::ControllerFixture {
 protected:
-    void SetUp() override {
-        PanelFixture::SetUp();
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
-        paste = std::make_unique<PasteService>(*store, *monitor, *settings, context().toast());
-        controller = std::make_unique<PanelController>(*store, *settings, *paste);
-        sim.permissions->setAccessibilityTrusted(true);
-        sim.syntheticInput->active = editor;
-    }
-    void TearDown() override {
-        controller.reset();
-        paste.reset();
-        monitor.reset();
-        PanelFixture::TearDown();
-    }
     void press(std::uint16_t keyCode, platform::ModifierFlags modifiers = 0) {
         sim.inputMonitors->pressKey(keyCode, modifiers);
         sim.scheduler->drain();
     }
     QRectF frame() const { return sim.ownWindows->frame(controller->window()); }
-    QString pastedText() const {
-        return sim.pasteboard->items.isEmpty()
-                   ? QString()
-                   : QString(sim.pasteboard->items[0].data("public.utf8-plain-text").value_or(QByteArray()));
-    }
-
-    const InputTarget editor{.window = 42, .pid = 9001, .windowClass = "gedit"};
-    std::unique_ptr<ClipboardMonitor> monitor;
-    std::unique_ptr<PasteService> paste;
-    std::unique_ptr<PanelController> controller;
 };
 
 TEST_F(PanelControllerTest, OpensBelowTheCaretOfTheWindowInFrontWithoutTakingItsPlace) {

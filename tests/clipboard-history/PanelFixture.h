@@ -1,8 +1,11 @@
 #pragma once
 
 #include "clipboard-history/AppSettings.h"
+#include "clipboard-history/ClipboardMonitor.h"
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryStore.h"
+#include "clipboard-history/PanelController.h"
+#include "clipboard-history/PasteService.h"
 #include "tests/support/SimTest.h"
 
 #include <chrono>
@@ -53,6 +56,36 @@ protected:
 
 private:
     int m_added = 0;
+};
+
+// The history panel with its paste service, opened over a trusted editor window.
+class ControllerFixture : public PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        paste = std::make_unique<PasteService>(*store, *monitor, *settings, context().toast());
+        controller = std::make_unique<PanelController>(*store, *settings, *paste);
+        sim.permissions->setAccessibilityTrusted(true);
+        sim.syntheticInput->active = editor;
+    }
+    void TearDown() override {
+        controller.reset();
+        paste.reset();
+        monitor.reset();
+        PanelFixture::TearDown();
+    }
+    // The plain text now on the clipboard.
+    QString pastedText() const {
+        return sim.pasteboard->items.isEmpty()
+                   ? QString()
+                   : QString(sim.pasteboard->items[0].data("public.utf8-plain-text").value_or(QByteArray()));
+    }
+
+    const platform::InputTarget editor{.window = 42, .pid = 9001, .windowClass = "gedit"};
+    std::unique_ptr<ClipboardMonitor> monitor;
+    std::unique_ptr<PasteService> paste;
+    std::unique_ptr<PanelController> controller;
 };
 
 } // namespace orbel::ambrix::test
