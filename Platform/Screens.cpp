@@ -7,7 +7,11 @@
 namespace orbel::platform {
 
 std::optional<Screen> Screens::screenAt(const QPointF& point) const {
-    for (const Screen& screen : screens()) {
+    return platform::screenAt(screens(), point);
+}
+
+std::optional<Screen> screenAt(const std::vector<Screen>& screens, const QPointF& point) {
+    for (const Screen& screen : screens) {
         const QRectF& f = screen.frame;
         if (point.x() >= minX(f) && point.x() < maxX(f) && point.y() > minY(f) && point.y() <= maxY(f))
             return screen;

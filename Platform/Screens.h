@@ -24,6 +24,9 @@ struct Screen {
     bool builtIn = false;
 };
 
+// The first screen of the list whose frame holds the point, with the pointer's edge rule below.
+std::optional<Screen> screenAt(const std::vector<Screen>& screens, const QPointF& point);
+
 // The displays and the pointer. This is the only place that converts between screen space
 // (y up) and Qt's global coordinates (y down from the top-left of the virtual desktop).
 class Screens {

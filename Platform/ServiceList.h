@@ -26,6 +26,7 @@
 #include "SymbolImages.h"
 #include "SystemShortcuts.h"
 #include "SyntheticInput.h"
+#include "TextCaret.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -51,7 +52,7 @@ using AllServices =
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
-                 Pasteboard, SyntheticInput, DragAndDrop>;
+                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

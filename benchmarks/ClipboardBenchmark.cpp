@@ -5,6 +5,7 @@
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryIndex.h"
 #include "clipboard-history/HistoryStore.h"
+#include "clipboard-history/PanelModel.h"
 
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Preferences.h"
@@ -105,8 +106,8 @@ ClipItem entry(int i, const QDateTime& base) {
     return item;
 }
 
-void BM_LoadTenThousandEntries(benchmark::State& state) {
-    QTemporaryDir home;
+// A history of 10,000 mixed entries written to a fresh data folder, on the real backend.
+QString writeHistory(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     orbel::platform::linuxbackend::installLinuxPlatform();
@@ -122,7 +123,12 @@ void BM_LoadTenThousandEntries(benchmark::State& state) {
     QFile index(folder + "/history.json");
     index.open(QIODevice::WriteOnly);
     index.write(HistoryIndex::encode(items));
-    index.close();
+    return folder;
+}
+
+void BM_LoadTenThousandEntries(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString folder = writeHistory(home);
     for (auto _ : state) {
         HistoryStore store(folder, [] { return 10000; });
         store.load();
@@ -133,6 +139,25 @@ void BM_LoadTenThousandEntries(benchmark::State& state) {
     orbel::platform::Services::clear();
 }
 BENCHMARK(BM_LoadTenThousandEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One keystroke in the history panel's search field: the query grows by a letter and the
+// listed entries are derived again from all 10,000.
+void BM_FilterPerKeystroke(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString folder = writeHistory(home);
+    HistoryStore store(folder, [] { return 10000; });
+    store.load();
+    AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
+    PanelModel model(store, settings);
+    const QStringList keystrokes{"r", "re", "rel", "rela", "relat", "relato", "relator", "relatori"};
+    qsizetype step = 0;
+    for (auto _ : state) {
+        model.setQuery(keystrokes[step++ % keystrokes.size()]);
+        benchmark::DoNotOptimize(model.visibleItems().size());
+    }
+    orbel::platform::Services::clear();
+}
+BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

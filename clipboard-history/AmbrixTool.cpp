@@ -5,6 +5,7 @@
 #include "ClipboardMenu.h"
 #include "ClipboardMonitor.h"
 #include "ClipboardPanelView.h"
+#include "ClipboardSettingsPage.h"
 #include "GlobalHotKey.h"
 #include "HistoryPanelHook.h"
 #include "HistoryStore.h"
@@ -154,13 +155,14 @@ QWidget* AmbrixTool::makeMenuPanel(PanelDismiss dismiss) {
 }
 
 QWidget* AmbrixTool::makeSettingsView() {
-    // The tool's page of settings comes with the history panel's views; until then its header.
     const ToolInfo identity = toolInfo();
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new SettingsHeader(identity.name, identity.tagline, std::nullopt,
                                          new ToolBadge(identity.symbol, identity.tint, kSettingsBadgeSide)));
-    layout->addStretch();
+    // Recording lets go of the shortcut so that pressing it reaches the recorder.
+    layout->addWidget(
+        new ClipboardSettingsPage(settings(), store(), m_showWelcome, [this] { m_hotKey->unregister(); }));
     return page;
 }
 

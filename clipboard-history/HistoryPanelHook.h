@@ -22,9 +22,8 @@ public:
     std::function<void()> onOpenSettings;
 };
 
-// The hook through which the tool gets its history panel at its first start. The panel's views
-// (its controller, model, list and cards) fill it in; until they do it makes none, and the tool's
-// "open the history" actions only log that there is no panel.
+// The hook through which the tool gets its history panel at its first start: the panel
+// controller with its model and views. Tests pass a factory of their own.
 std::unique_ptr<HistoryPanel> makeHistoryPanel(HistoryStore& store, AppSettings& settings,
                                                PasteService& paste);
 

@@ -4,6 +4,7 @@
 #include "../Shared/BootstrapSymbolImages.h"
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
+#include "AtspiTextCaret.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -96,6 +97,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxPasteboard>(scheduler, log),
         std::make_shared<LinuxSyntheticInput>(log),
         std::make_shared<LinuxDragAndDrop>(log),
+        std::make_shared<AtspiTextCaret>(screens, log),
     });
 }
 

@@ -21,7 +21,7 @@ const QHash<QString, QString>& symbolMap() {
         {"lock.fill", "lock-fill"},
         {"doc", "file-earmark"},
         {"exclamationmark.triangle", "exclamation-triangle"},
-        {"pin", "pin"},
+        {"pin", "pin-angle"},
         {"questionmark.circle", "question-circle"},
         {"circle.dotted.circle", "record-circle"},
         {"chevron.up", "chevron-up"},
@@ -80,7 +80,6 @@ const QHash<QString, QString>& symbolMap() {
         {"pause.circle", "pause-circle"},
         {"play.circle", "play-circle"},
         {"pause.fill", "pause-fill"},
-        {"pin.fill", "pin-fill"},
         {"rectangle.stack", "stack"},
         {"text.alignleft", "text-left"},
         {"macwindow", "window"},
@@ -110,6 +109,13 @@ const QHash<QString, QString>& symbolMap() {
         {"pencil.tip.crop.circle", "pencil-square"},
         {"hand.draw", "arrows-move"},
         {"arrow.down.to.line", "arrow-bar-down"},
+        {"pin.fill", "pin-angle-fill"},
+        {"magnifyingglass", "search"},
+        {"square.on.square.fill", "files"},
+        {"photo", "image"},
+        {"clipboard", "clipboard"},
+        {"app", "app"},
+        {"doc.on.clipboard.fill", "clipboard-check-fill"},
     };
     return map;
 }

@@ -32,6 +32,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.pasteboard = std::make_shared<SimPasteboard>(p.scheduler);
     p.syntheticInput = std::make_shared<SimSyntheticInput>();
     p.dragAndDrop = std::make_shared<SimDragAndDrop>();
+    p.textCaret = std::make_shared<SimTextCaret>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -44,7 +45,7 @@ ServiceSet SimPlatform::services() const {
             statusItems, permissions,  application,   ownWindows,      screens,           windows,
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
-            pasteboard,  syntheticInput, dragAndDrop};
+            pasteboard,  syntheticInput, dragAndDrop, textCaret};
 }
 
 } // namespace orbel::platform::sim

@@ -21,9 +21,10 @@
 #include "SimScreenCapture.h"
 #include "SimScreens.h"
 #include "SimSound.h"
-#include "SimSyntheticInput.h"
 #include "SimStatusItems.h"
 #include "SimSystemShortcuts.h"
+#include "SimSyntheticInput.h"
+#include "SimTextCaret.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
 
@@ -65,6 +66,7 @@ struct SimPlatform {
     std::shared_ptr<SimPasteboard> pasteboard;
     std::shared_ptr<SimSyntheticInput> syntheticInput;
     std::shared_ptr<SimDragAndDrop> dragAndDrop;
+    std::shared_ptr<SimTextCaret> textCaret;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

@@ -1,0 +1,174 @@
+#include "AtspiTextCaret.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <atspi/atspi.h>
+
+#include <memory>
+#include <vector>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+constexpr int kRegistryStartupMs = 1500;
+// Enough for a large form; a tree bigger than this is not searched to the end.
+constexpr int kMaxVisited = 4000;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using Ref = std::unique_ptr<T, GObjectUnref>;
+
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+int childCount(AtspiAccessible* accessible) {
+    GError* error = nullptr;
+    const int count = atspi_accessible_get_child_count(accessible, &error);
+    if (error) {
+        g_clear_error(&error);
+        return 0;
+    }
+    return count;
+}
+
+Ref<AtspiAccessible> childAt(AtspiAccessible* accessible, int index) {
+    GError* error = nullptr;
+    Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(accessible, index, &error));
+    if (error)
+        g_clear_error(&error);
+    return child;
+}
+
+Ref<AtspiAccessible> applicationOf(qint64 pid) {
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return nullptr;
+    for (int i = 0, count = childCount(desktop.get()); i < count; ++i) {
+        Ref<AtspiAccessible> application = childAt(desktop.get(), i);
+        if (!application)
+            continue;
+        GError* error = nullptr;
+        const guint processId = atspi_accessible_get_process_id(application.get(), &error);
+        if (error) {
+            g_clear_error(&error);
+            continue;
+        }
+        if (static_cast<qint64>(processId) == pid)
+            return application;
+    }
+    return nullptr;
+}
+
+// The focused element under `root` that holds text, searched through the showing elements only.
+Ref<AtspiAccessible> focusedText(Ref<AtspiAccessible> root) {
+    std::vector<Ref<AtspiAccessible>> pending;
+    pending.push_back(std::move(root));
+    for (int visited = 0; !pending.empty() && visited < kMaxVisited; ++visited) {
+        Ref<AtspiAccessible> current = std::move(pending.back());
+        pending.pop_back();
+        if (hasState(current.get(), ATSPI_STATE_FOCUSED)) {
+            if (Ref<AtspiText>(atspi_accessible_get_text_iface(current.get())))
+                return current;
+        }
+        for (int i = childCount(current.get()) - 1; i >= 0; --i) {
+            Ref<AtspiAccessible> child = childAt(current.get(), i);
+            if (child && hasState(child.get(), ATSPI_STATE_SHOWING))
+                pending.push_back(std::move(child));
+        }
+    }
+    return nullptr;
+}
+
+std::optional<QRect> characterExtents(AtspiText* text, int offset) {
+    GError* error = nullptr;
+    AtspiRect* rect = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error);
+    if (error || !rect) {
+        if (error)
+            g_clear_error(&error);
+        g_free(rect);
+        return std::nullopt;
+    }
+    const QRect result(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    return result;
+}
+
+// The caret in X root pixels. At the end of the text toolkits answer an empty box (Qt at 0,0,
+// GTK with no width): the caret then stands at the right edge of the character before it.
+std::optional<QRect> caretExtents(AtspiText* text) {
+    GError* error = nullptr;
+    const int offset = atspi_text_get_caret_offset(text, &error);
+    if (error) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    if (offset < 0)
+        return std::nullopt;
+    const auto here = characterExtents(text, offset);
+    if (here && here->width() > 0 && here->height() > 0)
+        return here;
+    if (offset == 0)
+        return std::nullopt;
+    const auto before = characterExtents(text, offset - 1);
+    if (!before || before->height() <= 0 || (before->x() == 0 && before->y() == 0))
+        return std::nullopt;
+    return QRect(before->x() + before->width(), before->y(), 1, before->height());
+}
+
+// The accessibility bus's launcher lives on the session bus; asking it for the address starts
+// the bus when needed, and an answer means libatspi can connect without aborting.
+bool accessibilityBusAnswers() {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const QDBusMessage reply = session.call(call, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           !reply.arguments().first().toString().isEmpty();
+}
+
+} // namespace
+
+AtspiTextCaret::AtspiTextCaret(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log)
+    : m_screens(std::move(screens)), m_log(std::move(log)) {}
+
+bool AtspiTextCaret::available() {
+    if (!m_available) {
+        m_available = accessibilityBusAnswers() && atspi_init() >= 0;
+        if (!*m_available)
+            m_log->info(kProductCategory,
+                        "sem barramento de acessibilidade: o cursor de texto não pode ser lido");
+    }
+    return *m_available;
+}
+
+std::optional<QRectF> AtspiTextCaret::caretRect(qint64 pid, std::chrono::milliseconds timeout) {
+    if (pid <= 0 || !available())
+        return std::nullopt;
+    atspi_set_timeout(static_cast<int>(timeout.count()), kRegistryStartupMs);
+    Ref<AtspiAccessible> application = applicationOf(pid);
+    if (!application)
+        return std::nullopt;
+    for (int i = 0, count = childCount(application.get()); i < count; ++i) {
+        Ref<AtspiAccessible> window = childAt(application.get(), i);
+        if (!window || !hasState(window.get(), ATSPI_STATE_ACTIVE))
+            continue;
+        Ref<AtspiAccessible> focused = focusedText(std::move(window));
+        if (!focused)
+            continue;
+        Ref<AtspiText> text(atspi_accessible_get_text_iface(focused.get()));
+        const auto extents = text ? caretExtents(text.get()) : std::nullopt;
+        if (!extents || (extents->x() == 0 && extents->y() == 0))
+            return std::nullopt;
+        return m_screens->fromQt(*extents);
+    }
+    return std::nullopt;
+}
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,101 @@
+#include "PanelModel.h"
+
+#include "AppSettings.h"
+#include "HistoryStore.h"
+
+#include "Platform/Permissions.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+
+namespace orbel::ambrix {
+
+PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
+    : m_store(store), m_settings(settings), m_now(platform::service<platform::Scheduler>().now()) {
+    connect(&store, &HistoryStore::itemsChanged, this, [this] { m_search.keepOnly(m_store.items()); });
+}
+
+void PanelModel::setQuery(const QString& query) {
+    if (std::exchange(m_query, query) != query)
+        emit queryChanged();
+}
+
+void PanelModel::setFilter(ClipFilter filter) {
+    if (std::exchange(m_filter, filter) != filter)
+        emit filterChanged();
+}
+
+void PanelModel::setSelectedID(const std::optional<QUuid>& id) {
+    if (std::exchange(m_selectedID, id) != id)
+        emit selectedIDChanged();
+}
+
+QList<ClipItem> PanelModel::visibleItems() const {
+    const QString query = SearchIndex::fold(m_query.trimmed());
+    QList<ClipItem> visible;
+    for (const ClipItem& item : m_store.items()) {
+        if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
+            visible.append(item);
+    }
+    return visible;
+}
+
+std::optional<ClipItem> PanelModel::selectedItem() const {
+    if (!m_selectedID)
+        return std::nullopt;
+    const QList<ClipItem> visible = visibleItems();
+    const auto it = std::find_if(visible.begin(), visible.end(),
+                                 [this](const ClipItem& item) { return item.id == *m_selectedID; });
+    return it == visible.end() ? std::nullopt : std::optional(*it);
+}
+
+void PanelModel::prepareForOpen() {
+    setQuery(QString());
+    setFilter(ClipFilter::all);
+    const QDateTime now = platform::service<platform::Scheduler>().now();
+    if (std::exchange(m_now, now) != now)
+        emit nowChanged();
+    const bool trusted =
+        !m_settings.autoPaste() || platform::service<platform::Permissions>().isAccessibilityTrusted();
+    if (std::exchange(m_accessibilityTrusted, trusted) != trusted)
+        emit accessibilityTrustedChanged();
+    const QList<ClipItem>& items = m_store.items();
+    setSelectedID(items.isEmpty() ? std::nullopt : std::optional(items.first().id));
+    ++m_openToken;
+    emit openTokenChanged();
+}
+
+void PanelModel::moveSelection(int delta) {
+    const QList<ClipItem> visible = visibleItems();
+    if (visible.isEmpty())
+        return;
+    qsizetype index = -1;
+    if (m_selectedID) {
+        const auto it = std::find_if(visible.begin(), visible.end(),
+                                     [this](const ClipItem& item) { return item.id == *m_selectedID; });
+        if (it != visible.end())
+            index = it - visible.begin();
+    }
+    setSelectedID(visible[std::clamp<qsizetype>(index + delta, 0, visible.size() - 1)].id);
+}
+
+void PanelModel::cycleFilter(bool forward) {
+    setFilter(cycledFilter(m_filter, forward));
+    selectFirst();
+}
+
+void PanelModel::selectFirst() {
+    const QList<ClipItem> visible = visibleItems();
+    setSelectedID(visible.isEmpty() ? std::nullopt : std::optional(visible.first().id));
+}
+
+void PanelModel::ensureSelection() {
+    if (m_selectedID) {
+        const QList<ClipItem> visible = visibleItems();
+        if (std::any_of(visible.begin(), visible.end(),
+                        [this](const ClipItem& item) { return item.id == *m_selectedID; }))
+            return;
+    }
+    selectFirst();
+}
+
+} // namespace orbel::ambrix

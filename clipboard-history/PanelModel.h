@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClipFilter.h"
+#include "ClipItem.h"
+#include "SearchIndex.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <optional>
+
+namespace orbel::ambrix {
+
+class AppSettings;
+class HistoryStore;
+class PanelActions;
+
+// The history panel's state shared by its controller and its views: the query, the filter, the
+// selected entry, the reference time of the entries' ages and whether pasting can type. The
+// listed entries are derived from the store on every read; nothing is copied or cached.
+class PanelModel : public QObject {
+    Q_OBJECT
+public:
+    PanelModel(HistoryStore& store, AppSettings& settings);
+
+    const QString& query() const { return m_query; }
+    ClipFilter filter() const { return m_filter; }
+    const std::optional<QUuid>& selectedID() const { return m_selectedID; }
+    int openToken() const { return m_openToken; }
+    bool accessibilityTrusted() const { return m_accessibilityTrusted; }
+    const QDateTime& now() const { return m_now; }
+    HistoryStore& store() const { return m_store; }
+    // Null once the controller is gone; the views then do nothing.
+    PanelActions* actions() const { return m_actions; }
+
+    void setQuery(const QString& query);
+    void setFilter(ClipFilter filter);
+    void setSelectedID(const std::optional<QUuid>& id);
+    void setActions(PanelActions* actions) { m_actions = actions; }
+
+    // The entries the panel lists, in the store's order. Read it once per step.
+    QList<ClipItem> visibleItems() const;
+    std::optional<ClipItem> selectedItem() const;
+
+    // Resets query, filter and selection, renews the clock and the trust flag, and tells the
+    // views that the panel opened again.
+    void prepareForOpen();
+    // Moves the selection without wrapping; from no selection `delta` counts from before the first.
+    void moveSelection(int delta);
+    void cycleFilter(bool forward);
+    void selectFirst();
+    // Keeps the selection while its entry is still listed.
+    void ensureSelection();
+
+signals:
+    void queryChanged();
+    void filterChanged();
+    void selectedIDChanged();
+    void openTokenChanged();
+    void accessibilityTrustedChanged();
+    void nowChanged();
+
+private:
+    HistoryStore& m_store;
+    AppSettings& m_settings;
+    PanelActions* m_actions = nullptr;
+    QString m_query;
+    ClipFilter m_filter = ClipFilter::all;
+    std::optional<QUuid> m_selectedID;
+    int m_openToken = 0;
+    bool m_accessibilityTrusted = true;
+    QDateTime m_now;
+    mutable SearchIndex m_search;
+};
+
+} // namespace orbel::ambrix

@@ -1,0 +1,210 @@
+#include "PanelFixture.h"
+
+#include "clipboard-history/ClipCard.h"
+#include "clipboard-history/ClipFormatting.h"
+#include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/HistoryPanelWindow.h"
+#include "clipboard-history/HistoryView.h"
+#include "clipboard-history/PanelController.h"
+#include "clipboard-history/PasteService.h"
+
+#include "OrbelCore/PanelChip.h"
+#include "OrbelCore/PlainButton.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace orbel::ambrix {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HistoryViewTest : public test::ControllerFixture {
+protected:
+    HistoryView& view() { return static_cast<HistoryPanelWindow*>(controller->window())->view(); }
+    QStringList cardTexts() {
+        QStringList texts;
+        for (ClipCard* card : view().cards())
+            texts << card->item().text.value_or("<image>");
+        return texts;
+    }
+};
+
+TEST_F(HistoryViewTest, TypingFiltersTheListAndReturnPastesTheFirstMatch) {
+    add(ClipKind::text, "relatório final");
+    add(ClipKind::link, "https://example.com");
+    add(ClipKind::text, "lista de compras");
+    controller->show();
+    EXPECT_EQ(cardTexts(), QStringList({"lista de compras", "https://example.com", "relatório final"}));
+    QTest::keyClicks(view().searchField(), "RELAT");
+    EXPECT_EQ(controller->model().query(), "RELAT");
+    EXPECT_EQ(cardTexts(), QStringList({"relatório final"}));
+    EXPECT_TRUE(view().cards()[0]->isSelected());
+    sim.scheduler->advance(1s);
+    sim.inputMonitors->pressKey(36);
+    sim.scheduler->drain();
+    EXPECT_EQ(pastedText(), "relatório final");
+    EXPECT_FALSE(controller->isVisible());
+    // The next opening starts afresh.
+    controller->show();
+    EXPECT_EQ(view().searchField()->text(), "");
+    EXPECT_EQ(view().cards().size(), 3u);
+}
+
+TEST_F(HistoryViewTest, ChipsFilterAndTheEmptyStateSaysWhy) {
+    add(ClipKind::text, "a");
+    add(ClipKind::color, "#ff8800");
+    controller->show();
+    QTest::mouseClick(view().chips()[1], Qt::LeftButton);
+    EXPECT_EQ(controller->model().filter(), ClipFilter::text);
+    EXPECT_EQ(cardTexts(), QStringList({"#ff8800", "a"}));
+    QTest::mouseClick(view().chips()[5], Qt::LeftButton);
+    EXPECT_TRUE(view().cards().empty());
+    EXPECT_EQ(view().emptyTitle(), "Nada em Fixados");
+    QTest::keyClicks(view().searchField(), " zz ");
+    EXPECT_EQ(view().emptyTitle(), "Nenhum resultado");
+    EXPECT_EQ(view().emptyMessage(), "Nada encontrado para “ zz ”.");
+    store->clear(false);
+    controller->show();
+    EXPECT_EQ(view().emptyTitle(), "Nada copiado ainda");
+    EXPECT_FALSE(view().clearAllButton()->isEnabled());
+}
+
+TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
+    for (int i = 0; i < 11; ++i)
+        add(ClipKind::text, QString("entry %1").arg(i));
+    controller->show();
+    const auto& cards = view().cards();
+    ASSERT_EQ(cards.size(), 11u);
+    EXPECT_EQ(cards[0]->numberHint(), "⌘1");
+    EXPECT_EQ(cards[8]->numberHint(), "⌘9");
+    EXPECT_EQ(cards[9]->numberHint(), "");
+    EXPECT_TRUE(cards[0]->showsControls());
+    EXPECT_FALSE(cards[1]->showsControls());
+    controller->model().moveSelection(1);
+    EXPECT_FALSE(cards[0]->showsControls());
+    EXPECT_TRUE(cards[1]->showsControls());
+}
+
+TEST_F(HistoryViewTest, ContextMenusOfferWhatTheKindAllows) {
+    add(ClipKind::image, "");
+    add(ClipKind::link, "https://example.com/a", true);
+    add(ClipKind::link, "não é um link");
+    add(ClipKind::file, "/home/ana/a.txt");
+    controller->show();
+    const auto menuOf = [this](ClipKind kind, const QString& text) {
+        for (ClipCard* card : view().cards()) {
+            if (card->item().kind == kind && card->item().text.value_or("") == text) {
+                std::unique_ptr<QMenu> menu(card->makeContextMenu(nullptr));
+                QStringList titles;
+                for (QAction* action : menu->actions())
+                    titles << (action->isSeparator() ? "-" : action->text());
+                return titles;
+            }
+        }
+        return QStringList();
+    };
+    EXPECT_EQ(menuOf(ClipKind::image, ""), QStringList({"Colar", "-", "Fixar", "-", "Excluir"}));
+    EXPECT_EQ(
+        menuOf(ClipKind::link, "https://example.com/a"),
+        QStringList({"Colar", "Colar como texto puro", "-", "Desafixar", "Abrir link", "-", "Excluir"}));
+    EXPECT_EQ(menuOf(ClipKind::link, "não é um link"),
+              QStringList({"Colar", "Colar como texto puro", "-", "Fixar", "-", "Excluir"}));
+    EXPECT_EQ(
+        menuOf(ClipKind::file, "/home/ana/a.txt"),
+        QStringList({"Colar", "Colar como texto puro", "-", "Fixar", "Mostrar no Finder", "-", "Excluir"}));
+}
+
+TEST_F(HistoryViewTest, ClickingACardPastesItAndDoesNothingOnceTheControllerIsGone) {
+    add(ClipKind::text, "older");
+    add(ClipKind::text, "newer");
+    controller->show();
+    sim.scheduler->advance(1s);
+    QTest::mouseClick(view().cards()[1], Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pastedText(), "older");
+    EXPECT_FALSE(controller->isVisible());
+
+    sim.pasteboard->items.clear();
+    controller->model().setActions(nullptr);
+    QTest::mouseClick(view().cards()[0], Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(sim.pasteboard->items.isEmpty());
+}
+
+TEST_F(HistoryViewTest, BannerShowsWhileAutoPasteCannotType) {
+    sim.permissions->setAccessibilityTrusted(false);
+    controller->show();
+    EXPECT_FALSE(view().banner()->isHidden());
+    settings->setAutoPaste(false);
+    controller->show();
+    EXPECT_TRUE(view().banner()->isHidden());
+}
+
+TEST(ClipFormattingTest, HexColours) {
+    struct Case {
+        QString text;
+        std::optional<QColor> expected;
+    };
+    const std::vector<Case> cases{
+        {"#1a2b3c", QColor(0x1a, 0x2b, 0x3c)},
+        {"1A2B3C", QColor(0x1a, 0x2b, 0x3c)},
+        {"  #abc \n", QColor(0xaa, 0xbb, 0xcc)},
+        {"#336699cc", QColor(0x33, 0x66, 0x99, 0xcc)},
+        {"#abcd", std::nullopt},
+        {"#12345", std::nullopt},
+        {"#gg0000", std::nullopt},
+        {"", std::nullopt},
+        {"#12 456", std::nullopt},
+        {"#-12345", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatting::hexColor(c.text), c.expected) << c.text.toStdString();
+}
+
+TEST(ClipFormattingTest, DetailsAgesAndImageSizes) {
+    ClipItem text;
+    text.text = QString(140, 'a');
+    EXPECT_EQ(formatting::detail(text), std::nullopt);
+    text.text = QString(141, 'a');
+    EXPECT_EQ(formatting::detail(text), "141 caracteres");
+    text.text = QString(12345, 'a');
+    EXPECT_EQ(formatting::detail(text), "12.345 caracteres");
+    ClipItem files;
+    files.kind = ClipKind::file;
+    files.filePaths = QStringList{"/a", "/b"};
+    EXPECT_EQ(formatting::detail(files), "2 itens");
+    files.filePaths = QStringList{"/a"};
+    EXPECT_EQ(formatting::detail(files), std::nullopt);
+    ClipItem image;
+    image.kind = ClipKind::image;
+    image.imageWidth = 1920;
+    EXPECT_EQ(formatting::detail(image), std::nullopt);
+    image.imageHeight = 1080;
+    EXPECT_EQ(formatting::detail(image), "1920 × 1080");
+
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+    EXPECT_EQ(formatting::age(now.addSecs(-5), now), "agora");
+    EXPECT_EQ(formatting::age(now.addSecs(30), now), "agora");
+    EXPECT_EQ(formatting::age(now.addSecs(-10), now), "há 10 s");
+    EXPECT_EQ(formatting::age(now.addSecs(-3 * 3600), now), "há 3 h");
+    EXPECT_EQ(formatting::age(now.addDays(-1), now), "há 1 dia");
+
+    EXPECT_EQ(formatting::imageDisplaySize(100, 20), QSizeF(50, 24));
+    EXPECT_EQ(formatting::imageDisplaySize(20, 20), QSizeF(24, 24));
+    EXPECT_EQ(formatting::imageDisplaySize(1000, 40), QSizeF(356, 24));
+    EXPECT_EQ(formatting::imageDisplaySize(0, 40), QSizeF(356, 140));
+    const QSizeF large = formatting::imageDisplaySize(4000, 3000);
+    EXPECT_NEAR(large.width(), 186.67, 0.01);
+    EXPECT_EQ(large.height(), 140);
+}
+
+TEST(ClipFormattingTest, PreviewsAndLinkTitles) {
+    EXPECT_EQ(formatting::previewText(std::nullopt), "");
+    EXPECT_EQ(formatting::previewText("\n\n  a\tb  "), "a    b");
+    EXPECT_EQ(formatting::previewText(QString(3000, 'x')).size(), 700);
+    EXPECT_EQ(formatting::linkTitle("https://www.example.com/a?b"), "www.example.com");
+    EXPECT_EQ(formatting::linkTitle("não é link"), "não é link");
+}
+
+} // namespace
+} // namespace orbel::ambrix
