@@ -1,35 +1,13 @@
 #include "AtspiAccessibilityTree.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-
-#include <atspi/atspi.h>
+#include "AtspiSupport.h"
 
 namespace orbel::platform::linuxbackend {
 
 namespace {
-constexpr int kRegistryStartupMs = 1500;
-
-// Owns one reference to a GObject of the library.
-template <typename T> struct GObjectRef {
-    T* object = nullptr;
-    GObjectRef() = default;
-    explicit GObjectRef(T* owned) : object(owned) {}
-    GObjectRef(const GObjectRef&) = delete;
-    GObjectRef& operator=(const GObjectRef&) = delete;
-    GObjectRef(GObjectRef&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
-    GObjectRef& operator=(GObjectRef&& other) noexcept {
-        std::swap(object, other.object);
-        return *this;
-    }
-    ~GObjectRef() {
-        if (object)
-            g_object_unref(object);
-    }
-    explicit operator bool() const { return object != nullptr; }
-};
-
-using Accessible = GObjectRef<AtspiAccessible>;
+using atspi::parentOf;
+using atspi::Ref;
+using atspi::roleOf;
 
 // Takes a string the library allocated.
 QString takeString(gchar* text) {
@@ -38,37 +16,16 @@ QString takeString(gchar* text) {
     return result;
 }
 
-void dropError(GError*& error) {
-    if (error)
-        g_clear_error(&error);
-}
-
-AtspiRole roleOf(AtspiAccessible* accessible) {
-    GError* error = nullptr;
-    const AtspiRole role = atspi_accessible_get_role(accessible, &error);
-    if (error) {
-        g_clear_error(&error);
-        return ATSPI_ROLE_INVALID;
-    }
-    return role;
-}
-
-Accessible parentOf(AtspiAccessible* accessible) {
-    GError* error = nullptr;
-    Accessible parent(atspi_accessible_get_parent(accessible, &error));
-    dropError(error);
-    return parent;
-}
-
 // The extents in X root pixels.
 std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
-    GObjectRef<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
     if (!component)
         return std::nullopt;
     GError* error = nullptr;
-    AtspiRect* rect = atspi_component_get_extents(component.object, ATSPI_COORD_TYPE_SCREEN, &error);
+    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
     if (error || !rect) {
-        dropError(error);
+        if (error)
+            g_clear_error(&error);
         g_free(rect);
         return std::nullopt;
     }
@@ -79,41 +36,39 @@ std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
     return result;
 }
 
-bool isShowing(AtspiAccessible* accessible) {
-    GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
-    return states && atspi_state_set_contains(states.object, ATSPI_STATE_SHOWING);
-}
-
-Accessible childAt(AtspiAccessible* accessible, const QPoint& point) {
-    GObjectRef<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
+Ref<AtspiAccessible> childAtPoint(AtspiAccessible* accessible, const QPoint& point) {
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
     if (!component)
-        return {};
+        return nullptr;
     GError* error = nullptr;
-    Accessible child(atspi_component_get_accessible_at_point(component.object, point.x(), point.y(),
-                                                             ATSPI_COORD_TYPE_SCREEN, &error));
-    dropError(error);
+    Ref<AtspiAccessible> child(atspi_component_get_accessible_at_point(component.get(), point.x(), point.y(),
+                                                                       ATSPI_COORD_TYPE_SCREEN, &error));
+    if (error)
+        g_clear_error(&error);
     return child;
 }
 
 class AtspiElement : public AccessibleElement {
 public:
-    AtspiElement(Accessible accessible, std::shared_ptr<Screens> screens)
+    AtspiElement(Ref<AtspiAccessible> accessible, std::shared_ptr<Screens> screens)
         : m_accessible(std::move(accessible)), m_screens(std::move(screens)) {}
 
     QString role() const override {
         GError* error = nullptr;
-        QString name = takeString(atspi_accessible_get_role_name(m_accessible.object, &error));
-        dropError(error);
+        QString name = takeString(atspi_accessible_get_role_name(m_accessible.get(), &error));
+        if (error)
+            g_clear_error(&error);
         return name;
     }
     QString roleDescription() const override {
         GError* error = nullptr;
-        QString name = takeString(atspi_accessible_get_localized_role_name(m_accessible.object, &error));
-        dropError(error);
+        QString name = takeString(atspi_accessible_get_localized_role_name(m_accessible.get(), &error));
+        if (error)
+            g_clear_error(&error);
         return name;
     }
     bool isWindow() const override {
-        switch (roleOf(m_accessible.object)) {
+        switch (roleOf(m_accessible.get())) {
         case ATSPI_ROLE_FRAME:
         case ATSPI_ROLE_WINDOW:
         case ATSPI_ROLE_DIALOG:
@@ -123,86 +78,39 @@ public:
             break;
         }
         // Qt's top-level windows are fillers straight under their application.
-        const Accessible parent = parentOf(m_accessible.object);
-        return parent && roleOf(parent.object) == ATSPI_ROLE_APPLICATION;
+        const Ref<AtspiAccessible> parent = parentOf(m_accessible.get());
+        return parent && roleOf(parent.get()) == ATSPI_ROLE_APPLICATION;
     }
     std::optional<QRectF> frame() const override {
-        const auto extents = extentsOf(m_accessible.object);
+        const auto extents = extentsOf(m_accessible.get());
         if (!extents)
             return std::nullopt;
         return m_screens->fromQt(*extents);
     }
     std::unique_ptr<AccessibleElement> parent() const override {
-        Accessible parent = parentOf(m_accessible.object);
-        if (!parent || roleOf(parent.object) == ATSPI_ROLE_APPLICATION)
+        Ref<AtspiAccessible> parent = parentOf(m_accessible.get());
+        if (!parent || roleOf(parent.get()) == ATSPI_ROLE_APPLICATION)
             return nullptr;
         return std::make_unique<AtspiElement>(std::move(parent), m_screens);
     }
 
 private:
-    Accessible m_accessible;
+    Ref<AtspiAccessible> m_accessible;
     std::shared_ptr<Screens> m_screens;
 };
 
-// The application's top-level window that shows the point, front-most first as the toolkit
-// lists them; extents carry no stacking, so the caller has already chosen the process by its
-// X window.
-Accessible windowAt(AtspiAccessible* application, const QPoint& point) {
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(application, &error);
-    if (error) {
-        g_clear_error(&error);
-        return {};
-    }
-    for (int i = 0; i < count; ++i) {
-        Accessible window(atspi_accessible_get_child_at_index(application, i, &error));
-        dropError(error);
-        if (!window || !isShowing(window.object))
+// The application's showing top-level window under the point. Extents carry no stacking, so the
+// caller has already chosen the process by its X window.
+Ref<AtspiAccessible> windowAt(AtspiAccessible* application, const QPoint& point) {
+    for (int i = 0, count = atspi::childCount(application); i < count; ++i) {
+        Ref<AtspiAccessible> window = atspi::childAt(application, i);
+        if (!window || !atspi::hasState(window.get(), ATSPI_STATE_SHOWING))
             continue;
-        const auto extents = extentsOf(window.object);
+        const auto extents = extentsOf(window.get());
         if (extents && extents->contains(point))
             return window;
     }
-    return {};
-}
-
-Accessible applicationOf(qint64 pid) {
-    Accessible desktop(atspi_get_desktop(0));
-    if (!desktop)
-        return {};
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(desktop.object, &error);
-    if (error) {
-        g_clear_error(&error);
-        return {};
-    }
-    for (int i = 0; i < count; ++i) {
-        Accessible application(atspi_accessible_get_child_at_index(desktop.object, i, &error));
-        dropError(error);
-        if (!application)
-            continue;
-        const guint processId = atspi_accessible_get_process_id(application.object, &error);
-        if (error) {
-            g_clear_error(&error);
-            continue;
-        }
-        if (static_cast<qint64>(processId) == pid)
-            return application;
-    }
-    return {};
-}
-
-// The accessibility bus's launcher lives on the session bus; asking it for the address starts
-// the bus when needed, and an answer means libatspi can connect without aborting.
-bool accessibilityBusAnswers() {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected())
-        return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
-    const QDBusMessage reply = session.call(call, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           !reply.arguments().first().toString().isEmpty();
+    return nullptr;
 }
 } // namespace
 
@@ -211,7 +119,7 @@ AtspiAccessibilityTree::AtspiAccessibilityTree(std::shared_ptr<Screens> screens,
 
 bool AtspiAccessibilityTree::available() {
     if (!m_available) {
-        m_available = accessibilityBusAnswers() && atspi_init() >= 0;
+        m_available = atspi::start();
         if (!*m_available)
             m_log->info(kProductCategory,
                         "sem barramento de acessibilidade: os elementos das janelas não podem ser lidos");
@@ -223,20 +131,18 @@ std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid,
                                                                      std::chrono::milliseconds timeout) {
     if (pid <= 0 || !available())
         return nullptr;
-    // The registry may still be starting on the first question; only applications are held to
-    // the short answer time.
-    atspi_set_timeout(static_cast<int>(timeout.count()), kRegistryStartupMs);
+    atspi::setTimeout(timeout);
     const QPoint at = m_screens->toQt(point);
-    Accessible application = applicationOf(pid);
+    Ref<AtspiAccessible> application = atspi::applicationOf(pid);
     if (!application)
         return nullptr;
-    Accessible current = windowAt(application.object, at);
+    Ref<AtspiAccessible> current = windowAt(application.get(), at);
     if (!current)
         return nullptr;
     // The hit test answers one level at a time.
     for (int depth = 0; depth < 64; ++depth) {
-        Accessible child = childAt(current.object, at);
-        if (!child || child.object == current.object)
+        Ref<AtspiAccessible> child = childAtPoint(current.get(), at);
+        if (!child || child.get() == current.get())
             break;
         current = std::move(child);
     }

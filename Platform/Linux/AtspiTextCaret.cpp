@@ -1,9 +1,6 @@
 #include "AtspiTextCaret.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-
-#include <atspi/atspi.h>
+#include "AtspiSupport.h"
 
 #include <memory>
 #include <vector>
@@ -12,57 +9,13 @@ namespace orbel::platform::linuxbackend {
 
 namespace {
 
-constexpr int kRegistryStartupMs = 1500;
+using atspi::childAt;
+using atspi::childCount;
+using atspi::hasState;
+using atspi::Ref;
+
 // Enough for a large form; a tree bigger than this is not searched to the end.
 constexpr int kMaxVisited = 4000;
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T> using Ref = std::unique_ptr<T, GObjectUnref>;
-
-bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
-    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
-    return states && atspi_state_set_contains(states.get(), state);
-}
-
-int childCount(AtspiAccessible* accessible) {
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(accessible, &error);
-    if (error) {
-        g_clear_error(&error);
-        return 0;
-    }
-    return count;
-}
-
-Ref<AtspiAccessible> childAt(AtspiAccessible* accessible, int index) {
-    GError* error = nullptr;
-    Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(accessible, index, &error));
-    if (error)
-        g_clear_error(&error);
-    return child;
-}
-
-Ref<AtspiAccessible> applicationOf(qint64 pid) {
-    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (!desktop)
-        return nullptr;
-    for (int i = 0, count = childCount(desktop.get()); i < count; ++i) {
-        Ref<AtspiAccessible> application = childAt(desktop.get(), i);
-        if (!application)
-            continue;
-        GError* error = nullptr;
-        const guint processId = atspi_accessible_get_process_id(application.get(), &error);
-        if (error) {
-            g_clear_error(&error);
-            continue;
-        }
-        if (static_cast<qint64>(processId) == pid)
-            return application;
-    }
-    return nullptr;
-}
 
 // The focused element under `root` that holds text, searched through the showing elements only.
 Ref<AtspiAccessible> focusedText(Ref<AtspiAccessible> root) {
@@ -120,19 +73,6 @@ std::optional<QRect> caretExtents(AtspiText* text) {
     return QRect(before->x() + before->width(), before->y(), 1, before->height());
 }
 
-// The accessibility bus's launcher lives on the session bus; asking it for the address starts
-// the bus when needed, and an answer means libatspi can connect without aborting.
-bool accessibilityBusAnswers() {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected())
-        return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
-    const QDBusMessage reply = session.call(call, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           !reply.arguments().first().toString().isEmpty();
-}
-
 } // namespace
 
 AtspiTextCaret::AtspiTextCaret(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log)
@@ -140,7 +80,7 @@ AtspiTextCaret::AtspiTextCaret(std::shared_ptr<Screens> screens, std::shared_ptr
 
 bool AtspiTextCaret::available() {
     if (!m_available) {
-        m_available = accessibilityBusAnswers() && atspi_init() >= 0;
+        m_available = atspi::start();
         if (!*m_available)
             m_log->info(kProductCategory,
                         "sem barramento de acessibilidade: o cursor de texto não pode ser lido");
@@ -151,8 +91,8 @@ bool AtspiTextCaret::available() {
 std::optional<QRectF> AtspiTextCaret::caretRect(qint64 pid, std::chrono::milliseconds timeout) {
     if (pid <= 0 || !available())
         return std::nullopt;
-    atspi_set_timeout(static_cast<int>(timeout.count()), kRegistryStartupMs);
-    Ref<AtspiAccessible> application = applicationOf(pid);
+    atspi::setTimeout(timeout);
+    Ref<AtspiAccessible> application = atspi::applicationOf(pid);
     if (!application)
         return std::nullopt;
     for (int i = 0, count = childCount(application.get()); i < count; ++i) {

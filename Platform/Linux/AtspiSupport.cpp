@@ -1,0 +1,97 @@
+#include "AtspiSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <optional>
+
+namespace orbel::platform::linuxbackend::atspi {
+
+namespace {
+constexpr int kRegistryStartupMs = 1500;
+
+// The accessibility bus's launcher lives on the session bus; asking it for the address starts
+// the bus when needed, and an answer means libatspi can connect without aborting.
+bool accessibilityBusAnswers() {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    const QDBusMessage reply = session.call(call, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           !reply.arguments().first().toString().isEmpty();
+}
+} // namespace
+
+bool start() {
+    static const bool started = accessibilityBusAnswers() && atspi_init() >= 0;
+    return started;
+}
+
+void setTimeout(std::chrono::milliseconds timeout) {
+    atspi_set_timeout(static_cast<int>(timeout.count()), kRegistryStartupMs);
+}
+
+int childCount(AtspiAccessible* accessible) {
+    GError* error = nullptr;
+    const int count = atspi_accessible_get_child_count(accessible, &error);
+    if (error) {
+        g_clear_error(&error);
+        return 0;
+    }
+    return count;
+}
+
+Ref<AtspiAccessible> childAt(AtspiAccessible* accessible, int index) {
+    GError* error = nullptr;
+    Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(accessible, index, &error));
+    if (error)
+        g_clear_error(&error);
+    return child;
+}
+
+Ref<AtspiAccessible> parentOf(AtspiAccessible* accessible) {
+    GError* error = nullptr;
+    Ref<AtspiAccessible> parent(atspi_accessible_get_parent(accessible, &error));
+    if (error)
+        g_clear_error(&error);
+    return parent;
+}
+
+AtspiRole roleOf(AtspiAccessible* accessible) {
+    GError* error = nullptr;
+    const AtspiRole role = atspi_accessible_get_role(accessible, &error);
+    if (error) {
+        g_clear_error(&error);
+        return ATSPI_ROLE_INVALID;
+    }
+    return role;
+}
+
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+Ref<AtspiAccessible> applicationOf(qint64 pid) {
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return nullptr;
+    for (int i = 0, count = childCount(desktop.get()); i < count; ++i) {
+        Ref<AtspiAccessible> application = childAt(desktop.get(), i);
+        if (!application)
+            continue;
+        GError* error = nullptr;
+        const guint processId = atspi_accessible_get_process_id(application.get(), &error);
+        if (error) {
+            g_clear_error(&error);
+            continue;
+        }
+        if (static_cast<qint64>(processId) == pid)
+            return application;
+    }
+    return nullptr;
+}
+
+} // namespace orbel::platform::linuxbackend::atspi

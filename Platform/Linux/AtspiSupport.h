@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atspi/atspi.h>
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <memory>
+
+// What the AT-SPI 2 backends share: owning references to the library's objects, the check that
+// must come before the library starts, and the first steps of every walk.
+namespace orbel::platform::linuxbackend::atspi {
+
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using Ref = std::unique_ptr<T, Unref>;
+
+// Starts libatspi once the session's accessibility bus has answered, for the whole process. The
+// library aborts the process when its bus goes away under it, so without that answer it is never
+// started and every caller answers "nothing".
+bool start();
+// Each request to an application waits at most `timeout`; the registry, which may still be
+// starting on the first request, a little longer.
+void setTimeout(std::chrono::milliseconds timeout);
+
+int childCount(AtspiAccessible* accessible);
+Ref<AtspiAccessible> childAt(AtspiAccessible* accessible, int index);
+Ref<AtspiAccessible> parentOf(AtspiAccessible* accessible);
+AtspiRole roleOf(AtspiAccessible* accessible);
+bool hasState(AtspiAccessible* accessible, AtspiStateType state);
+// The application of that process on the accessibility bus; null when it has none.
+Ref<AtspiAccessible> applicationOf(qint64 pid);
+
+} // namespace orbel::platform::linuxbackend::atspi
