@@ -1,10 +1,12 @@
 #include "BrowserPrompt.h"
 
+#include "OrbelCore/OrbelToast.h"
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/InputMonitors.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/OwnWindows.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kPromptInset = 12;
 constexpr int kPromptCellWidth = 92;
+constexpr double kCopiedToastSeconds = 1.6;
 
 bool isRunning(const BrowserTarget& target) {
     const auto identity = target.bundleID();
@@ -58,7 +61,8 @@ QWidget* linkLine(const QUrl& link, const std::optional<QString>& source, int ma
 
 } // namespace
 
-BrowserPrompt::BrowserPrompt(ProfileCache& profiles) : m_profiles(profiles) {}
+BrowserPrompt::BrowserPrompt(ProfileCache& profiles, OrbelToast& toast)
+    : m_profiles(profiles), m_toast(toast) {}
 
 BrowserPrompt::~BrowserPrompt() {
     *m_alive = false;
@@ -185,8 +189,19 @@ bool BrowserPrompt::handleKey(QKeyEvent* event) {
     case PromptKey::Effect::chosen:
         deliver(m_current->targets[std::size_t(outcome.index)]);
         return true;
+    case PromptKey::Effect::copied:
+        copyLink();
+        return true;
     }
     return false;
+}
+
+void BrowserPrompt::copyLink() {
+    // The one dismissal that keeps the link: on the clipboard, in place of whatever was there.
+    const QString link = QString::fromUtf8(m_current->link.toEncoded());
+    platform::service<platform::Pasteboard>().write({platform::PasteboardItem::text(link)});
+    m_toast.show("Link copiado", "link", std::nullopt, kCopiedToastSeconds);
+    deliver(std::nullopt);
 }
 
 void BrowserPrompt::deliver(const std::optional<BrowserTarget>& target) {

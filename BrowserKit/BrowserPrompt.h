@@ -14,6 +14,10 @@
 
 class QKeyEvent;
 
+namespace orbel {
+class OrbelToast;
+}
+
 namespace orbel::browser {
 
 class ProfileCache;
@@ -27,7 +31,7 @@ class BrowserPrompt {
 public:
     using Choose = std::function<void(const std::optional<BrowserTarget>& target)>;
 
-    explicit BrowserPrompt(ProfileCache& profiles);
+    BrowserPrompt(ProfileCache& profiles, OrbelToast& toast);
     ~BrowserPrompt();
     BrowserPrompt(const BrowserPrompt&) = delete;
     BrowserPrompt& operator=(const BrowserPrompt&) = delete;
@@ -57,9 +61,11 @@ private:
     void deliver(const std::optional<BrowserTarget>& target);
     bool handleKey(QKeyEvent* event);
     void select(int index);
+    void copyLink();
     void dismantle();
 
     ProfileCache& m_profiles;
+    OrbelToast& m_toast;
     QPointer<PromptWindow> m_window;
     std::vector<TargetCell*> m_cells;
     std::optional<Request> m_current;

@@ -1,5 +1,6 @@
 #include "BrowserSettingsView.h"
 
+#include "ApplicationPicker.h"
 #include "BrowserSettingsRows.h"
 #include "BrowserTool.h"
 #include "ChromiumProfiles.h"
@@ -197,6 +198,7 @@ void BrowserSettingsView::rebuildTargets() {
 
     auto* buttons = new QWidget;
     auto* row = buttonRow(buttons);
+    row->addWidget(button("Adicionar app…", buttons, [this] { addApp(); }));
     auto* addProfileButton = button("Adicionar perfil…", buttons, [this] {
         AddProfileSheet sheet(
             chromiumApps(), [this](const QString& app, const QString& profile) { addProfile(app, profile); },
@@ -273,6 +275,7 @@ void BrowserSettingsView::rebuildRules() {
         m_tool.model().addRule({QUuid::createUuid(), kind, QString(), std::nullopt, usable.front().id, true});
     };
     row->addWidget(button("Regra por link…", buttons, [addRule] { addRule(LinkRule::Kind::urlContains); }));
+    row->addWidget(button("Regra por app…", buttons, [this] { addAppRule(); }));
     row->addStretch();
     buttons->setEnabled(!model.visibleTargets().empty());
     m_rulesSection->addRow(buttons);
@@ -378,6 +381,40 @@ void BrowserSettingsView::addProfile(const QString& appPath, const QString& prof
                 self->rebuildTargets();
         });
     }
+}
+
+void BrowserSettingsView::addApp() {
+    askForApplication("Adicionar app", QString(), "Adicionar", &BrowserSettingsView::addAppTarget);
+}
+
+void BrowserSettingsView::addAppRule() {
+    askForApplication("Regra por app", "Links clicados neste app vão sempre para o mesmo navegador.",
+                      "Escolher", &BrowserSettingsView::addRuleForApp);
+}
+
+void BrowserSettingsView::askForApplication(const QString& title, const QString& message,
+                                            const QString& prompt,
+                                            void (BrowserSettingsView::*then)(const QString&)) {
+    if (m_picker)
+        m_picker->close();
+    m_picker = new ApplicationPicker(title, message, prompt, this);
+    m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_picker, &ApplicationPicker::chosen, this, then);
+    m_picker->open();
+}
+
+void BrowserSettingsView::addAppTarget(const QString& appPath) {
+    // The model names it and leaves out one that is already there.
+    m_tool.model().addTarget(appPath);
+}
+
+void BrowserSettingsView::addRuleForApp(const QString& appPath) {
+    const auto identity = platform::service<platform::Workspace>().applicationIdentity(appPath);
+    const auto usable = m_tool.model().visibleTargets();
+    if (!identity || identity->isEmpty() || usable.empty())
+        return;
+    m_tool.model().addRule({QUuid::createUuid(), LinkRule::Kind::sourceApp, *identity, appName(appPath),
+                            usable.front().id, true});
 }
 
 std::vector<QString> BrowserSettingsView::chromiumApps() {

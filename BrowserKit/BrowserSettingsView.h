@@ -2,6 +2,7 @@
 
 #include "Platform/Handle.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class ToolBadge;
 
 namespace orbel::browser {
 
+class ApplicationPicker;
 class BrowserTool;
 
 // The router's settings page: the default browser, the targets, the rules, what happens without
@@ -46,6 +48,14 @@ public:
     void readProfiles();
     void importFromChoosy();
     void addProfile(const QString& appPath, const QString& profile);
+    // "Adicionar app…": asks for an application, which becomes a target.
+    void addApp();
+    // "Regra por app…": asks for an application; links clicked in it go to the first usable target.
+    void addAppRule();
+    void addAppTarget(const QString& appPath);
+    void addRuleForApp(const QString& appPath);
+    // The application picker on screen; null when none is.
+    ApplicationPicker* picker() const { return m_picker; }
     // The Chromium-family browsers the add-profile sheet offers, one per identity.
     static std::vector<QString> chromiumApps();
 
@@ -61,6 +71,8 @@ private:
     QWidget* makeTestRow();
     QWidget* makeProfilesRow();
     QString fallbackName() const;
+    void askForApplication(const QString& title, const QString& message, const QString& prompt,
+                           void (BrowserSettingsView::*then)(const QString&));
 
     BrowserTool& m_tool;
     SettingsSection* m_defaultSection;
@@ -75,6 +87,7 @@ private:
     std::vector<QUuid> m_shownTargets;
     std::vector<QUuid> m_shownRules;
     platform::Handle m_tick;
+    QPointer<ApplicationPicker> m_picker;
 };
 
 } // namespace orbel::browser

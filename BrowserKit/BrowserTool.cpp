@@ -43,7 +43,7 @@ QString behaviorShortName(NoRuleBehavior behavior) {
 BrowserTool::BrowserTool(AppContext& context)
     : m_context(context), m_model(context.model<BrowserModel>()), m_profiles(context.model<ProfileCache>()),
       m_routing(context.urlRouting()), m_toast(context.toast()),
-      m_prompt(std::make_unique<BrowserPrompt>(m_profiles)) {}
+      m_prompt(std::make_unique<BrowserPrompt>(m_profiles, m_toast)) {}
 
 BrowserTool::~BrowserTool() {
     *m_alive = false;

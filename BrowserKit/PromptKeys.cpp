@@ -20,8 +20,13 @@ constexpr std::uint16_t up = 126;
 constexpr double kPromptMargin = 8;
 } // namespace
 
-PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional<QString>& digit, int count,
+PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional<QString>& plain, int count,
                             int index) {
+    // Shift makes it a capital C, which is not the copy key; every other Command key goes on below.
+    const bool command = (event.modifiers & platform::ModifierFlag::command) != 0;
+    const bool shift = (event.modifiers & platform::ModifierFlag::shift) != 0;
+    if (command && !shift && plain == QStringLiteral("c"))
+        return {Effect::copied, index};
     switch (event.keyCode) {
     case key::returnKey:
     case key::space:
@@ -38,7 +43,7 @@ PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional
         break;
     }
     bool isNumber = false;
-    const int number = digit ? digit->toInt(&isNumber) : 0;
+    const int number = plain ? plain->toInt(&isNumber) : 0;
     if (isNumber && number >= 1 && number <= count)
         return {Effect::chosen, number - 1};
     return {Effect::ignored, index};

@@ -19,13 +19,15 @@ struct PromptKey {
         moved,
         // The target at `index` is chosen.
         chosen,
+        // Command-C: the link goes to the clipboard and the prompt closes with no choice.
+        copied,
     };
 
     Effect effect = Effect::ignored;
     int index = 0;
 
-    // `digit` is what the key types with no modifier ("1" for the 1 key, on either keyboard part).
-    static PromptKey handle(const platform::KeyEvent& key, const std::optional<QString>& digit, int count,
+    // `plain` is what the key types with no modifier ("1" for the 1 key, on either keyboard part).
+    static PromptKey handle(const platform::KeyEvent& key, const std::optional<QString>& plain, int count,
                             int index);
 };
 

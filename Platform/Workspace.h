@@ -40,6 +40,8 @@ public:
     virtual std::vector<QString> applicationsForScheme(const QString& scheme) const = 0;
     // Applications that declare they open files of the content type ("text/html").
     virtual std::vector<QString> applicationsForContentType(const QString& mimeType) const = 0;
+    // The applications the desktop offers the user to start, in no particular order.
+    virtual std::vector<QString> menuApplications() const = 0;
     // Whether the application is installed for every user of the machine, not in the user's own folders.
     virtual bool isSystemApplication(const QString& appPath) const = 0;
     // Makes the application the one the desktop opens links of the scheme with; `completion`

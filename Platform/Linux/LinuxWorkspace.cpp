@@ -205,6 +205,16 @@ std::vector<QString> LinuxWorkspace::applicationsForContentType(const QString& m
     return applicationsForMimeType(mimeType.toLower());
 }
 
+std::vector<QString> LinuxWorkspace::menuApplications() const {
+    std::vector<QString> paths;
+    for (const auto& [id, path] : desktopFiles()) {
+        const auto entry = DesktopEntry::load(path);
+        if (entry && isLaunchable(*entry) && !entry->boolean("NoDisplay"))
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 std::vector<QString> LinuxWorkspace::applicationsForMimeType(const QString& mimeType) const {
     const MimeAssociations associations =
         MimeAssociations::read(mimeType, m_options.configDirectories, m_options.dataDirectories);

@@ -56,6 +56,8 @@ public:
     // less those mimeapps.list removes.
     std::vector<QString> applicationsForScheme(const QString& scheme) const override;
     std::vector<QString> applicationsForContentType(const QString& mimeType) const override;
+    // Launchable entries that do not ask to be kept out of menus (NoDisplay).
+    std::vector<QString> menuApplications() const override;
     // Any entry outside the user's own data folder.
     bool isSystemApplication(const QString& appPath) const override;
     // Through xdg-mime, for an entry the desktop finds by its id.

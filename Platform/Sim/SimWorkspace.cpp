@@ -33,6 +33,13 @@ std::vector<QString> SimWorkspace::applicationsForScheme(const QString& scheme) 
     return paths;
 }
 
+std::vector<QString> SimWorkspace::menuApplications() const {
+    std::vector<QString> paths;
+    for (const App& app : catalogue)
+        paths.push_back(app.path);
+    return paths;
+}
+
 std::vector<QString> SimWorkspace::applicationsForContentType(const QString& mimeType) const {
     std::vector<QString> paths;
     for (const App& app : catalogue) {

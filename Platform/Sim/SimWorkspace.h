@@ -25,6 +25,8 @@ public:
                                      std::function<void(std::optional<QString>)> answer) override;
     std::vector<QString> applicationsForScheme(const QString& scheme) const override;
     std::vector<QString> applicationsForContentType(const QString& mimeType) const override;
+    // Every application of the catalogue.
+    std::vector<QString> menuApplications() const override;
     bool isSystemApplication(const QString& appPath) const override;
     void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                         std::function<void(Result)> completion) override;

@@ -1,5 +1,6 @@
 #include "FrameAnimator.h"
 
+#include "Easing.h"
 #include "Platform/OwnWindows.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
@@ -13,11 +14,6 @@ QRectF interpolated(const QRectF& from, const QRectF& to, double progress) {
     auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
     return QRectF(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
                   mix(from.height(), to.height()));
-}
-
-// Quick at first, gentle at the end.
-double easeOut(double t) {
-    return 1 - (1 - t) * (1 - t);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "VistrelKit/Settings/AppSettings.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
@@ -100,12 +101,17 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
         m_toolbarButtons << button;
     }
     m_toolbar->adjustSize();
+    for (QWidget* chrome : {static_cast<QWidget*>(m_close), m_sizePill, m_toolbar})
+        chrome->setGraphicsEffect(new QGraphicsOpacityEffect(chrome));
 
     connect(&controller.ui(), &VaralUIState::expandedIDChanged, this, &VaralCard::refresh);
     for (auto signal : {&CaptureItem::thumbnailChanged, &CaptureItem::exportInfoChanged,
                         &CaptureItem::sensitiveFindingsChanged, &CaptureItem::documentChanged,
                         &CaptureItem::exportURLChanged})
         connect(item.get(), signal, this, &VaralCard::refresh);
+    // A card made while already out shows its chrome at once; later changes fade.
+    m_chromeWanted = isHovered();
+    m_chromeFade.fadeTo(m_chromeWanted ? 1 : 0, 0);
     refresh();
 }
 
@@ -139,15 +145,26 @@ void VaralCard::refresh() {
     // A new export may have made the file that was missing.
     if (item && item->exportURL() && m_exportFailed && item->isExportCurrent())
         m_exportFailed = false;
-    const bool hovered = isHovered();
-    const bool showsSize = hovered && item && item->exportInfo();
-    if (showsSize)
+    if (item && item->exportInfo())
         static_cast<SizePill*>(m_sizePill)->setText(sizePillText(*item->exportInfo()));
-    m_sizePill->setVisible(showsSize);
-    m_close->setVisible(hovered);
-    m_toolbar->setVisible(hovered);
+    if (const bool hovered = isHovered(); hovered != m_chromeWanted) {
+        m_chromeWanted = hovered;
+        m_chromeFade.fadeTo(hovered ? 1 : 0, kChromeFadeSeconds);
+    }
+    showChrome(m_chromeFade.opacity());
     placeChildren();
     update();
+}
+
+void VaralCard::showChrome(double opacity) {
+    // Fading out, the chrome stays on screen until it is fully transparent.
+    const bool shown = m_chromeWanted || opacity > 0;
+    const auto item = m_item.lock();
+    m_sizePill->setVisible(shown && item && item->exportInfo());
+    m_close->setVisible(shown);
+    m_toolbar->setVisible(shown);
+    for (QWidget* chrome : {static_cast<QWidget*>(m_close), m_sizePill, m_toolbar})
+        static_cast<QGraphicsOpacityEffect*>(chrome->graphicsEffect())->setOpacity(opacity);
 }
 
 void VaralCard::resizeEvent(QResizeEvent* event) {

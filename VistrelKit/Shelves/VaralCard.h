@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpacityFade.h"
 #include "VaralController.h"
 
 #include <QPointF>
@@ -30,6 +31,7 @@ class VaralCard : public QWidget {
 public:
     static constexpr double kDragThreshold = 3;
     static constexpr double kLargestDragImageWidth = 220;
+    static constexpr double kChromeFadeSeconds = 0.15;
 
     VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& controller,
               QWidget* parent = nullptr, bool forceHover = false);
@@ -49,6 +51,8 @@ public:
     CardButton* closeButton() const { return m_close; }
     QWidget* sizePill() const { return m_sizePill; }
     QList<CardButton*> toolbarButtons() const { return m_toolbarButtons; }
+    // How much the size and buttons show, from 0 (gone) to 1.
+    double chromeOpacity() const { return m_chromeFade.opacity(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +67,7 @@ private:
     void perform(ItemAction VaralControllerActions::*action);
     void removeFromVaral();
     void refresh();
+    void showChrome(double opacity);
     void placeChildren();
     void startDrag();
     void revealExport();
@@ -76,6 +81,8 @@ private:
     QWidget* m_sizePill = nullptr;
     QWidget* m_toolbar = nullptr;
     QList<CardButton*> m_toolbarButtons;
+    bool m_chromeWanted = false;
+    OpacityFade m_chromeFade{[this](double opacity) { showChrome(opacity); }};
     std::optional<QPointF> m_pressPosition;
     bool m_dragStarted = false;
     bool m_exportFailed = false;

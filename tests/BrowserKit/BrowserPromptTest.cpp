@@ -22,7 +22,10 @@ TEST(PromptKeyTest, KeysMoveTheHighlightOrChoose) {
         int index;
         Effect effect;
         int result;
+        platform::ModifierFlags modifiers = 0;
     };
+    constexpr auto command = platform::ModifierFlag::command;
+    constexpr auto shift = platform::ModifierFlag::shift;
     const Case cases[] = {
         {"Return chooses the highlight", 36, std::nullopt, 3, 1, Effect::chosen, 1},
         {"Space chooses", 49, std::nullopt, 3, 2, Effect::chosen, 2},
@@ -39,10 +42,17 @@ TEST(PromptKeyTest, KeysMoveTheHighlightOrChoose) {
         {"zero is not for us", 29, QString("0"), 3, 0, Effect::ignored, 0},
         {"Escape goes on to the window", 53, std::nullopt, 3, 1, Effect::ignored, 1},
         {"a letter is not for us", 0, QString("a"), 3, 0, Effect::ignored, 0},
+        {"Command-C copies the link", 8, QString("c"), 3, 1, Effect::copied, 1, command},
+        {"C alone is not for us", 8, QString("c"), 3, 0, Effect::ignored, 0},
+        {"Shift-Command-C is not for us", 8, QString("c"), 3, 0, Effect::ignored, 0, command | shift},
+        {"Command-Shift-Return chooses like Return", 36, std::nullopt, 3, 2, Effect::chosen, 2,
+         command | shift},
+        {"Command-digit picks like the digit", 19, QString("2"), 3, 0, Effect::chosen, 1, command},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PromptKey key = PromptKey::handle({c.keyCode, 0, {}, false}, c.digit, c.count, c.index);
+        const PromptKey key =
+            PromptKey::handle({c.keyCode, c.modifiers, {}, false}, c.digit, c.count, c.index);
         EXPECT_EQ(key.effect, c.effect);
         EXPECT_EQ(key.index, c.result);
     }
@@ -104,7 +114,7 @@ protected:
         const QString firefox = install("firefox.desktop", "firefox", "Firefox");
         targets = {{QUuid::createUuid(), chrome, std::nullopt, "Chrome"},
                    {QUuid::createUuid(), firefox, std::nullopt, "Firefox"}};
-        prompt = std::make_unique<BrowserPrompt>(context().model<ProfileCache>());
+        prompt = std::make_unique<BrowserPrompt>(context().model<ProfileCache>(), context().toast());
     }
     // What it made goes before the platform it uses.
     void TearDown() override {
@@ -117,8 +127,8 @@ protected:
                          answers << link + " → " + (target ? target->label : QString("nada"));
                      });
     }
-    void press(Qt::Key key, const QString& text = {}) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    void press(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(prompt->window(), &event);
     }
 
@@ -171,6 +181,38 @@ TEST_F(BrowserPromptTest, EveryWayOutAnswersOnce) {
         EXPECT_EQ(prompt->window(), nullptr);
         EXPECT_EQ(sim.inputMonitors->mouseMonitorCount(), 0u);
     }
+}
+
+TEST_F(BrowserPromptTest, CommandCPutsTheLinkOnTheClipboardAloneAndClosesWithNoChoice) {
+    sim.pasteboard->copy({platform::PasteboardItem::text("antes"), platform::PasteboardItem::png("png")});
+    show("https://www.example.org/a?b=c d");
+    press(Qt::Key_C, "c", Qt::MetaModifier);
+    sim.scheduler->drain();
+
+    EXPECT_EQ(answers, QStringList({"https://www.example.org/a?b=c d → nada"}));
+    EXPECT_EQ(prompt->window(), nullptr);
+    EXPECT_EQ(sim.pasteboard->items,
+              QList({platform::PasteboardItem::text("https://www.example.org/a?b=c%20d")}));
+    const platform::sim::SimOwnWindows::Record* toast = nullptr;
+    for (const auto& window : sim.ownWindows->windows()) {
+        if (window.level == platform::WindowLevel::statusBar)
+            toast = sim.ownWindows->record(window.widget);
+    }
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->visible);
+    auto* label = toast->widget->findChild<QWidget*>("toastLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->accessibleName(), "Link copiado");
+    sim.scheduler->advance(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(toast->visible) << "it stays for 1.6 s";
+    sim.scheduler->advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(toast->visible);
+
+    // With Shift it is a capital C: no copy, and the prompt stays.
+    show("https://other.example/");
+    press(Qt::Key_C, "C", Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_NE(prompt->window(), nullptr);
+    EXPECT_EQ(sim.pasteboard->writes.size(), 1u);
 }
 
 TEST_F(BrowserPromptTest, ALinkArrivingWhileItIsOpenIsAskedAboutNext) {

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "BrowserKit/ApplicationPicker.h"
 #include "BrowserKit/BrowserPanelView.h"
 #include "BrowserKit/BrowserSettingsRows.h"
 #include "BrowserKit/BrowserSettingsView.h"
@@ -10,7 +11,10 @@
 #include "OrbelCore/PanelSection.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace orbel::browser {
 namespace {
@@ -40,6 +44,21 @@ protected:
     std::unique_ptr<BrowserPanelView> panel(std::vector<std::function<void()>>* actions) {
         return std::make_unique<BrowserPanelView>(
             *tool, [actions](std::function<void()> action) { actions->push_back(std::move(action)); });
+    }
+
+    QPushButton* pageButton(QWidget* page, const QString& text) const {
+        for (auto* button : page->findChildren<QPushButton*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    // Types into the picker the page opened and picks what it highlights.
+    void pick(BrowserSettingsView& page, const QString& filter) {
+        ASSERT_NE(page.picker(), nullptr);
+        page.picker()->filterField()->setText(filter);
+        page.picker()->chooseButton()->click();
+        sim.scheduler->drain();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString chrome, firefox;
@@ -181,6 +200,99 @@ TEST_F(BrowserViewsTest, TheAddProfileSheetTakesOnlyAFolderName) {
     sheet.folderField()->setText("Profile 2");
     sheet.confirm();
     EXPECT_EQ(added, QStringList({chrome + "|Profile 2"}));
+}
+
+} // namespace
+} // namespace orbel::browser
+
+namespace orbel::browser {
+namespace {
+
+TEST_F(BrowserViewsTest, ThePickerListsTheApplicationsByNameAndNarrowsAsYouType) {
+    const QString editor = install("org.gimp.GIMP.desktop", "org.gimp.GIMP", "Editor de Imagens GIMP");
+    install("cafe.desktop", "cafe", "Café Gráfico");
+    ApplicationPicker picker("Adicionar app", QString(), "Adicionar");
+    EXPECT_EQ(picker.shownNames(),
+              QStringList({"Café Gráfico", "Editor de Imagens GIMP", "Firefox", "Google Chrome"}));
+    EXPECT_EQ(picker.highlightedName(), "Café Gráfico");
+
+    struct Case {
+        QString filter;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"fire", {"Firefox"}},
+        {"CAFE grafico", {"Café Gráfico"}},
+        {"  imagens   gimp ", {"Editor de Imagens GIMP"}},
+        {"o", {"Café Gráfico", "Editor de Imagens GIMP", "Firefox", "Google Chrome"}},
+        {"nada disso", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        picker.filterField()->setText(c.filter);
+        EXPECT_EQ(picker.shownNames(), c.shown);
+        EXPECT_EQ(picker.highlightedName(), c.shown.value(0));
+        EXPECT_EQ(picker.chooseButton()->isEnabled(), !c.shown.isEmpty());
+    }
+
+    QStringList chosen;
+    QObject::connect(&picker, &ApplicationPicker::chosen, [&](const QString& path) { chosen << path; });
+    picker.choose();
+    EXPECT_TRUE(chosen.isEmpty()) << "nothing shown, nothing chosen";
+    picker.filterField()->setText("e");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker.filterField(), &down);
+    EXPECT_EQ(picker.highlightedName(), "Editor de Imagens GIMP") << "the arrows move through the list";
+    picker.choose();
+    picker.choose();
+    EXPECT_EQ(chosen, QStringList({editor})) << "answered once";
+    EXPECT_FALSE(picker.isVisible());
+}
+
+TEST_F(BrowserViewsTest, AddAppMakesThePickedApplicationATarget) {
+    const QString chromium = install("chromium.desktop", "chromium", "Chromium");
+    BrowserSettingsView page(*tool);
+    pageButton(&page, "Adicionar app…")->click();
+    pick(page, "chromi");
+    ASSERT_EQ(tool->model().targets().size(), 3u);
+    EXPECT_EQ(tool->model().targets()[2].appPath, chromium);
+    EXPECT_EQ(tool->model().targets()[2].profile, std::nullopt);
+    EXPECT_EQ(page.picker(), nullptr) << "the picker goes once answered";
+
+    pageButton(&page, "Adicionar app…")->click();
+    pick(page, "chromi");
+    EXPECT_EQ(tool->model().targets().size(), 3u) << "the same application is not added twice";
+
+    pageButton(&page, "Adicionar app…")->click();
+    page.picker()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.picker(), nullptr);
+    EXPECT_EQ(tool->model().targets().size(), 3u);
+}
+
+TEST_F(BrowserViewsTest, RuleByAppSendsThePickedApplicationsLinksToTheFirstUsableTarget) {
+    install("org.gnome.Terminal.desktop", "org.gnome.Terminal", "Terminal");
+    BrowserSettingsView page(*tool);
+    uninstall(chrome);
+    pageButton(&page, "Regra por app…")->click();
+    pick(page, "termi");
+    ASSERT_EQ(tool->model().rules().size(), 1u);
+    const LinkRule rule = tool->model().rules().front();
+    EXPECT_EQ(rule.kind, LinkRule::Kind::sourceApp);
+    EXPECT_EQ(rule.value, "org.gnome.Terminal");
+    EXPECT_EQ(rule.valueLabel, "Terminal");
+    EXPECT_EQ(rule.targetID, tool->model().targets()[1].id) << "Chrome is no longer installed";
+    EXPECT_TRUE(rule.enabled);
+
+    page.addRuleForApp(home() + "/elsewhere/unknown.desktop");
+    EXPECT_EQ(tool->model().rules().size(), 1u) << "an application with no identity makes no rule";
+
+    uninstall(firefox);
+    tool->model().removeRule(rule.id);
+    BrowserSettingsView empty(*tool);
+    EXPECT_FALSE(pageButton(&empty, "Regra por app…")->isEnabled());
+    empty.addRuleForApp(home() + "/applications/org.gnome.Terminal.desktop");
+    EXPECT_TRUE(tool->model().rules().empty()) << "no usable target, no rule";
 }
 
 } // namespace

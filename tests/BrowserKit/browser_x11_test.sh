@@ -106,4 +106,13 @@ fi
 timeout 5 xdotool key Return
 wait_for grep -q "^https://example.org/b$" "$work/google-chrome.args" || fail "Return did not open the first choice"
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open"
+
+# Super+C (Command-C) puts the link on the clipboard and closes the prompt; no browser gets it.
+timeout 20 xdg-open "https://example.org/copied?x=1" || fail "xdg-open failed"
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for the second link"
+timeout 5 xdotool key super+c
+wait_for sh -c '[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "https://example.org/copied?x=1" ]' \
+  || fail "Super+C did not put the link on the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open after Super+C"
+! grep -q "copied" "$work/google-chrome.args" "$work/firefox.args" 2>/dev/null || fail "a copied link was opened"
 echo "browser X11 test passed"

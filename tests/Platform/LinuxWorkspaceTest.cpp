@@ -125,6 +125,18 @@ TEST_F(LinuxWorkspaceTest, ApplicationsForASchemeAreTheLaunchableEntriesThatClai
     EXPECT_TRUE(ws.applicationsForScheme("ftp").empty());
 }
 
+TEST_F(LinuxWorkspaceTest, TheApplicationsOfTheMenusLeaveOutHiddenUnlaunchableAndNonApplications) {
+    write(m_system + "/applications/handler.desktop",
+          "[Desktop Entry]\nType=Application\nName=Handler\nNoDisplay=true\nExec=handler %u\n");
+    write(m_system + "/applications/website.desktop",
+          "[Desktop Entry]\nType=Link\nName=Site\nURL=https://a.example/\n");
+    const auto ws = workspace();
+    const std::vector<QString> expected{
+        m_home + "/applications/firefox-esr.desktop", m_system + "/applications/br.com.tavrin.orbel.desktop",
+        m_system + "/applications/editor.desktop", m_system + "/applications/kde4/konqueror.desktop"};
+    EXPECT_EQ(ws.menuApplications(), expected);
+}
+
 TEST_F(LinuxWorkspaceTest, IdentityAndDisplayNameOfAnApplication) {
     const auto ws = workspace();
     struct Case {

@@ -182,6 +182,44 @@ TEST_F(VaralCardTest, TheButtonsAndTheSizeShowOnlyWhileTheCardIsOut) {
     EXPECT_FALSE(inStore(item));
 }
 
+TEST_F(VaralCardTest, TheChromeFadesInAndOutOverAFifteenthOfASecondOnTheClock) {
+    using namespace std::chrono_literals;
+    auto shown = [this] {
+        return card->closeButton()->isVisibleTo(card.get()) && card->sizePill()->isVisibleTo(card.get()) &&
+               card->toolbarButtons().front()->isVisibleTo(card.get());
+    };
+    controller->ui().setExpandedID(item->id());
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(card->chromeOpacity(), 0);
+    sim.scheduler->advance(75ms);
+    const double halfway = card->chromeOpacity();
+    EXPECT_GT(halfway, 0.5) << "eases out: more than half way at half the time";
+    EXPECT_LT(halfway, 1);
+    sim.scheduler->advance(80ms);
+    EXPECT_EQ(card->chromeOpacity(), 1);
+
+    controller->ui().setExpandedID(std::nullopt);
+    sim.scheduler->advance(100ms);
+    EXPECT_TRUE(shown()) << "still fading out";
+    EXPECT_GT(card->chromeOpacity(), 0);
+    EXPECT_LT(card->chromeOpacity(), 1);
+
+    // Back out before it is gone: it turns round from where it is.
+    const double turned = card->chromeOpacity();
+    controller->ui().setExpandedID(item->id());
+    sim.scheduler->advance(20ms);
+    EXPECT_GT(card->chromeOpacity(), turned);
+    controller->ui().setExpandedID(std::nullopt);
+    sim.scheduler->advance(160ms);
+    EXPECT_EQ(card->chromeOpacity(), 0);
+    EXPECT_FALSE(card->closeButton()->isVisibleTo(card.get()));
+    EXPECT_FALSE(card->sizePill()->isVisibleTo(card.get()));
+    EXPECT_FALSE(card->toolbarButtons().front()->isVisibleTo(card.get()));
+
+    VaralCard preview(item, *controller, nullptr, true);
+    EXPECT_EQ(preview.chromeOpacity(), 1) << "a card made already out shows its chrome at once";
+}
+
 TEST(VaralCardPillTest, TheSizePillNamesPixelsAndBytes) {
     const QString text =
         VaralCard::sizePillText({.pixelWidth = 2880, .pixelHeight = 1800, .byteCount = 1'234'567});
