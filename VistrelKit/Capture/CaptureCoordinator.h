@@ -48,7 +48,7 @@ public:
 
     ScreenRecorder& recorder() { return *m_recorder; }
     bool isBusy() const { return m_busy; }
-    const OverlaySession* session() const { return m_session.get(); }
+    OverlaySession* session() const { return m_session.get(); }
 
     // Opens the editor for a delivered capture; set by the tool.
     std::function<void(const std::shared_ptr<CaptureItem>&)> onOpenEditor;
