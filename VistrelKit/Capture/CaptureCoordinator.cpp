@@ -73,6 +73,8 @@ CaptureCoordinator::CaptureCoordinator(AppContext& context, AppSettings& setting
 CaptureCoordinator::~CaptureCoordinator() = default;
 
 void CaptureCoordinator::start(CaptureAction action) {
+    platform::service<platform::Log>().debug(kCategory,
+                                             QStringLiteral("captura pedida: ") + rawValue(action));
     if (action == CaptureAction::record && (m_recorder->isRecording() || m_recorder->isStarting())) {
         m_recorder->stop(false);
         return;
