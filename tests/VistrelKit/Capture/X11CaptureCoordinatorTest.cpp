@@ -10,13 +10,9 @@
 #include "VistrelKit/Shelves/VaralStore.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
+#include "tests/support/XTestClient.h"
 
 #include <QProcess>
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 
 namespace orbel::vistrel {
 namespace {
@@ -32,10 +28,7 @@ protected:
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        m_other = xcb_connect(nullptr, nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(m_other));
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_other)).data;
-        m_root = screen->root;
+        ASSERT_TRUE(other.connected());
 
         auto scheduler = std::make_shared<platform::linuxbackend::LinuxScheduler>();
         platform::Services::set<platform::Scheduler>(scheduler);
@@ -52,55 +45,26 @@ protected:
         settings->set(setting::detectSensitive, false);
         store = std::make_unique<VaralStore>(*settings);
         coordinator = std::make_unique<CaptureCoordinator>(context(), *settings, *store);
-        showColouredWindow(screen, QRect(300, 200, 320, 240));
+        showColouredWindow(QRect(300, 200, 320, 240));
     }
     void TearDown() override {
         coordinator.reset();
         store.reset();
         settings.reset();
-        if (m_other)
-            xcb_disconnect(m_other);
         X11SimTest::TearDown();
     }
 
-    void showColouredWindow(const xcb_screen_t* screen, const QRect& rect) {
-        const xcb_window_t window = xcb_generate_id(m_other);
+    void showColouredWindow(const QRect& rect) {
+        xcb_connection_t* connection = other.connection();
+        const xcb_window_t window = xcb_generate_id(connection);
         const uint32_t values[] = {kWindowColour & 0xffffff, 1};
-        xcb_create_window(m_other, XCB_COPY_FROM_PARENT, window, m_root, short(rect.x()), short(rect.y()),
-                          quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(m_other, window);
-        xcb_flush(m_other);
-        syncOther();
-    }
-    void pointerTo(int x, int y) {
-        xcb_test_fake_input(m_other, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, short(x), short(y), 0);
-        xcb_flush(m_other);
-        pump();
-    }
-    void button(bool press) {
-        xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        xcb_flush(m_other);
-        pump();
-    }
-    void pump() {
-        syncOther();
-        test::waitFor([] { return false; }, 60);
-    }
-    void syncOther() { std::free(xcb_get_input_focus_reply(m_other, xcb_get_input_focus(m_other), nullptr)); }
-    bool otherClientCanGrabKeyboard() {
-        auto* reply = xcb_grab_keyboard_reply(
-            m_other,
-            xcb_grab_keyboard(m_other, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (granted) {
-            xcb_ungrab_keyboard(m_other, XCB_CURRENT_TIME);
-            xcb_flush(m_other);
-        }
-        return granted;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, other.root(), short(rect.x()),
+                          short(rect.y()), quint16(rect.width()), quint16(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, other.screen()->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection, window);
+        xcb_flush(connection);
+        other.sync();
     }
     // Runs a command while our event loop goes on serving the clipboard; its output.
     QByteArray run(const QString& program, const QStringList& arguments) {
@@ -114,22 +78,20 @@ protected:
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<VaralStore> store;
     std::unique_ptr<CaptureCoordinator> coordinator;
-    xcb_connection_t* m_other = nullptr;
-    xcb_window_t m_root = 0;
+    test::XTestClient other;
 };
 
 TEST_F(X11CaptureCoordinatorTest, AnAreaDraggedWithXTestEndsOnTheClipboardAsThatWindowsPixels) {
-    pointerTo(350, 250);
+    other.pointerTo(350, 250);
     coordinator->start(CaptureAction::area);
     ASSERT_NE(coordinator->session(), nullptr);
-    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }))
-        << "the overlay holds the keyboard";
+    ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); })) << "the overlay holds the keyboard";
 
-    pointerTo(340, 230);
-    button(true);
-    pointerTo(420, 300);
-    pointerTo(540, 380);
-    button(false);
+    other.pointerTo(340, 230);
+    other.button(true);
+    other.pointerTo(420, 300);
+    other.pointerTo(540, 380);
+    other.button(false);
     ASSERT_TRUE(test::waitFor([&] { return coordinator->session() == nullptr; }))
         << "the drag delivered nothing";
 
@@ -143,7 +105,7 @@ TEST_F(X11CaptureCoordinatorTest, AnAreaDraggedWithXTestEndsOnTheClipboardAsThat
         EXPECT_EQ(copied.pixel(corner) & 0xffffff, kWindowColour & 0xffffff)
             << corner.x() << "," << corner.y();
 
-    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
+    EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
     for (const auto& window : ownWindows->windows())
         EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
 }
