@@ -6,6 +6,7 @@
 #include "Platform/Permissions.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
+#include "VistrelKit/Recording/ScreenRecorder.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/ShortcutCenter.h"
 #include "VistrelKit/SettingsPages/SettingsState.h"
@@ -24,7 +25,6 @@ constexpr platform::Duration kTrustSettleDelay{0.5};
 
 VistrelTool::VistrelTool(AppContext& context)
     : m_context(context), m_shortcuts(context.model<ShortcutCenter>()),
-      m_coordinator(std::make_unique<CaptureCoordinator>()),
       m_settingsState(std::make_unique<SettingsState>()) {}
 
 VistrelTool::~VistrelTool() = default;
@@ -69,6 +69,7 @@ void VistrelTool::start() {
 void VistrelTool::load() {
     const std::weak_ptr<int> lifetime = m_lifetime;
     varal().load();
+    m_coordinator = std::make_unique<CaptureCoordinator>(m_context, settings(), varal());
     m_varalStrip = std::make_unique<VaralController>(varal(), settings());
     m_shelf = std::make_unique<ShelfController>(settings());
     varal().setOnChange([lifetime, this](VaralStore::Change change) {
@@ -105,6 +106,9 @@ void VistrelTool::stop() {
         return;
     m_running = false;
     m_shortcuts.apply({});
+    // A stopped tool delivers nothing from an overlay still open; a recording is kept.
+    m_coordinator->cancel();
+    m_coordinator->recorder().stop(false);
     m_varalStrip->hideAll();
     m_shelf->stop();
     m_trustObserver.release();
@@ -130,7 +134,8 @@ void VistrelTool::trustChanged() {
 
 void VistrelTool::perform(CaptureAction action) {
     if (action != CaptureAction::toggleVaral) {
-        m_coordinator->start(action);
+        if (m_coordinator)
+            m_coordinator->start(action);
         return;
     }
     settings().set(setting::varalHidden, !settings().values().varalHidden);

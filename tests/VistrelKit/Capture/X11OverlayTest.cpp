@@ -8,6 +8,7 @@
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "tests/support/X11SimTest.h"
+#include "tests/support/XTestClient.h"
 
 #include <QProcess>
 
@@ -27,9 +28,7 @@ protected:
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        m_other = xcb_connect(nullptr, nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(m_other));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_other)).data->root;
+        ASSERT_TRUE(other.connected());
 
         platform::Services::set<platform::Permissions>(
             std::make_shared<platform::linuxbackend::X11Permissions>());
@@ -52,41 +51,7 @@ protected:
             m_window.kill();
             m_window.waitForFinished(5000);
         }
-        if (m_other)
-            xcb_disconnect(m_other);
         X11SimTest::TearDown();
-    }
-
-    void pointerTo(int x, int y) {
-        xcb_test_fake_input(m_other, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, x, y, 0);
-        xcb_flush(m_other);
-        pump();
-    }
-    void button(bool press) {
-        xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        xcb_flush(m_other);
-        pump();
-    }
-    // Lets Qt read what the server sent.
-    void pump() {
-        syncOther();
-        test::waitFor([] { return false; }, 60);
-    }
-    void syncOther() { std::free(xcb_get_input_focus_reply(m_other, xcb_get_input_focus(m_other), nullptr)); }
-
-    bool otherClientCanGrabKeyboard() {
-        auto* reply = xcb_grab_keyboard_reply(
-            m_other,
-            xcb_grab_keyboard(m_other, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        if (granted) {
-            xcb_ungrab_keyboard(m_other, XCB_CURRENT_TIME);
-            xcb_flush(m_other);
-        }
-        return granted;
     }
 
     std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
@@ -94,8 +59,7 @@ protected:
     OverlayWindowPool pool;
     std::unique_ptr<OverlaySession> session;
     std::vector<OverlayOutcome> outcomes;
-    xcb_connection_t* m_other = nullptr;
-    xcb_window_t m_root = 0;
+    test::XTestClient other;
     QProcess m_window;
 };
 
@@ -107,16 +71,15 @@ TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheG
     session =
         std::make_unique<OverlaySession>(std::move(setup), pool, *settings, context().toast(),
                                          [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
-    pointerTo(300, 250);
+    other.pointerTo(300, 250);
     session->start();
-    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }))
-        << "the overlay holds the keyboard";
+    ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); })) << "the overlay holds the keyboard";
 
-    pointerTo(250, 200);
-    button(true);
-    pointerTo(350, 260);
-    pointerTo(450, 350);
-    button(false);
+    other.pointerTo(250, 200);
+    other.button(true);
+    other.pointerTo(350, 260);
+    other.pointerTo(450, 350);
+    other.button(false);
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); })) << "no outcome from the drag";
     const auto* region = std::get_if<outcome::Region>(&outcomes.front());
     ASSERT_NE(region, nullptr);
@@ -126,7 +89,7 @@ TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheG
     const QColor inside = region->display.image.pixelColor(300, 300);
     EXPECT_GT(inside.lightness(), 150) << inside.name().toStdString();
 
-    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
+    EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
     for (const auto& window : ownWindows->windows())
         EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
     EXPECT_EQ(pool.size(), 1u);
@@ -139,14 +102,14 @@ TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
         OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
         context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
     session->start();
-    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
     const xcb_keycode_t escape = 9;
-    xcb_test_fake_input(m_other, XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(m_other, XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(m_other);
+    xcb_test_fake_input(other.connection(), XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(other.connection(), XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(other.connection());
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
-    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); }));
+    EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));
 }
 
 } // namespace

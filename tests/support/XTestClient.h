@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tests/support/WaitFor.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace orbel::test {
+
+// A second client of the test's X server: it moves the pointer and presses buttons through
+// XTest, and checks from outside whether the keyboard is free. Our event loop runs while it
+// waits, so the program under test sees what it sent.
+class XTestClient {
+public:
+    XTestClient() : m_connection(xcb_connect(nullptr, nullptr)) {
+        if (!xcb_connection_has_error(m_connection))
+            m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    }
+    ~XTestClient() { xcb_disconnect(m_connection); }
+    XTestClient(const XTestClient&) = delete;
+    XTestClient& operator=(const XTestClient&) = delete;
+
+    bool connected() const { return m_screen != nullptr; }
+    xcb_connection_t* connection() const { return m_connection; }
+    const xcb_screen_t* screen() const { return m_screen; }
+    xcb_window_t root() const { return m_screen->root; }
+
+    void pointerTo(int x, int y) {
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root(), std::int16_t(x),
+                            std::int16_t(y), 0);
+        xcb_flush(m_connection);
+        pump();
+    }
+    void button(bool press) {
+        xcb_test_fake_input(m_connection, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        pump();
+    }
+    // Lets the program under test read what the server sent.
+    void pump() {
+        sync();
+        waitFor([] { return false; }, 60);
+    }
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    bool canGrabKeyboard() {
+        auto* reply = xcb_grab_keyboard_reply(m_connection,
+                                              xcb_grab_keyboard(m_connection, 0, root(), XCB_CURRENT_TIME,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                              nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted) {
+            xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+            xcb_flush(m_connection);
+        }
+        return granted;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    const xcb_screen_t* m_screen = nullptr;
+};
+
+} // namespace orbel::test
