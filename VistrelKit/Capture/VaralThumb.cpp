@@ -17,7 +17,7 @@ constexpr qreal kHoveredRimOpacity = 0.5;
 
 VaralThumb::VaralThumb(std::shared_ptr<CaptureItem> item, std::function<void()> action, QWidget* parent)
     : PlainButton(std::move(action), parent), m_item(std::move(item)) {
-    setFixedSize(kWidth, kHeight);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setToolTip(QStringLiteral("Abrir no editor"));
     connect(m_item.get(), &CaptureItem::thumbnailChanged, this, qOverload<>(&QWidget::update));
     connect(this, &PlainButton::hoveringChanged, this, qOverload<>(&QWidget::update));

@@ -15,11 +15,14 @@ class VaralThumb : public PlainButton {
 public:
     static constexpr int kWidth = 44;
     static constexpr int kHeight = 32;
+    // Narrower than that when the strip is short of room, so that its chips keep their titles.
+    static constexpr int kMinimumWidth = 24;
 
     VaralThumb(std::shared_ptr<CaptureItem> item, std::function<void()> action, QWidget* parent = nullptr);
 
     const CaptureItem& item() const { return *m_item; }
     QSize sizeHint() const override { return QSize(kWidth, kHeight); }
+    QSize minimumSizeHint() const override { return QSize(kMinimumWidth, kHeight); }
 
 protected:
     QPainterPath hitShape() const override;
