@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 
 namespace orbel::vistrel {
@@ -109,12 +110,15 @@ TEST_F(VistrelToolItemTest, ClosingAnEditorReExportsAndCopiesOnlyAChangedCapture
             item->updateDocument(
                 [](EditDocument& document) { document.annotations.append(redaction(QRectF(2, 2, 8, 4))); });
         const auto writes = sim.pasteboard->writes.size();
-        tool->editor(item->id())->window()->close();
+        const QPointer<EditorWindowController> closed = tool->editor(item->id());
+        closed->window()->close();
 
         EXPECT_EQ(tool->editor(item->id()), nullptr);
         EXPECT_FALSE(store().isHeldOpen(item->id()));
         EXPECT_TRUE(item->isExportCurrent()) << c.edit;
         EXPECT_EQ(sim.pasteboard->writes.size(), writes + (c.copied ? 1 : 0)) << c.edit << c.copyOnClose;
+        sim.scheduler->drain();
+        EXPECT_TRUE(closed.isNull()) << "the closed editor is let go once its close is over";
     }
 }
 
