@@ -252,11 +252,10 @@ void VistrelTool::editorClosed(const QUuid& id, bool changed) {
         return;
     // The window is still closing: its controller goes once the close is over.
     m_closedEditors.push_back(std::move(entry.mapped().controller));
-    m_closedEditorsCleanup = platform::service<platform::Scheduler>().after(
-        platform::Duration(0), [lifetime = std::weak_ptr<int>(m_lifetime), this] {
-            if (!lifetime.expired())
-                m_closedEditors.clear();
-        });
+    platform::service<platform::Scheduler>().post([lifetime = std::weak_ptr<int>(m_lifetime), this] {
+        if (!lifetime.expired())
+            m_closedEditors.clear();
+    });
     const auto& items = varal().items();
     const auto kept =
         std::find_if(items.begin(), items.end(), [&](const auto& item) { return item->id() == id; });

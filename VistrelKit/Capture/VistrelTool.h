@@ -101,7 +101,6 @@ private:
     std::map<QUuid, OpenEditor> m_editors;
     // Editors whose windows were still closing when they were let go; dropped right after.
     std::vector<std::unique_ptr<EditorWindowController>> m_closedEditors;
-    platform::Handle m_closedEditorsCleanup;
     platform::Handle m_trustObserver;
     platform::Handle m_pendingMonitorRebuild;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
