@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,24 @@ public:
     };
     // Asks for a folder and waits for the answer: its absolute path, nullopt when cancelled.
     virtual std::optional<QString> chooseFolder(const FolderRequest& request) = 0;
+
+    struct OpenFileRequest {
+        QString startFolder;
+        // Only files of these MIME types can be chosen ("image/*" style patterns allowed).
+        QStringList mimeTypes;
+    };
+    // Asks for one existing file and waits: its absolute path, nullopt when cancelled.
+    virtual std::optional<QString> chooseFileToOpen(const OpenFileRequest& request) = 0;
+
+    struct SaveFileRequest {
+        QString startFolder;
+        QString proposedName;
+        // The one MIME type the file is to have.
+        QString mimeType;
+    };
+    // Asks where to save a file and waits: its absolute path, nullopt when cancelled. The
+    // dialog itself asks before an existing file is to be replaced.
+    virtual std::optional<QString> chooseSaveFile(const SaveFileRequest& request) = 0;
 };
 
 } // namespace orbel::platform

@@ -8,6 +8,8 @@ namespace orbel::platform::linuxbackend {
 class QtDialogs : public Dialogs {
 public:
     std::optional<QString> chooseFolder(const FolderRequest& request) override;
+    std::optional<QString> chooseFileToOpen(const OpenFileRequest& request) override;
+    std::optional<QString> chooseSaveFile(const SaveFileRequest& request) override;
 };
 
 } // namespace orbel::platform::linuxbackend

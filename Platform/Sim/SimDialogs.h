@@ -12,16 +12,34 @@ class SimDialogs : public Dialogs {
 public:
     std::optional<QString> chooseFolder(const FolderRequest& request) override {
         folderRequests.push_back(request);
-        if (folderAnswers.empty())
-            return std::nullopt;
-        auto answer = folderAnswers.front();
-        folderAnswers.pop_front();
-        return answer;
+        return next(folderAnswers);
+    }
+
+    std::optional<QString> chooseFileToOpen(const OpenFileRequest& request) override {
+        openRequests.push_back(request);
+        return next(openAnswers);
+    }
+    std::optional<QString> chooseSaveFile(const SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return next(saveAnswers);
     }
 
     // Hooks: the next answers, in order (the user cancels once they run out), and what was asked.
     std::deque<std::optional<QString>> folderAnswers;
     std::vector<FolderRequest> folderRequests;
+    std::deque<std::optional<QString>> openAnswers;
+    std::vector<OpenFileRequest> openRequests;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::vector<SaveFileRequest> saveRequests;
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 };
 
 } // namespace orbel::platform::sim

@@ -1,5 +1,7 @@
 #include "CaptureCoordinator.h"
 
+#include "ItemCommands.h"
+
 #include "CaptureClipboard.h"
 #include "CapturePictures.h"
 #include "FrozenDisplay.h"
@@ -270,27 +272,7 @@ void CaptureCoordinator::deliver(const std::shared_ptr<CaptureItem>& item,
 }
 
 std::optional<QString> CaptureCoordinator::saveCopy(CaptureItem& item, const QString& folder) {
-    const std::optional<QString> source = m_store.ensureExported(item);
-    if (!source)
-        return std::nullopt;
-    auto& files = platform::service<platform::FileSystem>();
-    const auto failed = [&] {
-        toast(QStringLiteral("Não foi possível salvar em ") + QFileInfo(folder).fileName() +
-                  QStringLiteral("."),
-              kWarning, 1.8);
-        return std::nullopt;
-    };
-    if (!files.makeDirectories(folder))
-        return failed();
-    const QFileInfo sourceInfo(*source);
-    const QDir dir(folder);
-    QString dest = dir.filePath(sourceInfo.fileName());
-    for (int n = 2; files.exists(dest); ++n)
-        dest = dir.filePath(sourceInfo.completeBaseName() + QStringLiteral(" (%1).").arg(n) +
-                            sourceInfo.suffix());
-    if (!files.copyItem(*source, dest))
-        return failed();
-    return dest;
+    return ItemCommands(m_settings, m_store, m_context.toast()).saveCopy(item, folder);
 }
 
 void CaptureCoordinator::recognizeText(const QImage& image) {

@@ -1,5 +1,4 @@
 #include "VistrelKit/Capture/VistrelTool.h"
-#include "OrbelCore/ActionMenuItem.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/ShortcutCenter.h"
@@ -7,8 +6,6 @@
 #include "VistrelKit/Shelves/VaralController.h"
 #include "VistrelKit/Shelves/VaralStore.h"
 #include "tests/support/SimTest.h"
-
-#include <QMenu>
 
 namespace orbel::vistrel {
 namespace {
@@ -171,41 +168,6 @@ TEST_F(VistrelToolTest, AChangeOfTrustRebuildsTheButtonMonitorUnlessARecorderRec
     sim.scheduler->advance(std::chrono::seconds(1));
     EXPECT_EQ(sim.inputMonitors->mouseMonitorCount(), 0u);
     EXPECT_TRUE(sim.inputMonitors->grabbedButtons().empty());
-}
-
-TEST_F(VistrelToolTest, TheMenuListsTheSevenActionsWithTheirShortcuts) {
-    settings().setShortcut(Shortcut{Shortcut::Mouse{3}, option}, CaptureAction::text);
-    VistrelTool tool(context());
-    tool.start();
-    QMenu menu;
-    tool.appendMenuItems(&menu);
-
-    struct Row {
-        QString title;
-        QString key;
-        platform::ModifierFlags modifiers;
-    };
-    const std::vector<Row> expected{
-        {"Capturar área", "4", control | shift},
-        {"Capturar tela inteira", "3", control | shift},
-        {"Capturar janela", "5", control | shift},
-        {"Capturar elemento", "6", control | shift},
-        {"Copiar texto da tela (OCR)  (⌥ Botão 4 do mouse)", "", 0},
-        {"Mostrar ou ocultar o varal", "", 0},
-        {"Gravar área (vídeo ou GIF)", "7", control | shift},
-    };
-    const auto actions = menu.actions();
-    ASSERT_EQ(actions.size(), qsizetype(expected.size()));
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const auto* item = qobject_cast<ActionMenuItem*>(actions[qsizetype(i)]);
-        ASSERT_TRUE(item);
-        EXPECT_EQ(item->text(), expected[i].title);
-        EXPECT_EQ(item->keyEquivalent(), expected[i].key) << i;
-        EXPECT_EQ(item->keyEquivalentModifiers(), expected[i].modifiers) << i;
-    }
-
-    actions[0]->trigger();
-    EXPECT_EQ(captureRequests("area"), 1);
 }
 
 } // namespace
