@@ -1,4 +1,5 @@
 #include "CaptureCoordinator.h"
+#include "FailureSymbol.h"
 
 #include "ItemCommands.h"
 
@@ -33,7 +34,6 @@ namespace orbel::vistrel {
 
 namespace {
 const QString kCategory = QStringLiteral("Vistrel");
-const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
 const QString kWholeScreen = QStringLiteral("Tela inteira");
 const QString kCropFailed = QStringLiteral("Não foi possível recortar a captura.");
 const QString kNoDisplay = QStringLiteral("Nenhuma tela disponível para capturar.");
@@ -127,7 +127,7 @@ void CaptureCoordinator::run(CaptureAction action) {
             permissions.promptForAccessibility();
             toast(QStringLiteral(
                       "Sem a permissão de Acessibilidade, o modo Elemento captura a janela inteira."),
-                  kWarning, 3.5);
+                  kFailureSymbol, 3.5);
         }
     }
     m_frozen = *frozen;
@@ -251,7 +251,7 @@ void CaptureCoordinator::deliver(const std::shared_ptr<CaptureItem>& item,
             copyToClipboard(*result, result->info.format == ImageFormat::jpeg ? m_store.stagedCopy(*item)
                                                                               : std::nullopt);
         else if (action == InlineAction::copy)
-            toast(QStringLiteral("Não foi possível copiar a captura."), kWarning, 1.8);
+            toast(QStringLiteral("Não foi possível copiar a captura."), kFailureSymbol, 1.8);
     }
     if (action == InlineAction::save || values.saveOnCapture) {
         const std::optional<QString> saved = saveCopy(*item, saveFolder());
@@ -292,7 +292,7 @@ void CaptureCoordinator::recognizeText(const QImage& image) {
             if (lifetime.expired())
                 return;
             if (text.isEmpty()) {
-                toast(QStringLiteral("Nenhum texto encontrado nessa área."), kWarning, 1.8);
+                toast(QStringLiteral("Nenhum texto encontrado nessa área."), kFailureSymbol, 1.8);
             } else {
                 platform::service<platform::Pasteboard>().write({platform::PasteboardItem::text(text)});
                 toast(textcapture::textMessage(text), QStringLiteral("text.viewfinder"), 1.8);
@@ -315,7 +315,7 @@ void CaptureCoordinator::fail(const QString& message) {
     m_frozen = {};
     platform::service<platform::Log>().error(kCategory, QStringLiteral("falha na captura: ") + message);
     if (platform::service<platform::Permissions>().screenCaptureAllowed())
-        toast(QStringLiteral("Não foi possível capturar: ") + message, kWarning, 3);
+        toast(QStringLiteral("Não foi possível capturar: ") + message, kFailureSymbol, 3);
     else
         askForScreenRecording();
     returnToPreviousApp();
@@ -325,7 +325,8 @@ void CaptureCoordinator::askForScreenRecording() {
     auto& permissions = platform::service<platform::Permissions>();
     if (permissions.requestScreenCapture())
         return;
-    toast(QStringLiteral("Permita o Tavrin Orbel em Gravação de Tela e abra o Orbel de novo."), kWarning, 4);
+    toast(QStringLiteral("Permita o Tavrin Orbel em Gravação de Tela e abra o Orbel de novo."),
+          kFailureSymbol, 4);
 }
 
 void CaptureCoordinator::returnToPreviousApp() {

@@ -1,4 +1,5 @@
 #include "ItemCommands.h"
+#include "FailureSymbol.h"
 
 #include "ImageFileScale.h"
 
@@ -33,7 +34,6 @@ namespace {
 
 constexpr double kToastSeconds = 1.8;
 constexpr double kHiddenToastSeconds = 3;
-const QString kWarning = QStringLiteral("exclamationmark.triangle.fill");
 
 platform::FileSystem& files() {
     return platform::service<platform::FileSystem>();
@@ -81,7 +81,7 @@ std::optional<QString> ItemCommands::saveCopy(CaptureItem& item, const QString& 
         return std::nullopt;
     const auto failed = [&]() -> std::optional<QString> {
         m_toast.show(QStringLiteral("Não foi possível salvar em %1.").arg(QFileInfo(folder).fileName()),
-                     kWarning, std::nullopt, kToastSeconds);
+                     kFailureSymbol, std::nullopt, kToastSeconds);
         return std::nullopt;
     };
     if (!files().makeDirectories(folder))
@@ -120,7 +120,7 @@ void ItemCommands::saveAs(CaptureItem& item) {
     // Written beside the target and renamed over it: a failed write leaves the user's file whole.
     const std::optional<QByteArray> data = files().read(*source);
     if (!data || !files().writeAtomically(*target, *data))
-        m_toast.show(QStringLiteral("Não foi possível salvar."), kWarning, std::nullopt, kToastSeconds);
+        m_toast.show(QStringLiteral("Não foi possível salvar."), kFailureSymbol, std::nullopt, kToastSeconds);
 }
 
 void ItemCommands::copyText(const std::shared_ptr<CaptureItem>& item) {
@@ -139,7 +139,8 @@ void ItemCommands::copyText(const std::shared_ptr<CaptureItem>& item) {
         if (lifetime.expired())
             return;
         if (text.isEmpty()) {
-            m_toast.show(QStringLiteral("Nenhum texto encontrado."), kWarning, std::nullopt, kToastSeconds);
+            m_toast.show(QStringLiteral("Nenhum texto encontrado."), kFailureSymbol, std::nullopt,
+                         kToastSeconds);
             return;
         }
         platform::service<platform::Pasteboard>().write({platform::PasteboardItem::text(text)});
