@@ -108,17 +108,18 @@ InlineEditing::InlineEditing(QWidget& host, const QRectF& rect, std::shared_ptr<
                                   std::vector<RGBA>(palette.begin(), palette.end()), &host);
     // The toolbar refers to the model; it lives as long as the toolbar does.
     connect(m_toolbar, &QObject::destroyed, [keep = m_model] {});
-    placeToolbar();
     m_toolbar->show();
+    m_toolbar->adjustSize();
+    placeToolbar();
 
     m_canvas->setFocus(Qt::OtherFocusReason);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 void InlineEditing::placeToolbar() {
-    const QSize size = m_toolbar->sizeHint();
-    const QPointF origin = overlaygeometry::toolbarOrigin(QSizeF(size), m_rect, QSizeF(m_host->size()));
-    m_toolbar->setGeometry(QRect(origin.toPoint(), size));
+    const QPointF origin =
+        overlaygeometry::toolbarOrigin(QSizeF(m_toolbar->size()), m_rect, QSizeF(m_host->size()));
+    m_toolbar->move(origin.toPoint());
 }
 
 EditorCanvas* InlineEditing::canvas() const {
@@ -185,6 +186,9 @@ bool InlineEditing::belongsToHost(QObject* object) const {
 // Every key and right click in the overlay window comes here first, whichever of its widgets has
 // the focus or is under the pointer.
 bool InlineEditing::eventFilter(QObject* watched, QEvent* event) {
+    // Its buttons settle their size once polished on the screen; the toolbar keeps its place.
+    if (event->type() == QEvent::Resize && watched == m_toolbar)
+        placeToolbar();
     if (event->type() == QEvent::KeyPress && belongsToHost(watched))
         return handleEditingKey(static_cast<QKeyEvent&>(*event));
     if (event->type() == QEvent::MouseButtonPress && belongsToHost(watched) &&

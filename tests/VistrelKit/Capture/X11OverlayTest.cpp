@@ -1,4 +1,5 @@
 #include "VistrelKit/Capture/FrozenDisplay.h"
+#include "VistrelKit/Capture/InlineEditing.h"
 #include "VistrelKit/Capture/OverlaySession.h"
 #include "VistrelKit/Capture/OverlayWindowPool.h"
 #include "VistrelKit/Capture/WindowLocator.h"
@@ -6,10 +7,18 @@
 #include "Platform/Linux/LinuxScreenCapture.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
+#include "VistrelKit/Capture/OverlayView.h"
+#include "VistrelKit/Capture/OverlayWindow.h"
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/EditorViews/InlineCopyButton.h"
+#include "VistrelKit/EditorViews/InlineToolbar.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "tests/support/X11SimTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -61,6 +70,32 @@ protected:
         xcb_test_fake_input(m_other, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, x, y, 0);
         xcb_flush(m_other);
         pump();
+    }
+    void typeKey(xcb_keycode_t key) {
+        xcb_test_fake_input(m_other, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_other, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_other);
+        pump();
+    }
+    void dragWithXTest(QPoint from, QPoint to) {
+        pointerTo(from.x(), from.y());
+        button(true);
+        pointerTo((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        pointerTo(to.x(), to.y());
+        button(false);
+    }
+    // The screen as another client sees it; a folder in ORBEL_KEEP_SCREENSHOTS keeps a copy.
+    QImage screenshot(const QString& name) {
+        const QString path = home() + "/" + name + ".png";
+        if (QProcess::execute("import", {"-window", "root", path}) != 0)
+            return QImage();
+        const QString keep = qEnvironmentVariable("ORBEL_KEEP_SCREENSHOTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::remove(keep + "/" + name + ".png");
+            QFile::copy(path, keep + "/" + name + ".png");
+        }
+        return QImage(path);
     }
     void button(bool press) {
         xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
@@ -147,6 +182,57 @@ TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
     EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); }));
+}
+
+TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
+    if (QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "needs import (imagemagick)";
+    settings->set(setting::afterSelection, AfterSelection::toolbar);
+    const auto frozen = capture->freeze({});
+    ASSERT_TRUE(frozen);
+    session = std::make_unique<OverlaySession>(
+        OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+        context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    pointerTo(300, 250);
+    session->start();
+    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
+
+    dragWithXTest({250, 200}, {650, 450});
+    OverlayView& view = session->overlays().front()->view();
+    ASSERT_TRUE(test::waitFor([&] { return view.editing() != nullptr; })) << "no editor opened";
+    EXPECT_TRUE(outcomes.empty());
+    const xcb_keycode_t r = 27;
+    typeKey(r);
+    dragWithXTest({300, 250}, {500, 400});
+    ASSERT_TRUE(test::waitFor([&] { return view.editing()->hasAnnotations(); })) << "nothing drawn";
+
+    const QImage shot = screenshot("overlay-inline-toolbar");
+    ASSERT_FALSE(shot.isNull());
+    // The rectangle's red outline on the canvas, the dark toolbar below the selection, and the
+    // frozen screen dimmed outside it.
+    const QColor outline = shot.pixelColor(303, 320);
+    EXPECT_GT(outline.red(), 150) << outline.name().toStdString();
+    EXPECT_LT(outline.green(), 120) << outline.name().toStdString();
+    const QRect bar = view.editing()->toolbar()->geometry();
+    EXPECT_EQ(bar.top(), 460);
+    EXPECT_EQ(bar.x() + bar.width(), std::max(650, 8 + bar.width())) << "right edges aligned, or 8 in";
+    EXPECT_LT(shot.pixelColor(bar.x() + 4, bar.center().y()).lightness(), 90);
+    EXPECT_LT(shot.pixelColor(230, 300).lightness(),
+              frozen->displays.front().image.pixelColor(230, 300).lightness());
+
+    auto* copy = view.editing()->toolbar()->findChild<InlineCopyButton*>();
+    ASSERT_NE(copy, nullptr);
+    const QPoint centre = copy->mapTo(&view, copy->rect().center());
+    pointerTo(centre.x(), centre.y());
+    button(true);
+    button(false);
+    ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
+    const auto* prepared = std::get_if<outcome::Prepared>(&outcomes.front());
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->action, InlineAction::copy);
+    EXPECT_EQ(prepared->item->document().annotations.size(), 1);
+    EXPECT_EQ(prepared->item->image().size(), QSize(400, 250));
+    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
 }
 
 } // namespace
