@@ -1,8 +1,13 @@
 #include "OverlaySessionFixture.h"
 
+#include "VistrelKit/Capture/InlineEditing.h"
 #include "VistrelKit/Capture/OverlayHUD.h"
 #include "VistrelKit/Capture/OverlayPainter.h"
 
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/Editor/EditorModel.h"
+
+#include <QPainter>
 #include <QTest>
 
 namespace orbel::vistrel {
@@ -181,6 +186,26 @@ TEST_F(OverlaySessionTest, ThePointersDisplayTakesTheKeysAndKeynessFollowsThePoi
     EXPECT_TRUE(sim.ownWindows->record(session->overlays()[0])->holdsKeyboard);
 }
 
+TEST(OverlayPainter, WhileEditingThePointerDrawsNeitherCrosshairNorLoupe) {
+    QImage frozen(400, 300, QImage::Format_RGB32);
+    frozen.fill(QColor(30, 120, 200));
+    const auto render = [&](bool editing, std::optional<QPointF> hover) {
+        OverlayPicture picture;
+        picture.image = &frozen;
+        picture.viewSize = frozen.size();
+        picture.highlight = QRectF(100, 100, 100, 50);
+        picture.outputSize = QSize(100, 50);
+        picture.editing = editing;
+        picture.hoverPoint = hover;
+        QImage out(frozen.size(), QImage::Format_RGB32);
+        QPainter painter(&out);
+        paintOverlay(painter, picture);
+        return out;
+    };
+    EXPECT_EQ(render(true, QPointF(300, 250)), render(true, std::nullopt));
+    EXPECT_NE(render(false, QPointF(300, 250)), render(false, std::nullopt));
+}
+
 using Node = platform::sim::SimAccessibilityTree::Node;
 
 class ElementOverlayTest : public OverlaySessionTest {
@@ -232,6 +257,18 @@ TEST_F(ElementOverlayTest, AClickDeliversTheElementWithItsRole) {
     EXPECT_EQ(region->rect, QRectF(110, 110, 80, 30));
     EXPECT_EQ(region->mode, CaptureMode::element);
     EXPECT_EQ(region->name, QString("Botão"));
+}
+
+TEST_F(ElementOverlayTest, WithTheToolbarAClickOpensTheEditorNamedAfterTheRole) {
+    addChain();
+    settings->set(setting::afterSelection, AfterSelection::toolbar);
+    open(CaptureMode::element, {window});
+    hover(QPoint(120, 120));
+    QTest::mouseClick(&view(), Qt::LeftButton, {}, QPoint(120, 120));
+    EXPECT_TRUE(outcomes.empty());
+    ASSERT_NE(view().editing(), nullptr);
+    EXPECT_EQ(view().editing()->rect(), QRectF(110, 110, 80, 30));
+    EXPECT_EQ(view().editing()->model().item().sourceName(), QString("Botão"));
 }
 
 TEST_F(ElementOverlayTest, ElementModeWithoutTrustAsksAndStillSwitches) {
