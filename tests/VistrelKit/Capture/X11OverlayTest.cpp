@@ -13,10 +13,9 @@
 #include "VistrelKit/EditorViews/InlineCopyButton.h"
 #include "VistrelKit/EditorViews/InlineToolbar.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "tests/support/RootScreenshot.h"
 #include "tests/support/X11SimTest.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -84,19 +83,7 @@ protected:
         pointerTo(to.x(), to.y());
         button(false);
     }
-    // The screen as another client sees it; a folder in ORBEL_KEEP_SCREENSHOTS keeps a copy.
-    QImage screenshot(const QString& name) {
-        const QString path = home() + "/" + name + ".png";
-        if (QProcess::execute("import", {"-window", "root", path}) != 0)
-            return QImage();
-        const QString keep = qEnvironmentVariable("ORBEL_KEEP_SCREENSHOTS");
-        if (!keep.isEmpty()) {
-            QDir().mkpath(keep);
-            QFile::remove(keep + "/" + name + ".png");
-            QFile::copy(path, keep + "/" + name + ".png");
-        }
-        return QImage(path);
-    }
+    QImage screenshot(const QString& name) { return test::rootScreenshot(home(), name); }
     void button(bool press) {
         xcb_test_fake_input(m_other, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
