@@ -76,27 +76,21 @@ InlineEditing::InlineEditing(QWidget& host, const QRectF& rect, std::shared_ptr<
     m_canvas->show();
 
     QPointer<InlineEditing> self(this);
+    const auto finishing = [self](InlineAction action) {
+        return [self, action] {
+            if (self)
+                self->finish(action);
+        };
+    };
     InlineToolbar::Actions toolbarActions{
         .onUndo =
             [self] {
                 if (self && self->m_canvas)
                     self->m_canvas->undo();
             },
-        .onCopy =
-            [self] {
-                if (self)
-                    self->finish(InlineAction::copy);
-            },
-        .onSave =
-            [self] {
-                if (self)
-                    self->finish(InlineAction::save);
-            },
-        .onEditor =
-            [self] {
-                if (self)
-                    self->finish(InlineAction::editor);
-            },
+        .onCopy = finishing(InlineAction::copy),
+        .onSave = finishing(InlineAction::save),
+        .onEditor = finishing(InlineAction::editor),
         .onCancel =
             [self] {
                 if (self)
