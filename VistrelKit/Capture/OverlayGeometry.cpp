@@ -12,6 +12,7 @@ constexpr double kEdgeMargin = 8;
 // Room for the coordinates label below the loupe.
 constexpr double kLoupeLabelRoom = 22;
 constexpr double kLoupeSourceSide = 14;
+constexpr double kToolbarGap = 10;
 
 // Rounds halves away from zero.
 int roundHalfAway(double value) {
@@ -80,6 +81,29 @@ QRect loupeSource(const QPointF& p, double s) {
     const int right = static_cast<int>(std::ceil(exact.left() + exact.width()));
     const int bottom = static_cast<int>(std::ceil(exact.top() + exact.height()));
     return QRect(left, top, right - left, bottom - top);
+}
+
+std::optional<QRect> pixelRect(const QRectF& points, double pixelScale, const QSize& image) {
+    const double left = std::floor(points.left() * pixelScale);
+    const double top = std::floor(points.top() * pixelScale);
+    const double right = std::ceil(points.right() * pixelScale);
+    const double bottom = std::ceil(points.bottom() * pixelScale);
+    const QRectF grown(QPointF(left, top), QPointF(right, bottom));
+    const QRectF cut = grown.intersected(QRectF(QPointF(0, 0), QSizeF(image)));
+    if (cut.width() < 1 || cut.height() < 1)
+        return std::nullopt;
+    return cut.toRect();
+}
+
+QPointF toolbarOrigin(const QSizeF& bar, const QRectF& edited, const QSizeF& view) {
+    double y = edited.bottom() + kToolbarGap;
+    if (y + bar.height() > view.height() - kEdgeMargin)
+        y = edited.top() - kToolbarGap - bar.height();
+    if (y < kEdgeMargin)
+        y = edited.bottom() - bar.height() - kToolbarGap;
+    const double x = std::min(view.width() - bar.width() - kEdgeMargin,
+                              std::max(edited.right() - bar.width(), kEdgeMargin));
+    return QPointF(x, y);
 }
 
 } // namespace orbel::vistrel::overlaygeometry

@@ -31,4 +31,13 @@ QRectF loupeFrame(const QPointF& pointer, const QSizeF& view);
 // The image pixels the loupe magnifies around the pointer (not yet cut to the image).
 QRect loupeSource(const QPointF& pointer, double pixelScale);
 
+// The whole image pixels under a rectangle of points: grown out to the pixel grid and cut to the
+// image; none when nothing of it is left.
+std::optional<QRect> pixelRect(const QRectF& points, double pixelScale, const QSize& image);
+
+// Where the inline toolbar of size `bar` goes beside the edited rectangle: below it with its right
+// edge on the rectangle's, above it when there is no room below, inside its bottom when there is
+// none above either; always at least 8 points inside the view.
+QPointF toolbarOrigin(const QSizeF& bar, const QRectF& edited, const QSizeF& view);
+
 } // namespace orbel::vistrel::overlaygeometry

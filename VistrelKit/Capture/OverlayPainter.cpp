@@ -53,8 +53,8 @@ void paintDimming(QPainter& painter, const OverlayPicture& picture) {
 
 void paintHighlight(QPainter& painter, const OverlayPicture& picture) {
     const QRectF& r = *picture.highlight;
-    const bool selecting =
-        picture.selection || picture.mode == CaptureMode::area || picture.mode == CaptureMode::text;
+    const bool selecting = picture.editing || picture.selection || picture.mode == CaptureMode::area ||
+                           picture.mode == CaptureMode::text;
     if (selecting) {
         strokeRect(painter, r.adjusted(-1, -1, 1, 1), black(0.45), 3);
         strokeRect(painter, r.adjusted(-0.6, -0.6, 0.6, 0.6), Qt::white, 1.2);
@@ -142,7 +142,7 @@ void paintLoupe(QPainter& painter, const OverlayPicture& picture) {
 QString sizeLabelText(const OverlayPicture& picture) {
     QString text = QString("%1 × %2").arg(picture.outputSize.width()).arg(picture.outputSize.height());
     const bool named = picture.mode == CaptureMode::window || picture.mode == CaptureMode::element;
-    if (!picture.selection && named && picture.highlightName) {
+    if (!picture.selection && !picture.editing && named && picture.highlightName) {
         text = *picture.highlightName + kSeparator + text;
         if (!picture.levelNote.isEmpty())
             text += kSeparator + picture.levelNote;
@@ -163,7 +163,7 @@ void paintOverlay(QPainter& painter, const OverlayPicture& picture) {
         paintSizeLabel(painter, picture);
     }
     const bool aiming = picture.mode == CaptureMode::area || picture.mode == CaptureMode::text;
-    if (aiming && picture.hoverPoint && picture.image) {
+    if (aiming && !picture.editing && picture.hoverPoint && picture.image) {
         if (!picture.dragging)
             paintCrosshair(painter, picture);
         paintLoupe(painter, picture);

@@ -30,6 +30,8 @@ struct OverlayPicture {
     QString levelNote;
     QSize outputSize;
     bool dragging = false;
+    // An in-place editor is open over the highlight: no crosshair, no loupe.
+    bool editing = false;
 };
 
 // The frozen picture, the dimming, the highlight and its size label, the crosshair and loupe.

@@ -58,7 +58,7 @@ public:
     const std::vector<FrozenDisplay>& displays() const { return m_setup.displays; }
     const std::vector<WindowInfo>& windows() const { return m_setup.windows; }
     const ElementLocator& elementLocator() const { return m_elementLocator; }
-    const AppSettings& settings() const { return m_settings; }
+    AppSettings& settings() const { return m_settings; }
     bool isRecordingSelection() const { return m_setup.recordingSelection; }
     bool isFinished() const { return m_finished; }
     // Set while an in-place editor is open on one of the overlays.

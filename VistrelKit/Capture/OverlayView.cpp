@@ -1,5 +1,6 @@
 #include "OverlayView.h"
 
+#include "InlineEditing.h"
 #include "OverlayGeometry.h"
 #include "OverlayHUD.h"
 #include "OverlayPainter.h"
@@ -10,6 +11,7 @@
 
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Services.h"
+#include "VistrelKit/Editor/EditorModel.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
 #include <QKeyEvent>
@@ -69,6 +71,7 @@ void OverlayView::attach(OverlaySession& session) {
 }
 
 void OverlayView::detach() {
+    closeEditing();
     m_session = nullptr;
     m_hud->detach();
     m_dragStart.reset();
@@ -203,6 +206,12 @@ void OverlayView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton)
         return;
+    if (m_editing) {
+        // Annotations are never lost to a stray click.
+        if (m_editing->hasAnnotations())
+            return;
+        discardEditing();
+    }
     const QPointF p = event->position();
     m_mouseDownPoint = p;
     m_shiftDown = event->modifiers() & Qt::ShiftModifier;
@@ -214,14 +223,12 @@ void OverlayView::mousePressEvent(QMouseEvent* event) {
 }
 
 void OverlayView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_session)
+    if (!m_session || m_session->isEditing())
         return;
     if (event->buttons() & Qt::LeftButton) {
         dragTo(event->position(), event->modifiers() & Qt::ShiftModifier);
         return;
     }
-    if (m_session->isEditing())
-        return;
     updateHover(event->position());
     refreshCursor();
 }
@@ -251,7 +258,7 @@ void OverlayView::dragTo(const QPointF& pointer, bool shift) {
 }
 
 void OverlayView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_session)
+    if (event->button() != Qt::LeftButton || !m_session || m_session->isEditing())
         return;
     mouseUp();
     m_dragStart.reset();
@@ -290,11 +297,46 @@ void OverlayView::mouseUp() {
         session.finish(outcome::Window{*m_hoveredWindow, m_display});
 }
 
-// Until selections can be annotated in place, a selection that would open the inline editor is
-// delivered as it is.
-void OverlayView::enterEditing(const QRectF& rect, std::optional<QString> sourceName) {
-    const CaptureMode mode = sourceName ? CaptureMode::element : CaptureMode::area;
-    m_session->finish(outcome::Region{m_display, rect, mode, std::move(sourceName)});
+void OverlayView::enterEditing(const QRectF& rect, const std::optional<QString>& sourceName) {
+    QPointer<OverlayView> self(this);
+    InlineEditing::Actions actions{
+        .finish =
+            [self](InlineAction action) {
+                if (self && self->m_session && self->m_editing)
+                    self->m_session->finish(outcome::Prepared{self->m_editing->model().sharedItem(), action});
+            },
+        .cancel =
+            [self] {
+                if (self && self->m_session)
+                    self->m_session->finish(outcome::Cancelled{});
+            },
+    };
+    m_editing =
+        InlineEditing::open(*this, m_display, rect, sourceName, m_session->settings(), std::move(actions));
+    if (!m_editing)
+        return;
+    m_session->setEditing(true);
+    m_hoverPoint.reset();
+    changed();
+}
+
+InlineEditing* OverlayView::editing() const {
+    return m_editing;
+}
+
+void OverlayView::discardEditing() {
+    closeEditing();
+    if (m_session)
+        m_session->setEditing(false);
+    setFocus(Qt::OtherFocusReason);
+    changed();
+}
+
+void OverlayView::closeEditing() {
+    if (!m_editing)
+        return;
+    m_editing->close(true);
+    m_editing = nullptr;
 }
 
 void OverlayView::moveLevel(int step) {
@@ -389,7 +431,10 @@ void OverlayView::paintEvent(QPaintEvent*) {
     picture.mode = m_session ? m_session->mode() : CaptureMode::area;
     picture.hoverPoint = m_hoverPoint;
     picture.selection = selectionRect();
-    if (picture.selection) {
+    picture.editing = m_editing != nullptr;
+    if (m_editing) {
+        picture.highlight = m_editing->rect();
+    } else if (picture.selection) {
         picture.highlight = picture.selection;
     } else if (picture.mode == CaptureMode::window && m_hoveredWindow) {
         picture.highlight = viewFrame(m_hoveredWindow->frame);

@@ -12,6 +12,7 @@
 
 namespace orbel::vistrel {
 
+class InlineEditing;
 class OverlayHUD;
 class OverlaySession;
 
@@ -48,6 +49,8 @@ public:
     int elementLevel() const { return m_elementLevel; }
     bool isSpaceDown() const { return m_spaceDown; }
     OverlayHUD& hud() { return *m_hud; }
+    // The in-place editor over the last selection, while open.
+    InlineEditing* editing() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,7 +71,10 @@ private:
     bool isDragging() const { return m_dragStart.has_value(); }
     void dragTo(const QPointF& pointer, bool shift);
     void mouseUp();
-    void enterEditing(const QRectF& rect, std::optional<QString> sourceName);
+    void enterEditing(const QRectF& rect, const std::optional<QString>& sourceName);
+    // Drops an untouched editor so that a click outside it starts a new selection.
+    void discardEditing();
+    void closeEditing();
     void moveLevel(int step);
     void refreshCursor();
     // Centred, its bottom 48 points above the view's.
@@ -91,6 +97,7 @@ private:
     int m_elementLevel = 0;
     std::optional<QPointF> m_mouseDownPoint;
     double m_scrollAccumulator = 0;
+    QPointer<InlineEditing> m_editing;
 };
 
 } // namespace orbel::vistrel

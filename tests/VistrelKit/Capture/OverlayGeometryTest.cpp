@@ -52,5 +52,31 @@ TEST(OverlayGeometry, LoupeFlipsNearTheFarEdges) {
     EXPECT_EQ(loupeSource({100.5, 50}, 2), QRect(187, 86, 28, 28));
 }
 
+TEST(OverlayGeometry, PixelRectGrowsOutToWholePixelsInsideTheImage) {
+    const QSize image(200, 100);
+    EXPECT_EQ(pixelRect({10.2, 10.7, 20.1, 5.0}, 2, image), QRect(20, 21, 41, 11));
+    EXPECT_EQ(pixelRect({90, 40, 50, 50}, 1, image), QRect(90, 40, 50, 50));
+    EXPECT_EQ(pixelRect({190, 90, 30, 30}, 1, image), QRect(190, 90, 10, 10)) << "cut to the image";
+    EXPECT_EQ(pixelRect({10, 10, 0.2, 0.2}, 1, image), QRect(10, 10, 1, 1)) << "half a pixel is one";
+    EXPECT_FALSE(pixelRect({300, 10, 20, 20}, 1, image)) << "wholly outside";
+}
+
+TEST(OverlayGeometry, InlineToolbarGoesBelowThenAboveThenInsideAndStaysInTheView) {
+    const QSizeF view(1440, 900);
+    const QSizeF bar(400, 36);
+    struct Case {
+        QRectF edited;
+        QPointF expected;
+    } cases[] = {
+        {{500, 100, 200, 100}, {300, 210}},   // below, right edges aligned
+        {{500, 800, 200, 80}, {300, 754}},    // no room below: above
+        {{500, 0, 200, 900}, {300, 854}},     // whole height: inside, 10 above its bottom
+        {{0, 100, 100, 100}, {8, 210}},       // narrower than the bar at the left edge
+        {{1200, 100, 240, 100}, {1032, 210}}, // never past the right edge
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toolbarOrigin(bar, c.edited, view), c.expected) << c.edited.y();
+}
+
 } // namespace
 } // namespace orbel::vistrel::overlaygeometry

@@ -1,4 +1,5 @@
 #include "VistrelKit/Capture/FrozenDisplay.h"
+#include "VistrelKit/Capture/InlineEditing.h"
 #include "VistrelKit/Capture/OverlaySession.h"
 #include "VistrelKit/Capture/OverlayWindowPool.h"
 #include "VistrelKit/Capture/WindowLocator.h"
@@ -6,11 +7,18 @@
 #include "Platform/Linux/LinuxScreenCapture.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/XkbKeyboardLayout.h"
+#include "VistrelKit/Capture/OverlayView.h"
+#include "VistrelKit/Capture/OverlayWindow.h"
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/EditorViews/InlineCopyButton.h"
+#include "VistrelKit/EditorViews/InlineToolbar.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "tests/support/RootScreenshot.h"
 #include "tests/support/X11SimTest.h"
 #include "tests/support/XTestClient.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -53,6 +61,24 @@ protected:
         }
         X11SimTest::TearDown();
     }
+
+    void pointerTo(int x, int y) { other.pointerTo(x, y); }
+    void button(bool press) { other.button(press); }
+    void typeKey(xcb_keycode_t key) {
+        xcb_test_fake_input(other.connection(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(other.connection(), XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(other.connection());
+        other.pump();
+    }
+    void dragWithXTest(QPoint from, QPoint to) {
+        pointerTo(from.x(), from.y());
+        button(true);
+        pointerTo((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        pointerTo(to.x(), to.y());
+        button(false);
+    }
+    QImage screenshot(const QString& name) { return test::rootScreenshot(home(), name); }
+    bool otherClientCanGrabKeyboard() { return other.canGrabKeyboard(); }
 
     std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
     std::unique_ptr<AppSettings> settings;
@@ -110,6 +136,57 @@ TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));
+}
+
+TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
+    if (QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "needs import (imagemagick)";
+    settings->set(setting::afterSelection, AfterSelection::toolbar);
+    const auto frozen = capture->freeze({});
+    ASSERT_TRUE(frozen);
+    session = std::make_unique<OverlaySession>(
+        OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+        context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    pointerTo(300, 250);
+    session->start();
+    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
+
+    dragWithXTest({250, 200}, {650, 450});
+    OverlayView& view = session->overlays().front()->view();
+    ASSERT_TRUE(test::waitFor([&] { return view.editing() != nullptr; })) << "no editor opened";
+    EXPECT_TRUE(outcomes.empty());
+    const xcb_keycode_t r = 27;
+    typeKey(r);
+    dragWithXTest({300, 250}, {500, 400});
+    ASSERT_TRUE(test::waitFor([&] { return view.editing()->hasAnnotations(); })) << "nothing drawn";
+
+    const QImage shot = screenshot("overlay-inline-toolbar");
+    ASSERT_FALSE(shot.isNull());
+    // The rectangle's red outline on the canvas, the dark toolbar below the selection, and the
+    // frozen screen dimmed outside it.
+    const QColor outline = shot.pixelColor(303, 320);
+    EXPECT_GT(outline.red(), 150) << outline.name().toStdString();
+    EXPECT_LT(outline.green(), 120) << outline.name().toStdString();
+    const QRect bar = view.editing()->toolbar()->geometry();
+    EXPECT_EQ(bar.top(), 460);
+    EXPECT_EQ(bar.x() + bar.width(), std::max(650, 8 + bar.width())) << "right edges aligned, or 8 in";
+    EXPECT_LT(shot.pixelColor(bar.x() + 4, bar.center().y()).lightness(), 90);
+    EXPECT_LT(shot.pixelColor(230, 300).lightness(),
+              frozen->displays.front().image.pixelColor(230, 300).lightness());
+
+    auto* copy = view.editing()->toolbar()->findChild<InlineCopyButton*>();
+    ASSERT_NE(copy, nullptr);
+    const QPoint centre = copy->mapTo(&view, copy->rect().center());
+    pointerTo(centre.x(), centre.y());
+    button(true);
+    button(false);
+    ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
+    const auto* prepared = std::get_if<outcome::Prepared>(&outcomes.front());
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->action, InlineAction::copy);
+    EXPECT_EQ(prepared->item->document().annotations.size(), 1);
+    EXPECT_EQ(prepared->item->image().size(), QSize(400, 250));
+    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
 }
 
 } // namespace

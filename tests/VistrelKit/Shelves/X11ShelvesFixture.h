@@ -3,6 +3,7 @@
 #include "Platform/Linux/LinuxDragAndDrop.h"
 #include "Platform/Linux/QtInputMonitors.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "tests/support/RootScreenshot.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
 
@@ -41,18 +42,7 @@ protected:
 
     void advance(double seconds) { sim.scheduler->advance(std::chrono::duration<double>(seconds)); }
 
-    QImage screenshot(const QString& name) {
-        const QString path = home() + "/" + name + ".png";
-        if (QProcess::execute("import", {"-window", "root", path}) != 0)
-            return QImage();
-        const QString keep = qEnvironmentVariable("ORBEL_KEEP_SCREENSHOTS");
-        if (!keep.isEmpty()) {
-            QDir().mkpath(keep);
-            QFile::remove(keep + "/" + name + ".png");
-            QFile::copy(path, keep + "/" + name + ".png");
-        }
-        return QImage(path);
-    }
+    QImage screenshot(const QString& name) { return orbel::test::rootScreenshot(home(), name); }
 
     static bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
 
