@@ -161,7 +161,7 @@ TEST_F(VistrelToolItemTest, CopyPutsPngAloneOrJpegWithItsFileOnTheClipboard) {
     actions().onCopy(item);
     ASSERT_TRUE(clipboard());
     EXPECT_EQ(clipboard()->types(),
-              (QStringList{platform::PasteboardType::jpeg, platform::PasteboardType::fileURL}));
+              (QStringList{platform::PasteboardType::fileURL, platform::PasteboardType::jpeg}));
     const QString staged =
         QUrl::fromEncoded(clipboard()->data(platform::PasteboardType::fileURL)->trimmed()).toLocalFile();
     EXPECT_TRUE(staged.startsWith(store().stagingDirectory())) << staged.toStdString();
