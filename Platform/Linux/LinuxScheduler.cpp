@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,25 +17,30 @@ namespace orbel::platform::linuxbackend {
 
 namespace {
 
-// One worker thread running the queue's work in order.
+// One worker thread running the queue's work in order. The queue may be released by one of its
+// own tasks (the last owner let go there): the thread then ends after that task instead of
+// waiting for itself, and keeps the state it still reads alive on its own.
 class ThreadSerialQueue : public SerialQueue {
 public:
-    ThreadSerialQueue() : m_thread([this] { run(); }) {}
+    ThreadSerialQueue() : m_state(std::make_shared<State>()), m_thread([state = m_state] { run(*state); }) {}
     ~ThreadSerialQueue() override {
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopping = true;
         }
-        m_wake.notify_one();
-        m_thread.join();
+        m_state->wake.notify_one();
+        if (std::this_thread::get_id() == m_thread.get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
     }
 
     void async(std::function<void()> work) override {
         {
-            std::lock_guard lock(m_mutex);
-            m_work.push_back(std::move(work));
+            std::lock_guard lock(m_state->mutex);
+            m_state->work.push_back(std::move(work));
         }
-        m_wake.notify_one();
+        m_state->wake.notify_one();
     }
 
     void sync(std::function<void()> work) override {
@@ -56,25 +62,29 @@ public:
     }
 
 private:
-    void run() {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> work;
+        bool stopping = false;
+    };
+
+    static void run(State& state) {
         for (;;) {
             std::function<void()> next;
             {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_work.empty(); });
-                if (m_work.empty())
+                std::unique_lock lock(state.mutex);
+                state.wake.wait(lock, [&state] { return state.stopping || !state.work.empty(); });
+                if (state.work.empty())
                     return; // stopping, and everything queued has run
-                next = std::move(m_work.front());
-                m_work.pop_front();
+                next = std::move(state.work.front());
+                state.work.pop_front();
             }
             next();
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_work;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };
 

@@ -42,6 +42,21 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     EXPECT_EQ(order.size(), 2u);
 }
 
+TEST(LinuxSchedulerTest, AQueueReleasedByItsOwnLastTaskEndsQuietly) {
+    LinuxScheduler scheduler;
+    std::atomic<bool> ranAfter{false};
+    auto queue = scheduler.serialQueue("released inside");
+    std::shared_ptr<SerialQueue> last = queue;
+    queue->async([] { std::this_thread::sleep_for(20ms); });
+    queue->async([last = std::move(last), &ranAfter]() mutable {
+        // The caller has let go already: this drops the last owner on the queue's own thread.
+        last.reset();
+        ranAfter = true;
+    });
+    queue.reset();
+    EXPECT_TRUE(orbel::test::waitFor([&] { return ranAfter.load(); }));
+}
+
 TEST(LinuxSchedulerTest, CancelledTimersNeverFireAndRepeatingOnesRepeat) {
     LinuxScheduler scheduler;
     int cancelledFired = 0;
