@@ -13,8 +13,10 @@ constexpr uint32_t kShutterId = 1;
 LinuxSound::LinuxSound(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
 
 LinuxSound::~LinuxSound() {
-    if (m_context)
+    if (m_context) {
+        ca_context_cancel(m_context, kShutterId);
         ca_context_destroy(m_context);
+    }
 }
 
 void LinuxSound::beep() {

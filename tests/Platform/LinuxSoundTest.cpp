@@ -41,6 +41,17 @@ TEST_F(LinuxSoundTest, ShutterPlaysTheScreenCaptureSoundOfTheTheme) {
     sound.shutter();
     EXPECT_TRUE(test::waitFor([&] { return QFileInfo(m_sink).size() > 10000; }, 10000))
         << "nothing reached the sound device";
+    // Let the sound play out before the player goes.
+    qint64 last = -1;
+    int unchanged = 0;
+    test::waitFor(
+        [&] {
+            const qint64 now = QFileInfo(m_sink).size();
+            unchanged = now == last ? unchanged + 1 : 0;
+            last = now;
+            return unchanged >= 30;
+        },
+        10000);
 }
 
 } // namespace
