@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace orbel::platform::linuxbackend {
@@ -47,13 +48,16 @@ TEST(LinuxSchedulerTest, AQueueReleasedByItsOwnLastTaskEndsQuietly) {
     std::atomic<bool> ranAfter{false};
     auto queue = scheduler.serialQueue("released inside");
     std::shared_ptr<SerialQueue> last = queue;
-    queue->async([] { std::this_thread::sleep_for(20ms); });
+    // The queue waits until the caller has let go, so its task drops the last owner.
+    std::promise<void> callerLetGo;
+    queue->async([letGo = callerLetGo.get_future().share()] { letGo.wait(); });
     queue->async([last = std::move(last), &ranAfter]() mutable {
         // The caller has let go already: this drops the last owner on the queue's own thread.
         last.reset();
         ranAfter = true;
     });
     queue.reset();
+    callerLetGo.set_value();
     EXPECT_TRUE(orbel::test::waitFor([&] { return ranAfter.load(); }));
 }
 
