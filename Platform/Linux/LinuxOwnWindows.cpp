@@ -12,8 +12,21 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace orbel::platform::linuxbackend {
+
+namespace {
+
+bool bypassesWindowManager(const WindowTraits& traits) {
+    return (traits.level >= WindowLevel::statusBar && traits.fullScreenAuxiliary) || traits.mayGoOffScreen;
+}
+
+xcb_window_t idOf(const QWidget* window) {
+    return static_cast<xcb_window_t>(window->winId());
+}
+
+} // namespace
 
 LinuxOwnWindows::LinuxOwnWindows() {
     if (qApp)
@@ -41,7 +54,7 @@ void LinuxOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
         flags |= Qt::FramelessWindowHint;
     if (traits.level > WindowLevel::normal)
         flags |= Qt::WindowStaysOnTopHint;
-    if ((traits.level >= WindowLevel::statusBar && traits.fullScreenAuxiliary) || traits.mayGoOffScreen)
+    if (bypassesWindowManager(traits))
         flags |= Qt::X11BypassWindowManagerHint;
     if (traits.nonActivating)
         flags |= Qt::WindowDoesNotAcceptFocus;
@@ -72,6 +85,7 @@ void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     window->show();
     window->raise();
     window->setAttribute(Qt::WA_ShowWithoutActivating, keepFocus);
+    keepLevelsInOrder();
     if (auto traits = m_traits.find(window); traits != m_traits.end() && traits->second.keysWithoutActivating)
         holdKeyboard(window);
 }
@@ -152,6 +166,7 @@ void LinuxOwnWindows::makeKeyAndOrderFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+    keepLevelsInOrder();
 }
 
 void LinuxOwnWindows::setFrameAutosaveName(QWidget* window, const QString& name) {
@@ -231,7 +246,69 @@ void LinuxOwnWindows::applyDesktopHints(QWidget* widget) {
         x11->setAllDesktops(id);
 }
 
+void LinuxOwnWindows::keepLevelsInOrder() {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11)
+        return;
+    // The window manager keeps every window above the others in one layer and leaves the ones
+    // it does not manage alone, so a shelf strip would cover our drop-down panel. Each of those
+    // goes below the lowest of our shown windows of a higher level.
+    std::vector<std::pair<const QWidget*, int>> shown;
+    for (const auto& [window, traits] : m_traits) {
+        if (window->isVisible())
+            shown.emplace_back(window, traits.level);
+    }
+    for (const auto& [lower, level] : shown) {
+        if (!bypassesWindowManager(m_traits.at(lower)))
+            continue;
+        const QWidget* lowestAbove = nullptr;
+        int lowestLevel = level;
+        for (const auto& [higher, higherLevel] : shown) {
+            if (higherLevel > level && (!lowestAbove || higherLevel < lowestLevel)) {
+                lowestAbove = higher;
+                lowestLevel = higherLevel;
+            }
+        }
+        if (lowestAbove)
+            x11->stackBelow(idOf(lower), x11->topLevelOf(idOf(lowestAbove)));
+    }
+}
+
+bool LinuxOwnWindows::isOutsideKeyboardHolder(QObject* receiver) const {
+    if (auto* widget = qobject_cast<QWidget*>(receiver))
+        return widget->window() != m_keyboardHolder;
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        return window != m_keyboardHolder->windowHandle();
+    return false;
+}
+
+bool LinuxOwnWindows::redirectToKeyboardHolder(QObject* watched, QEvent* event) {
+    if (!m_keyboardGrabbed || !m_keyboardHolder || !isOutsideKeyboardHolder(watched))
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Claimed as an ordinary key, so no shortcut of the other window fires and the key
+        // itself comes through, to be sent on below.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // Qt hands grabbed keys to its own active window (one of ours, say the settings
+        // window), not to the window holding the grab.
+        if (!qobject_cast<QWindow*>(watched) || !m_keyboardHolder->windowHandle())
+            return true;
+        const std::unique_ptr<QEvent> copy(event->clone());
+        QCoreApplication::sendEvent(m_keyboardHolder->windowHandle(), copy.get());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (redirectToKeyboardHolder(watched, event))
+        return true;
     if (event->type() == QEvent::Expose) {
         // A window the manager mapped before it read our hints is set right once it shows.
         if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
@@ -240,6 +317,8 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
                 applyDesktopHints(widget);
             if (widget && widget == m_keyboardHolder)
                 grabKeyboardIfViewable();
+            if (widget && m_traits.count(widget))
+                keepLevelsInOrder();
         }
         return false;
     }

@@ -50,6 +50,11 @@ private:
     void holdKeyboard(QWidget* window);
     void grabKeyboardIfViewable();
     void releaseKeyboard(QWidget* window);
+    void keepLevelsInOrder();
+    bool isOutsideKeyboardHolder(QObject* receiver) const;
+    // While the grab is held, every key goes to the holder whichever of our windows Qt thinks
+    // is active.
+    bool redirectToKeyboardHolder(QObject* watched, QEvent* event);
 
     std::map<const QWidget*, WindowTraits> m_traits;
     std::map<const QWidget*, std::uint64_t> m_opacityGenerations;

@@ -78,6 +78,23 @@ bool X11Connection::isMapped(xcb_window_t window) {
     return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
+xcb_window_t X11Connection::topLevelOf(xcb_window_t window) {
+    for (;;) {
+        XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
+}
+
+void X11Connection::stackBelow(xcb_window_t window, xcb_window_t sibling) {
+    const std::uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+    xcb_flush(m_connection);
+}
+
 bool X11Connection::grabKeyboard(xcb_window_t window) {
     // Keys meant for our other windows go to this one too, like a pop-up menu's.
     const bool ownerEvents = false;

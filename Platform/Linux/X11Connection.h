@@ -33,6 +33,11 @@ public:
     // Client windows, bottom to top.
     std::vector<xcb_window_t> clientStacking();
     bool isMapped(xcb_window_t window);
+    // The child of the root that holds `window`: its window manager's frame, or the window itself.
+    xcb_window_t topLevelOf(xcb_window_t window);
+    // Restacks a window of ours that the window manager does not manage just below `sibling`,
+    // a child of the root.
+    void stackBelow(xcb_window_t window, xcb_window_t sibling);
 
     // Adds or removes two states of a window, by property while it is unmapped (the window
     // manager reads it when mapping) and by request to the window manager once it is mapped.

@@ -7,8 +7,8 @@
 #include "Platform/Linux/LinuxWorkspace.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
-#include "tests/support/X11SimTest.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/X11SimTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -253,6 +253,49 @@ TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsF
     ASSERT_TRUE(waitFor([&] { return desktopOf() == other; }));
     ownWindows->makeKeyAndOrderFront(&window);
     EXPECT_TRUE(waitFor([&] { return desktopOf() == current; }));
+}
+
+TEST_F(X11BackendTest, OurDropDownPanelOpensAboveOurShelfStripThatTheWindowManagerDoesNotManage) {
+    // Bottom to top, as the server stacks the root's children.
+    auto stackingIndex = [&](QWidget* widget) {
+        const xcb_window_t top = x11->topLevelOf(static_cast<xcb_window_t>(widget->winId()));
+        auto* tree =
+            xcb_query_tree_reply(x11->connection(), xcb_query_tree(x11->connection(), x11->root()), nullptr);
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const auto count = xcb_query_tree_children_length(tree);
+        const auto at = std::find(children, children + count, top) - children;
+        std::free(tree);
+        return at < count ? int(at) : -1;
+    };
+    QWidget strip;
+    platform::WindowTraits stripTraits;
+    stripTraits.kind = platform::WindowKind::panel;
+    stripTraits.titled = false;
+    stripTraits.level = platform::WindowLevel::floating;
+    stripTraits.mayGoOffScreen = true;
+    stripTraits.nonActivating = true;
+    ownWindows->configure(&strip, stripTraits);
+    ownWindows->setFrame(&strip, QRectF(200, 0, 200, 400));
+
+    QWidget panel;
+    platform::WindowTraits panelTraits;
+    panelTraits.kind = platform::WindowKind::panel;
+    panelTraits.titled = false;
+    panelTraits.level = platform::WindowLevel::popUpMenu;
+    panelTraits.nonActivating = true;
+    ownWindows->configure(&panel, panelTraits);
+    ownWindows->setFrame(&panel, QRectF(100, 100, 300, 300));
+
+    ownWindows->orderFrontWithoutActivating(&panel);
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(panel.winId())); }));
+    // The strip comes while the panel is open, and then the panel is opened again over it.
+    ownWindows->orderFrontWithoutActivating(&strip);
+    ASSERT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(strip.winId())); }));
+    EXPECT_TRUE(waitFor([&] { return stackingIndex(&panel) > stackingIndex(&strip); }));
+    ownWindows->orderOut(&panel);
+    ownWindows->orderFrontWithoutActivating(&panel);
+    EXPECT_TRUE(waitFor([&] { return stackingIndex(&panel) > stackingIndex(&strip); }));
+    EXPECT_GE(stackingIndex(&strip), 0);
 }
 
 } // namespace

@@ -138,6 +138,26 @@ TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));
 }
 
+TEST_F(X11OverlayTest, EscapeCancelsEvenWhileOurSettingsWindowIsTheActiveWindow) {
+    QWidget settingsWindow;
+    settingsWindow.setWindowTitle("Ajustes");
+    settingsWindow.resize(400, 300);
+    ownWindows->makeKeyAndOrderFront(&settingsWindow);
+    ASSERT_TRUE(test::waitFor([&] { return x11->activeWindow() == xcb_window_t(settingsWindow.winId()); }));
+
+    const auto frozen = capture->freeze({});
+    ASSERT_TRUE(frozen);
+    session = std::make_unique<OverlaySession>(
+        OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+        context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+    session->start();
+    ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
+    typeKey(9);
+    ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
+    EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
+    EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));
+}
+
 TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
     if (QStandardPaths::findExecutable("import").isEmpty())
         GTEST_SKIP() << "needs import (imagemagick)";
