@@ -20,11 +20,8 @@ public:
     std::optional<QRectF> caretRect(qint64 pid, std::chrono::milliseconds timeout) override;
 
 private:
-    bool available();
-
     std::shared_ptr<Screens> m_screens;
     std::shared_ptr<Log> m_log;
-    std::optional<bool> m_available;
 };
 
 } // namespace orbel::platform::linuxbackend
