@@ -240,6 +240,7 @@ TEST_F(X11HistoryPanelTest, TheShortcutOpensThePanelBelowTheCaretAndReturnPastes
     copy({"primeiro", "segundo", "terceiro"});
     startField(QPoint(200, 150), true);
     ASSERT_TRUE(caretReadable()) << "the field is not on the accessibility bus";
+    const QImage before = test::rootScreenshot(home(), "before-panel");
 
     ASSERT_TRUE(outside.type({kShiftL, kSuperL, kLowerV}));
     ASSERT_TRUE(test::waitFor([&] { return panelOpen(); })) << "⇧⌘V did not open the panel";
@@ -249,11 +250,16 @@ TEST_F(X11HistoryPanelTest, TheShortcutOpensThePanelBelowTheCaretAndReturnPastes
     EXPECT_NEAR(panel.top(), fieldCaret.bottom() + 1 + kCaretGap, kTolerance)
         << "caret " << fieldCaret.y() << "+" << fieldCaret.height();
     EXPECT_EQ(activeWindow(), fieldWindow) << "the panel took the active window";
-    // On the screen, where another program sees it, the panel covers its part of the root.
-    const QImage screen = test::rootScreenshot(home(), "panel-below-caret");
-    ASSERT_FALSE(screen.isNull());
-    const QImage desktop = screen.copy(panel.right() + 40, panel.center().y(), 1, 1);
-    EXPECT_NE(screen.pixel(panel.center()), desktop.pixel(0, 0));
+    // On the screen as another program sees it: painted over what was there, except for the
+    // rounded corners, which show what is behind.
+    ASSERT_FALSE(before.isNull());
+    QImage shown;
+    ASSERT_TRUE(test::waitFor([&] {
+        shown = test::rootScreenshot(home(), "panel-below-caret");
+        return !shown.isNull() && shown.pixel(panel.center()) != before.pixel(panel.center());
+    })) << "the panel is not painted";
+    const QPoint corner = panel.topLeft() + QPoint(1, 1);
+    EXPECT_EQ(shown.pixel(corner), before.pixel(corner)) << "the corner is not see-through";
 
     // The newest entry is selected; one down is the one before it.
     ASSERT_TRUE(outside.type({kDown}));
