@@ -65,12 +65,7 @@ Ref<AtspiAccessible> parentOf(AtspiAccessible* accessible) {
     return parent;
 }
 
-std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
-    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
-    if (!component)
-        return std::nullopt;
-    GError* error = nullptr;
-    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
+std::optional<QRect> takeRect(AtspiRect* rect, GError* error) {
     if (error || !rect) {
         if (error)
             g_clear_error(&error);
@@ -79,7 +74,17 @@ std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
     }
     const QRect result(rect->x, rect->y, rect->width, rect->height);
     g_free(rect);
-    if (result.width() <= 0 || result.height() <= 0)
+    return result;
+}
+
+std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
+    if (!component)
+        return std::nullopt;
+    GError* error = nullptr;
+    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
+    const std::optional<QRect> result = takeRect(rect, error);
+    if (!result || result->width() <= 0 || result->height() <= 0)
         return std::nullopt;
     return result;
 }

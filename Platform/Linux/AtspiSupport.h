@@ -34,6 +34,8 @@ void setTimeout(std::chrono::milliseconds timeout);
 int childCount(AtspiAccessible* accessible);
 Ref<AtspiAccessible> childAt(AtspiAccessible* accessible, int index);
 Ref<AtspiAccessible> parentOf(AtspiAccessible* accessible);
+// Takes a rectangle the library answered with, or its error; none on an error.
+std::optional<QRect> takeRect(AtspiRect* rect, GError* error);
 // The element's extents in X root pixels; none when it has no area.
 std::optional<QRect> extentsOf(AtspiAccessible* accessible);
 AtspiRole roleOf(AtspiAccessible* accessible);

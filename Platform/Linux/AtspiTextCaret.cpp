@@ -41,15 +41,7 @@ Ref<AtspiAccessible> focusedText(Ref<AtspiAccessible> root) {
 std::optional<QRect> characterExtents(AtspiText* text, int offset) {
     GError* error = nullptr;
     AtspiRect* rect = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error);
-    if (error || !rect) {
-        if (error)
-            g_clear_error(&error);
-        g_free(rect);
-        return std::nullopt;
-    }
-    const QRect result(rect->x, rect->y, rect->width, rect->height);
-    g_free(rect);
-    return result;
+    return atspi::takeRect(rect, error);
 }
 
 // The caret in X root pixels. At the end of the text toolkits answer an empty box (Qt at 0,0,

@@ -23,7 +23,6 @@
 #include "tests/support/XTestClient.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -64,13 +63,7 @@ protected:
         ASSERT_TRUE(outside.connected());
         if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "needs dbus-daemon";
-        // The bus launcher keeps its socket in the runtime folder: a private one keeps other
-        // tests' buses apart.
-        ASSERT_TRUE(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        ASSERT_TRUE(bus.start());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+        ASSERT_TRUE(bus.startAsSession());
 
         auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
         auto screens = std::make_shared<linuxbackend::LinuxScreens>();
@@ -170,6 +163,25 @@ protected:
         return test::waitFor([&] { return caret->caretRect(field->processId(), 500ms).has_value(); }, 10000);
     }
 
+    // The tool with these entries copied, and the field's program in front with its window there.
+    void prepare(const QStringList& copies, const QPoint& corner, bool accessible) {
+        ASSERT_NO_FATAL_FAILURE(startTool());
+        ASSERT_NO_FATAL_FAILURE(copy(copies));
+        ASSERT_NO_FATAL_FAILURE(startField(corner, accessible));
+        if (accessible) {
+            ASSERT_TRUE(caretReadable()) << "the field is not on the accessibility bus";
+        }
+    }
+    bool openWithShortcut() {
+        return outside.type({kShiftL, kSuperL, kLowerV}) && test::waitFor([&] { return panelOpen(); });
+    }
+    bool fieldShows(const QString& text) {
+        return test::waitFor([&] {
+            readField();
+            return lineFromField("text ") == text;
+        });
+    }
+
     QWidget* panelWindow() {
         auto* controller = dynamic_cast<PanelController*>(tool->historyPanel());
         return controller ? controller->window() : nullptr;
@@ -224,7 +236,6 @@ protected:
     int caretX() const { return fieldCaret.x() + fieldCaret.width() / 2; }
 
     test::XTestClient outside;
-    QTemporaryDir runtime;
     test::PrivateSessionBus bus;
     std::shared_ptr<linuxbackend::AtspiTextCaret> caret;
     std::unique_ptr<AmbrixTool> tool;
@@ -236,19 +247,15 @@ protected:
 };
 
 TEST_F(X11HistoryPanelTest, TheShortcutOpensThePanelBelowTheCaretAndReturnPastesTheChosenEntry) {
-    startTool();
-    copy({"primeiro", "segundo", "terceiro"});
-    startField(QPoint(200, 150), true);
-    ASSERT_TRUE(caretReadable()) << "the field is not on the accessibility bus";
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro", "segundo", "terceiro"}, QPoint(200, 150), true));
     const QImage before = test::rootScreenshot(home(), "before-panel");
 
-    ASSERT_TRUE(outside.type({kShiftL, kSuperL, kLowerV}));
-    ASSERT_TRUE(test::waitFor([&] { return panelOpen(); })) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     const QRect panel = panelOnScreen();
     EXPECT_EQ(panel.size(), QSize(400, 560));
     EXPECT_NEAR(panel.left(), caretX() - kCaretGapX, kToleranceX);
     EXPECT_NEAR(panel.top(), fieldCaret.bottom() + 1 + kCaretGap, kTolerance)
-        << "caret " << fieldCaret.y() << "+" << fieldCaret.height();
+        << "caret " << testing::PrintToString(fieldCaret);
     EXPECT_EQ(activeWindow(), fieldWindow) << "the panel took the active window";
     // On the screen as another program sees it: painted over what was there, except for the
     // rounded corners, which show what is behind.
@@ -264,60 +271,44 @@ TEST_F(X11HistoryPanelTest, TheShortcutOpensThePanelBelowTheCaretAndReturnPastes
     // The newest entry is selected; one down is the one before it.
     ASSERT_TRUE(outside.type({kDown}));
     ASSERT_TRUE(outside.type({kReturn}));
-    EXPECT_TRUE(test::waitFor([&] {
-        readField();
-        return lineFromField("text ") == QString::fromUtf8("Olá segundomundo");
-    })) << "the field has: "
-        << lineFromField("text ").toStdString();
+    EXPECT_TRUE(fieldShows(QString::fromUtf8("Olá segundomundo")))
+        << "the field has: " << lineFromField("text ").toStdString();
     EXPECT_FALSE(panelShown());
     EXPECT_TRUE(outside.canGrabKeyboard()) << "the panel kept the keyboard";
     EXPECT_EQ(activeWindow(), fieldWindow);
 }
 
-TEST_F(X11HistoryPanelTest, ShiftReturnPastesPlainTextWhileShiftIsStillHeld) {
-    startTool();
-    copy({"primeiro"});
-    startField(QPoint(200, 150), true);
-    ASSERT_TRUE(caretReadable()) << "the field is not on the accessibility bus";
+TEST_F(X11HistoryPanelTest, ShiftReturnPastesPlainTextWhileTheUserStillHoldsShift) {
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro"}, QPoint(200, 150), true));
 
-    ASSERT_TRUE(outside.type({kShiftL, kSuperL, kLowerV}));
-    ASSERT_TRUE(test::waitFor([&] { return panelOpen(); })) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     // Shift held through the paste would make Ctrl+V another chord.
     ASSERT_TRUE(outside.key(kShiftL, true));
     ASSERT_TRUE(outside.type({kReturn}));
-    EXPECT_TRUE(test::waitFor([&] {
-        readField();
-        return lineFromField("text ") == QString::fromUtf8("Olá primeiromundo");
-    })) << "the field has: "
-        << lineFromField("text ").toStdString();
+    EXPECT_TRUE(fieldShows(QString::fromUtf8("Olá primeiromundo")))
+        << "the field has: " << lineFromField("text ").toStdString();
     outside.key(kShiftL, false);
 }
 
 TEST_F(X11HistoryPanelTest, NearTheBottomOfTheScreenThePanelOpensAboveTheCaret) {
-    startTool();
-    copy({"primeiro"});
-    startField(QPoint(200, outside.screen()->height_in_pixels - 120), true);
-    ASSERT_TRUE(caretReadable()) << "the field is not on the accessibility bus";
+    ASSERT_NO_FATAL_FAILURE(
+        prepare({"primeiro"}, QPoint(200, outside.screen()->height_in_pixels - 120), true));
 
-    ASSERT_TRUE(outside.type({kShiftL, kSuperL, kLowerV}));
-    ASSERT_TRUE(test::waitFor([&] { return panelOpen(); })) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     const QRect panel = panelOnScreen();
     EXPECT_NEAR(panel.left(), caretX() - kCaretGapX, kToleranceX);
     EXPECT_NEAR(panel.bottom() + 1, fieldCaret.top() - kCaretGap, kTolerance)
-        << "caret " << fieldCaret.y() << "+" << fieldCaret.height();
+        << "caret " << testing::PrintToString(fieldCaret);
 }
 
 TEST_F(X11HistoryPanelTest, WithoutAnAccessibilityBusThePanelOpensAtTheMouse) {
     // A session bus address that leads nowhere: no accessibility bus behind it.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    startTool();
-    copy({"primeiro"});
-    startField(QPoint(200, 150), false);
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro"}, QPoint(200, 150), false));
     const QPoint mouse(700, 300);
     outside.pointerTo(mouse.x(), mouse.y());
 
-    ASSERT_TRUE(outside.type({kShiftL, kSuperL, kLowerV}));
-    ASSERT_TRUE(test::waitFor([&] { return panelOpen(); })) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     EXPECT_EQ(panelOnScreen().topLeft(), mouse + QPoint(kMouseGap, kMouseGap));
     EXPECT_TRUE(sim.log->contains("sem barramento de acessibilidade"));
 }
