@@ -5,13 +5,13 @@
 #include <QRect>
 #include <QtGlobal>
 
-namespace orbel::platform {
-class Log;
-}
-
 #include <chrono>
 #include <memory>
 #include <optional>
+
+namespace orbel::platform {
+class Log;
+}
 
 // What the AT-SPI 2 backends share: owning references to the library's objects, the check that
 // must come before the library starts, and the first steps of every walk.
