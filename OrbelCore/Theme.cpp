@@ -79,6 +79,10 @@ QPainterPath roundedRect(const QRectF& rect, qreal radius) {
     return path;
 }
 
+QRegion roundedMask(const QRect& rect, qreal radius) {
+    return QRegion(roundedRect(QRectF(rect), radius).toFillPolygon().toPolygon());
+}
+
 QPainterPath capsule(const QRectF& rect) {
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
 }

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 
 class QPainter;
 
@@ -44,6 +45,8 @@ QBrush tintGradient(const Tint& tint, const QRectF& rect);
 
 // Rounded rectangles stand in for continuous-curvature corners.
 QPainterPath roundedRect(const QRectF& rect, qreal radius);
+// A rounded window's shape, to clip it to where no compositor shows its translucent corners.
+QRegion roundedMask(const QRect& rect, qreal radius);
 QPainterPath capsule(const QRectF& rect);
 
 // The user-interface font at `size` points in the given weight.

@@ -57,8 +57,7 @@ void MenuPanelWindow::paintEvent(QPaintEvent*) {
 
 void MenuPanelWindow::resizeEvent(QResizeEvent* event) {
     // Clip the content to the rounded shape where no compositor gives translucency.
-    QPainterPath shape = theme::roundedRect(QRectF(rect()), kCornerRadius);
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    setMask(theme::roundedMask(rect(), kCornerRadius));
     QWidget::resizeEvent(event);
 }
 

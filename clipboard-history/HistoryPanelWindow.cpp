@@ -32,6 +32,11 @@ void HistoryPanelWindow::paintEvent(QPaintEvent*) {
     painter.fillPath(theme::roundedRect(rect(), kPanelRadius), material);
 }
 
+void HistoryPanelWindow::resizeEvent(QResizeEvent* event) {
+    setMask(theme::roundedMask(rect(), kPanelRadius));
+    QWidget::resizeEvent(event);
+}
+
 void HistoryPanelWindow::moveEvent(QMoveEvent*) {
     if (onMoved)
         onMoved();

@@ -5,6 +5,7 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
+using atspi::extentsOf;
 using atspi::parentOf;
 using atspi::Ref;
 using atspi::roleOf;
@@ -13,26 +14,6 @@ using atspi::roleOf;
 QString takeString(gchar* text) {
     const QString result = QString::fromUtf8(text);
     g_free(text);
-    return result;
-}
-
-// The extents in X root pixels.
-std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
-    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
-    if (!component)
-        return std::nullopt;
-    GError* error = nullptr;
-    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
-    if (error || !rect) {
-        if (error)
-            g_clear_error(&error);
-        g_free(rect);
-        return std::nullopt;
-    }
-    const QRect result(rect->x, rect->y, rect->width, rect->height);
-    g_free(rect);
-    if (result.width() <= 0 || result.height() <= 0)
-        return std::nullopt;
     return result;
 }
 
@@ -117,19 +98,9 @@ Ref<AtspiAccessible> windowAt(AtspiAccessible* application, const QPoint& point)
 AtspiAccessibilityTree::AtspiAccessibilityTree(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log)
     : m_screens(std::move(screens)), m_log(std::move(log)) {}
 
-bool AtspiAccessibilityTree::available() {
-    if (!m_available) {
-        m_available = atspi::start();
-        if (!*m_available)
-            m_log->info(kProductCategory,
-                        "sem barramento de acessibilidade: os elementos das janelas não podem ser lidos");
-    }
-    return *m_available;
-}
-
 std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid, const QPointF& point,
                                                                      std::chrono::milliseconds timeout) {
-    if (pid <= 0 || !available())
+    if (pid <= 0 || !atspi::available(*m_log))
         return nullptr;
     atspi::setTimeout(timeout);
     const QPoint at = m_screens->toQt(point);

@@ -5,7 +5,6 @@
 #include "../Screens.h"
 
 #include <memory>
-#include <optional>
 
 namespace orbel::platform::linuxbackend {
 
@@ -20,11 +19,8 @@ public:
                                                  std::chrono::milliseconds timeout) override;
 
 private:
-    bool available();
-
     std::shared_ptr<Screens> m_screens;
     std::shared_ptr<Log> m_log;
-    std::optional<bool> m_available;
 };
 
 } // namespace orbel::platform::linuxbackend

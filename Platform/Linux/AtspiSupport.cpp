@@ -1,9 +1,9 @@
 #include "AtspiSupport.h"
 
+#include "../Log.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-
-#include <optional>
 
 namespace orbel::platform::linuxbackend::atspi {
 
@@ -24,8 +24,14 @@ bool accessibilityBusAnswers() {
 }
 } // namespace
 
-bool start() {
-    static const bool started = accessibilityBusAnswers() && atspi_init() >= 0;
+bool available(Log& log) {
+    static const bool started = [&log] {
+        const bool answered = accessibilityBusAnswers() && atspi_init() >= 0;
+        if (!answered)
+            log.info(kProductCategory, "sem barramento de acessibilidade: os elementos das janelas e o "
+                                       "cursor de texto não podem ser lidos");
+        return answered;
+    }();
     return started;
 }
 
@@ -57,6 +63,30 @@ Ref<AtspiAccessible> parentOf(AtspiAccessible* accessible) {
     if (error)
         g_clear_error(&error);
     return parent;
+}
+
+std::optional<QRect> takeRect(AtspiRect* rect, GError* error) {
+    if (error || !rect) {
+        if (error)
+            g_clear_error(&error);
+        g_free(rect);
+        return std::nullopt;
+    }
+    const QRect result(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    return result;
+}
+
+std::optional<QRect> extentsOf(AtspiAccessible* accessible) {
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(accessible));
+    if (!component)
+        return std::nullopt;
+    GError* error = nullptr;
+    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
+    const std::optional<QRect> result = takeRect(rect, error);
+    if (!result || result->width() <= 0 || result->height() <= 0)
+        return std::nullopt;
+    return result;
 }
 
 AtspiRole roleOf(AtspiAccessible* accessible) {

@@ -1,6 +1,7 @@
 #include "AtspiTextCaret.h"
 
 #include "AtspiSupport.h"
+#include "SingleLineCaret.h"
 
 #include <memory>
 #include <vector>
@@ -40,15 +41,7 @@ Ref<AtspiAccessible> focusedText(Ref<AtspiAccessible> root) {
 std::optional<QRect> characterExtents(AtspiText* text, int offset) {
     GError* error = nullptr;
     AtspiRect* rect = atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error);
-    if (error || !rect) {
-        if (error)
-            g_clear_error(&error);
-        g_free(rect);
-        return std::nullopt;
-    }
-    const QRect result(rect->x, rect->y, rect->width, rect->height);
-    g_free(rect);
-    return result;
+    return atspi::takeRect(rect, error);
 }
 
 // The caret in X root pixels. At the end of the text toolkits answer an empty box (Qt at 0,0,
@@ -78,18 +71,8 @@ std::optional<QRect> caretExtents(AtspiText* text) {
 AtspiTextCaret::AtspiTextCaret(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log)
     : m_screens(std::move(screens)), m_log(std::move(log)) {}
 
-bool AtspiTextCaret::available() {
-    if (!m_available) {
-        m_available = atspi::start();
-        if (!*m_available)
-            m_log->info(kProductCategory,
-                        "sem barramento de acessibilidade: o cursor de texto não pode ser lido");
-    }
-    return *m_available;
-}
-
 std::optional<QRectF> AtspiTextCaret::caretRect(qint64 pid, std::chrono::milliseconds timeout) {
-    if (pid <= 0 || !available())
+    if (pid <= 0 || !atspi::available(*m_log))
         return std::nullopt;
     atspi::setTimeout(timeout);
     Ref<AtspiAccessible> application = atspi::applicationOf(pid);
@@ -106,6 +89,10 @@ std::optional<QRectF> AtspiTextCaret::caretRect(qint64 pid, std::chrono::millise
         const auto extents = text ? caretExtents(text.get()) : std::nullopt;
         if (!extents || (extents->x() == 0 && extents->y() == 0))
             return std::nullopt;
+        if (!hasState(focused.get(), ATSPI_STATE_MULTI_LINE)) {
+            if (const auto field = atspi::extentsOf(focused.get()))
+                return m_screens->fromQt(caretOnSingleLine(*extents, *field));
+        }
         return m_screens->fromQt(*extents);
     }
     return std::nullopt;

@@ -3,9 +3,11 @@
 #include "tests/support/WaitFor.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace orbel::test {
 
@@ -36,6 +38,20 @@ public:
         return !m_address.isEmpty();
     }
 
+    // Starts the bus and makes it this process's session bus, and its children's, with a runtime
+    // folder of its own: the accessibility bus launcher keeps its socket there, so one test's
+    // launcher never removes another's.
+    bool startAsSession() {
+        if (!m_runtime.isValid() ||
+            !QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            return false;
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        if (!start())
+            return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        return true;
+    }
+
     QString address() const { return m_address; }
 
     QDBusConnection connect(const QString& name) {
@@ -44,6 +60,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_runtime;
     QProcess m_daemon;
     QString m_address;
     QStringList m_connections;

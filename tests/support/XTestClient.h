@@ -3,10 +3,13 @@
 #include "tests/support/WaitFor.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 namespace orbel::test {
 
@@ -40,6 +43,45 @@ public:
         xcb_flush(m_connection);
         pump();
     }
+    // Presses the keys that type these key symbols in order, then releases them in reverse: a chord
+    // as a user types it. False when the keyboard map has no key for one of them.
+    bool type(std::initializer_list<xcb_keysym_t> keysyms) {
+        std::vector<xcb_keycode_t> keys;
+        for (xcb_keysym_t keysym : keysyms) {
+            if (const xcb_keycode_t key = keycode(keysym))
+                keys.push_back(key);
+        }
+        if (keys.size() != keysyms.size())
+            return false;
+        for (xcb_keycode_t key : keys)
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        pump();
+        return true;
+    }
+    // Presses or releases one key, for keys held while others are typed.
+    bool key(xcb_keysym_t keysym, bool press) {
+        const xcb_keycode_t key = keycode(keysym);
+        if (key == 0)
+            return false;
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        pump();
+        return true;
+    }
+    // The key that types the symbol in the server's keyboard map; 0 when there is none.
+    xcb_keycode_t keycode(xcb_keysym_t keysym) {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t* codes = symbols ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr;
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        return code;
+    }
     // Lets the program under test read what the server sent.
     void pump() {
         sync();
@@ -58,7 +100,9 @@ public:
         std::free(reply);
         if (granted) {
             xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-            xcb_flush(m_connection);
+            // Released before the caller goes on: a grab the program under test asks for next
+            // must not meet ours.
+            sync();
         }
         return granted;
     }

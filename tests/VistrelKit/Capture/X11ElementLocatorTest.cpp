@@ -8,7 +8,6 @@
 #include "tests/support/X11SimTest.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace orbel::vistrel {
 namespace {
@@ -23,11 +22,7 @@ protected:
             return;
         if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "needs dbus-daemon";
-        ASSERT_TRUE(m_runtime.isValid());
-        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
-        ASSERT_TRUE(m_bus.start());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        ASSERT_TRUE(m_bus.startAsSession());
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -61,7 +56,6 @@ protected:
         return std::nullopt;
     }
 
-    QTemporaryDir m_runtime;
     test::PrivateSessionBus m_bus;
     QProcess m_window;
 };
