@@ -2,6 +2,8 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <QPoint>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -10,7 +12,7 @@
 
 namespace orbel::test {
 
-// A second client of the test's X server: it moves the pointer and presses buttons through
+// A second client of the test's X server: it moves the pointer, presses buttons and keys through
 // XTest, and checks from outside whether the keyboard is free. Our event loop runs while it
 // waits, so the program under test sees what it sent.
 class XTestClient {
@@ -34,11 +36,28 @@ public:
         xcb_flush(m_connection);
         pump();
     }
-    void button(bool press) {
-        xcb_test_fake_input(m_connection, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-        pump();
+    void pointerTo(QPoint point) { pointerTo(point.x(), point.y()); }
+    // X's button numbers: 1 the left button, 8 the back button.
+    void button(bool press, std::uint8_t button = 1) {
+        send(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button);
+    }
+    void click(std::uint8_t button = 1) {
+        this->button(true, button);
+        this->button(false, button);
+    }
+    // A left-button drag through the middle of the way.
+    void drag(QPoint from, QPoint to) {
+        pointerTo(from);
+        button(true);
+        pointerTo((from + to) / 2);
+        pointerTo(to);
+        button(false);
+    }
+    // X key codes: the evdev code plus 8.
+    void key(xcb_keycode_t key, bool press) { send(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key); }
+    void typeKey(xcb_keycode_t key) {
+        this->key(key, true);
+        this->key(key, false);
     }
     // Lets the program under test read what the server sent.
     void pump() {
@@ -64,6 +83,12 @@ public:
     }
 
 private:
+    void send(std::uint8_t type, std::uint8_t detail) {
+        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        pump();
+    }
+
     xcb_connection_t* m_connection;
     const xcb_screen_t* m_screen = nullptr;
 };
