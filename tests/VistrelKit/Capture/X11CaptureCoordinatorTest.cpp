@@ -23,6 +23,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace orbel::vistrel {
 namespace {
@@ -195,9 +196,16 @@ TEST_F(X11CaptureCoordinatorTest, ElementModeDeliversTheButtonUnderThePointerInA
         },
         10000))
         << "the button is not reachable through the accessibility bus";
+    if (QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "needs import (imagemagick)";
     other.pointerTo(button.center());
-    const QImage screen = test::rootScreenshot(home(), "element-before");
-    ASSERT_FALSE(screen.isNull()) << "needs import (imagemagick)";
+    // The button shows the pointer over it once two screenshots agree.
+    QImage screen;
+    ASSERT_TRUE(test::waitFor([&] {
+        const QImage previous = screen;
+        screen = test::rootScreenshot(home(), "element-before");
+        return !previous.isNull() && previous.copy(button) == screen.copy(button);
+    }));
 
     ASSERT_TRUE(captureWithAClick(CaptureAction::element)) << "the click delivered nothing";
     const QImage copied = clipboardImage();
