@@ -100,12 +100,33 @@ void addBands(const QRect& block, const std::vector<Span>& lines, int lineHeight
     }
 }
 
+int lineHeightIn(const QImage& page, const QRect& block) {
+    return medianHeight(inkRuns(flatRows(page, block), 1));
+}
+
+// The blocks of a band side by side. The space between the words of large text is wider than
+// the fixed gap but stays below one and a half times the height of their lines, so neighbours
+// that close are one block.
+std::vector<Span> blockColumns(const QImage& page, const QRect& band) {
+    std::vector<Span> blocks;
+    int lastLineHeight = 0;
+    for (const Span cols : inkRuns(flatColumns(page, band), kBlockColumnGap)) {
+        const int lineHeight =
+            lineHeightIn(page, QRect(band.left() + cols.start, band.top(), cols.size(), band.height()));
+        if (!blocks.empty() && cols.start - blocks.back().end < std::min(lineHeight, lastLineHeight) * 3 / 2)
+            blocks.back().end = cols.end;
+        else
+            blocks.push_back(cols);
+        lastLineHeight = lineHeight;
+    }
+    return blocks;
+}
+
 // Recursive cut along flat rows, then flat columns, until a block has neither.
 void cut(const QImage& page, const QRect& area, int bandHeight, std::vector<TextRegion>& out) {
     for (const Span rows : inkRuns(flatRows(page, area), kBlockRowGap)) {
         const QRect band(area.left(), area.top() + rows.start, area.width(), rows.size());
-        const std::vector<Span> columns = inkRuns(flatColumns(page, band), kBlockColumnGap);
-        for (const Span cols : columns) {
+        for (const Span cols : blockColumns(page, band)) {
             const QRect block(band.left() + cols.start, band.top(), cols.size(), band.height());
             if (block != area) {
                 cut(page, block, bandHeight, out);

@@ -143,7 +143,9 @@ QString sizeLabelText(const OverlayPicture& picture) {
     QString text = QString("%1 × %2").arg(picture.outputSize.width()).arg(picture.outputSize.height());
     const bool named = picture.mode == CaptureMode::window || picture.mode == CaptureMode::element;
     if (!picture.selection && !picture.editing && named && picture.highlightName) {
-        text = *picture.highlightName + kSeparator + text;
+        // A window of no known application and no title has no name to show.
+        if (!picture.highlightName->isEmpty())
+            text = *picture.highlightName + kSeparator + text;
         if (!picture.levelNote.isEmpty())
             text += kSeparator + picture.levelNote;
     }

@@ -14,8 +14,11 @@ struct WindowInfo {
     QString ownerName;
     QString title;
 
-    // "App · Title", or the application's name alone when the title adds nothing.
+    // "App · Title", or the application's name alone when the title adds nothing, or the title
+    // alone when the application is not known.
     QString displayName() const {
+        if (ownerName.isEmpty())
+            return title;
         if (!title.isEmpty() && title != ownerName)
             return ownerName + QStringLiteral(" · ") + title;
         return ownerName;

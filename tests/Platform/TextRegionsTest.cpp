@@ -21,12 +21,12 @@ QFont dejaVu(int pixelSize) {
     return font;
 }
 
-// The rows and columns where `area` of a white page holds ink.
-QRect inkIn(const QImage& page, const QRect& area) {
+// The rows and columns where `area` of a white page holds ink, or strokes darker than `below`.
+QRect inkIn(const QImage& page, const QRect& area, int below = 250) {
     QRect ink;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(page.pixel(x, y)) < 250)
+            if (qGray(page.pixel(x, y)) < below)
                 ink |= QRect(x, y, 1, 1);
         }
     }
@@ -87,6 +87,24 @@ TEST(TextRegionsTest, PanesApartAreSeparateRegionsInReadingOrder) {
         EXPECT_TRUE(drawn[i].contains(regions[i].rect));
         EXPECT_GE(regions[i].lineHeight, 10);
         EXPECT_LE(regions[i].lineHeight, 18);
+    }
+}
+
+TEST(TextRegionsTest, ALineOfTextIsOneRegionWhateverItsSize) {
+    for (const int pixelSize : {14, 48, 96}) {
+        SCOPED_TRACE(pixelSize);
+        QImage page(pixelSize * 14, pixelSize * 3, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setFont(dejaVu(pixelSize));
+            painter.setPen(Qt::black);
+            painter.drawText(pixelSize, pixelSize * 2, "Tavrin 2026 e uma nova");
+        }
+        const QImage grey = gray(page);
+        const std::vector<TextRegion> regions = findTextRegions(grey, 4 * pixelSize);
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_TRUE(regions.front().rect.contains(inkIn(grey, grey.rect(), 128)));
     }
 }
 

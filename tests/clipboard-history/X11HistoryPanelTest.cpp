@@ -283,11 +283,11 @@ TEST_F(X11HistoryPanelTest, ShiftReturnPastesPlainTextWhileTheUserStillHoldsShif
 
     ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     // Shift held through the paste would make Ctrl+V another chord.
-    ASSERT_TRUE(outside.key(kShiftL, true));
+    ASSERT_TRUE(outside.keySymbol(kShiftL, true));
     ASSERT_TRUE(outside.type({kReturn}));
     EXPECT_TRUE(fieldShows(QString::fromUtf8("Olá primeiromundo")))
         << "the field has: " << lineFromField("text ").toStdString();
-    outside.key(kShiftL, false);
+    outside.keySymbol(kShiftL, false);
 }
 
 TEST_F(X11HistoryPanelTest, NearTheBottomOfTheScreenThePanelOpensAboveTheCaret) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <QPoint>
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -13,7 +15,7 @@
 
 namespace orbel::test {
 
-// A second client of the test's X server: it moves the pointer and presses buttons through
+// A second client of the test's X server: it moves the pointer, presses buttons and keys through
 // XTest, and checks from outside whether the keyboard is free. Our event loop runs while it
 // waits, so the program under test sees what it sent.
 class XTestClient {
@@ -37,11 +39,28 @@ public:
         xcb_flush(m_connection);
         pump();
     }
-    void button(bool press) {
-        xcb_test_fake_input(m_connection, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-        pump();
+    void pointerTo(QPoint point) { pointerTo(point.x(), point.y()); }
+    // X's button numbers: 1 the left button, 8 the back button.
+    void button(bool press, std::uint8_t button = 1) {
+        send(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, button);
+    }
+    void click(std::uint8_t button = 1) {
+        this->button(true, button);
+        this->button(false, button);
+    }
+    // A left-button drag through the middle of the way.
+    void drag(QPoint from, QPoint to) {
+        pointerTo(from);
+        button(true);
+        pointerTo((from + to) / 2);
+        pointerTo(to);
+        button(false);
+    }
+    // X key codes: the evdev code plus 8.
+    void key(xcb_keycode_t key, bool press) { send(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key); }
+    void typeKey(xcb_keycode_t key) {
+        this->key(key, true);
+        this->key(key, false);
     }
     // Presses the keys that type these key symbols in order, then releases them in reverse: a chord
     // as a user types it. False when the keyboard map has no key for one of them.
@@ -54,23 +73,17 @@ public:
         if (keys.size() != keysyms.size())
             return false;
         for (xcb_keycode_t key : keys)
-            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            this->key(key, true);
         for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-        pump();
+            this->key(*it, false);
         return true;
     }
-    // Presses or releases one key, for keys held while others are typed.
-    bool key(xcb_keysym_t keysym, bool press) {
+    // Presses or releases the key of a key symbol, for keys held while others are typed.
+    bool keySymbol(xcb_keysym_t keysym, bool press) {
         const xcb_keycode_t key = keycode(keysym);
-        if (key == 0)
-            return false;
-        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        xcb_flush(m_connection);
-        pump();
-        return true;
+        if (key != 0)
+            this->key(key, press);
+        return key != 0;
     }
     // The key that types the symbol in the server's keyboard map; 0 when there is none.
     xcb_keycode_t keycode(xcb_keysym_t keysym) {
@@ -108,6 +121,12 @@ public:
     }
 
 private:
+    void send(std::uint8_t type, std::uint8_t detail) {
+        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        pump();
+    }
+
     xcb_connection_t* m_connection;
     const xcb_screen_t* m_screen = nullptr;
 };

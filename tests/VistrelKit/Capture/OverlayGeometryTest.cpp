@@ -1,4 +1,5 @@
 #include "VistrelKit/Capture/OverlayGeometry.h"
+#include "VistrelKit/Capture/OverlayPainter.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -42,6 +43,32 @@ TEST(OverlayGeometry, SizeLabelGoesAboveElseBelowElseInside) {
     // Kept 4 points inside the left and right edges.
     EXPECT_EQ(labelBox(text, QRectF(-50, 300, 100, 100), view).x(), 4);
     EXPECT_EQ(labelBox(text, QRectF(1400, 300, 40, 100), view).x(), 1440 - 96 - 4);
+}
+
+TEST(OverlayGeometry, SizeLabelTextNamesAHoveredWindowOrElementOnlyWhenItHasAName) {
+    const struct {
+        CaptureMode mode;
+        std::optional<QString> name;
+        QString levelNote;
+        std::optional<QRectF> selection;
+        QString expected;
+    } cases[] = {
+        {CaptureMode::window, "Editor · notas.txt", "", std::nullopt, "Editor · notas.txt  ·  362 × 265"},
+        {CaptureMode::window, "", "", std::nullopt, "362 × 265"},
+        {CaptureMode::window, "Editor", "", QRectF(0, 0, 362, 265), "362 × 265"},
+        {CaptureMode::element, "Push button", "nível 1 de 2", std::nullopt,
+         "Push button  ·  362 × 265  ·  nível 1 de 2"},
+        {CaptureMode::area, "Editor", "", std::nullopt, "362 × 265"},
+    };
+    for (const auto& c : cases) {
+        OverlayPicture picture;
+        picture.mode = c.mode;
+        picture.highlightName = c.name;
+        picture.levelNote = c.levelNote;
+        picture.selection = c.selection;
+        picture.outputSize = QSize(362, 265);
+        EXPECT_EQ(sizeLabelText(picture), c.expected);
+    }
 }
 
 TEST(OverlayGeometry, LoupeFlipsNearTheFarEdges) {

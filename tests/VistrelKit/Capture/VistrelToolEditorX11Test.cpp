@@ -12,12 +12,11 @@
 
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
+#include "tests/support/XTestClient.h"
 
 #include <QDir>
 #include <QImage>
 #include <QScrollArea>
-
-#include <xcb/xtest.h>
 
 #include <linux/input-event-codes.h>
 
@@ -33,28 +32,14 @@ protected:
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        ASSERT_TRUE(other.connected());
     }
     void TearDown() override {
         tool.reset();
-        if (other)
-            xcb_disconnect(other);
         X11SimTest::TearDown();
     }
 
-    void fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
-        xcb_test_fake_input(other, type, detail, 2, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
-                            static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0);
-        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-    }
-    void key(std::uint16_t evdev, bool press) {
-        fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<std::uint8_t>(evdev + 8));
-    }
-
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    test::XTestClient other;
     std::unique_ptr<VistrelTool> tool;
 };
 
@@ -86,17 +71,12 @@ TEST_F(VistrelToolEditorX11Test, ACaptureFromTheVaralIsEditedAndSavedWithControl
         return canvas.mapToGlobal(((p + canvas.layout().offset()) * canvas.magnification()).toPoint());
     };
 
-    fake(XCB_MOTION_NOTIFY, 0, global({150, 200}));
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_MOTION_NOTIFY, 0, global({400, 200}));
-    fake(XCB_MOTION_NOTIFY, 0, global({650, 200}));
-    fake(XCB_BUTTON_RELEASE, 1);
+    other.drag(global({150, 200}), global({650, 200}));
     ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.size() == 1; }));
 
-    key(KEY_LEFTCTRL, true);
-    key(KEY_S, true);
-    key(KEY_S, false);
-    key(KEY_LEFTCTRL, false);
+    other.key(KEY_LEFTCTRL + 8, true);
+    other.typeKey(KEY_S + 8);
+    other.key(KEY_LEFTCTRL + 8, false);
     const QString folder = home() + "/Salvas";
     ASSERT_TRUE(test::waitFor([&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }))
         << "Ctrl+S saved nothing";

@@ -7,9 +7,7 @@
 #include "VistrelKit/Settings/AppSettings.h"
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
+#include "tests/support/XTestClient.h"
 
 #include <linux/input-event-codes.h>
 
@@ -43,15 +41,11 @@ protected:
             std::make_shared<platform::linuxbackend::LinuxScheduler>());
         sim.permissions->setAccessibilityTrusted(true);
 
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        ASSERT_TRUE(other.connected());
     }
 
     void TearDown() override {
         tool.reset();
-        if (other)
-            xcb_disconnect(other);
         test::SimTest::TearDown();
     }
 
@@ -64,28 +58,23 @@ protected:
         return int(sim.log->lines.filter("Vistrel: captura pedida: " + action).size());
     }
 
-    void syncOther() { std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); }
-    void fake(std::uint8_t type, std::uint8_t detail) {
-        xcb_test_fake_input(other, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-
     // A window of the other program under the pointer, listening to button presses and releases.
     xcb_window_t windowUnderPointer() {
-        const xcb_window_t window = xcb_generate_id(other);
+        xcb_connection_t* connection = other.connection();
+        const xcb_window_t window = xcb_generate_id(connection);
         const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
-        xcb_create_window(other, XCB_COPY_FROM_PARENT, window, root, 0, 0, 400, 400, 0,
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, other.root(), 0, 0, 400, 400, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(other, window);
-        xcb_test_fake_input(other, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, 200, 200, 0);
-        syncOther();
+        xcb_map_window(connection, window);
+        other.pointerTo(200, 200);
         return window;
     }
     // The button events that reached the window, as (X button, pressed).
     std::vector<std::pair<int, bool>> buttonEventsAt(xcb_window_t window) {
         std::vector<std::pair<int, bool>> seen;
-        syncOther();
-        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+        other.sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other.connection())) {
             const auto type = event->response_type & 0x7f;
             if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
                 const auto* button = reinterpret_cast<xcb_button_press_event_t*>(event);
@@ -96,28 +85,20 @@ protected:
         }
         return seen;
     }
-    void click(std::uint8_t button) {
-        fake(XCB_BUTTON_PRESS, button);
-        fake(XCB_BUTTON_RELEASE, button);
-        syncOther();
-    }
 
     std::unique_ptr<VistrelTool> tool;
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    test::XTestClient other;
 };
 
 TEST_F(VistrelToolX11Test, ATypedControlShift4StartsOneAreaCapture) {
     startTool();
     ASSERT_TRUE(settings().failedShortcuts().empty());
 
-    fake(XCB_KEY_PRESS, kControlL);
-    fake(XCB_KEY_PRESS, kShiftL);
-    fake(XCB_KEY_PRESS, kDigit4);
-    fake(XCB_KEY_RELEASE, kDigit4);
-    fake(XCB_KEY_RELEASE, kShiftL);
-    fake(XCB_KEY_RELEASE, kControlL);
-    syncOther();
+    other.key(kControlL, true);
+    other.key(kShiftL, true);
+    other.typeKey(kDigit4);
+    other.key(kShiftL, false);
+    other.key(kControlL, false);
 
     ASSERT_TRUE(test::waitFor([&] { return captureRequests("area") > 0; }));
     test::waitFor([] { return false; }, 200);
@@ -131,12 +112,12 @@ TEST_F(VistrelToolX11Test, OptionAndTheBackButtonStartOneTextCaptureThatNeverRea
     ASSERT_TRUE(settings().failedShortcuts().empty());
     const xcb_window_t window = windowUnderPointer();
 
-    fake(XCB_KEY_PRESS, kAltL);
-    click(kBackButton);
-    fake(XCB_KEY_RELEASE, kAltL);
+    other.key(kAltL, true);
+    other.click(kBackButton);
+    other.key(kAltL, false);
     ASSERT_TRUE(test::waitFor([&] { return captureRequests("text") > 0; }));
     // The same button without Option is the window's: once it has come, so would have the other.
-    click(kBackButton);
+    other.click(kBackButton);
     const auto seen = buttonEventsAt(window);
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{kBackButton, true}, {kBackButton, false}}));
     test::waitFor([] { return false; }, 200);
@@ -146,8 +127,10 @@ TEST_F(VistrelToolX11Test, OptionAndTheBackButtonStartOneTextCaptureThatNeverRea
 TEST_F(VistrelToolX11Test, AButtonGrabbedByAnotherProgramIsReportedAsRefused) {
     // The other program holds Option with the back button, as passive grabs do, lock-free.
     xcb_generic_error_t* error = xcb_request_check(
-        other, xcb_grab_button_checked(other, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, kBackButton, XCB_MOD_MASK_1));
+        other.connection(),
+        xcb_grab_button_checked(other.connection(), 0, other.root(), XCB_EVENT_MASK_BUTTON_PRESS,
+                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, kBackButton,
+                                XCB_MOD_MASK_1));
     ASSERT_EQ(error, nullptr);
     settings().setShortcut(Shortcut{Shortcut::Mouse{3}, option}, CaptureAction::text);
     startTool();

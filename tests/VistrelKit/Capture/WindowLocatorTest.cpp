@@ -67,6 +67,25 @@ TEST_F(WindowLocatorTest, OwnerNameComesFromTheRunningApplication) {
     EXPECT_EQ(windows[2].displayName(), "");
 }
 
+TEST(WindowInfo, DisplayNameJoinsOnlyTheNamesThereAre) {
+    const struct {
+        QString owner;
+        QString title;
+        QString expected;
+    } cases[] = {
+        {"Editor de Texto", "notas.txt", "Editor de Texto · notas.txt"},
+        {"Editor de Texto", "Editor de Texto", "Editor de Texto"},
+        {"Editor de Texto", "", "Editor de Texto"},
+        {"", "Visualizador", "Visualizador"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const WindowInfo window{1, 10, QRectF(0, 0, 100, 100), c.owner, c.title};
+        EXPECT_EQ(window.displayName(), c.expected)
+            << c.owner.toStdString() << " / " << c.title.toStdString();
+    }
+}
+
 TEST_F(WindowLocatorTest, FailedListingGivesNoWindows) {
     addWindow(505, QRectF(0, 0, 300, 300));
     sim.screenCapture->nextFailure = {{platform::CaptureFailure::failed, "falhou"}};

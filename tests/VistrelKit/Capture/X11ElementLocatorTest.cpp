@@ -4,33 +4,23 @@
 #include "Platform/Linux/AtspiAccessibilityTree.h"
 #include "Platform/Linux/LinuxScreenCapture.h"
 #include "Platform/Linux/X11Permissions.h"
-#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/AccessibleWindowOnPrivateBus.h"
 #include "tests/support/X11SimTest.h"
-
-#include <QProcess>
 
 namespace orbel::vistrel {
 namespace {
 
-// A Qt window in another process, its tree on an accessibility bus of the test's own: the
-// session bus and the runtime folder are private, so the bus launcher's socket is too.
+// A Qt window in another process, its tree on an accessibility bus of the test's own.
 class X11ElementLocatorTest : public test::X11SimTest {
 protected:
     void SetUp() override {
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        if (!test::PrivateSessionBus::available())
+        if (!test::AccessibleWindowOnPrivateBus::available())
             GTEST_SKIP() << "needs dbus-daemon";
-        ASSERT_TRUE(m_bus.startAsSession());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        m_window.setProcessEnvironment(env);
-        m_window.start(ACCESSIBLE_TEST_WINDOW, {});
-        ASSERT_TRUE(m_window.waitForStarted(5000));
-        ASSERT_TRUE(test::waitFor([&] { return m_window.canReadLine(); }, 10000)) << "test window not shown";
+        const QString failure = m_window.start(ACCESSIBLE_TEST_WINDOW);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
         auto permissions = std::make_shared<platform::linuxbackend::X11Permissions>();
         platform::Services::set<platform::Permissions>(permissions);
@@ -39,13 +29,6 @@ protected:
                 screens, ownWindows, sim.log, platform::linuxbackend::LinuxScreenCapture::Options{}));
         platform::Services::set<platform::AccessibilityTree>(
             std::make_shared<platform::linuxbackend::AtspiAccessibilityTree>(screens, sim.log));
-    }
-    void TearDown() override {
-        if (m_window.state() != QProcess::NotRunning) {
-            m_window.kill();
-            m_window.waitForFinished(5000);
-        }
-        X11SimTest::TearDown();
     }
 
     std::optional<WindowInfo> testWindow() {
@@ -56,8 +39,7 @@ protected:
         return std::nullopt;
     }
 
-    test::PrivateSessionBus m_bus;
-    QProcess m_window;
+    test::AccessibleWindowOnPrivateBus m_window;
 };
 
 TEST_F(X11ElementLocatorTest, FindsTheButtonUnderThePointInAnotherApplication) {

@@ -62,23 +62,7 @@ protected:
         X11SimTest::TearDown();
     }
 
-    void pointerTo(int x, int y) { other.pointerTo(x, y); }
-    void button(bool press) { other.button(press); }
-    void typeKey(xcb_keycode_t key) {
-        xcb_test_fake_input(other.connection(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(other.connection(), XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(other.connection());
-        other.pump();
-    }
-    void dragWithXTest(QPoint from, QPoint to) {
-        pointerTo(from.x(), from.y());
-        button(true);
-        pointerTo((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
-        pointerTo(to.x(), to.y());
-        button(false);
-    }
     QImage screenshot(const QString& name) { return test::rootScreenshot(home(), name); }
-    bool otherClientCanGrabKeyboard() { return other.canGrabKeyboard(); }
 
     std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
     std::unique_ptr<AppSettings> settings;
@@ -101,11 +85,7 @@ TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheG
     session->start();
     ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); })) << "the overlay holds the keyboard";
 
-    other.pointerTo(250, 200);
-    other.button(true);
-    other.pointerTo(350, 260);
-    other.pointerTo(450, 350);
-    other.button(false);
+    other.drag({250, 200}, {450, 350});
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); })) << "no outcome from the drag";
     const auto* region = std::get_if<outcome::Region>(&outcomes.front());
     ASSERT_NE(region, nullptr);
@@ -130,9 +110,7 @@ TEST_F(X11OverlayTest, EscapeCancelsFromTheKeyboard) {
     session->start();
     ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
     const xcb_keycode_t escape = 9;
-    xcb_test_fake_input(other.connection(), XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(other.connection(), XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(other.connection());
+    other.typeKey(escape);
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));
@@ -167,17 +145,17 @@ TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
     session = std::make_unique<OverlaySession>(
         OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
         context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
-    pointerTo(300, 250);
+    other.pointerTo(300, 250);
     session->start();
-    ASSERT_TRUE(test::waitFor([&] { return !otherClientCanGrabKeyboard(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
 
-    dragWithXTest({250, 200}, {650, 450});
+    other.drag({250, 200}, {650, 450});
     OverlayView& view = session->overlays().front()->view();
     ASSERT_TRUE(test::waitFor([&] { return view.editing() != nullptr; })) << "no editor opened";
     EXPECT_TRUE(outcomes.empty());
     const xcb_keycode_t r = 27;
-    typeKey(r);
-    dragWithXTest({300, 250}, {500, 400});
+    other.typeKey(r);
+    other.drag({300, 250}, {500, 400});
     ASSERT_TRUE(test::waitFor([&] { return view.editing()->hasAnnotations(); })) << "nothing drawn";
 
     const QImage shot = screenshot("overlay-inline-toolbar");
@@ -197,16 +175,15 @@ TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
     auto* copy = view.editing()->toolbar()->findChild<InlineCopyButton*>();
     ASSERT_NE(copy, nullptr);
     const QPoint centre = copy->mapTo(&view, copy->rect().center());
-    pointerTo(centre.x(), centre.y());
-    button(true);
-    button(false);
+    other.pointerTo(centre);
+    other.click();
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     const auto* prepared = std::get_if<outcome::Prepared>(&outcomes.front());
     ASSERT_NE(prepared, nullptr);
     EXPECT_EQ(prepared->action, InlineAction::copy);
     EXPECT_EQ(prepared->item->document().annotations.size(), 1);
     EXPECT_EQ(prepared->item->image().size(), QSize(400, 250));
-    EXPECT_TRUE(test::waitFor([&] { return otherClientCanGrabKeyboard(); })) << "keyboard grab not released";
+    EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
 }
 
 } // namespace

@@ -12,11 +12,10 @@
 #include "Platform/Linux/X11WindowList.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
+#include "tests/support/XTestClient.h"
 
 #include <QFile>
 #include <QScrollArea>
-
-#include <xcb/xtest.h>
 
 #include <linux/input-event-codes.h>
 
@@ -31,28 +30,14 @@ protected:
         X11SimTest::SetUp();
         if (IsSkipped())
             return;
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        ASSERT_TRUE(other.connected());
     }
     void TearDown() override {
         controller.reset();
-        if (other)
-            xcb_disconnect(other);
         X11SimTest::TearDown();
     }
 
-    void fake(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
-        xcb_test_fake_input(other, type, detail, 2, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
-                            static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 0);
-        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-    }
-    void key(std::uint16_t evdev, bool press) {
-        fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<std::uint8_t>(evdev + 8));
-    }
-
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = XCB_WINDOW_NONE;
+    test::XTestClient other;
     std::unique_ptr<EditorWindowController> controller;
 };
 
@@ -86,17 +71,12 @@ TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsSavedByControlS) {
         return canvas.isVisible() && canvas.didInitialFit();
     }));
 
-    fake(XCB_MOTION_NOTIFY, 0, global({150, 200}));
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_MOTION_NOTIFY, 0, global({400, 200}));
-    fake(XCB_MOTION_NOTIFY, 0, global({650, 200}));
-    fake(XCB_BUTTON_RELEASE, 1);
+    other.drag(global({150, 200}), global({650, 200}));
     ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.size() == 1; }));
 
-    key(KEY_LEFTCTRL, true);
-    key(KEY_S, true);
-    key(KEY_S, false);
-    key(KEY_LEFTCTRL, false);
+    other.key(KEY_LEFTCTRL + 8, true);
+    other.typeKey(KEY_S + 8);
+    other.key(KEY_LEFTCTRL + 8, false);
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(saved); })) << "Ctrl+S saved nothing";
     const QColor shaft = QImage(saved).pixelColor(400, 200);
     EXPECT_GT(shaft.red(), 200);
@@ -108,14 +88,14 @@ TEST_F(EditorWindowX11Test, ClosingTheEditorBringsBackTheApplicationItCameFrom) 
         platform::linuxbackend::LinuxWorkspace::Options{}));
     // Another program's window, the one the user was working in.
     constexpr std::uint32_t kOtherPid = 4242;
-    const xcb_window_t notes = xcb_generate_id(other);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-    xcb_create_window(other, XCB_COPY_FROM_PARENT, notes, root, 50, 50, 300, 200, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_change_property(other, XCB_PROP_MODE_REPLACE, notes, x11->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL, 32,
-                        1, &kOtherPid);
-    xcb_map_window(other, notes);
-    xcb_flush(other);
+    xcb_connection_t* connection = other.connection();
+    const xcb_window_t notes = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, notes, other.root(), 50, 50, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, other.screen()->root_visual, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, notes, x11->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL,
+                        32, 1, &kOtherPid);
+    xcb_map_window(connection, notes);
+    xcb_flush(connection);
     ASSERT_TRUE(test::waitFor([&] {
         for (const auto& window : platform::linuxbackend::clientWindowsFrontToBack(*x11)) {
             if (window.id == notes && window.shown)
@@ -135,8 +115,8 @@ TEST_F(EditorWindowX11Test, ClosingTheEditorBringsBackTheApplicationItCameFrom) 
 
     controller->window()->close();
     EXPECT_TRUE(test::waitFor([&] { return x11->activeWindow() == notes; }));
-    xcb_destroy_window(other, notes);
-    xcb_flush(other);
+    xcb_destroy_window(connection, notes);
+    xcb_flush(connection);
 }
 
 } // namespace

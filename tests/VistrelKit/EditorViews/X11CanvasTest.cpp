@@ -4,9 +4,7 @@
 #include "Platform/Linux/XkbKeyboardLayout.h"
 #include "Platform/Services.h"
 #include "tests/support/WaitFor.h"
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
+#include "tests/support/XTestClient.h"
 
 #include <linux/input-event-codes.h>
 
@@ -26,41 +24,23 @@ protected:
             GTEST_SKIP() << "needs an X11 display";
         platform::Services::set<platform::KeyboardLayout>(
             std::make_shared<platform::linuxbackend::XkbKeyboardLayout>(sim.log));
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        ASSERT_TRUE(other.connected());
     }
 
-    void TearDown() override {
-        if (other)
-            xcb_disconnect(other);
-        CanvasTest::TearDown();
-    }
-
-    void sync() {
-        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-        QCoreApplication::processEvents();
-    }
-    void fake(std::uint8_t type, std::uint8_t detail, QPoint global = {}) {
-        xcb_test_fake_input(other, type, detail, 2, root, static_cast<std::int16_t>(global.x()),
-                            static_cast<std::int16_t>(global.y()), 0);
-        sync();
-    }
     QPoint global(QPointF image) const { return canvas->mapToGlobal(at(image)); }
     void typeKey(std::uint16_t evdev, bool shift = false) {
         if (shift)
-            fake(XCB_KEY_PRESS, KEY_LEFTSHIFT + 8);
-        fake(XCB_KEY_PRESS, static_cast<std::uint8_t>(evdev + 8));
-        fake(XCB_KEY_RELEASE, static_cast<std::uint8_t>(evdev + 8));
+            other.key(KEY_LEFTSHIFT + 8, true);
+        other.typeKey(static_cast<xcb_keycode_t>(evdev + 8));
         if (shift)
-            fake(XCB_KEY_RELEASE, KEY_LEFTSHIFT + 8);
+            other.key(KEY_LEFTSHIFT + 8, false);
     }
     // The screen's pixel, as another program sees it.
     QColor screenPixel(QPoint at) {
         xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            other,
-            xcb_get_image(other, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(at.x()),
-                          static_cast<std::int16_t>(at.y()), 1, 1, ~0u),
+            other.connection(),
+            xcb_get_image(other.connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, other.root(),
+                          static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()), 1, 1, ~0u),
             nullptr);
         if (!reply)
             return {};
@@ -69,8 +49,7 @@ protected:
         return QColor::fromRgb(pixel & 0xffffff);
     }
 
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = 0;
+    orbel::test::XTestClient other;
 };
 
 TEST_F(X11CanvasTest, DrawsAndNudgesARectangleWithTheRealMouseAndKeys) {
@@ -81,11 +60,7 @@ TEST_F(X11CanvasTest, DrawsAndNudgesARectangleWithTheRealMouseAndKeys) {
     typeKey(KEY_R);
     ASSERT_TRUE(orbel::test::waitFor([&] { return model->tool() == EditorTool::rectangle; }));
 
-    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(60, 50)));
-    fake(XCB_BUTTON_PRESS, 1);
-    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(120, 100)));
-    fake(XCB_MOTION_NOTIFY, 0, global(QPointF(220, 160)));
-    fake(XCB_BUTTON_RELEASE, 1);
+    other.drag(global(QPointF(60, 50)), global(QPointF(220, 160)));
     ASSERT_TRUE(orbel::test::waitFor([&] { return annotations().size() == 1 && model->undoCount() == 1; }));
     EXPECT_EQ(annotations()[0].rect(), QRectF(60, 50, 160, 110));
 

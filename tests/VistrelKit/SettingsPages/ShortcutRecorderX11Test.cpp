@@ -6,13 +6,13 @@
 #include "tests/VistrelKit/Settings/ShortcutValues.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
+#include "tests/support/XTestClient.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <linux/input-event-codes.h>
-#include <xcb/xtest.h>
 
 namespace orbel::vistrel {
 namespace {
@@ -41,28 +41,19 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(test::waitFor([&] { return window->isActiveWindow(); }));
-        other = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(other), 0);
-        root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+        ASSERT_TRUE(other.connected());
     }
 
     void TearDown() override {
-        if (other)
-            xcb_disconnect(other);
         window.reset();
         settings.reset();
         X11SimTest::TearDown();
     }
 
-    void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
-        xcb_test_fake_input(other, type, detail, 2, type == XCB_MOTION_NOTIFY ? root : XCB_NONE, x, y, 0);
-    }
-
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<QWidget> window;
     ShortcutRecorder* recorder = nullptr;
-    xcb_connection_t* other = nullptr;
-    xcb_window_t root = 0;
+    test::XTestClient other;
 };
 
 TEST_F(ShortcutRecorderX11Test, ARealKeyPressIsRecorded) {
@@ -70,13 +61,11 @@ TEST_F(ShortcutRecorderX11Test, ARealKeyPressIsRecorded) {
     constexpr std::uint8_t kControl = KEY_LEFTCTRL + 8;
     constexpr std::uint8_t kShift = KEY_LEFTSHIFT + 8;
     constexpr std::uint8_t kDigit9 = KEY_9 + 8;
-    fake(XCB_KEY_PRESS, kControl);
-    fake(XCB_KEY_PRESS, kShift);
-    fake(XCB_KEY_PRESS, kDigit9);
-    fake(XCB_KEY_RELEASE, kDigit9);
-    fake(XCB_KEY_RELEASE, kShift);
-    fake(XCB_KEY_RELEASE, kControl);
-    xcb_flush(other);
+    other.key(kControl, true);
+    other.key(kShift, true);
+    other.typeKey(kDigit9);
+    other.key(kShift, false);
+    other.key(kControl, false);
     ASSERT_TRUE(test::waitFor([&] { return !recorder->isRecording(); }));
     // The server is shared with the suites after this one: no key may stay held.
     EXPECT_TRUE(test::waitFor([] { return QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier; }));
@@ -87,11 +76,9 @@ TEST_F(ShortcutRecorderX11Test, ARealKeyPressIsRecorded) {
 TEST_F(ShortcutRecorderX11Test, ARealExtraButtonClickedOnTheWindowIsRecorded) {
     recorder->mainButton()->click();
     const QPoint inside = window->mapToGlobal(window->rect().center());
-    fake(XCB_MOTION_NOTIFY, 0, std::int16_t(inside.x()), std::int16_t(inside.y()));
+    other.pointerTo(inside);
     // X button 8 is the back button, the product's button 3.
-    fake(XCB_BUTTON_PRESS, 8);
-    fake(XCB_BUTTON_RELEASE, 8);
-    xcb_flush(other);
+    other.click(8);
     ASSERT_TRUE(test::waitFor([&] { return !recorder->isRecording(); }));
     EXPECT_EQ(recorder->current(), mouse(3, 0));
     EXPECT_EQ(recorder->mainButton()->text(), "Botão 4 do mouse");
