@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -301,11 +302,35 @@ TEST_F(BrowserViewsTest, TheAddProfileSheetTakesOnlyAFolderName) {
     QStringList added;
     AddProfileSheet sheet({chrome},
                           [&](const QString& app, const QString& profile) { added << app + "|" + profile; });
-    sheet.folderField()->setText("../../.ssh");
+    EXPECT_EQ(sheet.browserPicker()->currentIndex(), 0) << "the first browser is chosen";
+    struct Case {
+        const char* typed;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"", false}, {"  \t", false}, {"../../.ssh", false}, {"a/b", false}, {" Profile 2 ", true}};
+    for (const Case& c : cases) {
+        sheet.folderField()->setText(c.typed);
+        EXPECT_EQ(sheet.confirmButton()->isEnabled(), c.enabled) << c.typed;
+        sheet.confirm();
+    }
+    EXPECT_EQ(added, QStringList({chrome + "| Profile 2 "}))
+        << "the folder goes as typed; the model trims it";
+}
+
+TEST_F(BrowserViewsTest, TheAddProfileSheetWithoutChromiumBrowsersOnlySaysSo) {
+    bool added = false;
+    AddProfileSheet sheet({}, [&](const QString&, const QString&) { added = true; });
+    QStringList shown;
+    for (auto* label : sheet.findChildren<QLabel*>())
+        if (label->isVisibleTo(&sheet))
+            shown << label->text();
+    EXPECT_EQ(shown, QStringList({"Adicionar um perfil",
+                                  "Nenhum navegador baseado no Chromium (Chrome, Edge, Brave…) instalado."}));
+    EXPECT_FALSE(sheet.folderField()->isVisibleTo(&sheet));
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
     sheet.confirm();
-    sheet.folderField()->setText("Profile 2");
-    sheet.confirm();
-    EXPECT_EQ(added, QStringList({chrome + "|Profile 2"}));
+    EXPECT_FALSE(added);
 }
 
 } // namespace
