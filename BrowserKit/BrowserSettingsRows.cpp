@@ -8,10 +8,10 @@
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 #include "ProfileCache.h"
+#include "TargetFace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +70,7 @@ QPixmap targetIcon(const BrowserTarget& target, ProfileCache& profiles, qreal ra
                                                     (frame.height() - scaled.height()) / 2),
                           scaled);
     } else {
-        platform::service<platform::Workspace>()
-            .icon(target.appPath)
-            .paint(&painter, QRect(0, 0, side, side));
+        painter.drawPixmap(QRect(0, 0, side, side), browserIcon(target.appPath, 24, ratio));
     }
     painter.end();
     pixmap.setDevicePixelRatio(ratio);
@@ -168,9 +166,10 @@ RuleRow::RuleRow(LinkRule rule, BrowserModel& model, QWidget* parent)
     } else {
         row->addWidget(secondaryLabel("Veio do app", this));
         auto& workspace = platform::service<platform::Workspace>();
-        if (const auto appPath = workspace.applicationPath(m_rule.value)) {
+        const auto appPath = workspace.applicationPath(m_rule.value);
+        if (const QIcon appIcon = appPath ? workspace.icon(*appPath) : QIcon(); !appIcon.isNull()) {
             auto* icon = new QLabel(this);
-            icon->setPixmap(workspace.icon(*appPath).pixmap(18, 18));
+            icon->setPixmap(appIcon.pixmap(18, 18));
             row->addWidget(icon);
         }
         auto* app = new QLabel(m_rule.valueLabel.value_or(m_rule.value), this);
@@ -251,14 +250,21 @@ AddProfileSheet::AddProfileSheet(const std::vector<QString>& browsers, Add add, 
         help->setFont(theme::textFont(theme::TextStyle::caption));
         help->setWordWrap(true);
         layout->addWidget(help);
+        // The browser is usually the first one already; the folder is what is left to type.
+        m_folder->setFocus();
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("Cancelar", QDialogButtonBox::RejectRole);
-    m_confirm = buttons->addButton("Adicionar", QDialogButtonBox::AcceptRole);
+    // Cancel, then the default action last, whatever order the desktop's dialogs use.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton("Cancelar", this);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_confirm = new QPushButton("Adicionar", this);
     m_confirm->setDefault(true);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, &AddProfileSheet::confirm);
-    layout->addWidget(buttons);
+    connect(m_confirm, &QPushButton::clicked, this, &AddProfileSheet::confirm);
+    buttons->addWidget(m_confirm);
+    layout->addLayout(buttons);
     auto validate = [this] {
         m_confirm->setEnabled(m_browser->currentIndex() >= 0 && isFolderName(m_folder->text()));
     };
