@@ -48,6 +48,13 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The sheet's folder is taken when it is one folder name: "../x" would reach outside the browser's own
+// folder.
+bool isFolderName(const QString& typed) {
+    const auto profile = BrowserTarget::storedProfile(typed);
+    return profile && ChromiumProfiles::isSingleComponent(*profile);
+}
+
 QString appName(const QString& appPath) {
     QString name = platform::service<platform::Workspace>().displayName(appPath).value_or(appPath);
     return name.remove(".app");
@@ -103,11 +110,8 @@ TargetRow::TargetRow(BrowserTarget target, BrowserModel& model, ProfileCache& pr
     connect(m_label, &QLineEdit::textEdited, this, [this] { save(); });
     connect(m_label, &QLineEdit::returnPressed, this, [this] { save(); });
     texts->addWidget(m_label);
-    auto* detail = new QLabel(subtitle(m_target, profiles), this);
+    auto* detail = secondaryLabel(subtitle(m_target, profiles), this);
     detail->setFont(theme::textFont(theme::TextStyle::caption));
-    QPalette palette = detail->palette();
-    palette.setColor(QPalette::WindowText, theme::secondary());
-    detail->setPalette(palette);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     row->addSpacing(8);
@@ -207,17 +211,6 @@ void RuleRow::update(const std::function<void(LinkRule&)>& change) {
     m_rule = changed;
     m_model.updateRule(m_rule);
 }
-
-namespace {
-
-// The sheet's folder is taken when it is one folder name: "../x" would reach outside the browser's own
-// folder.
-bool isFolderName(const QString& typed) {
-    const auto profile = BrowserTarget::storedProfile(typed);
-    return profile && ChromiumProfiles::isSingleComponent(*profile);
-}
-
-} // namespace
 
 AddProfileSheet::AddProfileSheet(const std::vector<QString>& browsers, Add add, QWidget* parent)
     : QDialog(parent), m_browsers(browsers), m_add(std::move(add)), m_browser(new QComboBox(this)),
