@@ -15,7 +15,7 @@ namespace orbel::browser {
 
 namespace {
 
-constexpr char kChoosyDomain[] = "com.choosyosx.Choosy";
+constexpr const char* kChoosyDomain = BrowserModel::kChoosyIdentity;
 constexpr char kChoosyBehaviours[] = "behaviours.plist";
 constexpr char kOwnIdentityPrefix[] = "br.com.tavrin.orbel";
 

@@ -32,6 +32,8 @@ public:
     // Where a document that could not be read is kept, so that nothing in it is lost.
     static constexpr char kUnreadableStateKey[] = "unreadableState";
     static constexpr std::size_t kRecentLimit = 8;
+    // The other link router: its application identity and its settings' domain.
+    static constexpr char kChoosyIdentity[] = "com.choosyosx.Choosy";
 
     // Loads the stored state. The program's one instance is context.model<BrowserModel>().
     explicit BrowserModel(AppContext& context, QObject* parent = nullptr);

@@ -9,8 +9,8 @@
 #include "OrbelCore/Theme.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
-#include "Platform/Workspace.h"
 #include "ProfileCache.h"
+#include "TargetFace.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,9 +55,7 @@ QPixmap recentIcon(const std::optional<BrowserTarget>& target, ProfileCache& pro
         rounded.setDevicePixelRatio(ratio);
         return rounded;
     }
-    QPixmap icon = platform::service<platform::Workspace>().icon(target->appPath).pixmap(pixels, pixels);
-    icon.setDevicePixelRatio(ratio);
-    return icon;
+    return browserIcon(target->appPath, kRecentIconSize, ratio);
 }
 
 } // namespace

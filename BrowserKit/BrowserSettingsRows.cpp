@@ -8,15 +8,16 @@
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 #include "ProfileCache.h"
+#include "TargetFace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,21 @@ QToolButton* rowButton(const QString& symbol, const QString& tip, bool enabled, 
     button->setEnabled(enabled);
     QObject::connect(button, &QToolButton::clicked, parent, std::move(action));
     return button;
+}
+
+QLabel* secondaryLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, theme::secondary());
+    label->setPalette(palette);
+    return label;
+}
+
+// The sheet's folder is taken when it is one folder name: "../x" would reach outside the browser's own
+// folder.
+bool isFolderName(const QString& typed) {
+    const auto profile = BrowserTarget::storedProfile(typed);
+    return profile && ChromiumProfiles::isSingleComponent(*profile);
 }
 
 QString appName(const QString& appPath) {
@@ -61,9 +77,7 @@ QPixmap targetIcon(const BrowserTarget& target, ProfileCache& profiles, qreal ra
                                                     (frame.height() - scaled.height()) / 2),
                           scaled);
     } else {
-        platform::service<platform::Workspace>()
-            .icon(target.appPath)
-            .paint(&painter, QRect(0, 0, side, side));
+        painter.drawPixmap(QRect(0, 0, side, side), browserIcon(target.appPath, 24, ratio));
     }
     painter.end();
     pixmap.setDevicePixelRatio(ratio);
@@ -96,11 +110,8 @@ TargetRow::TargetRow(BrowserTarget target, BrowserModel& model, ProfileCache& pr
     connect(m_label, &QLineEdit::textEdited, this, [this] { save(); });
     connect(m_label, &QLineEdit::returnPressed, this, [this] { save(); });
     texts->addWidget(m_label);
-    auto* detail = new QLabel(subtitle(m_target, profiles), this);
+    auto* detail = secondaryLabel(subtitle(m_target, profiles), this);
     detail->setFont(theme::textFont(theme::TextStyle::caption));
-    QPalette palette = detail->palette();
-    palette.setColor(QPalette::WindowText, theme::secondary());
-    detail->setPalette(palette);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     row->addSpacing(8);
@@ -148,20 +159,30 @@ RuleRow::RuleRow(LinkRule rule, BrowserModel& model, QWidget* parent)
     row->addWidget(enabled);
 
     if (m_rule.kind == LinkRule::Kind::urlContains) {
-        row->addWidget(new QLabel("O link contém", this));
+        row->addWidget(secondaryLabel("O link contém", this));
         m_value = new QLineEdit(m_rule.value, this);
         m_value->setPlaceholderText("github.com/empresa");
+        m_value->setMinimumWidth(120);
         connect(m_value, &QLineEdit::textEdited, this, [this](const QString& text) {
             update([value = trimmedOfBlanks(text)](LinkRule& r) { r.value = value; });
         });
         row->addWidget(m_value, 1);
     } else {
-        row->addWidget(new QLabel("Veio do app", this));
+        row->addWidget(secondaryLabel("Veio do app", this));
+        auto& workspace = platform::service<platform::Workspace>();
+        const auto appPath = workspace.applicationPath(m_rule.value);
+        if (const QIcon appIcon = appPath ? workspace.icon(*appPath) : QIcon(); !appIcon.isNull()) {
+            auto* icon = new QLabel(this);
+            icon->setPixmap(appIcon.pixmap(18, 18));
+            row->addWidget(icon);
+        }
         auto* app = new QLabel(m_rule.valueLabel.value_or(m_rule.value), this);
         app->setFont(theme::systemFont(13, QFont::DemiBold));
         row->addWidget(app, 1);
     }
-    row->addWidget(new QLabel("→", this));
+    auto* arrow = new QLabel(this);
+    arrow->setPixmap(SymbolIcons::pixmap("arrow.right", 12, theme::secondary(), devicePixelRatioF()));
+    row->addWidget(arrow);
     m_target = new QComboBox(this);
     for (const BrowserTarget& target : m_model.targets())
         m_target->addItem(target.label, target.id);
@@ -179,7 +200,7 @@ RuleRow::RuleRow(LinkRule rule, BrowserModel& model, QWidget* parent)
     row->addWidget(rowButton(
         "chevron.down", {}, rules.back().id != id, [this, id] { m_model.moveRule(id, 1); }, this));
     row->addWidget(rowButton(
-        "trash", "Apagar a regra", true, [this, id] { m_model.removeRule(id); }, this));
+        "trash", {}, true, [this, id] { m_model.removeRule(id); }, this));
 }
 
 void RuleRow::update(const std::function<void(LinkRule&)>& change) {
@@ -194,30 +215,51 @@ void RuleRow::update(const std::function<void(LinkRule&)>& change) {
 AddProfileSheet::AddProfileSheet(const std::vector<QString>& browsers, Add add, QWidget* parent)
     : QDialog(parent), m_browsers(browsers), m_add(std::move(add)), m_browser(new QComboBox(this)),
       m_folder(new QLineEdit(this)) {
-    setWindowTitle("Adicionar perfil");
+    setWindowTitle("Adicionar um perfil");
+    setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    auto* intro =
-        new QLabel("Um perfil do Chrome, do Edge, do Brave ou de outro navegador baseado no Chromium.", this);
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto* form = new QFormLayout;
-    for (const QString& browser : m_browsers)
-        m_browser->addItem(appName(browser));
-    form->addRow("Navegador", m_browser);
-    m_folder->setPlaceholderText("Default, Profile 1…");
-    form->addRow("Pasta do perfil", m_folder);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("Cancelar", QDialogButtonBox::RejectRole);
-    auto* confirmButton = buttons->addButton("Adicionar", QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, &AddProfileSheet::confirm);
-    layout->addWidget(buttons);
-    // Only a folder name is a profile: "../x" would reach outside the browser's own folder.
-    auto validate = [this, confirmButton] {
-        const auto profile = BrowserTarget::storedProfile(m_folder->text());
-        confirmButton->setEnabled(m_browser->currentIndex() >= 0 &&
-                                  (!profile || ChromiumProfiles::isSingleComponent(*profile)));
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(14);
+    auto* title = new QLabel("Adicionar um perfil", this);
+    title->setFont(theme::textFont(theme::TextStyle::headline));
+    layout->addWidget(title);
+    if (m_browsers.empty()) {
+        layout->addWidget(
+            secondaryLabel("Nenhum navegador baseado no Chromium (Chrome, Edge, Brave…) instalado.", this));
+        m_browser->hide();
+        m_folder->hide();
+    } else {
+        auto* form = new QFormLayout;
+        for (const QString& browser : m_browsers)
+            m_browser->addItem(appName(browser));
+        form->addRow("Navegador", m_browser);
+        m_folder->setPlaceholderText("Default, Profile 1, Profile 6…");
+        form->addRow("Pasta do perfil", m_folder);
+        layout->addLayout(form);
+        auto* help = secondaryLabel(
+            "No navegador, com o perfil desejado aberto, visite chrome://version (no Edge, edge://version). "
+            "A pasta é a última parte do caminho mostrado em \"Caminho do perfil\".",
+            this);
+        help->setFont(theme::textFont(theme::TextStyle::caption));
+        help->setWordWrap(true);
+        layout->addWidget(help);
+        // The browser is usually the first one already; the folder is what is left to type.
+        m_folder->setFocus();
+    }
+    // Cancel, then the default action last, whatever order the desktop's dialogs use.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton("Cancelar", this);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    m_confirm = new QPushButton("Adicionar", this);
+    m_confirm->setDefault(true);
+    connect(m_confirm, &QPushButton::clicked, this, &AddProfileSheet::confirm);
+    buttons->addWidget(m_confirm);
+    layout->addLayout(buttons);
+    auto validate = [this] {
+        m_confirm->setEnabled(m_browser->currentIndex() >= 0 && isFolderName(m_folder->text()));
     };
     connect(m_folder, &QLineEdit::textChanged, this, validate);
     validate();
@@ -225,9 +267,9 @@ AddProfileSheet::AddProfileSheet(const std::vector<QString>& browsers, Add add, 
 
 void AddProfileSheet::confirm() {
     const int index = m_browser->currentIndex();
-    const auto profile = BrowserTarget::storedProfile(m_folder->text());
-    if (index >= 0 && (!profile || ChromiumProfiles::isSingleComponent(*profile)))
-        m_add(m_browsers[std::size_t(index)], m_folder->text());
+    if (index < 0 || !isFolderName(m_folder->text()))
+        return;
+    m_add(m_browsers[std::size_t(index)], m_folder->text());
     accept();
 }
 

@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 namespace orbel::browser {
 
@@ -61,6 +62,9 @@ public:
 
     QComboBox* browserPicker() const { return m_browser; }
     QLineEdit* folderField() const { return m_folder; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    // "Adicionar": hands over the browser and the folder as typed, and closes; nothing while the
+    // folder is no single folder name.
     void confirm();
 
 private:
@@ -68,6 +72,7 @@ private:
     Add m_add;
     QComboBox* m_browser;
     QLineEdit* m_folder;
+    QPushButton* m_confirm = nullptr;
 };
 
 } // namespace orbel::browser

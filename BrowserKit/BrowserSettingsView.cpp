@@ -7,6 +7,7 @@
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/Binding.h"
 #include "OrbelCore/KitLabel.h"
+#include "OrbelCore/Orbel.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,6 +59,16 @@ KitLabel* caption(const QString& text) {
     auto* label = new KitLabel(text, theme::textFont(theme::TextStyle::caption), KitLabel::Style::secondary);
     label->setWraps(true);
     return label;
+}
+
+// A failed read on Linux is the browser's folder missing or closed to us: name the folder.
+QString unreadFoldersDetail(const QStringList& folders) {
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown << Orbel::displayPath(folder);
+    const QString where = shown.isEmpty() ? QString() : " em " + shown.join(", ");
+    return "Não deu para ler os dados do navegador" + where +
+           ". Confira se a pasta existe e pode ser lida, e tente de novo.";
 }
 
 template <typename T> std::vector<QUuid> idsOf(const std::vector<T>& items) {
@@ -130,6 +142,7 @@ void BrowserSettingsView::hideEvent(QHideEvent* event) {
 
 void BrowserSettingsView::refreshDefault() {
     m_tool.refreshIsDefault();
+    refreshChoosyRunning();
     URLRouting::currentDefaultBrowser([self = QPointer(this)](std::optional<QString> current) {
         if (!self)
             return;
@@ -139,6 +152,25 @@ void BrowserSettingsView::refreshDefault() {
             self->rebuildDefault();
         }
     });
+}
+
+void BrowserSettingsView::refreshChoosyRunning() {
+    const bool running =
+        !platform::service<platform::Workspace>().runningApplications(BrowserModel::kChoosyIdentity).empty();
+    if (running != m_choosyRunning) {
+        m_choosyRunning = running;
+        rebuildDefault();
+    }
+}
+
+void BrowserSettingsView::closeChoosy() {
+    auto& workspace = platform::service<platform::Workspace>();
+    for (const platform::RunningApplication& instance :
+         workspace.runningApplications(BrowserModel::kChoosyIdentity))
+        workspace.terminate(instance);
+    // The next tick brings the row back while one still runs.
+    m_choosyRunning = false;
+    rebuildDefault();
 }
 
 QString BrowserSettingsView::fallbackName() const {
@@ -167,8 +199,7 @@ void BrowserSettingsView::rebuildDefault() {
         caption(isDefault ? "Todo link clicado passa pelas regras abaixo. Com o Navegador desligado, vai "
                             "direto para o " +
                                 fallbackName() + "."
-                          : QString("Para as regras valerem, os links precisam chegar ao Orbel: torne-o "
-                                    "o navegador padrão.")));
+                          : QString("Para as regras valerem, os links precisam chegar ao Orbel.")));
     if (m_defaultError) {
         auto* error = caption("Não deu para trocar o navegador padrão: " + *m_defaultError);
         error->setTint(Tint(SystemColor::red));
@@ -185,6 +216,22 @@ void BrowserSettingsView::rebuildDefault() {
             m_tool.makeDefault();
         }));
     m_defaultSection->addRow(row);
+    if (isDefault && m_choosyRunning)
+        m_defaultSection->addRow(makeChoosyRow());
+}
+
+QWidget* BrowserSettingsView::makeChoosyRow() {
+    auto* row = new QWidget;
+    auto* layout = buttonRow(row);
+    layout->setSpacing(10);
+    layout->addWidget(new ToolBadge("checkmark", SystemColor::gray, 22));
+    auto* text = new KitLabel("O Choosy não recebe mais links. Pode fechá-lo e tirá-lo dos itens de início.",
+                              theme::textFont(theme::TextStyle::callout), KitLabel::Style::primary);
+    text->setWraps(true);
+    layout->addWidget(text, 1);
+    layout->addSpacing(12);
+    layout->addWidget(button("Fechar o Choosy", row, [this] { closeChoosy(); }));
+    return row;
 }
 
 void BrowserSettingsView::rebuildTargets() {
@@ -227,8 +274,7 @@ QWidget* BrowserSettingsView::makeProfilesRow() {
     QString detail;
     switch (m_profilesState) {
     case ProfilesState::denied:
-        detail = "Não foi possível ler os dados do navegador. Confira se ele guarda os perfis na sua pasta e "
-                 "tente de novo.";
+        detail = unreadFoldersDetail(m_unreadFolders);
         break;
     case ProfilesState::done:
         detail = "Pronto: a pergunta mostra a foto e o nome de cada perfil.";
@@ -238,7 +284,7 @@ QWidget* BrowserSettingsView::makeProfilesRow() {
         detail = allowed ? "A pergunta mostra a foto e o nome de cada perfil. Atualizar busca de novo "
                            "(depois de trocar "
                            "a foto no navegador)."
-                         : "Na pergunta, a foto e o nome de cada perfil no lugar do ícone do navegador.";
+                         : "Na pergunta, a foto e o nome de cada perfil no lugar do ícone.";
         break;
     }
     auto* row = new QWidget;
@@ -246,7 +292,11 @@ QWidget* BrowserSettingsView::makeProfilesRow() {
     layout->addWidget(new SettingsLabel("Fotos dos perfis", detail, std::nullopt, SystemColor::gray), 1);
     layout->addSpacing(12);
     if (m_profilesState == ProfilesState::reading) {
-        layout->addWidget(new KitLabel("Lendo…", theme::systemFont(11), KitLabel::Style::secondary));
+        auto* progress = new QProgressBar(row);
+        progress->setRange(0, 0);
+        progress->setTextVisible(false);
+        progress->setFixedSize(48, 6);
+        layout->addWidget(progress);
     } else {
         const QString title = m_profilesState == ProfilesState::denied ? "Tentar de novo"
                               : allowed                                ? "Atualizar"
@@ -354,12 +404,14 @@ void BrowserSettingsView::runTest(const QString& text) {
 void BrowserSettingsView::readProfiles() {
     m_profilesState = ProfilesState::reading;
     rebuildTargets();
-    m_tool.profiles().refresh(m_tool.model().targets(), [self = QPointer(this)](bool anyRead) {
-        if (!self)
-            return;
-        self->m_profilesState = anyRead ? ProfilesState::done : ProfilesState::denied;
-        self->rebuildTargets();
-    });
+    m_tool.profiles().refresh(
+        m_tool.model().targets(), [self = QPointer(this)](const ProfileCache::RefreshResult& result) {
+            if (!self)
+                return;
+            self->m_profilesState = result.anyRead ? ProfilesState::done : ProfilesState::denied;
+            self->m_unreadFolders = result.unreadFolders;
+            self->rebuildTargets();
+        });
 }
 
 void BrowserSettingsView::importFromChoosy() {
@@ -376,10 +428,11 @@ void BrowserSettingsView::importFromChoosy() {
 void BrowserSettingsView::addProfile(const QString& appPath, const QString& profile) {
     m_tool.model().addTarget(appPath, profile);
     if (m_tool.profiles().allowed()) {
-        m_tool.profiles().refresh(m_tool.model().targets(), [self = QPointer(this)](bool) {
-            if (self)
-                self->rebuildTargets();
-        });
+        m_tool.profiles().refresh(m_tool.model().targets(),
+                                  [self = QPointer(this)](const ProfileCache::RefreshResult&) {
+                                      if (self)
+                                          self->rebuildTargets();
+                                  });
     }
 }
 

@@ -34,8 +34,12 @@ public:
 
     explicit BrowserSettingsView(BrowserTool& tool, QWidget* parent = nullptr);
 
-    // The desktop's browser as the first section names it, asked again every 2 s while shown.
+    // The desktop's browser as the first section names it, and whether the other router runs;
+    // asked again every 2 s while shown.
     void refreshDefault();
+    bool choosyRunning() const { return m_choosyRunning; }
+    // "Fechar o Choosy": asks every running instance of the other router to quit.
+    void closeChoosy();
     ProfilesState profilesState() const { return m_profilesState; }
     // What the page shows, for whoever checks it.
     const QString& defaultTitle() const { return m_defaultTitleText; }
@@ -65,6 +69,8 @@ protected:
 
 private:
     void rebuildDefault();
+    QWidget* makeChoosyRow();
+    void refreshChoosyRunning();
     void rebuildTargets();
     void rebuildRules();
     void rebuildBehavior();
@@ -83,7 +89,10 @@ private:
     std::optional<QString> m_currentDefaultName;
     std::optional<QString> m_defaultError;
     std::optional<QString> m_importNote;
+    bool m_choosyRunning = false;
     ProfilesState m_profilesState = ProfilesState::idle;
+    // The browsers' data folders the last failed profile read could not read.
+    QStringList m_unreadFolders;
     std::vector<QUuid> m_shownTargets;
     std::vector<QUuid> m_shownRules;
     platform::Handle m_tick;

@@ -41,7 +41,11 @@ struct Job {
     QString profile;
 };
 
-using Reading = std::pair<QString, std::optional<ChromiumProfiles::Info>>;
+struct Reading {
+    QString key;
+    QString dataFolder;
+    std::optional<ChromiumProfiles::Info> info;
+};
 
 std::map<QString, QString> storedNames(const platform::PreferenceSuite& defaults) {
     std::map<QString, QString> names;
@@ -109,7 +113,8 @@ bool ProfileCache::allowed() const {
     return m_defaults->boolValue(kAllowedKey);
 }
 
-void ProfileCache::refresh(const std::vector<BrowserTarget>& targets, std::function<void(bool)> done) {
+void ProfileCache::refresh(const std::vector<BrowserTarget>& targets,
+                           std::function<void(const RefreshResult&)> done) {
     const QString configHome = configurationHome();
     const QString home = platform::service<platform::FileSystem>().homeDirectory();
     std::vector<Job> jobs;
@@ -123,24 +128,28 @@ void ProfileCache::refresh(const std::vector<BrowserTarget>& targets, std::funct
     }
     if (jobs.empty()) {
         if (done)
-            done(false);
+            done({});
         return;
     }
     auto readings = std::make_shared<std::vector<Reading>>();
     platform::service<platform::Scheduler>().background(
         [jobs, readings] {
             for (const Job& job : jobs)
-                readings->emplace_back(job.key, ChromiumProfiles::read(job.dataFolder, job.profile));
+                readings->push_back(
+                    {job.key, job.dataFolder, ChromiumProfiles::read(job.dataFolder, job.profile)});
         },
         [this, alive = m_alive, readings, done] {
             if (!*alive)
                 return;
             auto names = storedNames(*m_defaults);
             auto& files = platform::service<platform::FileSystem>();
-            bool anyRead = false;
-            for (const auto& [cacheKey, info] : *readings) {
-                if (!info)
+            RefreshResult result;
+            for (const auto& [cacheKey, dataFolder, info] : *readings) {
+                if (!info) {
+                    if (!result.unreadFolders.contains(dataFolder))
+                        result.unreadFolders << dataFolder;
                     continue;
+                }
                 if (info->name)
                     names[cacheKey] = *info->name;
                 else
@@ -151,16 +160,16 @@ void ProfileCache::refresh(const std::vector<BrowserTarget>& targets, std::funct
                     files.writeAtomically(picturePath(cacheKey), *info->picture);
                 else
                     files.remove(picturePath(cacheKey));
-                anyRead = true;
+                result.anyRead = true;
             }
             QVariantMap stored;
             for (const auto& [cacheKey, name] : names)
                 stored.insert(cacheKey, name);
             m_defaults->set(kNamesKey, stored);
-            if (anyRead)
+            if (result.anyRead)
                 m_defaults->set(kAllowedKey, true);
             if (done)
-                done(anyRead);
+                done(result);
         });
 }
 

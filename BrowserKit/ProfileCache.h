@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -44,9 +45,15 @@ public:
     // Whether a refresh once read a profile.
     bool allowed() const;
 
+    struct RefreshResult {
+        bool anyRead = false;
+        // The browsers' data folders whose profiles could not be read, each once.
+        QStringList unreadFolders;
+    };
     // Reads every profile target's name and picture off the main thread, stores what was read
-    // and reports on the main thread whether anything could be read.
-    void refresh(const std::vector<BrowserTarget>& targets, std::function<void(bool anyRead)> done = {});
+    // and reports on the main thread what could and could not be read.
+    void refresh(const std::vector<BrowserTarget>& targets,
+                 std::function<void(const RefreshResult&)> done = {});
 
 private:
     QString picturePath(const QString& key) const;

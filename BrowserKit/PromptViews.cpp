@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace orbel::browser {
 
 namespace {
@@ -118,8 +120,13 @@ void TargetCell::paintEvent(QPaintEvent*) {
     }
     if (m_selected) {
         painter.setPen(Qt::white);
-        painter.setFont(theme::systemFont(12, QFont::DemiBold));
         const QRectF nameRect(6, dot.bottom() + 5, width() - 12, 16);
+        // A long name first shrinks, to 80 % of its size at most, then loses its tail.
+        constexpr qreal kNameSize = 12;
+        const qreal natural =
+            QFontMetricsF(theme::systemFont(kNameSize, QFont::DemiBold)).horizontalAdvance(m_face.name);
+        const qreal scale = natural > nameRect.width() ? std::max(0.8, nameRect.width() / natural) : 1.0;
+        painter.setFont(theme::systemFont(kNameSize * scale, QFont::DemiBold));
         const QString name =
             painter.fontMetrics().elidedText(m_face.name, Qt::ElideRight, int(nameRect.width()));
         painter.drawText(nameRect, Qt::AlignCenter, name);

@@ -1,6 +1,8 @@
 #include "TargetFace.h"
 
 #include "BrowserTarget.h"
+#include "OrbelCore/SymbolIcons.h"
+#include "OrbelCore/Theme.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 #include "ProfileCache.h"
@@ -18,6 +20,15 @@ TargetFace TargetFace::of(const BrowserTarget& target, ProfileCache& cache) {
     if (const auto stored = cache.name(target))
         face.name = face.picture ? *stored : shortName + QStringLiteral(" · ") + *stored;
     return face;
+}
+
+QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio) {
+    const QIcon icon = platform::service<platform::Workspace>().icon(appPath);
+    if (icon.isNull())
+        return SymbolIcons::pixmap("globe", size, theme::secondary(), devicePixelRatio);
+    QPixmap pixmap = icon.pixmap(int(size * devicePixelRatio), int(size * devicePixelRatio));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
 }
 
 } // namespace orbel::browser

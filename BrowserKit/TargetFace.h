@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 #include <optional>
@@ -20,5 +21,8 @@ struct TargetFace {
     // The stored profile name replaces the default label; a label the user changed stays.
     static TargetFace of(const BrowserTarget& target, ProfileCache& cache);
 };
+
+// The browser's icon, `size` points square; a globe when its entry names no icon.
+QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio);
 
 } // namespace orbel::browser

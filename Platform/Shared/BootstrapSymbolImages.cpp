@@ -87,6 +87,7 @@ const QHash<QString, QString>& symbolMap() {
         {"text.viewfinder", "textarea-t"},
         // the screenshot editor
         {"arrow.up.right", "arrow-up-right"},
+        {"arrow.right", "arrow-right"},
         {"line.diagonal", "slash-lg"},
         {"rectangle", "square"},
         {"textformat", "type"},

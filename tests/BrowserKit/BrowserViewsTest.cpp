@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -46,6 +47,11 @@ protected:
             *tool, [actions](std::function<void()> action) { actions->push_back(std::move(action)); });
     }
 
+    // The desktop sends https links to us, or to Firefox.
+    void setDefault(bool ours) {
+        ASSERT_TRUE(sim.workspace->installOwnApplication().ok);
+        sim.workspace->defaultHandlers["https"] = ours ? sim.workspace->ownPath : firefox;
+    }
     QPushButton* pageButton(QWidget* page, const QString& text) const {
         for (auto* button : page->findChildren<QPushButton*>())
             if (button->text() == text)
@@ -150,6 +156,107 @@ TEST_F(BrowserViewsTest, ThePageShowsWhyBecomingTheDefaultFailed) {
     EXPECT_TRUE(texts(&page).join('\n').contains("sem permissão para gravar"));
 }
 
+TEST_F(BrowserViewsTest, TheChoosyRowShowsOnlyWhileWeAreTheDefaultAndChoosyRuns) {
+    struct Case {
+        bool isDefault;
+        bool choosyRuns;
+        bool shown;
+    };
+    const Case cases[] = {
+        {false, false, false},
+        {false, true, false},
+        {true, false, false},
+        {true, true, true},
+    };
+    for (const Case& c : cases) {
+        setDefault(c.isDefault);
+        sim.workspace->running.clear();
+        if (c.choosyRuns)
+            sim.workspace->running.push_back({BrowserModel::kChoosyIdentity, 300, "Choosy"});
+        BrowserSettingsView page(*tool);
+        page.show();
+        sim.scheduler->drain();
+        // Rows added to a page on screen show once the event loop runs.
+        QCoreApplication::sendPostedEvents();
+        const bool shown = pageButton(&page, "Fechar o Choosy") != nullptr;
+        EXPECT_EQ(shown, c.shown) << c.isDefault << c.choosyRuns;
+        EXPECT_EQ(texts(&page).contains(
+                      "O Choosy não recebe mais links. Pode fechá-lo e tirá-lo dos itens de início."),
+                  c.shown);
+    }
+}
+
+TEST_F(BrowserViewsTest, TheChoosyRowFollowsTheTwoSecondTick) {
+    setDefault(true);
+    BrowserSettingsView page(*tool);
+    page.show();
+    sim.scheduler->drain();
+    EXPECT_FALSE(page.choosyRunning());
+    sim.workspace->running.push_back({BrowserModel::kChoosyIdentity, 300, "Choosy"});
+    sim.scheduler->advance(std::chrono::milliseconds(1900));
+    EXPECT_FALSE(page.choosyRunning()) << "asked again only on the tick";
+    sim.scheduler->advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(page.choosyRunning());
+    page.hide();
+    sim.workspace->running.clear();
+    sim.scheduler->advance(std::chrono::seconds(4));
+    EXPECT_TRUE(page.choosyRunning()) << "a hidden page asks nothing";
+    page.show();
+    sim.scheduler->drain();
+    EXPECT_FALSE(page.choosyRunning()) << "coming on screen asks again";
+}
+
+TEST_F(BrowserViewsTest, ClosingChoosyAsksEveryInstanceToQuitAndHidesTheRowAtOnce) {
+    setDefault(true);
+    sim.workspace->running = {{BrowserModel::kChoosyIdentity, 300, "Choosy"},
+                              {"firefox", 301, "Firefox"},
+                              {BrowserModel::kChoosyIdentity, 302, "Choosy"}};
+    sim.workspace->refusingToQuit.insert(BrowserModel::kChoosyIdentity);
+    BrowserSettingsView page(*tool);
+    page.show();
+    sim.scheduler->drain();
+    QPushButton* close = pageButton(&page, "Fechar o Choosy");
+    ASSERT_NE(close, nullptr);
+    close->click();
+    std::vector<qint64> asked;
+    for (const auto& request : sim.workspace->terminateRequests)
+        asked.push_back(request.pid);
+    EXPECT_EQ(asked, (std::vector<qint64>{300, 302})) << "Firefox is left alone";
+    EXPECT_FALSE(page.choosyRunning());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pageButton(&page, "Fechar o Choosy"), nullptr);
+
+    sim.scheduler->advance(std::chrono::seconds(2));
+    EXPECT_TRUE(page.choosyRunning()) << "one that refused to quit brings the row back on the next tick";
+    EXPECT_NE(pageButton(&page, "Fechar o Choosy"), nullptr);
+}
+
+TEST_F(BrowserViewsTest, AFailedProfileReadNamesTheFolderAndOffersToTryAgain) {
+    tool->model().addTarget(chrome, "Profile 1");
+    BrowserSettingsView page(*tool);
+    ASSERT_NE(pageButton(&page, "Mostrar as fotos…"), nullptr);
+    page.readProfiles();
+    EXPECT_EQ(page.profilesState(), BrowserSettingsView::ProfilesState::reading);
+    sim.scheduler->drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.profilesState(), BrowserSettingsView::ProfilesState::denied);
+    EXPECT_TRUE(texts(&page).contains("Não deu para ler os dados do navegador em ~/.config/google-chrome. "
+                                      "Confira se a pasta existe e pode ser lida, e tente de novo."))
+        << texts(&page).join('\n').toStdString();
+    EXPECT_EQ(pageButton(&page, "Abrir os Ajustes…"), nullptr);
+
+    sim.fileSystem->makeDirectories(home() + "/.config/google-chrome");
+    ASSERT_TRUE(sim.fileSystem
+                    ->writeAtomically(home() + "/.config/google-chrome/Local State",
+                                      R"({"profile":{"info_cache":{}}})")
+                    .ok);
+    QPushButton* again = pageButton(&page, "Tentar de novo");
+    ASSERT_NE(again, nullptr);
+    again->click();
+    sim.scheduler->drain();
+    EXPECT_EQ(page.profilesState(), BrowserSettingsView::ProfilesState::done);
+}
+
 TEST_F(BrowserViewsTest, TheTestFieldRoutesOnlyLinksWithAHost) {
     BrowserSettingsView page(*tool);
     tool->model().setBehavior(NoRuleBehavior::always);
@@ -195,11 +302,35 @@ TEST_F(BrowserViewsTest, TheAddProfileSheetTakesOnlyAFolderName) {
     QStringList added;
     AddProfileSheet sheet({chrome},
                           [&](const QString& app, const QString& profile) { added << app + "|" + profile; });
-    sheet.folderField()->setText("../../.ssh");
+    EXPECT_EQ(sheet.browserPicker()->currentIndex(), 0) << "the first browser is chosen";
+    struct Case {
+        const char* typed;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"", false}, {"  \t", false}, {"../../.ssh", false}, {"a/b", false}, {" Profile 2 ", true}};
+    for (const Case& c : cases) {
+        sheet.folderField()->setText(c.typed);
+        EXPECT_EQ(sheet.confirmButton()->isEnabled(), c.enabled) << c.typed;
+        sheet.confirm();
+    }
+    EXPECT_EQ(added, QStringList({chrome + "| Profile 2 "}))
+        << "the folder goes as typed; the model trims it";
+}
+
+TEST_F(BrowserViewsTest, TheAddProfileSheetWithoutChromiumBrowsersOnlySaysSo) {
+    bool added = false;
+    AddProfileSheet sheet({}, [&](const QString&, const QString&) { added = true; });
+    QStringList shown;
+    for (auto* label : sheet.findChildren<QLabel*>())
+        if (label->isVisibleTo(&sheet))
+            shown << label->text();
+    EXPECT_EQ(shown, QStringList({"Adicionar um perfil",
+                                  "Nenhum navegador baseado no Chromium (Chrome, Edge, Brave…) instalado."}));
+    EXPECT_FALSE(sheet.folderField()->isVisibleTo(&sheet));
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
     sheet.confirm();
-    sheet.folderField()->setText("Profile 2");
-    sheet.confirm();
-    EXPECT_EQ(added, QStringList({chrome + "|Profile 2"}));
+    EXPECT_FALSE(added);
 }
 
 } // namespace

@@ -44,12 +44,16 @@ protected:
     BrowserTarget target(const QString& profile) const {
         return {QUuid::createUuid(), chrome, profile, "Chrome · " + profile};
     }
-    bool refresh(ProfileCache& cache, const std::vector<BrowserTarget>& targets) {
-        std::optional<bool> result;
-        cache.refresh(targets, [&](bool anyRead) { result = anyRead; });
+    ProfileCache::RefreshResult refreshReporting(ProfileCache& cache,
+                                                 const std::vector<BrowserTarget>& targets) {
+        std::optional<ProfileCache::RefreshResult> result;
+        cache.refresh(targets, [&](const ProfileCache::RefreshResult& outcome) { result = outcome; });
         sim.scheduler->drain();
         EXPECT_TRUE(result.has_value());
-        return result.value_or(false);
+        return result.value_or(ProfileCache::RefreshResult{});
+    }
+    bool refresh(ProfileCache& cache, const std::vector<BrowserTarget>& targets) {
+        return refreshReporting(cache, targets).anyRead;
     }
     QString stored(const QString& key) const { return Orbel::dataDirectory("Perfis") + "/" + key + ".png"; }
 
@@ -120,15 +124,17 @@ TEST_F(ProfileCacheTest, ARefusedReadKeepsWhatWasStoredAndReportsNothingRead) {
     const BrowserTarget work = target("Profile 1");
     sim.preferences->preload(kDomain, {{"profileNames", QVariantMap{{*ProfileCache::key(work), "Antigo"}}}});
     ProfileCache& cache = context().model<ProfileCache>();
-    EXPECT_FALSE(refresh(cache, {work})) << "no Local State to read";
+    const ProfileCache::RefreshResult refused = refreshReporting(cache, {work, target("Profile 2")});
+    EXPECT_FALSE(refused.anyRead) << "no Local State to read";
+    EXPECT_EQ(refused.unreadFolders, QStringList{folder}) << "the folder is named once for its two profiles";
     EXPECT_EQ(cache.name(work), "Antigo");
     EXPECT_FALSE(cache.allowed());
 
     const QString firefox = install("firefox.desktop", "firefox", "Firefox");
-    std::optional<bool> result;
-    cache.refresh({{QUuid::createUuid(), firefox, QString("x"), "Firefox · x"}},
-                  [&](bool any) { result = any; });
-    EXPECT_EQ(result, false) << "a browser we cannot read profiles of gives no job at all";
+    const ProfileCache::RefreshResult none =
+        refreshReporting(cache, {{QUuid::createUuid(), firefox, QString("x"), "Firefox · x"}});
+    EXPECT_FALSE(none.anyRead);
+    EXPECT_TRUE(none.unreadFolders.isEmpty()) << "a browser we cannot read profiles of gives no job at all";
 }
 
 TEST_F(ProfileCacheTest, TheFaceShowsTheStoredNameOnlyWhileTheLabelIsTheDefaultOne) {

@@ -115,4 +115,28 @@ wait_for sh -c '[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "ht
   || fail "Super+C did not put the link on the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open after Super+C"
 ! grep -q "copied" "$work/google-chrome.args" "$work/firefox.args" 2>/dev/null || fail "a copied link was opened"
+
+# Opens the link and waits for its prompt.
+prompt_for() {
+  timeout 20 xdg-open "$1" || fail "xdg-open failed"
+  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for $1"
+}
+prompt_closed() {
+  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open $1"
+}
+
+# A number key picks that choice: 2 is Firefox.
+prompt_for "https://example.org/two"
+timeout 5 xdotool key 2
+wait_for grep -q "^https://example.org/two$" "$work/firefox.args" || fail "the 2 key did not open the second choice"
+prompt_closed "after the 2 key"
+
+# Esc, and a click in another window, close the prompt and open nothing.
+prompt_for "https://example.org/escaped"
+timeout 5 xdotool key Escape
+prompt_closed "after Esc"
+prompt_for "https://example.org/clicked"
+timeout 5 xdotool mousemove 60 840 click 1
+prompt_closed "after a click elsewhere"
+! grep -q "escaped\|clicked" "$work/google-chrome.args" "$work/firefox.args" 2>/dev/null || fail "a dismissed link was opened"
 echo "browser X11 test passed"
