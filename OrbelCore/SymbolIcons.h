@@ -17,6 +17,7 @@ public:
 
     // The SVG file for a symbol, when it is mapped and installed.
     static std::optional<QString> svgPath(const QString& symbol);
+    // Drawn in the palette's text colour, like a template image.
     static QIcon icon(const QString& symbol);
     // The symbol filled with one colour, `size` points square at the given device pixel ratio.
     static QPixmap pixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio = 1.0);

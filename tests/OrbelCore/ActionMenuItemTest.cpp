@@ -1,7 +1,10 @@
 #include "OrbelCore/ActionMenuItem.h"
 #include "tests/support/SimTest.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
 
 namespace orbel {
 namespace {
@@ -59,6 +62,30 @@ TEST_F(ActionMenuItemTest, AKnownSymbolGivesAnIconAndAnUnknownOneLogsOnce) {
     ActionMenuItem again("y", QString("no.such.symbol.anywhere"), "", 0, [] {});
     EXPECT_TRUE(unknown.icon().isNull());
     EXPECT_EQ(sim.log->lines.filter("no.such.symbol.anywhere").size(), 1);
+}
+
+TEST_F(ActionMenuItemTest, ASymbolIsDrawnInThePalettesTextColourLightOrDark) {
+    ActionMenuItem item("Limpar", QStringLiteral("trash"), "", 0, [] {});
+    ASSERT_FALSE(item.icon().isNull());
+    // The colour of the icon's opaque pixels, or an invalid colour when it draws nothing.
+    auto inkOf = [&](QIcon::Mode mode) {
+        const QImage image = item.icon().pixmap(QSize(32, 32), mode).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor(image.pixel(x, y)).rgb();
+        return QColor().rgb();
+    };
+    const QPalette original = QApplication::palette();
+    for (const QColor text : {QColor(Qt::white), QColor(20, 20, 20)}) {
+        QPalette palette = original;
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+        QApplication::setPalette(palette);
+        EXPECT_EQ(inkOf(QIcon::Normal), text.rgb()) << "the same icon follows a change of appearance";
+        EXPECT_EQ(inkOf(QIcon::Disabled), QColor(128, 128, 128).rgb());
+    }
+    QApplication::setPalette(original);
 }
 
 } // namespace
