@@ -42,11 +42,15 @@ using bench::X11PaintWatcher;
 
 constexpr int kEntries = 10000;
 constexpr int kOpens = 20;
-// Each open types these letters one by one, narrowing the list three times.
-const std::vector<xcb_keysym_t> kLetters{XK_r, XK_e, XK_l};
+// Each open types "pd" letter by letter: "p" keeps links, files and some texts, "pd" only the
+// files, so both letters change the top of the list in either program.
+const std::vector<xcb_keysym_t> kLetters{XK_p, XK_d};
+const QString kTyped = "pd";
 const std::vector<xcb_keysym_t> kHotKey{XK_Shift_L, XK_Super_L, XK_v};
-// Drawing that pauses this long has finished.
-constexpr auto kQuiet = 150ms;
+// The list has been drawn once drawing of list-sized rectangles pauses this long: longer than
+// a search that holds up the drawing, shorter than anything a user would wait for.
+constexpr auto kQuiet = 1000ms;
+constexpr int kListHeight = 100;
 
 QString g_home;
 
@@ -162,7 +166,7 @@ void BM_Ours(benchmark::State& state) {
                 const auto drawn = whileEventLoopRuns([&] {
                     const auto since = Clock::now();
                     watcher.type({letter});
-                    return watcher.awaitPaintsSettled(since, kQuiet, 5s);
+                    return watcher.awaitPaintsSettled(since, kQuiet, 5s, kListHeight);
                 });
                 typed += QChar(char(letter));
                 if (!drawn || panel->model().query() != typed) {
@@ -215,7 +219,7 @@ void BM_CopyQ(benchmark::State& state) {
     for (int attempt = 0; attempt < 100 && !window; ++attempt) {
         window = watcher.findClient("copyq");
         if (!window)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(50ms);
     }
     if (!window)
         return fail("copyq's window did not appear");
@@ -237,12 +241,13 @@ void BM_CopyQ(benchmark::State& state) {
                 mapped.add(shown->mappedMs);
                 painted.add(shown->paintedMs);
             }
-            whileEventLoopRuns([&] { return watcher.awaitPaintsSettled(Clock::now(), kQuiet, 2s); });
+            whileEventLoopRuns(
+                [&] { return watcher.awaitPaintsSettled(Clock::now(), kQuiet, 1s, kListHeight); });
             for (xcb_keysym_t letter : kLetters) {
                 const auto drawn = whileEventLoopRuns([&] {
                     const auto typedAt = Clock::now();
                     watcher.type({letter});
-                    return watcher.awaitPaintsSettled(typedAt, kQuiet, 5s);
+                    return watcher.awaitPaintsSettled(typedAt, kQuiet, 5s, kListHeight);
                 });
                 if (!drawn)
                     return fail("copyq drew nothing for a typed letter");
@@ -250,11 +255,11 @@ void BM_CopyQ(benchmark::State& state) {
                     keystroke.add(*drawn);
             }
             const auto filter = copyq.run({"eval", "print(filter())"});
-            if (!filter || *filter != "rel")
+            if (!filter || *filter != kTyped)
                 return fail("the typed letters did not reach copyq's filter");
             // Its own clock around a search of all entries, without the command line's start.
             const auto searched = copyq.run(
-                {"eval", "filter(''); var t = Date.now(); filter('rel'); print(Date.now() - t); filter('')"});
+                {"eval", "filter(''); var t = Date.now(); filter('pd'); print(Date.now() - t); filter('')"});
             if (searched && open > 0)
                 search.add(searched->toDouble());
             copyq.run({"hide"});

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace orbel::bench {
 
@@ -85,8 +86,9 @@ void X11PaintWatcher::watch(xcb_window_t window) {
 }
 
 std::optional<xcb_window_t> X11PaintWatcher::findClient(const QString& windowClass) {
+    const std::string_view name = "_NET_CLIENT_LIST";
     auto atom = owned(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, 19, "_NET_CLIENT_LIST"), nullptr));
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(name.size()), name.data()), nullptr));
     if (!atom)
         return std::nullopt;
     auto list = owned(xcb_get_property_reply(
@@ -196,14 +198,14 @@ std::optional<X11PaintWatcher::Shown> X11PaintWatcher::awaitShown(Clock::time_po
 
 std::optional<double> X11PaintWatcher::awaitPaintsSettled(Clock::time_point since,
                                                           std::chrono::milliseconds quiet,
-                                                          std::chrono::milliseconds timeout) {
+                                                          std::chrono::milliseconds timeout, int minHeight) {
     const auto deadline = since + timeout;
     std::optional<Clock::time_point> last;
     while (true) {
         const auto event = next(last ? std::min(deadline, *last + quiet) : deadline);
         if (!event)
             break;
-        if (event->kind == Kind::damaged)
+        if (event->kind == Kind::damaged && event->height >= minHeight)
             last = event->at;
     }
     if (!last)

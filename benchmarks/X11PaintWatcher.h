@@ -40,10 +40,11 @@ public:
     };
     // Waits until the window is mapped and then drawn all over; milliseconds since `since`.
     std::optional<Shown> awaitShown(Clock::time_point since, std::chrono::milliseconds timeout);
-    // Waits for drawing into the window that then pauses for `quiet`: the time of its last
-    // drawing in milliseconds since `since`.
+    // Waits for drawing into the window, of rectangles at least `minHeight` tall, that then
+    // pauses for `quiet`: the time of its last such drawing in milliseconds since `since`.
+    // Smaller drawing (a text field, a blinking cursor) neither counts nor prolongs the wait.
     std::optional<double> awaitPaintsSettled(Clock::time_point since, std::chrono::milliseconds quiet,
-                                             std::chrono::milliseconds timeout);
+                                             std::chrono::milliseconds timeout, int minHeight = 0);
     bool awaitUnmapped(std::chrono::milliseconds timeout);
     // Forgets every event received so far.
     void drain();

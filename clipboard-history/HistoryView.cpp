@@ -28,9 +28,10 @@ namespace {
 constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 560;
 constexpr qreal kViewRadius = 14;
-// Cards are made as the list scrolls towards them, this many at a time: a little more than the
-// list shows, since every open and keystroke makes them anew.
-constexpr qsizetype kCardBatch = 12;
+// Cards are made as the list scrolls towards them, this many at a time, since every open and
+// keystroke makes them anew: eight of the smallest cards (about 65 px) already overfill the
+// 415 px the list shows, so there is always something to scroll.
+constexpr qsizetype kCardBatch = 8;
 // The panel moves with a drag on its header or footer.
 class WindowDragArea : public QWidget {
 public:
