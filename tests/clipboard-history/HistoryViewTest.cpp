@@ -76,6 +76,9 @@ TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
     for (int i = 0; i < 11; ++i)
         add(ClipKind::text, QString("entry %1").arg(i));
     controller->show();
+    // Cards are made as they are reached: selecting the last one makes them all.
+    controller->model().moveSelection(10);
+    controller->model().moveSelection(-10);
     const auto& cards = view().cards();
     ASSERT_EQ(cards.size(), 11u);
     EXPECT_EQ(cards[0]->numberHint(), "⌘1");
@@ -98,7 +101,7 @@ TEST_F(HistoryViewTest, ALongHistoryMakesCardsOnlyAsTheyAreReached) {
     controller->model().moveSelection(int(first) + 3);
     ASSERT_GT(view().cards().size(), first + 3);
     EXPECT_TRUE(view().cards()[first + 3]->isSelected());
-    EXPECT_EQ(view().cards()[first + 3]->item().text, "entry 44");
+    EXPECT_EQ(view().cards()[first + 3]->item().text, QString("entry %1").arg(59 - int(first) - 3));
     QTest::keyClicks(view().searchField(), "entry 1");
     EXPECT_EQ(cardTexts().first(), "entry 19");
     EXPECT_LE(view().cards().size(), first);
