@@ -1,9 +1,9 @@
-// The clipboard history's costs: the poll every 0.35 s while nothing is copied, and loading a
-// history of 10,000 entries at launch.
+// The clipboard history's costs: the poll every 0.35 s while nothing is copied, loading a history
+// of 10,000 entries at launch (and the memory it takes) and filtering them per keystroke.
+#include "ClipboardHistoryFixture.h"
+
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
-#include "clipboard-history/ContentHash.h"
-#include "clipboard-history/HistoryIndex.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PanelModel.h"
 
@@ -12,8 +12,6 @@
 #include "Platform/Services.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -69,60 +67,13 @@ void BM_IdlePoll(benchmark::State& state) {
 }
 BENCHMARK(BM_IdlePoll)->Unit(benchmark::kNanosecond);
 
-// Mixed entries as a long-used history holds them: short and long texts, links, images, files.
-ClipItem entry(int i, const QDateTime& base) {
-    ClipItem item;
-    item.id = QUuid::createUuid();
-    item.createdAt = base.addSecs(-i);
-    item.lastUsedAt = item.createdAt;
-    item.pinned = i % 97 == 0;
-    switch (i % 5) {
-    case 0:
-        item.kind = ClipKind::text;
-        item.text = QString(i % 500 == 0 ? 200000 : 120, QChar('a' + i % 26));
-        break;
-    case 1:
-        item.kind = ClipKind::link;
-        item.text = QString("https://example.com/page/%1").arg(i);
-        break;
-    case 2:
-        item.kind = ClipKind::image;
-        item.imageWidth = 1920;
-        item.imageHeight = 1080;
-        break;
-    case 3:
-        item.kind = ClipKind::file;
-        item.filePaths = QStringList{QString("/home/ana/Documentos/relatorio-%1.pdf").arg(i)};
-        item.text = QString("relatorio-%1.pdf").arg(i);
-        break;
-    default:
-        item.kind = ClipKind::color;
-        item.text = "#1E90FF";
-    }
-    item.sourceBundleID = "org.gnome.TextEditor";
-    item.sourceAppName = "Editor de Texto";
-    item.contentHash = contentHash(QByteArray::number(i));
-    item.byteSize = 120;
-    return item;
-}
-
 // A history of 10,000 mixed entries written to a fresh data folder, on the real backend.
 QString writeHistory(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     orbel::platform::linuxbackend::installLinuxPlatform();
     const QString folder = home.filePath("Ambrix");
-    QDir().mkpath(folder + "/Items");
-    QList<ClipItem> items;
-    const QDateTime base = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 10000; ++i) {
-        items << entry(i, base);
-        QFile payload(folder + "/Items/" + idText(items.last().id) + ".plist");
-        payload.open(QIODevice::WriteOnly);
-    }
-    QFile index(folder + "/history.json");
-    index.open(QIODevice::WriteOnly);
-    index.write(HistoryIndex::encode(items));
+    orbel::bench::writeClipboardHistory(folder, 10000);
     return folder;
 }
 
@@ -136,6 +87,8 @@ void BM_LoadTenThousandEntries(benchmark::State& state) {
         if (store.items().size() != 10000)
             state.SkipWithError("not every entry loaded");
     }
+    // Everything this process held so far: the history and the 10,000 entries loaded once more.
+    state.counters["peak RSS MB"] = orbel::bench::peakResidentMB();
     orbel::platform::Services::clear();
 }
 BENCHMARK(BM_LoadTenThousandEntries)->Unit(benchmark::kMillisecond)->Iterations(5);

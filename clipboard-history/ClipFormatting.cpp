@@ -15,7 +15,26 @@ constexpr double kImageMaxHeight = 140;
 constexpr double kImageMinSide = 24;
 constexpr qint64 kJustNowSeconds = 10;
 
+// Below U+0300 (ASCII and Latin letters with precomposed accents) no character joins the next
+// into one grapheme except CR before LF, so such text, however long, is counted in one quick pass
+// instead of the boundary search.
+std::optional<qsizetype> latinGraphemeCount(QStringView text) {
+    qsizetype joined = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x300)
+            return std::nullopt;
+        if (c == '\n' && i > 0 && text[i - 1] == '\r')
+            ++joined;
+    }
+    return text.size() - joined;
+}
+
 qsizetype graphemeCount(const QString& text, qsizetype stopAfter, qsizetype* endOfFirst = nullptr) {
+    if (!endOfFirst) {
+        if (const auto count = latinGraphemeCount(text))
+            return *count;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1) {

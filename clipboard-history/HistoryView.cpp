@@ -28,8 +28,10 @@ namespace {
 constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 560;
 constexpr qreal kViewRadius = 14;
-// Cards are made as the list scrolls towards them, this many at a time.
-constexpr qsizetype kCardBatch = 30;
+// Cards are made as the list scrolls towards them, this many at a time, since every open and
+// keystroke makes them anew: eight of the smallest cards (about 65 px) already overfill the
+// 415 px the list shows, so there is always something to scroll.
+constexpr qsizetype kCardBatch = 8;
 // The panel moves with a drag on its header or footer.
 class WindowDragArea : public QWidget {
 public:
@@ -235,7 +237,9 @@ HistoryView::HistoryView(PanelModel& model, QWidget* parent) : QWidget(parent), 
     connect(&model, &PanelModel::selectedIDChanged, this, [this] { refreshSelection(); });
     connect(&model, &PanelModel::accessibilityTrustedChanged, this, [this] { refreshChrome(); });
     connect(&model, &PanelModel::openTokenChanged, this, [this] {
-        rebuildList();
+        // Opening may have cleared the query, which made the cards already.
+        if (m_cardsNow != m_model.now())
+            rebuildList();
         m_scroll->verticalScrollBar()->setValue(0);
         focusSearch();
     });
@@ -406,6 +410,7 @@ void HistoryView::rebuildList() {
     for (ClipCard* card : m_cards)
         delete card;
     m_cards.clear();
+    m_cardsNow = m_model.now();
     m_visibleCount = m_model.visibleItems().size();
     buildMoreCards();
     const bool empty = m_visibleCount == 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <vector>
@@ -60,6 +61,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     std::vector<ClipCard*> m_cards;
+    // The time the cards' ages were given from.
+    QDateTime m_cardsNow;
     qsizetype m_visibleCount = 0;
     QWidget* m_empty = nullptr;
     class EmptyState;

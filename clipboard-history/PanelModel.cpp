@@ -11,17 +11,25 @@ namespace orbel::ambrix {
 
 PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
     : m_store(store), m_settings(settings), m_now(platform::service<platform::Scheduler>().now()) {
-    connect(&store, &HistoryStore::itemsChanged, this, [this] { m_search.keepOnly(m_store.items()); });
+    // Connected before any view, so the views read the new history's entries.
+    connect(&store, &HistoryStore::itemsChanged, this, [this] {
+        m_visible.reset();
+        m_search.keepOnly(m_store.items());
+    });
 }
 
 void PanelModel::setQuery(const QString& query) {
-    if (std::exchange(m_query, query) != query)
-        emit queryChanged();
+    if (std::exchange(m_query, query) == query)
+        return;
+    m_visible.reset();
+    emit queryChanged();
 }
 
 void PanelModel::setFilter(ClipFilter filter) {
-    if (std::exchange(m_filter, filter) != filter)
-        emit filterChanged();
+    if (std::exchange(m_filter, filter) == filter)
+        return;
+    m_visible.reset();
+    emit filterChanged();
 }
 
 void PanelModel::setSelectedID(const std::optional<QUuid>& id) {
@@ -30,12 +38,20 @@ void PanelModel::setSelectedID(const std::optional<QUuid>& id) {
 }
 
 QList<ClipItem> PanelModel::visibleItems() const {
+    if (m_visible)
+        return *m_visible;
     const QString query = SearchIndex::fold(m_query.trimmed());
     QList<ClipItem> visible;
-    for (const ClipItem& item : m_store.items()) {
-        if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
-            visible.append(item);
+    if (query.isEmpty() && m_filter == ClipFilter::all) {
+        // Shares the store's list instead of copying every entry.
+        visible = m_store.items();
+    } else {
+        for (const ClipItem& item : m_store.items()) {
+            if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
+                visible.append(item);
+        }
     }
+    m_visible = visible;
     return visible;
 }
 
@@ -49,11 +65,12 @@ std::optional<ClipItem> PanelModel::selectedItem() const {
 }
 
 void PanelModel::prepareForOpen() {
-    setQuery(QString());
-    setFilter(ClipFilter::all);
+    // The clock first, so that views redrawing for the cleared query show the new ages already.
     const QDateTime now = platform::service<platform::Scheduler>().now();
     if (std::exchange(m_now, now) != now)
         emit nowChanged();
+    setQuery(QString());
+    setFilter(ClipFilter::all);
     const bool trusted =
         !m_settings.autoPaste() || platform::service<platform::Permissions>().isAccessibilityTrusted();
     if (std::exchange(m_accessibilityTrusted, trusted) != trusted)

@@ -17,7 +17,8 @@ class PanelActions;
 
 // The history panel's state shared by its controller and its views: the query, the filter, the
 // selected entry, the reference time of the entries' ages and whether pasting can type. The
-// listed entries are derived from the store on every read; nothing is copied or cached.
+// listed entries are derived from the store once after each change of the query, the filter or
+// the history, since every keystroke and open reads them several times.
 class PanelModel : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +39,7 @@ public:
     void setSelectedID(const std::optional<QUuid>& id);
     void setActions(PanelActions* actions) { m_actions = actions; }
 
-    // The entries the panel lists, in the store's order. Read it once per step.
+    // The entries the panel lists, in the store's order.
     QList<ClipItem> visibleItems() const;
     std::optional<ClipItem> selectedItem() const;
 
@@ -71,6 +72,7 @@ private:
     bool m_accessibilityTrusted = true;
     QDateTime m_now;
     mutable SearchIndex m_search;
+    mutable std::optional<QList<ClipItem>> m_visible;
 };
 
 } // namespace orbel::ambrix

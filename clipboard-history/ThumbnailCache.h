@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QCache>
 #include <QImage>
 #include <QUuid>
 
@@ -9,18 +9,27 @@
 namespace orbel::ambrix {
 
 // Decoded entry thumbnails by entry id, so a new entry's picture shows without reading its PNG
-// back. Main thread only.
+// back and a card made again does not decode it again. Holds the most recently used ones up to a
+// memory budget: a long history scrolled through must not keep every picture it showed decoded.
+// Main thread only.
 class ThumbnailCache {
 public:
-    void insert(const QUuid& id, const QImage& image) { m_images.insert(id, image); }
-    void remove(const QUuid& id) { m_images.remove(id); }
-    std::optional<QImage> find(const QUuid& id) const {
-        const auto it = m_images.constFind(id);
-        return it == m_images.constEnd() ? std::nullopt : std::optional(*it);
+    // About forty 720 px thumbnails, several screenfuls of the history panel.
+    static constexpr qsizetype kBudgetBytes = 48 * 1024 * 1024;
+
+    ThumbnailCache() : m_images(kBudgetBytes) {}
+    void insert(const QUuid& id, const QImage& image) {
+        m_images.insert(id, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     }
+    void remove(const QUuid& id) { m_images.remove(id); }
+    std::optional<QImage> find(const QUuid& id) {
+        const QImage* image = m_images.object(id);
+        return image ? std::optional(*image) : std::nullopt;
+    }
+    qsizetype bytesHeld() const { return m_images.totalCost(); }
 
 private:
-    QHash<QUuid, QImage> m_images;
+    QCache<QUuid, QImage> m_images;
 };
 
 } // namespace orbel::ambrix

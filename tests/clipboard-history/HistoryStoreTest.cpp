@@ -374,5 +374,23 @@ TEST_F(ProgramHistoryStoreTest, TheLimitComesFromTheSuiteAndNonsenseMeansTheDefa
     }
 }
 
+TEST(ThumbnailCacheTest, KeepsTheRecentlyUsedPicturesWithinItsBudget) {
+    ThumbnailCache cache;
+    const QImage picture(720, 405, QImage::Format_ARGB32);
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 100; ++i) {
+        ids.push_back(QUuid::createUuid());
+        cache.insert(ids.back(), picture);
+        if (i > 0) {
+            ASSERT_TRUE(cache.find(ids.front())) << "used after every insertion, so kept";
+        }
+    }
+    EXPECT_LE(cache.bytesHeld(), ThumbnailCache::kBudgetBytes);
+    EXPECT_GT(cache.bytesHeld(), ThumbnailCache::kBudgetBytes / 2);
+    EXPECT_TRUE(cache.find(ids.back()));
+    EXPECT_FALSE(cache.find(ids[1])) << "the least recently used goes first";
+    EXPECT_EQ(cache.find(ids.front())->size(), picture.size());
+}
+
 } // namespace
 } // namespace orbel::ambrix

@@ -8,6 +8,7 @@
 #include "clipboard-history/PanelController.h"
 #include "clipboard-history/PasteService.h"
 
+#include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PlainButton.h"
 
@@ -75,6 +76,9 @@ TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
     for (int i = 0; i < 11; ++i)
         add(ClipKind::text, QString("entry %1").arg(i));
     controller->show();
+    // Cards are made as they are reached: selecting the last one makes them all.
+    controller->model().moveSelection(10);
+    controller->model().moveSelection(-10);
     const auto& cards = view().cards();
     ASSERT_EQ(cards.size(), 11u);
     EXPECT_EQ(cards[0]->numberHint(), "⌘1");
@@ -85,6 +89,46 @@ TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
     controller->model().moveSelection(1);
     EXPECT_FALSE(cards[0]->showsControls());
     EXPECT_TRUE(cards[1]->showsControls());
+}
+
+TEST_F(HistoryViewTest, ALongHistoryMakesCardsOnlyAsTheyAreReached) {
+    for (int i = 0; i < 60; ++i)
+        add(ClipKind::text, QString("entry %1").arg(i));
+    controller->show();
+    const std::size_t first = view().cards().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 60u);
+    controller->model().moveSelection(int(first) + 3);
+    ASSERT_GT(view().cards().size(), first + 3);
+    EXPECT_TRUE(view().cards()[first + 3]->isSelected());
+    EXPECT_EQ(view().cards()[first + 3]->item().text, QString("entry %1").arg(59 - int(first) - 3));
+    QTest::keyClicks(view().searchField(), "entry 1");
+    EXPECT_EQ(cardTexts().first(), "entry 19");
+    EXPECT_LE(view().cards().size(), first);
+}
+
+TEST_F(HistoryViewTest, EachOpeningShowsTheAgesOfThatMoment) {
+    add(ClipKind::text, "relatório");
+    const auto ages = [this] {
+        QStringList texts;
+        for (KitLabel* label : view().cards()[0]->findChildren<KitLabel*>())
+            if (label->text().startsWith("há") || label->text() == "agora")
+                texts << label->text();
+        return texts;
+    };
+    controller->show();
+    EXPECT_EQ(ages(), QStringList({"agora"}));
+    controller->close();
+    sim.scheduler->advance(5min);
+    controller->show();
+    EXPECT_EQ(ages(), QStringList({"há 5 min"}));
+    // Opened with a query left from before, which opening clears.
+    QTest::keyClicks(view().searchField(), "rel");
+    controller->close();
+    sim.scheduler->advance(2h);
+    controller->show();
+    EXPECT_EQ(view().searchField()->text(), "");
+    EXPECT_EQ(ages(), QStringList({"há 2 h"}));
 }
 
 TEST_F(HistoryViewTest, ContextMenusOfferWhatTheKindAllows) {
@@ -169,6 +213,20 @@ TEST(ClipFormattingTest, DetailsAgesAndImageSizes) {
     EXPECT_EQ(formatting::detail(text), "141 caracteres");
     text.text = QString(12345, 'a');
     EXPECT_EQ(formatting::detail(text), "12.345 caracteres");
+    // Counted in what the reader sees as characters, in any script and however long.
+    const std::vector<std::pair<QString, std::optional<QString>>> counts{
+        {QString("a\r\n").repeated(60), std::nullopt},
+        {QString("a\r\n").repeated(100), "200 caracteres"},
+        {QString("\n\r").repeated(150), "151 caracteres"},
+        {QString("ação ").repeated(30), "150 caracteres"},
+        {QString("e\u0301").repeated(150), "150 caracteres"},
+        {QString("ç😀").repeated(75), "150 caracteres"},
+        {QString(200000, 'x'), "200.000 caracteres"},
+    };
+    for (const auto& [value, expected] : counts) {
+        text.text = value;
+        EXPECT_EQ(formatting::detail(text), expected) << value.left(12).toStdString();
+    }
     ClipItem files;
     files.kind = ClipKind::file;
     files.filePaths = QStringList{"/a", "/b"};

@@ -68,6 +68,25 @@ TEST_F(PanelModelTest, FiltersAndQueriesKeepTheStoreOrder) {
     }
 }
 
+TEST_F(PanelModelTest, ListedEntriesFollowTheHistoryAfterTheyWereRead) {
+    addMixed();
+    model->setQuery("o");
+    EXPECT_EQ(visibleTexts(), QStringList({"https://example.com/x", "/home/ana/report.pdf", "hello world"}));
+    add(ClipKind::text, "novo");
+    EXPECT_EQ(visibleTexts(),
+              QStringList({"https://example.com/x", "novo", "/home/ana/report.pdf", "hello world"}));
+    store->remove(store->items().last().id);
+    EXPECT_EQ(visibleTexts(), QStringList({"https://example.com/x", "novo", "/home/ana/report.pdf"}));
+    model->setFilter(ClipFilter::file);
+    EXPECT_EQ(visibleTexts(), QStringList({"/home/ana/report.pdf"}));
+    model->setFilter(ClipFilter::all);
+    model->setQuery("");
+    EXPECT_EQ(visibleTexts(),
+              QStringList({"https://example.com/x", "novo", "/home/ana/report.pdf", "<image>", "#ff8800"}));
+    store->clear(true);
+    EXPECT_EQ(visibleTexts(), QStringList({"https://example.com/x"}));
+}
+
 TEST_F(PanelModelTest, FilterTitlesAndRawValues) {
     QStringList titles;
     for (ClipFilter filter : allCases<ClipFilter>())

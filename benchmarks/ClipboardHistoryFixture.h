@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace orbel::bench {
+
+// Writes a history of `count` mixed entries as a long-used one holds them (short and long texts
+// up to 200,000 characters, links, images with their thumbnails, files, colours) into `folder`,
+// the history's data folder. Needs the platform installed.
+void writeClipboardHistory(const QString& folder, int count);
+
+// The peak resident memory of this process so far, in MB.
+double peakResidentMB();
+
+} // namespace orbel::bench

@@ -1,0 +1,295 @@
+// The clipboard history panel on a real X server with 10,000 entries, watched from outside
+// through a second X connection: Shift+Super+V → the panel mapped and painted, a typed letter →
+// the filtered list painted; and the same for CopyQ with 10,000 entries, in the same run.
+// scripts/with-x11 build/benchmarks/clipboard_panel_benchmark
+#include "ClipboardHistoryFixture.h"
+#include "CopyQPeer.h"
+#include "X11PaintWatcher.h"
+
+#include "clipboard-history/AppSettings.h"
+#include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/GlobalHotKey.h"
+#include "clipboard-history/HistoryStore.h"
+#include "clipboard-history/PanelController.h"
+#include "clipboard-history/PasteService.h"
+
+#include "OrbelCore/AppContext.h"
+#include "OrbelCore/Orbel.h"
+#include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace orbel;
+using bench::Clock;
+using bench::X11PaintWatcher;
+
+constexpr int kEntries = 10000;
+constexpr int kOpens = 20;
+// Each open types "pd" letter by letter: "p" keeps links, files and some texts, "pd" only the
+// files, so both letters change the top of the list in either program.
+const std::vector<xcb_keysym_t> kLetters{XK_p, XK_d};
+const QString kTyped = "pd";
+const std::vector<xcb_keysym_t> kHotKey{XK_Shift_L, XK_Super_L, XK_v};
+// The list has been drawn once drawing of list-sized rectangles pauses this long: longer than
+// a search that holds up the drawing, shorter than anything a user would wait for.
+constexpr auto kQuiet = 1000ms;
+constexpr int kListHeight = 100;
+
+QString g_home;
+
+// Runs `work` on a thread of its own while this thread's event loop keeps the program drawing.
+template <typename Work> auto whileEventLoopRuns(Work work) -> decltype(work()) {
+    std::atomic<bool> done{false};
+    decltype(work()) result{};
+    std::thread thread([&] {
+        result = work();
+        done = true;
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    thread.join();
+    return result;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct Samples {
+    std::vector<double> values;
+    void add(double value) { values.push_back(value); }
+    double at(double quantile) {
+        std::sort(values.begin(), values.end());
+        return values.empty()
+                   ? 0
+                   : values[std::min(values.size() - 1, std::size_t(quantile * double(values.size())))];
+    }
+    void report(benchmark::State& state, const std::string& name) {
+        state.counters[name + " median ms"] = at(0.5);
+        state.counters[name + " p95 ms"] = at(0.95);
+    }
+};
+
+QString loadAverage() {
+    QFile file("/proc/loadavg");
+    file.open(QIODevice::ReadOnly);
+    return "load average " + QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
+
+QByteArray storedThumbnail(const QString& folder) {
+    const QDir items(folder + "/Items");
+    for (const QString& name : items.entryList({"*-thumb.png"})) {
+        QFile file(items.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
+void BM_Ours(benchmark::State& state) {
+    X11PaintWatcher watcher;
+    if (!watcher.problem().isEmpty()) {
+        state.SkipWithError(watcher.problem().toStdString().c_str());
+        return;
+    }
+    const QString folder = Orbel::dataDirectory("Ambrix");
+    bench::writeClipboardHistory(folder, kEntries);
+    for (auto _ : state) {
+        // The tool's own parts wired as it wires them, with room for every entry: the settings
+        // keep at most 500 unpinned entries, the store itself takes any number.
+        AppContext context;
+        auto& settings = context.model<ambrix::AppSettings>();
+        QElapsedTimer launch;
+        launch.start();
+        ambrix::HistoryStore store(folder, [] { return kEntries; });
+        store.load();
+        state.counters["load at start ms"] = double(launch.nsecsElapsed()) / 1e6;
+        if (store.items().size() != kEntries) {
+            state.SkipWithError("not every entry loaded");
+            return;
+        }
+        ambrix::ClipboardMonitor monitor(store, settings);
+        ambrix::PasteService paste(store, monitor, settings, context.toast());
+        ambrix::PanelController controller(store, settings, paste);
+        ambrix::PanelController* panel = &controller;
+        ambrix::GlobalHotKey hotKey;
+        hotKey.onPressed = [panel] { panel->isVisible() ? panel->close() : panel->show(); };
+        if (!hotKey.registerKey(settings.hotKey())) {
+            state.SkipWithError("the shortcut could not be registered");
+            return;
+        }
+        watcher.watch(xcb_window_t(panel->window()->winId()));
+        settle();
+
+        Samples mapped, painted, keystroke;
+        double firstOpen = 0;
+        for (int open = 0; open <= kOpens; ++open) {
+            const auto shown = whileEventLoopRuns([&] {
+                const auto since = Clock::now();
+                watcher.type(kHotKey);
+                return watcher.awaitShown(since, 5s);
+            });
+            if (!shown) {
+                state.SkipWithError("the shortcut did not show the panel");
+                return;
+            }
+            // The first open decodes the thumbnails it shows; later ones find them decoded.
+            if (open == 0) {
+                firstOpen = shown->paintedMs;
+            } else {
+                mapped.add(shown->mappedMs);
+                painted.add(shown->paintedMs);
+            }
+            settle();
+            QString typed;
+            for (xcb_keysym_t letter : kLetters) {
+                const auto drawn = whileEventLoopRuns([&] {
+                    const auto since = Clock::now();
+                    watcher.type({letter});
+                    return watcher.awaitPaintsSettled(since, kQuiet, 5s, kListHeight);
+                });
+                typed += QChar(char(letter));
+                if (!drawn || panel->model().query() != typed) {
+                    state.SkipWithError("the typed letters did not reach the panel's search");
+                    return;
+                }
+                if (open > 0)
+                    keystroke.add(*drawn);
+            }
+            const bool hidden = whileEventLoopRuns([&] {
+                watcher.type(kHotKey);
+                return watcher.awaitUnmapped(5s);
+            });
+            if (!hidden) {
+                state.SkipWithError("the shortcut did not close the panel");
+                return;
+            }
+            settle();
+        }
+        state.counters["first open ms"] = firstOpen;
+        mapped.report(state, "shortcut→mapped");
+        painted.report(state, "shortcut→painted");
+        keystroke.report(state, "keystroke→painted");
+        state.counters["peak RSS MB"] = bench::peakResidentMB();
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_Ours)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CopyQ(benchmark::State& state) {
+    if (!bench::CopyQPeer::installed()) {
+        state.SkipWithError("copyq is not installed (scripts/install-peers): ours measured alone");
+        return;
+    }
+    X11PaintWatcher watcher;
+    if (!watcher.problem().isEmpty()) {
+        state.SkipWithError(watcher.problem().toStdString().c_str());
+        return;
+    }
+    QTemporaryDir home;
+    bench::CopyQPeer copyq(home.path());
+    const auto fail = [&](const QString& why) { state.SkipWithError(why.toStdString().c_str()); };
+    if (!copyq.start())
+        return fail(copyq.problem());
+    if (!copyq.fill(kEntries, storedThumbnail(Orbel::dataDirectory("Ambrix"))))
+        return fail(copyq.problem());
+    if (!copyq.run({"show"}))
+        return fail(copyq.problem());
+    std::optional<xcb_window_t> window;
+    for (int attempt = 0; attempt < 100 && !window; ++attempt) {
+        window = watcher.findClient("copyq");
+        if (!window)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!window)
+        return fail("copyq's window did not appear");
+    watcher.watch(*window);
+    copyq.run({"hide"});
+    watcher.awaitUnmapped(5s);
+
+    for (auto _ : state) {
+        Samples mapped, painted, keystroke, search;
+        for (int open = 0; open <= kOpens; ++open) {
+            std::unique_ptr<QProcess> command;
+            const auto since = Clock::now();
+            command = copyq.launch({"show"});
+            const auto shown = whileEventLoopRuns([&] { return watcher.awaitShown(since, 5s); });
+            command->waitForFinished(5000);
+            if (!shown)
+                return fail("copyq show did not show its window");
+            if (open > 0) {
+                mapped.add(shown->mappedMs);
+                painted.add(shown->paintedMs);
+            }
+            whileEventLoopRuns(
+                [&] { return watcher.awaitPaintsSettled(Clock::now(), kQuiet, 1s, kListHeight); });
+            for (xcb_keysym_t letter : kLetters) {
+                const auto drawn = whileEventLoopRuns([&] {
+                    const auto typedAt = Clock::now();
+                    watcher.type({letter});
+                    return watcher.awaitPaintsSettled(typedAt, kQuiet, 5s, kListHeight);
+                });
+                if (!drawn)
+                    return fail("copyq drew nothing for a typed letter");
+                if (open > 0)
+                    keystroke.add(*drawn);
+            }
+            const auto filter = copyq.run({"eval", "print(filter())"});
+            if (!filter || *filter != kTyped)
+                return fail("the typed letters did not reach copyq's filter");
+            // Its own clock around a search of all entries, without the command line's start.
+            const auto searched = copyq.run(
+                {"eval", "filter(''); var t = Date.now(); filter('pd'); print(Date.now() - t); filter('')"});
+            if (searched && open > 0)
+                search.add(searched->toDouble());
+            copyq.run({"hide"});
+            if (!whileEventLoopRuns([&] { return watcher.awaitUnmapped(5s); }))
+                return fail("copyq hide did not hide its window");
+        }
+        mapped.report(state, "show→mapped");
+        painted.report(state, "show→painted");
+        keystroke.report(state, "keystroke→painted");
+        search.report(state, "filter() of all");
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_CopyQ)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Settings and data of a scratch home, not the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    QApplication app(argc, argv);
+    // A blinking cursor would draw in the middle of a measurement.
+    QApplication::setCursorFlashTime(0);
+    orbel::platform::linuxbackend::installLinuxPlatform();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    orbel::platform::Services::clear();
+    return 0;
+}

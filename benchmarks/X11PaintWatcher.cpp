@@ -1,0 +1,225 @@
+#include "X11PaintWatcher.h"
+
+#include <xcb/damage.h>
+#include <xcb/xtest.h>
+
+#include <QRegion>
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace orbel::bench {
+
+namespace {
+
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply> Owned<Reply> owned(Reply* reply) {
+    return Owned<Reply>(reply, &std::free);
+}
+
+double msBetween(Clock::time_point since, Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - since).count();
+}
+
+qint64 area(const QRegion& region) {
+    qint64 sum = 0;
+    for (const QRect& rect : region)
+        sum += qint64(rect.width()) * rect.height();
+    return sum;
+}
+
+} // namespace
+
+X11PaintWatcher::X11PaintWatcher() : m_connection(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(m_connection)) {
+        m_problem = "needs an X11 display";
+        return;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    m_root = xcb_setup_roots_iterator(setup).data->root;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        m_problem = "the X server has no DAMAGE extension";
+        return;
+    }
+    m_damageEvent = damage->first_event;
+    std::free(xcb_damage_query_version_reply(
+        m_connection,
+        xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+    m_minKeycode = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto mapping = owned(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, std::uint8_t(count)),
+        nullptr));
+    if (mapping) {
+        m_keysymsPerKeycode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+    }
+}
+
+X11PaintWatcher::~X11PaintWatcher() {
+    if (m_damage)
+        xcb_damage_destroy(m_connection, m_damage);
+    xcb_disconnect(m_connection);
+}
+
+void X11PaintWatcher::watch(xcb_window_t window) {
+    if (m_damage)
+        xcb_damage_destroy(m_connection, m_damage);
+    m_window = window;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+    m_damage = xcb_generate_id(m_connection);
+    // Every drawn rectangle as its own event, so nothing is merged away before it is timed.
+    xcb_damage_create(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    auto geometry =
+        owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    m_width = geometry ? geometry->width : 0;
+    m_height = geometry ? geometry->height : 0;
+    sync();
+    drain();
+}
+
+std::optional<xcb_window_t> X11PaintWatcher::findClient(const QString& windowClass) {
+    const std::string_view name = "_NET_CLIENT_LIST";
+    auto atom = owned(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(name.size()), name.data()), nullptr));
+    if (!atom)
+        return std::nullopt;
+    auto list = owned(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
+    if (!list)
+        return std::nullopt;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / int(sizeof(xcb_window_t));
+    for (int i = 0; i < count; ++i) {
+        auto names = owned(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+            nullptr));
+        auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, windows[i]), nullptr));
+        if (!names || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const QByteArray value(static_cast<const char*>(xcb_get_property_value(names.get())),
+                               xcb_get_property_value_length(names.get()));
+        if (QString::fromLatin1(value).contains(windowClass, Qt::CaseInsensitive))
+            return windows[i];
+    }
+    return std::nullopt;
+}
+
+xcb_keycode_t X11PaintWatcher::keycode(xcb_keysym_t keysym) const {
+    for (std::size_t i = 0; i < m_keysyms.size(); ++i) {
+        if (m_keysyms[i] == keysym)
+            return xcb_keycode_t(m_minKeycode + int(i) / m_keysymsPerKeycode);
+    }
+    return 0;
+}
+
+void X11PaintWatcher::type(const std::vector<xcb_keysym_t>& chord) {
+    for (xcb_keysym_t keysym : chord)
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                            0);
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it)
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void X11PaintWatcher::sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void X11PaintWatcher::drain() {
+    while (auto* event = xcb_poll_for_event(m_connection))
+        std::free(event);
+}
+
+std::optional<X11PaintWatcher::Event> X11PaintWatcher::next(Clock::time_point deadline) {
+    while (true) {
+        xcb_generic_event_t* raw = xcb_poll_for_event(m_connection);
+        if (!raw) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() < 0)
+                return std::nullopt;
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&descriptor, 1, int(left.count()) + 1);
+            continue;
+        }
+        const auto at = Clock::now();
+        const std::uint8_t type = raw->response_type & 0x7f;
+        auto freed = owned(raw);
+        if (type == XCB_MAP_NOTIFY && reinterpret_cast<xcb_map_notify_event_t*>(raw)->window == m_window)
+            return Event{Kind::mapped, at};
+        if (type == XCB_UNMAP_NOTIFY && reinterpret_cast<xcb_unmap_notify_event_t*>(raw)->window == m_window)
+            return Event{Kind::unmapped, at};
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
+            if (configure->window == m_window) {
+                m_width = configure->width;
+                m_height = configure->height;
+            }
+            continue;
+        }
+        if (type == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(raw);
+            if (damage->drawable == m_window)
+                return Event{Kind::damaged,      at, damage->area.x, damage->area.y, damage->area.width,
+                             damage->area.height};
+        }
+    }
+}
+
+std::optional<X11PaintWatcher::Shown> X11PaintWatcher::awaitShown(Clock::time_point since,
+                                                                  std::chrono::milliseconds timeout) {
+    const auto deadline = since + timeout;
+    std::optional<double> mapped;
+    QRegion drawn;
+    while (const auto event = next(deadline)) {
+        if (event->kind == Kind::mapped) {
+            mapped = msBetween(since, event->at);
+            drawn = {};
+        } else if (event->kind == Kind::damaged && mapped) {
+            drawn += QRect(event->x, event->y, event->width, event->height);
+            // Drawn all over; a few pixels of rounding at the edges do not count.
+            if (area(drawn.intersected(QRect(0, 0, m_width, m_height))) >=
+                qint64(m_width) * m_height * 95 / 100)
+                return Shown{*mapped, msBetween(since, event->at)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> X11PaintWatcher::awaitPaintsSettled(Clock::time_point since,
+                                                          std::chrono::milliseconds quiet,
+                                                          std::chrono::milliseconds timeout, int minHeight) {
+    const auto deadline = since + timeout;
+    std::optional<Clock::time_point> last;
+    while (true) {
+        const auto event = next(last ? std::min(deadline, *last + quiet) : deadline);
+        if (!event)
+            break;
+        if (event->kind == Kind::damaged && event->height >= minHeight)
+            last = event->at;
+    }
+    if (!last)
+        return std::nullopt;
+    return msBetween(since, *last);
+}
+
+bool X11PaintWatcher::awaitUnmapped(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (const auto event = next(deadline)) {
+        if (event->kind == Kind::unmapped)
+            return true;
+    }
+    return false;
+}
+
+} // namespace orbel::bench
