@@ -33,7 +33,8 @@ FloatingPanel::FloatingPanel(const platform::WindowTraits& traits, QWidget* pare
 void FloatingPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor backdrop = palette().color(QPalette::Window);
+    // From the appearance, as the kits' text colours are, so the text always stands out on it.
+    QColor backdrop = theme::isDarkAppearance() ? QColor(40, 40, 42) : QColor(246, 246, 246);
     backdrop.setAlphaF(kBackdropOpacity);
     painter.fillPath(theme::roundedRect(QRectF(rect()), kCornerRadius), backdrop);
 }
