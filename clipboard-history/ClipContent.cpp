@@ -78,7 +78,6 @@ void buildText(QWidget* owner, const ClipItem& item) {
 void buildLink(QWidget* owner, const ClipItem& item) {
     const QString text = item.text.value_or(QString()).trimmed();
     auto* layout = row(owner, 8);
-    layout->setAlignment(Qt::AlignTop);
     layout->addWidget(symbolGlyph("link", 16, theme::color(SystemColor::blue)), 0, Qt::AlignTop);
     auto* lines = column(2);
     lines->addWidget(label(formatting::linkTitle(text), theme::systemFont(12.5, QFont::DemiBold),

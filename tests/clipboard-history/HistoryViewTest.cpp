@@ -134,6 +134,13 @@ TEST_F(HistoryViewTest, ClickingACardPastesItAndDoesNothingOnceTheControllerIsGo
     EXPECT_TRUE(sim.pasteboard->items.isEmpty());
 }
 
+TEST_F(HistoryViewTest, AGrabHandleLiesCentredOverTheHeader) {
+    const QImage image = controller->window()->grab().toImage();
+    const auto darkness = [&image](int x, int y) { return 255 - qGray(image.pixel(x, y)); };
+    EXPECT_GT(darkness(200, 8), darkness(150, 8) + 20) << "the handle is drawn in the middle";
+    EXPECT_GT(darkness(200, 8), darkness(200, 14) + 20) << "and only 4 points high";
+}
+
 TEST_F(HistoryViewTest, BannerShowsWhileAutoPasteCannotType) {
     sim.permissions->setAccessibilityTrusted(false);
     controller->show();
@@ -255,6 +262,9 @@ TEST_F(HistoryViewTest, ALinkCardShowsItsHostAndTheWholeAddressCutInTheMiddle) {
     EXPECT_TRUE(lines[0].startsWith("https://docs.example.com/"));
     EXPECT_TRUE(lines[1].contains("…"));
     EXPECT_TRUE(lines[1].endsWith("/pagina-final.html"));
+    content.resize(356, content.heightForWidth(356));
+    content.show();
+    EXPECT_GE(labels[1]->height(), labels[1]->heightForWidth(labels[1]->width())) << "room for both lines";
 
     const ClipItem file = add(ClipKind::file, "/home/u/" + QString(120, 'p') + "/relatorio.pdf");
     ClipContent fileContent(file, *store);
