@@ -219,7 +219,8 @@ QWidget* ClipboardSettingsPage::ignoredAppRow(const QString& bundleID) {
         badge->setGraphicsEffect(dimmed);
         layout->addWidget(badge);
     }
-    layout->addWidget(new KitLabel(appName(bundleID), theme::systemFont(13), KitLabel::Style::primary), 1);
+    layout->addWidget(new KitLabel(appName(bundleID), theme::systemFont(13), KitLabel::Style::primary), 1,
+                      Qt::AlignVCenter);
     auto* remove = new QToolButton;
     remove->setAutoRaise(true);
     remove->setIcon(SymbolIcons::icon("minus.circle"));
