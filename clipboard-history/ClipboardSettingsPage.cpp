@@ -5,6 +5,7 @@
 #include "HotKeyRecorder.h"
 #include "InstalledApps.h"
 
+#include "OrbelCore/ApplicationIcon.h"
 #include "OrbelCore/ApplicationPicker.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Orbel.h"
@@ -33,6 +34,9 @@ namespace orbel::ambrix {
 namespace {
 
 const QList<int> kMaxItemChoices{25, 50, 100, 200, 500};
+constexpr int kWelcomeIconSide = 60;
+constexpr int kWelcomeSpacing = 14;
+constexpr int kWelcomePadding = 4;
 constexpr int kIgnoredRowSpacing = 8;
 constexpr int kIgnoredIconSide = 22;
 constexpr qreal kMissingAppOpacity = 0.6;
@@ -67,11 +71,18 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
 
     if (showWelcome) {
         auto* welcome = new SettingsSection;
-        auto* texts = new QWidget;
-        auto* column = new QVBoxLayout(texts);
+        auto* intro = new QWidget;
+        auto* introRow = new QHBoxLayout(intro);
+        introRow->setContentsMargins(0, kWelcomePadding, 0, kWelcomePadding);
+        introRow->setSpacing(kWelcomeSpacing);
+        introRow->addWidget(new ApplicationIcon(kWelcomeIconSide), 0, Qt::AlignTop);
+        auto* column = new QVBoxLayout;
         column->setSpacing(5);
-        column->addWidget(new KitLabel("Bem-vindo à Área de Transferência",
-                                       theme::textFont(theme::TextStyle::title3), KitLabel::Style::primary));
+        introRow->addLayout(column, 1);
+        QFont titleFont = theme::textFont(theme::TextStyle::title3);
+        titleFont.setWeight(QFont::DemiBold);
+        column->addWidget(
+            new KitLabel("Bem-vindo à Área de Transferência", titleFont, KitLabel::Style::primary));
         auto* body = new QLabel(welcomeText(settings));
         body->setWordWrap(true);
         body->setTextFormat(Qt::RichText);
@@ -80,7 +91,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
                                       theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
         menuHint->setWraps(true);
         column->addWidget(menuHint);
-        welcome->addRow(texts);
+        welcome->addRow(intro);
         layout->addWidget(welcome);
     }
 

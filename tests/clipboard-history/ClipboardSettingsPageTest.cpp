@@ -4,6 +4,7 @@
 #include "clipboard-history/HotKeyRecorder.h"
 #include "clipboard-history/InstalledApps.h"
 
+#include "OrbelCore/ApplicationIcon.h"
 #include "OrbelCore/ApplicationPicker.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
@@ -206,6 +207,14 @@ TEST_F(ClipboardSettingsPageTest, AnIgnoredAppShowsItsIconOrADimmedBadgeWithTheB
         }
         EXPECT_EQ(row->findChild<QToolButton*>()->toolTip(), "Remover da lista");
     }
+}
+
+TEST_F(ClipboardSettingsPageTest, TheWelcomeShowsOnlyWhenAskedWithTheApplicationsIcon) {
+    EXPECT_EQ(makePage(false)->findChild<ApplicationIcon*>(), nullptr);
+    const auto page = makePage(true);
+    const auto* icon = page->findChild<ApplicationIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(60, 60));
 }
 
 TEST_F(ClipboardSettingsPageTest, WelcomeShowsTheShortcutInBold) {
