@@ -1,10 +1,10 @@
 #include "BrowserSettingsView.h"
 
-#include "ApplicationPicker.h"
 #include "BrowserSettingsRows.h"
 #include "BrowserTool.h"
 #include "ChromiumProfiles.h"
 #include "OrbelCore/AppContext.h"
+#include "OrbelCore/ApplicationPicker.h"
 #include "OrbelCore/Binding.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Orbel.h"

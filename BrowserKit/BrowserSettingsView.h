@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrbelCore/ApplicationPicker.h"
 #include "Platform/Handle.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class ToolBadge;
 
 namespace orbel::browser {
 
-class ApplicationPicker;
 class BrowserTool;
 
 // The router's settings page: the default browser, the targets, the rules, what happens without

@@ -1,5 +1,6 @@
 #include "KitLabel.h"
 
+#include "TextElision.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -61,6 +62,11 @@ void KitLabel::setLineLimit(int lines, bool reserve) {
     updatePolicy();
 }
 
+void KitLabel::setMiddleCut(int lines) {
+    m_middleCut = true;
+    setLineLimit(lines, false);
+}
+
 void KitLabel::updatePolicy() {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_wraps);
@@ -71,6 +77,10 @@ void KitLabel::updatePolicy() {
 
 QStringList KitLabel::lines(qreal width) const {
     const QFontMetricsF metrics(m_font);
+    if (m_middleCut) {
+        return middleElidedLines(m_text, std::max(1, m_lineLimit), width,
+                                 [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    }
     if (!m_wraps)
         return {metrics.elidedText(m_text, Qt::ElideRight, width)};
 

@@ -32,6 +32,9 @@ public:
     // Wrap onto at most `lines` lines, cutting the last one with an ellipsis; with `reserve`
     // the height of all of them is kept even for a shorter text.
     void setLineLimit(int lines, bool reserve);
+    // Breaks anywhere onto at most `lines` lines and cuts what does not fit out of the middle of
+    // the last one: for addresses and paths, whose start and end both matter.
+    void setMiddleCut(int lines);
 
     // The lines as drawn at the given width.
     QStringList lines(qreal width) const;
@@ -55,6 +58,7 @@ private:
     bool m_wraps = false;
     int m_lineLimit = 0; // 0: no limit
     bool m_reserveLines = false;
+    bool m_middleCut = false;
 };
 
 } // namespace orbel

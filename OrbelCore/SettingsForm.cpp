@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "ClearLayout.h"
 #include "KitLabel.h"
 #include "Theme.h"
 
@@ -31,7 +32,7 @@ constexpr int kRowPaddingV = 9;
 constexpr qreal kCardRadius = 8;
 constexpr int kHeaderGap = 6;
 constexpr int kFormMargin = 24;
-constexpr int kSectionSpacing = 20;
+constexpr int kFormSectionSpacing = 20;
 
 // The form's own background, so it follows the appearance at paint time.
 class FormBackground : public QWidget {
@@ -136,14 +137,7 @@ void SettingsSection::addRow(QWidget* row) {
 }
 
 void SettingsSection::clearRows() {
-    while (QLayoutItem* item = m_card->rows()->takeAt(0)) {
-        // Later, since a row's own button may be what asked for the rebuild.
-        if (QWidget* frame = item->widget()) {
-            frame->hide();
-            frame->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(*m_card->rows());
     m_card->update();
 }
 
@@ -188,7 +182,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     m_content = new FormBackground;
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(kFormMargin, kFormMargin - 4, kFormMargin, kFormMargin);
-    m_column->setSpacing(kSectionSpacing);
+    m_column->setSpacing(kFormSectionSpacing);
     m_column->addStretch(1);
     setWidget(m_content);
     m_content->setAutoFillBackground(false);

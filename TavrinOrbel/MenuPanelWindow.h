@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "OrbelCore/FloatingPanel.h"
 
 #include <functional>
 
 namespace orbel {
 
-// The drop-down panel's borderless floating window: rounded, translucent, above other windows,
-// on every desktop. Escape runs `onCancel` and goes no further.
-class MenuPanelWindow : public QWidget {
+// The drop-down panel's window. Escape runs `onCancel` and goes no further.
+class MenuPanelWindow : public FloatingPanel {
     Q_OBJECT
 public:
     explicit MenuPanelWindow(QWidget* parent = nullptr);
@@ -19,12 +18,8 @@ public:
 
     std::function<void()> onCancel;
 
-    static constexpr qreal kCornerRadius = 14;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* m_content = nullptr;

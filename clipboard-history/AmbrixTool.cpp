@@ -12,18 +12,10 @@
 #include "PasteService.h"
 
 #include "OrbelCore/AppContext.h"
-#include "OrbelCore/SettingsHeader.h"
-#include "OrbelCore/ToolBadge.h"
 #include "Platform/Log.h"
 #include "Platform/Services.h"
 
-#include <QVBoxLayout>
-
 namespace orbel::ambrix {
-
-namespace {
-constexpr qreal kSettingsBadgeSide = 36;
-}
 
 AmbrixTool::AmbrixTool(AppContext& context, HistoryPanelFactory makePanel)
     : m_context(context), m_makePanel(std::move(makePanel)), m_hotKey(std::make_unique<GlobalHotKey>()) {}
@@ -155,15 +147,9 @@ QWidget* AmbrixTool::makeMenuPanel(PanelDismiss dismiss) {
 }
 
 QWidget* AmbrixTool::makeSettingsView() {
-    const ToolInfo identity = toolInfo();
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new SettingsHeader(identity.name, identity.tagline, std::nullopt,
-                                         new ToolBadge(identity.symbol, identity.tint, kSettingsBadgeSide)));
-    // Recording lets go of the shortcut so that pressing it reaches the recorder.
-    layout->addWidget(
-        new ClipboardSettingsPage(settings(), store(), m_showWelcome, [this] { m_hotKey->unregister(); }));
-    return page;
+    // The settings window puts the tool's header above it. Recording lets go of the shortcut so that
+    // pressing it reaches the recorder.
+    return new ClipboardSettingsPage(settings(), store(), m_showWelcome, [this] { m_hotKey->unregister(); });
 }
 
 } // namespace orbel::ambrix

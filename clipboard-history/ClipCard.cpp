@@ -3,6 +3,7 @@
 #include "ClipContent.h"
 #include "ClipFormatting.h"
 #include "HistoryStore.h"
+#include "InstalledApps.h"
 #include "PanelActions.h"
 #include "PanelModel.h"
 
@@ -71,29 +72,9 @@ protected:
 };
 
 // The source application's icon, when it is installed.
-class SourceIcon : public QWidget {
-public:
-    explicit SourceIcon(QIcon icon) : m_icon(std::move(icon)) {
-        setFixedSize(kSourceIconSide, kSourceIconSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        m_icon.paint(&painter, rect());
-    }
-
-private:
-    QIcon m_icon;
-};
-
 QWidget* sourceIcon(const std::optional<QString>& bundleID) {
-    if (!bundleID)
-        return nullptr;
-    auto& workspace = platform::service<platform::Workspace>();
-    const auto path = workspace.applicationPath(*bundleID);
-    const QIcon icon = path ? workspace.icon(*path) : QIcon();
-    return icon.isNull() ? nullptr : new SourceIcon(icon);
+    const QIcon icon = appIcon(bundleID);
+    return icon.isNull() ? nullptr : new AppIconView(icon, kSourceIconSide);
 }
 
 void openLink(const QUrl& url) {

@@ -1,10 +1,13 @@
 #include "ClipContent.h"
 
 #include "ClipFormatting.h"
+#include "FileTypeSymbol.h"
 #include "HistoryStore.h"
 
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Theme.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Services.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@ namespace orbel::ambrix {
 namespace {
 
 constexpr int kTextLines = 5;
+constexpr int kAddressLines = 2;
 constexpr int kSwatchSide = 26;
 constexpr int kFileIconSide = 30;
 
@@ -74,12 +78,13 @@ void buildText(QWidget* owner, const ClipItem& item) {
 void buildLink(QWidget* owner, const ClipItem& item) {
     const QString text = item.text.value_or(QString()).trimmed();
     auto* layout = row(owner, 8);
-    layout->setAlignment(Qt::AlignTop);
     layout->addWidget(symbolGlyph("link", 16, theme::color(SystemColor::blue)), 0, Qt::AlignTop);
     auto* lines = column(2);
     lines->addWidget(label(formatting::linkTitle(text), theme::systemFont(12.5, QFont::DemiBold),
                            KitLabel::Style::primary));
-    lines->addWidget(label(text, theme::systemFont(11.5), KitLabel::Style::secondary, 2));
+    auto* address = label(text, theme::systemFont(11.5), KitLabel::Style::secondary);
+    address->setMiddleCut(kAddressLines);
+    lines->addWidget(address);
     layout->addLayout(lines, 1);
 }
 
@@ -133,16 +138,21 @@ void buildImage(QWidget* owner, const ClipItem& item, HistoryStore& store) {
 void buildFile(QWidget* owner, const ClipItem& item) {
     const QStringList paths = item.filePaths.value_or(QStringList());
     auto* layout = row(owner, 9);
-    if (!paths.isEmpty())
-        layout->addWidget(symbolGlyph("doc", kFileIconSide, theme::secondary()));
+    if (!paths.isEmpty()) {
+        const bool isFolder = platform::service<platform::FileSystem>().isDirectory(paths.first());
+        layout->addWidget(
+            symbolGlyph(fileTypeSymbol(paths.first(), isFolder), kFileIconSide, theme::secondary()));
+    }
     QStringList names;
     for (const QString& path : paths)
         names << QFileInfo(path).fileName();
     auto* lines = column(2);
     lines->addWidget(
         label(names.join(", "), theme::systemFont(12.5, QFont::Medium), KitLabel::Style::primary, 2));
-    lines->addWidget(label(paths.isEmpty() ? QString() : QFileInfo(paths.first()).path(),
-                           theme::systemFont(11), KitLabel::Style::secondary));
+    auto* folder = label(paths.isEmpty() ? QString() : QFileInfo(paths.first()).path(), theme::systemFont(11),
+                         KitLabel::Style::secondary);
+    folder->setMiddleCut(1);
+    lines->addWidget(folder);
     layout->addLayout(lines, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "ClipLine.h"
 #include "HistoryStore.h"
 
+#include "OrbelCore/ClearLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/MenuPanelState.h"
 #include "OrbelCore/PanelChip.h"
@@ -46,15 +47,7 @@ ClipboardPanelView::ClipboardPanelView(const ToolInfo& info, HistoryStore& store
 }
 
 void ClipboardPanelView::rebuild() {
-    // The chips rebuild the block from inside their own clicks: the old rows go later.
-    while (QLayoutItem* old = m_contentLayout->takeAt(0)) {
-        if (QWidget* widget = old->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete old;
-    }
+    clearLayoutLater(*m_contentLayout);
     const QList<ClipItem>& items = m_store.items();
     for (int i = 0; i < std::min<int>(kRecentInBlock, items.size()); ++i) {
         const ClipItem item = items[i];

@@ -3,7 +3,10 @@
 #include "AppSettings.h"
 #include "HistoryStore.h"
 #include "HotKeyRecorder.h"
+#include "InstalledApps.h"
 
+#include "OrbelCore/ApplicationIcon.h"
+#include "OrbelCore/ApplicationPicker.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
@@ -11,12 +14,15 @@
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
 #include "OrbelCore/SettingsSwitchRow.h"
+#include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/SystemPermission.h"
 #include "OrbelCore/Theme.h"
+#include "OrbelCore/ToolBadge.h"
 #include "Platform/FileManager.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +34,12 @@ namespace orbel::ambrix {
 namespace {
 
 const QList<int> kMaxItemChoices{25, 50, 100, 200, 500};
+constexpr int kWelcomeIconSide = 60;
+constexpr int kWelcomeSpacing = 14;
+constexpr int kWelcomePadding = 4;
+constexpr int kIgnoredRowSpacing = 8;
+constexpr int kIgnoredIconSide = 22;
+constexpr qreal kMissingAppOpacity = 0.6;
 
 SettingsLabel* rowLabel(const QString& title, const QString& symbol) {
     return new SettingsLabel(title, std::nullopt, symbol, SystemColor::blue);
@@ -40,17 +52,6 @@ QWidget* labelledRow(SettingsLabel* label, QWidget* content) {
     layout->addWidget(label, 1);
     layout->addWidget(content);
     return row;
-}
-
-QString appName(const QString& bundleID) {
-    auto& workspace = platform::service<platform::Workspace>();
-    if (const auto path = workspace.applicationPath(bundleID)) {
-        if (auto name = workspace.displayName(*path))
-            return *name;
-    }
-    const auto& known = AppSettings::knownAppNames();
-    const auto it = known.find(bundleID);
-    return it != known.end() ? it->second : bundleID;
 }
 
 } // namespace
@@ -70,11 +71,18 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
 
     if (showWelcome) {
         auto* welcome = new SettingsSection;
-        auto* texts = new QWidget;
-        auto* column = new QVBoxLayout(texts);
+        auto* intro = new QWidget;
+        auto* introRow = new QHBoxLayout(intro);
+        introRow->setContentsMargins(0, kWelcomePadding, 0, kWelcomePadding);
+        introRow->setSpacing(kWelcomeSpacing);
+        introRow->addWidget(new ApplicationIcon(kWelcomeIconSide), 0, Qt::AlignTop);
+        auto* column = new QVBoxLayout;
         column->setSpacing(5);
-        column->addWidget(new KitLabel("Bem-vindo à Área de Transferência",
-                                       theme::textFont(theme::TextStyle::title3), KitLabel::Style::primary));
+        introRow->addLayout(column, 1);
+        QFont titleFont = theme::textFont(theme::TextStyle::title3);
+        titleFont.setWeight(QFont::DemiBold);
+        column->addWidget(
+            new KitLabel("Bem-vindo à Área de Transferência", titleFont, KitLabel::Style::primary));
         auto* body = new QLabel(welcomeText(settings));
         body->setWordWrap(true);
         body->setTextFormat(Qt::RichText);
@@ -83,7 +91,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
                                       theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
         menuHint->setWraps(true);
         column->addWidget(menuHint);
-        welcome->addRow(texts);
+        welcome->addRow(intro);
         layout->addWidget(welcome);
     }
 
@@ -194,19 +202,65 @@ void ClipboardSettingsPage::refreshIgnored() {
         new SettingsSwitchRow(rowLabel("Ignorar senhas e conteúdo marcado como sigiloso", "lock.fill"),
                               {[this] { return m_settings.ignoreConcealed(); },
                                [this](const bool& on) { m_settings.setIgnoreConcealed(on); }}));
-    for (const QString& bundleID : m_settings.ignoredBundleIDs()) {
-        auto* remove = new QToolButton;
-        remove->setAutoRaise(true);
-        remove->setText("−");
-        remove->setToolTip("Remover da lista");
-        connect(remove, &QToolButton::clicked, this, [this, bundleID] {
-            QStringList ids = m_settings.ignoredBundleIDs();
-            ids.removeAll(bundleID);
-            m_settings.setIgnoredBundleIDs(ids);
-        });
-        m_privacy->addRow(labelledRow(
-            new SettingsLabel(appName(bundleID), std::nullopt, "app", SystemColor::gray), remove));
+    for (const QString& bundleID : m_settings.ignoredBundleIDs())
+        m_privacy->addRow(ignoredAppRow(bundleID));
+    auto* add = new QPushButton("Adicionar app…");
+    connect(add, &QPushButton::clicked, this, &ClipboardSettingsPage::chooseAppToIgnore);
+    auto* addRow = new QWidget;
+    auto* addLayout = new QHBoxLayout(addRow);
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    addLayout->addWidget(add);
+    addLayout->addStretch(1);
+    m_privacy->addRow(addRow);
+}
+
+QWidget* ClipboardSettingsPage::ignoredAppRow(const QString& bundleID) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kIgnoredRowSpacing);
+    const QIcon icon = appIcon(bundleID);
+    if (!icon.isNull()) {
+        layout->addWidget(new AppIconView(icon, kIgnoredIconSide));
+    } else {
+        // Not installed (any more): a dimmed stand-in, so the row still says what it is.
+        auto* badge = new ToolBadge("app", SystemColor::gray, kIgnoredIconSide);
+        auto* dimmed = new QGraphicsOpacityEffect(badge);
+        dimmed->setOpacity(kMissingAppOpacity);
+        badge->setGraphicsEffect(dimmed);
+        layout->addWidget(badge);
     }
+    layout->addWidget(new KitLabel(appName(bundleID), theme::systemFont(13), KitLabel::Style::primary), 1,
+                      Qt::AlignVCenter);
+    auto* remove = new QToolButton;
+    remove->setAutoRaise(true);
+    remove->setIcon(SymbolIcons::icon("minus.circle"));
+    remove->setToolTip("Remover da lista");
+    connect(remove, &QToolButton::clicked, this, [this, bundleID] {
+        QStringList ids = m_settings.ignoredBundleIDs();
+        ids.removeAll(bundleID);
+        m_settings.setIgnoredBundleIDs(ids);
+    });
+    layout->addWidget(remove);
+    return row;
+}
+
+void ClipboardSettingsPage::chooseAppToIgnore() {
+    if (m_picker)
+        m_picker->close();
+    m_picker = new ApplicationPicker("Adicionar app", QString(), "Ignorar", this);
+    m_picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_picker, &ApplicationPicker::chosen, this, &ClipboardSettingsPage::ignoreApp);
+    m_picker->open();
+}
+
+void ClipboardSettingsPage::ignoreApp(const QString& appPath) {
+    const auto identity = platform::service<platform::Workspace>().applicationIdentity(appPath);
+    QStringList ids = m_settings.ignoredBundleIDs();
+    if (!identity || identity->isEmpty() || ids.contains(*identity))
+        return;
+    ids.append(*identity);
+    m_settings.setIgnoredBundleIDs(ids);
 }
 
 } // namespace orbel::ambrix

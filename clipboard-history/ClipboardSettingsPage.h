@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OrbelCore/ApplicationPicker.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +34,8 @@ public:
     QPushButton* clearButton() const { return m_clear; }
     QPushButton* wipeButton() const { return m_wipe; }
     SettingsSection* privacySection() const { return m_privacy; }
+    // The list of applications offered by "Adicionar app…" while it is open.
+    ApplicationPicker* picker() const { return m_picker; }
     // Asks before removing every entry, pinned ones too; `confirm` stands in for the dialog in tests.
     std::function<bool()> confirmWipe;
 
@@ -39,6 +44,9 @@ public:
 private:
     void refreshData();
     void refreshIgnored();
+    QWidget* ignoredAppRow(const QString& bundleID);
+    void chooseAppToIgnore();
+    void ignoreApp(const QString& appPath);
 
     AppSettings& m_settings;
     HistoryStore& m_store;
@@ -48,6 +56,7 @@ private:
     QPushButton* m_clear = nullptr;
     QPushButton* m_wipe = nullptr;
     SettingsSection* m_privacy = nullptr;
+    QPointer<ApplicationPicker> m_picker;
 };
 
 } // namespace orbel::ambrix

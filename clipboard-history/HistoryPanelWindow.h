@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "OrbelCore/FloatingPanel.h"
 
 #include <functional>
 
@@ -9,9 +9,9 @@ namespace orbel::ambrix {
 class HistoryView;
 class PanelModel;
 
-// The history panel's window: a round-cornered translucent surface holding the history view,
-// which reports every move so the controller can remember where the user left it.
-class HistoryPanelWindow : public QWidget {
+// The history panel's window, holding the history view; it also floats over an application in
+// full screen, and reports every move so the controller can remember where the user left it.
+class HistoryPanelWindow : public FloatingPanel {
     Q_OBJECT
 public:
     explicit HistoryPanelWindow(PanelModel& model);
@@ -20,9 +20,6 @@ public:
     std::function<void()> onMoved;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    // Clipped to its rounded shape: without a compositor its corners would show black.
-    void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:

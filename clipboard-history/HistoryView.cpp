@@ -28,6 +28,8 @@ namespace {
 constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 560;
 constexpr qreal kViewRadius = 14;
+constexpr QSizeF kHandleSize(36, 4);
+constexpr qreal kHandleTop = 6;
 // Cards are made as the list scrolls towards them, this many at a time, since every open and
 // keystroke makes them anew: eight of the smallest cards (about 65 px) already overfill the
 // 415 px the list shows, so there is always something to scroll.
@@ -504,6 +506,10 @@ void HistoryView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(theme::primary(0.14), 0.5));
     painter.drawPath(theme::roundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kViewRadius));
+    // The grab handle over the header says the panel can be dragged.
+    const QRectF handle((width() - kHandleSize.width()) / 2, kHandleTop, kHandleSize.width(),
+                        kHandleSize.height());
+    painter.fillPath(theme::capsule(handle), theme::primary(0.2));
 }
 
 } // namespace orbel::ambrix

@@ -39,17 +39,6 @@ PanelController::PanelController(HistoryStore& store, AppSettings& settings, Pas
     m_model->setActions(this);
     m_window = std::make_unique<HistoryPanelWindow>(*m_model);
     m_window->onMoved = [this] { rememberPositionIfMoved(); };
-    platform::WindowTraits traits;
-    traits.kind = platform::WindowKind::panel;
-    traits.titled = false;
-    traits.level = platform::WindowLevel::popUpMenu;
-    traits.nonActivating = true;
-    traits.keysWithoutActivating = true;
-    traits.allDesktops = true;
-    traits.fullScreenAuxiliary = true;
-    traits.skipTaskbar = true;
-    traits.transparentBackground = true;
-    ownWindows().configure(m_window.get(), traits);
 }
 
 PanelController::~PanelController() {

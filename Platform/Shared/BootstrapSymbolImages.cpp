@@ -117,6 +117,18 @@ const QHash<QString, QString>& symbolMap() {
         {"clipboard", "clipboard"},
         {"app", "app"},
         {"doc.on.clipboard.fill", "clipboard-check-fill"},
+        {"minus.circle", "dash-circle"},
+        // Files on the clipboard history's cards, by type.
+        {"folder", "folder"},
+        {"doc.pdf", "file-earmark-pdf"},
+        {"doc.image", "file-earmark-image"},
+        {"doc.audio", "file-earmark-music"},
+        {"doc.video", "file-earmark-play"},
+        {"doc.zipper", "file-earmark-zip"},
+        {"doc.text", "file-earmark-text"},
+        {"doc.code", "file-earmark-code"},
+        {"doc.spreadsheet", "file-earmark-spreadsheet"},
+        {"doc.presentation", "file-earmark-slides"},
     };
     return map;
 }

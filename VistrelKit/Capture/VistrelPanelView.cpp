@@ -2,6 +2,7 @@
 
 #include "VaralThumb.h"
 
+#include "OrbelCore/ClearLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelLinkButton.h"
@@ -90,15 +91,7 @@ VistrelPanelView::VistrelPanelView(const ToolInfo& info, AppSettings& settings, 
 }
 
 void VistrelPanelView::rebuild() {
-    // The chips rebuild the block from inside their own clicks: the old rows go later.
-    while (QLayoutItem* old = m_contentLayout->takeAt(0)) {
-        if (QWidget* widget = old->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete old;
-    }
+    clearLayoutLater(*m_contentLayout);
     if (!platform::service<platform::Permissions>().screenCaptureAllowed()) {
         QWidget* warning = symbolLabel(QStringLiteral("Permitir a Gravação de Tela para capturar"),
                                        QStringLiteral("exclamationmark.triangle.fill"), 12,

@@ -2,6 +2,7 @@
 
 #include "ChoiceCard.h"
 
+#include "OrbelCore/ApplicationIcon.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/Theme.h"
@@ -9,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orbel::vistrel {
@@ -21,19 +21,6 @@ constexpr int kIntroSpacing = 14;
 constexpr int kIntroTextSpacing = 6;
 constexpr int kQuestionSpacing = 10;
 constexpr int kWelcomeRowPadding = 4;
-
-// The application's icon, as big as the introduction asks.
-class AppIcon : public QWidget {
-public:
-    explicit AppIcon(QWidget* parent) : QWidget(parent) { setFixedSize(kWelcomeIconSide, kWelcomeIconSide); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        // The window's own icon, which is the application's unless the window set another.
-        window()->windowIcon().paint(&painter, rect());
-    }
-};
 
 bool tookOver(const AppSettings& settings) {
     return settings.get(setting::tookOverSystemShortcuts);
@@ -66,7 +53,7 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     auto* introRow = new QHBoxLayout(intro);
     introRow->setContentsMargins(0, kWelcomeRowPadding, 0, kWelcomeRowPadding);
     introRow->setSpacing(kIntroSpacing);
-    introRow->addWidget(new AppIcon(intro), 0, Qt::AlignTop);
+    introRow->addWidget(new ApplicationIcon(kWelcomeIconSide, intro), 0, Qt::AlignTop);
     auto* introText = new QVBoxLayout;
     introText->setSpacing(kIntroTextSpacing);
     QFont titleFont = theme::textFont(theme::TextStyle::title3);

@@ -1,6 +1,5 @@
 #include "BrowserFixture.h"
 
-#include "BrowserKit/ApplicationPicker.h"
 #include "BrowserKit/BrowserPanelView.h"
 #include "BrowserKit/BrowserSettingsRows.h"
 #include "BrowserKit/BrowserSettingsView.h"
@@ -338,47 +337,6 @@ TEST_F(BrowserViewsTest, TheAddProfileSheetWithoutChromiumBrowsersOnlySaysSo) {
 
 namespace orbel::browser {
 namespace {
-
-TEST_F(BrowserViewsTest, ThePickerListsTheApplicationsByNameAndNarrowsAsYouType) {
-    const QString editor = install("org.gimp.GIMP.desktop", "org.gimp.GIMP", "Editor de Imagens GIMP");
-    install("cafe.desktop", "cafe", "Café Gráfico");
-    ApplicationPicker picker("Adicionar app", QString(), "Adicionar");
-    EXPECT_EQ(picker.shownNames(),
-              QStringList({"Café Gráfico", "Editor de Imagens GIMP", "Firefox", "Google Chrome"}));
-    EXPECT_EQ(picker.highlightedName(), "Café Gráfico");
-
-    struct Case {
-        QString filter;
-        QStringList shown;
-    };
-    const Case cases[] = {
-        {"fire", {"Firefox"}},
-        {"CAFE grafico", {"Café Gráfico"}},
-        {"  imagens   gimp ", {"Editor de Imagens GIMP"}},
-        {"o", {"Café Gráfico", "Editor de Imagens GIMP", "Firefox", "Google Chrome"}},
-        {"nada disso", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.filter.toStdString());
-        picker.filterField()->setText(c.filter);
-        EXPECT_EQ(picker.shownNames(), c.shown);
-        EXPECT_EQ(picker.highlightedName(), c.shown.value(0));
-        EXPECT_EQ(picker.chooseButton()->isEnabled(), !c.shown.isEmpty());
-    }
-
-    QStringList chosen;
-    QObject::connect(&picker, &ApplicationPicker::chosen, [&](const QString& path) { chosen << path; });
-    picker.choose();
-    EXPECT_TRUE(chosen.isEmpty()) << "nothing shown, nothing chosen";
-    picker.filterField()->setText("e");
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(picker.filterField(), &down);
-    EXPECT_EQ(picker.highlightedName(), "Editor de Imagens GIMP") << "the arrows move through the list";
-    picker.choose();
-    picker.choose();
-    EXPECT_EQ(chosen, QStringList({editor})) << "answered once";
-    EXPECT_FALSE(picker.isVisible());
-}
 
 TEST_F(BrowserViewsTest, AddAppMakesThePickedApplicationATarget) {
     const QString chromium = install("chromium.desktop", "chromium", "Chromium");

@@ -1,6 +1,9 @@
 #include "clipboard-history/AmbrixTool.h"
+#include "OrbelCore/ApplicationIcon.h"
+#include "OrbelCore/SettingsHeader.h"
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/ClipboardSettingsPage.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PasteService.h"
 #include "tests/support/SimTest.h"
@@ -146,6 +149,15 @@ TEST_F(AmbrixToolTest, TheWelcomeShowsOnTheFirstStartOfAnInstallationOnly) {
     relaunched.start();
     EXPECT_FALSE(relaunched.showsWelcome());
     relaunched.stop();
+}
+
+TEST_F(AmbrixToolTest, TheSettingsPageLeavesTheHeaderToTheSettingsWindow) {
+    tool->start();
+    const std::unique_ptr<QWidget> page(tool->makeSettingsView());
+    EXPECT_NE(qobject_cast<ClipboardSettingsPage*>(page.get()), nullptr);
+    EXPECT_EQ(page->findChild<SettingsHeader*>(), nullptr);
+    EXPECT_NE(page->findChild<ApplicationIcon*>(), nullptr) << "the first start's welcome";
+    tool->stop();
 }
 
 TEST_F(AmbrixToolTest, StatusMenuItemsFollowTheHistoryAndThePause) {

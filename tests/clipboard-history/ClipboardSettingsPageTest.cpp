@@ -2,10 +2,17 @@
 
 #include "clipboard-history/ClipboardSettingsPage.h"
 #include "clipboard-history/HotKeyRecorder.h"
+#include "clipboard-history/InstalledApps.h"
 
+#include "OrbelCore/ApplicationIcon.h"
+#include "OrbelCore/ApplicationPicker.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/ToolBadge.h"
 
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -49,8 +56,24 @@ TEST(HotKeyRecorderTest, AcceptsAndRefusesKeys) {
 
 class ClipboardSettingsPageTest : public test::PanelFixture {
 protected:
+    static inline const QString kDomain = QStringLiteral("br.com.tavrin.orbel.ambrix");
+
     std::unique_ptr<ClipboardSettingsPage> makePage(bool welcome = false) {
         return std::make_unique<ClipboardSettingsPage>(*settings, *store, welcome, [this] { ++releases; });
+    }
+    // Puts an application in the workspace's catalogue; returns its path.
+    QString install(const QString& identity, const QString& name) {
+        const QString path = "/sim/applications/" + identity + ".desktop";
+        sim.workspace->catalogue.push_back({path, identity, name, {}});
+        return path;
+    }
+    static QPushButton* addAppButton(const ClipboardSettingsPage& page) {
+        for (QPushButton* button : page.findChildren<QPushButton*>()) {
+            if (button->text() == "Adicionar app…")
+                return button;
+        }
+        ADD_FAILURE() << "no button to add an application";
+        return nullptr;
     }
     int releases = 0;
 };
@@ -109,16 +132,89 @@ TEST_F(ClipboardSettingsPageTest, DataSectionCountsAndClears) {
     EXPECT_TRUE(store->items().isEmpty());
 }
 
-TEST_F(ClipboardSettingsPageTest, WarningFollowsTheRegistrationAndIgnoredAppsCanBeRemoved) {
+TEST_F(ClipboardSettingsPageTest, WarningFollowsTheRegistration) {
     auto page = makePage();
     EXPECT_TRUE(page->shortcutWarning()->isHidden());
     settings->setHotKeyRegistered(false);
     EXPECT_FALSE(page->shortcutWarning()->isHidden());
+    settings->setHotKeyRegistered(true);
+    EXPECT_TRUE(page->shortcutWarning()->isHidden());
+}
+
+TEST_F(ClipboardSettingsPageTest, IgnoredAppsAreChosenFromTheInstalledOnesAndRemoved) {
+    install("com.example.vault", "Cofre");
+    install("org.example.notes", "Notas");
+    settings->setIgnoredBundleIDs({"com.example.other"});
+    auto page = makePage();
+
+    // Chosen twice, once when already listed: listed once, at the end, and stored.
+    for (int round = 0; round < 2; ++round) {
+        addAppButton(*page)->click();
+        ASSERT_NE(page->picker(), nullptr);
+        page->picker()->filterField()->setText("cofre");
+        page->picker()->choose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(page->picker(), nullptr) << "the list goes once answered";
+    }
+    const QStringList expected{"com.example.other", "com.example.vault"};
+    EXPECT_EQ(settings->ignoredBundleIDs(), expected);
+    EXPECT_EQ(sim.preferences->storedDomain(kDomain).value("ignoredBundleIDs").toStringList(), expected);
+    EXPECT_EQ(page->privacySection()->rowCount(), 4) << "the switch, two applications, the button";
+
+    addAppButton(*page)->click();
+    page->picker()->reject();
+    EXPECT_EQ(settings->ignoredBundleIDs(), expected) << "cancelling changes nothing";
+
+    // Removing takes the identifier out wherever it occurs.
     settings->setIgnoredBundleIDs({"com.example.vault", "com.example.other", "com.example.vault"});
-    EXPECT_EQ(page->privacySection()->rowCount(), 4);
+    EXPECT_EQ(page->privacySection()->rowCount(), 5);
     page->privacySection()->row(1)->findChild<QToolButton*>()->click();
     EXPECT_EQ(settings->ignoredBundleIDs(), QStringList{"com.example.other"});
-    EXPECT_EQ(page->privacySection()->rowCount(), 2);
+    EXPECT_EQ(page->privacySection()->rowCount(), 3);
+}
+
+TEST_F(ClipboardSettingsPageTest, AnIgnoredAppShowsItsIconOrADimmedBadgeWithTheBestNameKnown) {
+    const QString vault = install("com.example.vault", "Cofre");
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    sim.workspace->icons[vault] = QIcon(red);
+    settings->setIgnoredBundleIDs({"com.example.vault", "org.keepassxc.KeePassXC", "com.example.gone"});
+    auto page = makePage();
+
+    struct Case {
+        int row;
+        QString name;
+        bool installed;
+    };
+    const Case cases[] = {
+        {1, "Cofre", true},
+        {2, "KeePassXC", false},
+        {3, "com.example.gone", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QWidget* row = page->privacySection()->row(c.row);
+        ASSERT_NE(row->findChild<KitLabel*>(), nullptr);
+        EXPECT_EQ(row->findChild<KitLabel*>()->text(), c.name);
+        EXPECT_EQ(row->findChild<AppIconView*>() != nullptr, c.installed);
+        const ToolBadge* badge = row->findChild<ToolBadge*>();
+        ASSERT_EQ(badge != nullptr, !c.installed);
+        if (badge) {
+            EXPECT_EQ(badge->symbol(), "app");
+            const auto* dimmed = qobject_cast<QGraphicsOpacityEffect*>(badge->graphicsEffect());
+            ASSERT_NE(dimmed, nullptr);
+            EXPECT_DOUBLE_EQ(dimmed->opacity(), 0.6);
+        }
+        EXPECT_EQ(row->findChild<QToolButton*>()->toolTip(), "Remover da lista");
+    }
+}
+
+TEST_F(ClipboardSettingsPageTest, TheWelcomeShowsOnlyWhenAskedWithTheApplicationsIcon) {
+    EXPECT_EQ(makePage(false)->findChild<ApplicationIcon*>(), nullptr);
+    const auto page = makePage(true);
+    const auto* icon = page->findChild<ApplicationIcon*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(60, 60));
 }
 
 TEST_F(ClipboardSettingsPageTest, WelcomeShowsTheShortcutInBold) {

@@ -1,8 +1,10 @@
 #include "PanelFixture.h"
 
 #include "clipboard-history/ClipCard.h"
+#include "clipboard-history/ClipContent.h"
 #include "clipboard-history/ClipFormatting.h"
 #include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/FileTypeSymbol.h"
 #include "clipboard-history/HistoryPanelWindow.h"
 #include "clipboard-history/HistoryView.h"
 #include "clipboard-history/PanelController.h"
@@ -175,6 +177,13 @@ TEST_F(HistoryViewTest, ClickingACardPastesItAndDoesNothingOnceTheControllerIsGo
     EXPECT_TRUE(sim.pasteboard->items.isEmpty());
 }
 
+TEST_F(HistoryViewTest, AGrabHandleLiesCentredOverTheHeader) {
+    const QImage image = controller->window()->grab().toImage();
+    const auto darkness = [&image](int x, int y) { return 255 - qGray(image.pixel(x, y)); };
+    EXPECT_GT(darkness(200, 8), darkness(150, 8) + 20) << "the handle is drawn in the middle";
+    EXPECT_GT(darkness(200, 8), darkness(200, 14) + 20) << "and only 4 points high";
+}
+
 TEST_F(HistoryViewTest, BannerShowsWhileAutoPasteCannotType) {
     sim.permissions->setAccessibilityTrusted(false);
     controller->show();
@@ -262,6 +271,67 @@ TEST(ClipFormattingTest, PreviewsAndLinkTitles) {
     EXPECT_EQ(formatting::previewText(QString(3000, 'x')).size(), 700);
     EXPECT_EQ(formatting::linkTitle("https://www.example.com/a?b"), "www.example.com");
     EXPECT_EQ(formatting::linkTitle("não é link"), "não é link");
+}
+
+TEST(FileTypeSymbolTest, FilesAreDrawnByTheirType) {
+    struct Case {
+        const char* path;
+        bool isDirectory;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {"/home/u/Fotos", true, "folder"},
+        {"/home/u/pasta.pdf", true, "folder"},
+        {"/home/u/contrato.pdf", false, "doc.pdf"},
+        {"/home/u/foto.JPG", false, "doc.image"},
+        {"/home/u/tela.png", false, "doc.image"},
+        {"/home/u/musica.mp3", false, "doc.audio"},
+        {"/home/u/filme.mkv", false, "doc.video"},
+        {"/home/u/copia.tar.gz", false, "doc.zipper"},
+        {"/home/u/pacote.zip", false, "doc.zipper"},
+        {"/home/u/notas.txt", false, "doc.text"},
+        {"/home/u/LEIA.md", false, "doc.text"},
+        {"/home/u/main.cpp", false, "doc.code"},
+        {"/home/u/contas.xlsx", false, "doc.spreadsheet"},
+        {"/home/u/contas.ods", false, "doc.spreadsheet"},
+        {"/home/u/dados.csv", false, "doc.spreadsheet"},
+        {"/home/u/slides.odp", false, "doc.presentation"},
+        {"/home/u/carta.docx", false, "doc.richtext"},
+        {"/home/u/carta.odt", false, "doc.richtext"},
+        {"/home/u/Makefile-sem-extensao", false, "doc"},
+        {"/home/u/dados.extensaodesconhecida", false, "doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fileTypeSymbol(c.path, c.isDirectory), c.symbol);
+    }
+}
+
+TEST_F(HistoryViewTest, ALinkCardShowsItsHostAndTheWholeAddressCutInTheMiddle) {
+    const QString address = "https://docs.example.com/" + QString(200, 'a') + "/pagina-final.html";
+    const ClipItem link = add(ClipKind::link, address);
+    ClipContent content(link, *store);
+    const QList<KitLabel*> labels = content.findChildren<KitLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), "docs.example.com");
+    const QStringList lines = labels[1]->lines(300);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("https://docs.example.com/"));
+    EXPECT_TRUE(lines[1].contains("…"));
+    EXPECT_TRUE(lines[1].endsWith("/pagina-final.html"));
+    content.resize(356, content.heightForWidth(356));
+    content.show();
+    EXPECT_GE(labels[1]->height(), labels[1]->heightForWidth(labels[1]->width())) << "room for both lines";
+
+    const ClipItem file = add(ClipKind::file, "/home/u/" + QString(120, 'p') + "/relatorio.pdf");
+    ClipContent fileContent(file, *store);
+    const QList<KitLabel*> fileLabels = fileContent.findChildren<KitLabel*>();
+    ASSERT_EQ(fileLabels.size(), 2);
+    const QStringList folder = fileLabels[1]->lines(200);
+    ASSERT_EQ(folder.size(), 1);
+    EXPECT_TRUE(folder[0].startsWith("/home/u/"));
+    EXPECT_TRUE(folder[0].endsWith("ppp"));
+    EXPECT_TRUE(folder[0].contains("…"));
 }
 
 } // namespace

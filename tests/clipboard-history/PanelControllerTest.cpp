@@ -38,6 +38,8 @@ TEST_F(PanelControllerTest, OpensBelowTheCaretOfTheWindowInFrontWithoutTakingIts
     EXPECT_TRUE(record->traits.nonActivating);
     EXPECT_TRUE(record->traits.keysWithoutActivating);
     EXPECT_EQ(record->traits.level, platform::WindowLevel::popUpMenu);
+    EXPECT_TRUE(record->traits.fullScreenAuxiliary);
+    EXPECT_TRUE(record->traits.allDesktops);
     EXPECT_TRUE(record->holdsKeyboard);
     EXPECT_EQ(sim.syntheticInput->active, editor);
     EXPECT_EQ(controller->target(), editor);

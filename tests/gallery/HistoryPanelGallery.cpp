@@ -84,7 +84,10 @@ int main(int argc, char** argv) {
         add(store, sim, ClipKind::file, "relatorio-anual.pdf\nnotas.txt");
         add(store, sim, ClipKind::image, "");
         add(store, sim, ClipKind::color, "#1e90ff");
-        add(store, sim, ClipKind::link, "https://www.example.com.br/artigos/area-de-transferencia?ref=orbel",
+        add(store, sim, ClipKind::link,
+            "https://www.example.com.br/artigos/2026/12/"
+            "area-de-transferencia-no-linux-como-funciona-o-historico"
+            "?utm_source=orbel&utm_medium=painel&ref=um-endereco-bem-longo",
             true);
         add(store, sim, ClipKind::text,
             QString("Um texto longo que ocupa várias linhas no cartão. ").repeated(8));

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace orbel::browser {
+namespace orbel {
 
 namespace {
 
@@ -155,4 +155,4 @@ void ApplicationPicker::moveHighlight(int step) {
     }
 }
 
-} // namespace orbel::browser
+} // namespace orbel

@@ -10,7 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace orbel::browser {
+namespace orbel {
 
 // A small dialog that lists the installed applications with their icons, narrowed as the user
 // types, and reports the one chosen. It closes itself once answered.
@@ -56,4 +56,4 @@ private:
     QPushButton* m_choose;
 };
 
-} // namespace orbel::browser
+} // namespace orbel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orbel {
+
+// How wide a piece of text is drawn, in whatever unit the width is given in.
+using TextMeasure = std::function<qreal(const QString&)>;
+
+// Lays the text out on at most `lineCount` lines of `width`, breaking anywhere (an address has no
+// words to break at). When it needs more, the last line keeps the text's start and end with an
+// ellipsis between them, so both the beginning and the end of the text stay readable.
+QStringList middleElidedLines(const QString& text, int lineCount, qreal width, const TextMeasure& measure);
+
+} // namespace orbel

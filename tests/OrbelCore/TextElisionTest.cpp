@@ -1,0 +1,59 @@
+#include "OrbelCore/TextElision.h"
+#include "OrbelCore/KitLabel.h"
+#include "tests/support/SimTest.h"
+
+#include <QFontMetricsF>
+
+namespace orbel {
+namespace {
+
+// One unit per UTF-16 code unit, the ellipsis included, so the cuts can be read off the table.
+qreal unitsPerCharacter(const QString& text) {
+    return qreal(text.size());
+}
+
+TEST(TextElisionTest, FillsTheLinesThenCutsTheRestInTheMiddle) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two code units
+    struct Case {
+        const char* name;
+        QString text;
+        int lines;
+        qreal width;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"short", "abc", 2, 10, {"abc"}},
+        {"empty", "", 2, 10, {""}},
+        {"exactly two lines", "abcdefgh", 2, 4, {"abcd", "efgh"}},
+        {"longer: start and end kept", "abcdefghij", 2, 4, {"abcd", "ef…j"}},
+        {"one line", "abcdefghij", 1, 5, {"ab…ij"}},
+        {"three lines", "abcdefghijklmnop", 3, 5, {"abcde", "fghij", "kl…op"}},
+        {"nothing fits: each line still takes something", "abc", 2, 0, {"a", "…"}},
+        {"a pair of code units is never split", "ab" + emoji + "cd", 2, 3, {"ab", "…cd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(middleElidedLines(c.text, c.lines, c.width, unitsPerCharacter), c.expected);
+    }
+}
+
+class KitLabelMiddleCutTest : public test::SimTest {};
+
+TEST_F(KitLabelMiddleCutTest, ALongAddressKeepsItsStartAndEndWithinTheWidth) {
+    const QString address = "https://www.example.com/" + QString(300, 'x') + "/fim-do-endereco.html";
+    const QFont font = theme::systemFont(11.5);
+    KitLabel label(address, font, KitLabel::Style::secondary);
+    label.setMiddleCut(2);
+    const QStringList lines = label.lines(200);
+    ASSERT_EQ(lines.size(), 2);
+    const QFontMetricsF metrics(font);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), 200);
+    EXPECT_TRUE(lines[0].startsWith("https://www.example.com/"));
+    EXPECT_TRUE(lines[1].contains("…"));
+    EXPECT_TRUE(lines[1].endsWith("endereco.html"));
+    EXPECT_EQ(label.heightForWidth(200), label.heightForWidth(1000)) << "two lines whatever the width";
+}
+
+} // namespace
+} // namespace orbel
