@@ -132,6 +132,33 @@ bool needsX11(benchmark::State& state) {
     return false;
 }
 
+// Event-loop wake-ups while the tool is on, its overlay ready, and nothing has been captured
+// (run first: the later benchmarks leave background work behind them).
+void BM_IdleWakeUpsWithToolOn(benchmark::State& state) {
+    if (!needsX11(state))
+        return;
+    ToolOnScreen ours(false);
+    // What the start left queued is done first.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    double wakeUps = 0;
+    for (auto _ : state) {
+        int awakened = 0;
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        const auto connection =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++awakened; });
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        // The quitting timer itself wakes the loop once.
+        wakeUps = (awakened - 1) / 5.0;
+    }
+    state.counters["wakeups_per_s"] = wakeUps;
+}
+BENCHMARK(BM_IdleWakeUpsWithToolOn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_ShortcutToPaintedOverlay(benchmark::State& state) {
     if (!needsX11(state))
         return;
@@ -235,28 +262,6 @@ void BM_SelectionToPngOnClipboard(benchmark::State& state) {
     state.counters["p95_ms"] = quantile(samples, 0.95);
 }
 BENCHMARK(BM_SelectionToPngOnClipboard)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
-// Event-loop wake-ups while the tool is on, its overlay ready, and nothing is captured.
-void BM_IdleWakeUpsWithToolOn(benchmark::State& state) {
-    if (!needsX11(state))
-        return;
-    ToolOnScreen ours(false);
-    double wakeUps = 0;
-    for (auto _ : state) {
-        int awakened = 0;
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        const auto connection =
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++awakened; });
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(connection);
-        // The quitting timer itself wakes the loop once.
-        wakeUps = (awakened - 1) / 5.0;
-    }
-    state.counters["wakeups_per_s"] = wakeUps;
-}
-BENCHMARK(BM_IdleWakeUpsWithToolOn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
