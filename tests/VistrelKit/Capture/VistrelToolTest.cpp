@@ -27,14 +27,15 @@ protected:
         sim.scheduler->drain();
     }
     // The overlay windows that exist, and how many of them show.
-    static std::pair<std::set<QWidget*>, int> overlayWindows() {
+    std::pair<std::set<QWidget*>, int> overlayWindows() const {
         std::set<QWidget*> windows;
         int showing = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() != "overlayWindow")
                 continue;
             windows.insert(widget);
-            showing += widget->isVisible() ? 1 : 0;
+            const auto record = sim.ownWindows->record(widget);
+            showing += record && record->visible ? 1 : 0;
         }
         return {windows, showing};
     }
@@ -45,6 +46,7 @@ TEST_F(VistrelToolTest, TheStartReadiesAHiddenOverlayPerDisplaySoThatARequestMak
     second.id = "2";
     second.frame = QRectF(1440, 0, 1280, 800);
     sim.screens->list.push_back(second);
+    sim.permissions->setScreenCaptureAllowed(true);
     VistrelTool tool(context());
     tool.start();
     EXPECT_EQ(sim.screenCapture->preparations, 0) << "not inside the start itself";
