@@ -152,8 +152,8 @@ void BM_IdleWakeUpsWithToolOn(benchmark::State& state) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(connection);
-        // The quitting timer itself wakes the loop once.
-        wakeUps = (awakened - 1) / 5.0;
+        // The loop's first pass and the quitting timer are one wake-up each.
+        wakeUps = (awakened - 2) / 5.0;
     }
     state.counters["wakeups_per_s"] = wakeUps;
 }
