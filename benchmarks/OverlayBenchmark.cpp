@@ -77,14 +77,25 @@ double quantile(std::vector<double> samples, double q) {
     return samples.empty() ? 0 : samples[std::min(samples.size() - 1, std::size_t(q * samples.size()))];
 }
 
-void report(benchmark::State& state, const std::vector<double>& mapped, const std::vector<double>& painted) {
-    state.counters["mapped_median_ms"] = quantile(mapped, 0.5);
-    state.counters["median_ms"] = quantile(painted, 0.5);
-    state.counters["p95_ms"] = quantile(painted, 0.95);
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load_avg_1min"] = load[0];
-}
+// The overlays seen in one benchmark, reported as its counters.
+struct Appearances {
+    std::vector<double> mapped;
+    std::vector<double> painted;
+
+    void add(const ScreenWatcher::Appearance& appearance, benchmark::State& state) {
+        mapped.push_back(appearance.mappedMs);
+        painted.push_back(appearance.paintedMs);
+        state.SetIterationTime(appearance.paintedMs / 1000);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["mapped_median_ms"] = quantile(mapped, 0.5);
+        state.counters["median_ms"] = quantile(painted, 0.5);
+        state.counters["p95_ms"] = quantile(painted, 0.95);
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1)
+            state.counters["load_avg_1min"] = load[0];
+    }
+};
 
 // The screenshot tool switched on, as the program starts it, over a backdrop another client shows.
 struct ToolOnScreen {
@@ -117,11 +128,6 @@ struct ToolOnScreen {
         watcher.key(kShift, false);
         watcher.key(kControl, false);
         return request;
-    }
-    bool escape() {
-        watcher.key(kEscape, true);
-        watcher.key(kEscape, false);
-        return watcher.waitForBackdrop(kTimeout);
     }
 };
 
@@ -163,23 +169,21 @@ void BM_ShortcutToPaintedOverlay(benchmark::State& state) {
     if (!needsX11(state))
         return;
     ToolOnScreen ours(false);
-    std::vector<double> mapped, painted;
+    Appearances appearances;
     for (auto _ : state) {
         const auto shown = whileOurLoopRuns([&] {
             ours.watcher.pointerTo(kPointerRest, kPointerRest);
             const auto appearance = ours.watcher.waitForOverlay(ours.typeAreaShortcut(), kTimeout);
-            const bool closed = ours.escape();
+            const bool closed = ours.watcher.dismiss(kEscape, kTimeout);
             return closed ? appearance : std::nullopt;
         });
         if (!shown) {
             state.SkipWithError("the overlay did not show, or did not close");
             return;
         }
-        mapped.push_back(shown->mappedMs);
-        painted.push_back(shown->paintedMs);
-        state.SetIterationTime(shown->paintedMs / 1000);
+        appearances.add(*shown, state);
     }
-    report(state, mapped, painted);
+    appearances.report(state);
     state.SetLabel(QStringLiteral("%1x%2")
                        .arg(ours.watcher.screenSize().width())
                        .arg(ours.watcher.screenSize().height())
@@ -202,25 +206,21 @@ void BM_FlameshotGuiToPaintedOverlay(benchmark::State& state) {
     }
     ScreenWatcher watcher;
     watcher.showBackdrop(backdropTile());
-    std::vector<double> mapped, painted;
+    Appearances appearances;
     for (auto _ : state) {
         watcher.pointerTo(kPointerRest, kPointerRest);
         const Clock::time_point request = Clock::now();
         const pid_t gui = flameshot.requestCapture();
         const auto shown = watcher.waitForOverlay(request, kTimeout);
-        watcher.key(kEscape, true);
-        watcher.key(kEscape, false);
-        const bool closed = watcher.waitForBackdrop(kTimeout);
+        const bool closed = watcher.dismiss(kEscape, kTimeout);
         bench::FlameshotPeer::reap(gui);
         if (!shown || !closed) {
             state.SkipWithError("flameshot's overlay did not show, or did not close");
             return;
         }
-        mapped.push_back(shown->mappedMs);
-        painted.push_back(shown->paintedMs);
-        state.SetIterationTime(shown->paintedMs / 1000);
+        appearances.add(*shown, state);
     }
-    report(state, mapped, painted);
+    appearances.report(state);
 }
 BENCHMARK(BM_FlameshotGuiToPaintedOverlay)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,8 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Pixels unchanged this long are what the overlay shows, not a step on the way.
 constexpr auto kSettled = std::chrono::milliseconds(300);
+// How long an overlay may take to close before its way out is typed again.
+constexpr auto kRetypeAfter = std::chrono::milliseconds(1500);
 // How often the pixels are read while an overlay comes up.
 constexpr int kSampleEveryMs = 1;
 
@@ -173,6 +175,18 @@ bool ScreenWatcher::waitForBackdrop(std::chrono::milliseconds timeout) {
             return true;
         pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         poll(&fd, 1, kSampleEveryMs);
+    }
+    return false;
+}
+
+bool ScreenWatcher::dismiss(std::uint8_t keycode, std::chrono::milliseconds timeout) {
+    // Typed again while the overlay stays: a busy program may take its keyboard late.
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        key(keycode, true);
+        key(keycode, false);
+        if (waitForBackdrop(kRetypeAfter))
+            return true;
     }
     return false;
 }

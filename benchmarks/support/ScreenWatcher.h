@@ -47,6 +47,8 @@ public:
     std::optional<Appearance> waitForOverlay(Clock::time_point request, std::chrono::milliseconds timeout);
     // Waits until the backdrop shows again at every sampled point.
     bool waitForBackdrop(std::chrono::milliseconds timeout);
+    // Types `keycode` (the overlay's way out) until the backdrop shows again.
+    bool dismiss(std::uint8_t keycode, std::chrono::milliseconds timeout);
 
     // Starts watching who owns the clipboard (XFixes).
     bool watchClipboard();
