@@ -142,6 +142,9 @@ public:
 
     // The displays, in Screens order, and the other applications' windows that can be captured.
     virtual Captured<ShareableContent> shareableContent() = 0;
+    // Readies what a freeze of today's displays needs (its buffers, their memory touched), so
+    // that the first freeze costs no more than the later ones. Nothing is delivered.
+    virtual void prepare() = 0;
     // Every display at one moment, in Screens order, without any window of ours.
     virtual Captured<FrozenScreens> freeze(const FreezeOptions& options) = 0;
     // Starts grabbing an area of one display at a steady pace, off the main thread; each frame

@@ -1,88 +1,267 @@
-// From a capture request to every selection overlay painted with the frozen screen: freeze,
-// window list, overlay windows mapped and their first paint. Needs an X server:
+// The capture overlay seen from outside, on a real X server: from the shortcut typed through
+// XTest to every overlay mapped and painted with the frozen screen, `flameshot gui` measured the
+// same way in the same run; an area selected to its PNG read back from the clipboard; and what
+// the tool costs while nothing is captured. Needs an X server of the size measured:
 // ORBEL_XVFB_SCREEN=2560x1440x24 scripts/with-x11 build/benchmarks/overlay_benchmark
 #include "OrbelCore/AppContext.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Linux/X11Connection.h"
-#include "Platform/ScreenCapture.h"
 #include "Platform/Services.h"
-#include "VistrelKit/Capture/FrozenDisplay.h"
-#include "VistrelKit/Capture/OverlaySession.h"
-#include "VistrelKit/Capture/OverlayView.h"
-#include "VistrelKit/Capture/OverlayWindow.h"
-#include "VistrelKit/Capture/OverlayWindowPool.h"
-#include "VistrelKit/Capture/WindowLocator.h"
+#include "VistrelKit/Capture/VistrelTool.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "VistrelKit/Settings/SettingTable.h"
+#include "benchmarks/support/FlameshotPeer.h"
+#include "benchmarks/support/ScreenWatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <linux/input-event-codes.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <future>
 
 namespace {
 
 using namespace orbel;
+using namespace std::chrono_literals;
+using bench::Clock;
+using bench::ScreenWatcher;
 
-// Counts the overlay views' paints.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
+constexpr std::uint8_t kControl = KEY_LEFTCTRL + 8;
+constexpr std::uint8_t kShift = KEY_LEFTSHIFT + 8;
+constexpr std::uint8_t kDigit4 = KEY_4 + 8;
+constexpr std::uint8_t kEscape = KEY_ESC + 8;
+// The pointer waits in a corner, so its crosshair and loupe stay off the sampled pixels.
+constexpr int kPointerRest = 30;
+constexpr auto kTimeout = 10s;
+
+// Something like a page of a document: text and a few coloured blocks.
+QImage backdropTile() {
+    QImage tile(256, 192, QImage::Format_RGB32);
+    tile.fill(QColor(236, 236, 232));
+    QPainter painter(&tile);
+    painter.fillRect(QRect(12, 12, 90, 60), QColor(70, 120, 190));
+    painter.fillRect(QRect(150, 120, 80, 50), QColor(200, 90, 60));
+    painter.setPen(QColor(30, 30, 30));
+    for (int line = 0; line < 8; ++line)
+        painter.drawText(QPoint(110, 24 + line * 14), QStringLiteral("Relatório 2026 — linha %1").arg(line));
+    return tile;
+}
+
+// Runs `work` on a thread of its own while our event loop goes on, as the program would.
+template <typename Work> auto whileOurLoopRuns(Work work) {
+    std::atomic<bool> done = false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    auto result = std::async(std::launch::async, [&] {
+        auto value = work();
+        done = true;
+        dispatcher->wakeUp();
+        return value;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return result.get();
+}
+
+double quantile(std::vector<double> samples, double q) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, std::size_t(q * samples.size()))];
+}
+
+// The overlays seen in one benchmark, reported as its counters.
+struct Appearances {
+    std::vector<double> mapped;
+    std::vector<double> painted;
+
+    void add(const ScreenWatcher::Appearance& appearance, benchmark::State& state) {
+        mapped.push_back(appearance.mappedMs);
+        painted.push_back(appearance.paintedMs);
+        state.SetIterationTime(appearance.paintedMs / 1000);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["mapped_median_ms"] = quantile(mapped, 0.5);
+        state.counters["median_ms"] = quantile(painted, 0.5);
+        state.counters["p95_ms"] = quantile(painted, 0.95);
+        double load[1] = {0};
+        if (getloadavg(load, 1) == 1)
+            state.counters["load_avg_1min"] = load[0];
     }
 };
 
-void BM_RequestToPaintedOverlay(benchmark::State& state) {
-    if (!platform::linuxbackend::X11Connection::get()) {
-        state.SkipWithError("needs an X11 display");
-        return;
-    }
+// The screenshot tool switched on, as the program starts it, over a backdrop another client shows.
+struct ToolOnScreen {
     AppContext context;
-    vistrel::AppSettings& settings = context.model<vistrel::AppSettings>();
-    // Kept between captures, as the tool keeps it.
-    vistrel::OverlayWindowPool pool;
-    std::vector<double> samples;
-    QSize size;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const auto frozen = platform::service<platform::ScreenCapture>().freeze({});
-        if (!frozen) {
-            state.SkipWithError(frozen.message.toStdString().c_str());
-            return;
+    vistrel::VistrelTool tool{context};
+    ScreenWatcher watcher;
+
+    explicit ToolOnScreen(bool deliverOnMouseUp) {
+        auto& settings = context.model<vistrel::AppSettings>();
+        if (deliverOnMouseUp) {
+            settings.set(vistrel::setting::afterSelection, vistrel::AfterSelection::immediate);
+            settings.set(vistrel::setting::copyOnCapture, true);
         }
-        vistrel::OverlaySession session({vistrel::CaptureMode::area, vistrel::frozenDisplays(*frozen),
-                                         vistrel::windowlocator::capturable(frozen->windows)},
-                                        pool, settings, context.toast(), [](vistrel::OverlayOutcome) {});
-        PaintCounter counter;
-        session.start();
-        for (vistrel::OverlayWindow* window : session.overlays())
-            window->view().installEventFilter(&counter);
-        const int wanted = int(session.overlays().size());
-        while (counter.paints < wanted)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double ms = clock.nsecsElapsed() / 1e6;
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000);
-        size = frozen->displays.front().image.size();
-        session.finish(vistrel::outcome::Cancelled{});
+        watcher.showBackdrop(backdropTile());
+        tool.start();
+        // What the start posted (the overlay made ready) runs here, before any request.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        return samples[std::min(samples.size() - 1, std::size_t(q * samples.size()))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.SetLabel(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    ~ToolOnScreen() { tool.stop(); }
+
+    // Control+Shift+4 as a person types it; the request is the moment the 4 goes down.
+    Clock::time_point typeAreaShortcut() {
+        watcher.key(kControl, true);
+        watcher.key(kShift, true);
+        watcher.sync();
+        const Clock::time_point request = Clock::now();
+        watcher.key(kDigit4, true);
+        watcher.key(kDigit4, false);
+        watcher.key(kShift, false);
+        watcher.key(kControl, false);
+        return request;
+    }
+};
+
+bool needsX11(benchmark::State& state) {
+    if (platform::linuxbackend::X11Connection::get())
+        return true;
+    state.SkipWithError("needs an X11 display (scripts/with-x11)");
+    return false;
 }
 
-BENCHMARK(BM_RequestToPaintedOverlay)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+// Event-loop wake-ups while the tool is on, its overlay ready, and nothing has been captured
+// (run first: the later benchmarks leave background work behind them).
+void BM_IdleWakeUpsWithToolOn(benchmark::State& state) {
+    if (!needsX11(state))
+        return;
+    ToolOnScreen ours(false);
+    // What the start left queued is done first.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    double wakeUps = 0;
+    for (auto _ : state) {
+        int awakened = 0;
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        const auto connection =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++awakened; });
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        // The loop's first pass and the quitting timer are one wake-up each.
+        wakeUps = (awakened - 2) / 5.0;
+    }
+    state.counters["wakeups_per_s"] = wakeUps;
+}
+BENCHMARK(BM_IdleWakeUpsWithToolOn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShortcutToPaintedOverlay(benchmark::State& state) {
+    if (!needsX11(state))
+        return;
+    ToolOnScreen ours(false);
+    Appearances appearances;
+    for (auto _ : state) {
+        const auto shown = whileOurLoopRuns([&] {
+            ours.watcher.pointerTo(kPointerRest, kPointerRest);
+            const auto appearance = ours.watcher.waitForOverlay(ours.typeAreaShortcut(), kTimeout);
+            const bool closed = ours.watcher.dismiss(kEscape, kTimeout);
+            return closed ? appearance : std::nullopt;
+        });
+        if (!shown) {
+            state.SkipWithError("the overlay did not show, or did not close");
+            return;
+        }
+        appearances.add(*shown, state);
+    }
+    appearances.report(state);
+    state.SetLabel(QStringLiteral("%1x%2")
+                       .arg(ours.watcher.screenSize().width())
+                       .arg(ours.watcher.screenSize().height())
+                       .toStdString());
+}
+BENCHMARK(BM_ShortcutToPaintedOverlay)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_FlameshotGuiToPaintedOverlay(benchmark::State& state) {
+    if (!needsX11(state))
+        return;
+    if (!bench::FlameshotPeer::installed()) {
+        state.SkipWithError("flameshot is not installed (scripts/install-peers); only ours was measured");
+        return;
+    }
+    QTemporaryDir home;
+    bench::FlameshotPeer flameshot(home.path());
+    if (const QString failure = flameshot.start(); !failure.isEmpty()) {
+        state.SkipWithError(failure.toStdString().c_str());
+        return;
+    }
+    ScreenWatcher watcher;
+    watcher.showBackdrop(backdropTile());
+    Appearances appearances;
+    for (auto _ : state) {
+        watcher.pointerTo(kPointerRest, kPointerRest);
+        const Clock::time_point request = Clock::now();
+        const pid_t gui = flameshot.requestCapture();
+        const auto shown = watcher.waitForOverlay(request, kTimeout);
+        const bool closed = watcher.dismiss(kEscape, kTimeout);
+        bench::FlameshotPeer::reap(gui);
+        if (!shown || !closed) {
+            state.SkipWithError("flameshot's overlay did not show, or did not close");
+            return;
+        }
+        appearances.add(*shown, state);
+    }
+    appearances.report(state);
+}
+BENCHMARK(BM_FlameshotGuiToPaintedOverlay)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A 1000×600 area dragged out with the mouse: from the button's release to its PNG read back
+// from the clipboard by another client.
+void BM_SelectionToPngOnClipboard(benchmark::State& state) {
+    if (!needsX11(state))
+        return;
+    ToolOnScreen ours(true);
+    if (!ours.watcher.watchClipboard()) {
+        state.SkipWithError("the X server has no XFixes");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto copied = whileOurLoopRuns([&]() -> std::optional<std::pair<QByteArray, double>> {
+            ScreenWatcher& watcher = ours.watcher;
+            watcher.pointerTo(200, 200);
+            if (!watcher.waitForOverlay(ours.typeAreaShortcut(), kTimeout))
+                return std::nullopt;
+            watcher.button(true);
+            for (int step = 1; step <= 10; ++step)
+                watcher.pointerTo(200 + step * 100, 200 + step * 60);
+            const Clock::time_point request = Clock::now();
+            watcher.button(false);
+            auto png = watcher.waitForClipboardPng(request, kTimeout);
+            watcher.waitForBackdrop(kTimeout);
+            return png;
+        });
+        const QImage image = copied ? QImage::fromData(copied->first, "PNG") : QImage();
+        if (image.size() != QSize(1000, 600)) {
+            state.SkipWithError("no 1000x600 PNG reached the clipboard");
+            return;
+        }
+        samples.push_back(copied->second);
+        state.SetIterationTime(copied->second / 1000);
+    }
+    state.counters["median_ms"] = quantile(samples, 0.5);
+    state.counters["p95_ms"] = quantile(samples, 0.95);
+}
+BENCHMARK(BM_SelectionToPngOnClipboard)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

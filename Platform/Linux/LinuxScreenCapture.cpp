@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace orbel::platform::linuxbackend {
@@ -41,6 +42,36 @@ QRect toPoints(const QRect& pixels, double scale) {
 QRect rootRect(xcb_connection_t* connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+// Each display's part of the root window, in its pixels.
+std::vector<QRect> pixelAreas(const std::vector<CaptureDisplay>& displays, const Screens& screens) {
+    const double scale = desktopScale(displays);
+    std::vector<QRect> areas;
+    for (const CaptureDisplay& display : displays)
+        areas.push_back(toPixels(screens.toQt(display.frame), scale));
+    return areas;
+}
+
+QRect coveredArea(const std::vector<QRect>& areas, xcb_connection_t* connection) {
+    QRect covered;
+    for (const QRect& area : areas)
+        covered = covered.united(area);
+    return covered.intersected(rootRect(connection));
+}
+
+// A part of the grab on recycled memory; outside the grab stays black.
+QImage cut(const QImage& grab, const QRect& area, ImageRecycler& images) {
+    QImage part = images.take(area.size());
+    if (part.isNull())
+        return part;
+    const QRect inside = area.intersected(grab.rect());
+    if (inside != area)
+        part.fill(Qt::black);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(part.scanLine(y - area.top()) + (inside.left() - area.left()) * 4,
+                    grab.constScanLine(y) + inside.left() * 4, static_cast<std::size_t>(inside.width()) * 4);
+    return part;
 }
 
 void roundTrip(xcb_connection_t* connection) {
@@ -117,6 +148,22 @@ Captured<ShareableContent> LinuxScreenCapture::shareableContent() {
     return Captured<ShareableContent>::success(std::move(content));
 }
 
+void LinuxScreenCapture::prepare() {
+    if (!available())
+        return;
+    const std::vector<CaptureDisplay> displays = capture::displaysOf(*m_screens);
+    const std::vector<QRect> areas = pixelAreas(displays, *m_screens);
+    const QRect covered = coveredArea(areas, X11Connection::get()->connection());
+    // A grab whose picture is dropped at once: the server and we have both touched the shared
+    // segment, and the picture's memory waits in the recycler for the first freeze.
+    std::optional<QImage> root = m_grabber->grab(covered);
+    if (root && areas.size() > 1) {
+        std::vector<QImage> parts;
+        for (const QRect& area : areas)
+            parts.push_back(cut(*root, area.translated(-covered.topLeft()), m_grabber->images()));
+    }
+}
+
 Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options) {
     if (!available())
         return Captured<FrozenScreens>::failed(CaptureFailure::noDisplay, kNoDisplay);
@@ -128,13 +175,8 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
     const double scale = desktopScale(displays);
     frozen.windows = otherWindows(displays);
 
-    std::vector<QRect> areas;
-    QRect covered;
-    for (const CaptureDisplay& display : displays) {
-        areas.push_back(toPixels(m_screens->toQt(display.frame), scale));
-        covered = covered.united(areas.back());
-    }
-    covered = covered.intersected(rootRect(connection));
+    const std::vector<QRect> areas = pixelAreas(displays, *m_screens);
+    const QRect covered = coveredArea(areas, connection);
 
     const std::vector<xcb_window_t> hidden = hideOwnWindows();
     if (!hidden.empty()) {
@@ -158,8 +200,8 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
         frozen.displays.push_back(DisplayStill{displays.front(), std::move(*root)});
     } else {
         for (std::size_t i = 0; i < displays.size(); ++i)
-            frozen.displays.push_back(
-                DisplayStill{displays[i], root->copy(areas[i].translated(-covered.topLeft()))});
+            frozen.displays.push_back(DisplayStill{
+                displays[i], cut(*root, areas[i].translated(-covered.topLeft()), m_grabber->images())});
     }
     if (cursor) {
         const QPoint pointer(static_cast<int>(std::lround(cursor->position.x() / scale)),

@@ -28,6 +28,7 @@ public:
                        std::shared_ptr<Log> log, Options options);
 
     Captured<ShareableContent> shareableContent() override;
+    void prepare() override;
     Captured<FrozenScreens> freeze(const FreezeOptions& options) override;
     Captured<std::shared_ptr<FrameStream>> startStream(const StreamOptions& options,
                                                        std::shared_ptr<SerialQueue> queue,

@@ -20,8 +20,8 @@ constexpr std::uint32_t kAllPlanes = ~0u;
 
 // ZPixmap rows of 32-bit pixels in the client's byte order are already RGB32 but for the
 // unused top byte, which Qt reads as alpha.
-QImage toImage(const std::uint8_t* data, const QSize& size) {
-    QImage image(size, QImage::Format_RGB32);
+QImage toImage(const std::uint8_t* data, const QSize& size, ImageRecycler& images) {
+    QImage image = images.take(size);
     const std::size_t rowPixels = static_cast<std::size_t>(size.width());
     for (int y = 0; y < size.height(); ++y) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(data) + y * rowPixels;
@@ -34,7 +34,8 @@ QImage toImage(const std::uint8_t* data, const QSize& size) {
 } // namespace
 
 X11ScreenGrabber::X11ScreenGrabber(xcb_connection_t* connection, xcb_window_t root, bool useSharedMemory)
-    : m_connection(connection), m_root(root), m_wantSharedMemory(useSharedMemory) {}
+    : m_connection(connection), m_root(root), m_wantSharedMemory(useSharedMemory),
+      m_images(ImageRecycler::create()) {}
 
 X11ScreenGrabber::~X11ScreenGrabber() {
     detachSegment();
@@ -130,7 +131,7 @@ std::optional<QImage> X11ScreenGrabber::grabShared(const QRect& area) {
     XcbReply<xcb_generic_error_t> error(rawError, &std::free);
     if (!reply || error)
         return std::nullopt;
-    return toImage(static_cast<const std::uint8_t*>(m_shmAddress), area.size());
+    return toImage(static_cast<const std::uint8_t*>(m_shmAddress), area.size(), *m_images);
 }
 
 std::optional<QImage> X11ScreenGrabber::grabPlain(const QRect& area) {
@@ -150,7 +151,7 @@ std::optional<QImage> X11ScreenGrabber::grabPlain(const QRect& area) {
     const auto expected = static_cast<std::size_t>(area.width()) * area.height() * 4;
     if (static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < expected)
         return std::nullopt;
-    return toImage(xcb_get_image_data(reply.get()), area.size());
+    return toImage(xcb_get_image_data(reply.get()), area.size(), *m_images);
 }
 
 std::optional<X11ScreenGrabber::Cursor> X11ScreenGrabber::cursor() {

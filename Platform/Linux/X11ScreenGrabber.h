@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImageRecycler.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -7,13 +9,14 @@
 #include <xcb/xcb.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 namespace orbel::platform::linuxbackend {
 
 // Pictures of the root window, in the server's pixels. Uses a shared-memory segment (MIT-SHM)
 // when the server offers one, else the plain GetImage request, which copies the picture
-// through the socket.
+// through the socket. The pictures' memory is used again once they are dropped.
 class X11ScreenGrabber {
 public:
     X11ScreenGrabber(xcb_connection_t* connection, xcb_window_t root, bool useSharedMemory);
@@ -24,6 +27,8 @@ public:
     // An area of the root window as an opaque RGB32 picture; nullopt when the server refuses
     // it or its pixels are in a layout we do not read.
     std::optional<QImage> grab(const QRect& area);
+    // Where the pictures of later grabs are made; memory given back serves the next one.
+    ImageRecycler& images() { return *m_images; }
     bool sharedMemoryInUse() const { return m_segment != 0; }
 
     struct Cursor {
@@ -50,6 +55,7 @@ private:
     int m_shmId = -1;
     void* m_shmAddress = nullptr;
     std::size_t m_shmSize = 0;
+    std::shared_ptr<ImageRecycler> m_images;
 };
 
 } // namespace orbel::platform::linuxbackend

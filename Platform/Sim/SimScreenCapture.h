@@ -23,6 +23,7 @@ public:
                      std::shared_ptr<Permissions> permissions, std::shared_ptr<AppInfo> appInfo);
 
     Captured<ShareableContent> shareableContent() override;
+    void prepare() override { ++preparations; }
     Captured<FrozenScreens> freeze(const FreezeOptions& options) override;
     Captured<std::shared_ptr<FrameStream>> startStream(const StreamOptions& options,
                                                        std::shared_ptr<SerialQueue> queue,
@@ -37,6 +38,7 @@ public:
     // The next content query or freeze fails with this, once.
     std::optional<std::pair<CaptureFailure, QString>> nextFailure;
     int freezes = 0;
+    int preparations = 0;
     // Every stream started, oldest first.
     std::vector<std::shared_ptr<SimFrameStream>> streams;
     int runningStreams() const;

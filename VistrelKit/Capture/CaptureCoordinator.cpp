@@ -10,6 +10,7 @@
 #include "OrbelCore/OrbelToast.h"
 #include "OverlaySession.h"
 #include "Platform/AppInfo.h"
+#include "Platform/CaptureImages.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Pasteboard.h"
@@ -73,6 +74,12 @@ CaptureCoordinator::CaptureCoordinator(AppContext& context, AppSettings& setting
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;
+
+void CaptureCoordinator::prepare() {
+    if (platform::service<platform::Permissions>().screenCaptureAllowed())
+        platform::service<platform::ScreenCapture>().prepare();
+    m_pool.prepare(platform::capture::displaysOf(platform::service<platform::Screens>()));
+}
 
 void CaptureCoordinator::start(CaptureAction action) {
     platform::service<platform::Log>().debug(kCategory,

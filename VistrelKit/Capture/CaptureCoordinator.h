@@ -37,6 +37,9 @@ public:
     CaptureCoordinator(const CaptureCoordinator&) = delete;
     CaptureCoordinator& operator=(const CaptureCoordinator&) = delete;
 
+    // Makes the overlay windows and the capture's buffers ahead of the first request, so that
+    // no request pays for them.
+    void prepare();
     // A request while the overlay is open only switches its mode; while a recording runs the
     // record action stops it.
     void start(CaptureAction action);

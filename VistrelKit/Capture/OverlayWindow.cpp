@@ -5,6 +5,8 @@
 #include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
 
+#include <QBackingStore>
+
 namespace orbel::vistrel {
 
 OverlayWindow::OverlayWindow() : QWidget(nullptr, Qt::Window) {
@@ -24,13 +26,32 @@ OverlayWindow::OverlayWindow() : QWidget(nullptr, Qt::Window) {
     platform::service<platform::OwnWindows>().configure(this, traits);
 }
 
+void OverlayWindow::prepare(const QRectF& screenFrame) {
+    placeOn(screenFrame);
+    winId();
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    store->resize(size());
+    // Painted once off screen: the buffer's pages and what the first paint loads (fonts, the
+    // HUD's symbols) are then in place.
+    const QRegion everything(rect());
+    store->beginPaint(everything);
+    render(store->paintDevice(), QPoint(), everything);
+    store->endPaint();
+}
+
 void OverlayWindow::attach(const FrozenDisplay& display, OverlaySession& session) {
     m_display = display;
-    platform::service<platform::OwnWindows>().setFrame(this, m_display.screenFrame);
-    resize(m_display.screenFrame.size().toSize());
+    placeOn(m_display.screenFrame);
+    m_view->attach(session);
+}
+
+void OverlayWindow::placeOn(const QRectF& screenFrame) {
+    platform::service<platform::OwnWindows>().setFrame(this, screenFrame);
+    resize(screenFrame.size().toSize());
     // Sized at once, not at the first show: the view answers hit tests before it is on screen.
     m_view->setGeometry(rect());
-    m_view->attach(session);
 }
 
 void OverlayWindow::detach() {

@@ -16,6 +16,9 @@ class OverlayWindow : public QWidget {
 public:
     OverlayWindow();
 
+    // Sizes the hidden window to a display of `screenFrame` and makes its native window and its
+    // screen-sized buffer now, with their memory touched, so that a capture only maps and paints.
+    void prepare(const QRectF& screenFrame);
     // Shows `display` for `session` from the next time it is ordered front.
     void attach(const FrozenDisplay& display, OverlaySession& session);
     // Lets go of the capture's picture and session.
@@ -31,6 +34,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeOn(const QRectF& screenFrame);
+
     FrozenDisplay m_display;
     OverlayView* m_view;
 };

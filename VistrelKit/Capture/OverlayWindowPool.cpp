@@ -5,10 +5,23 @@
 #include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
 
+#include <algorithm>
+
 namespace orbel::vistrel {
 
 OverlayWindowPool::OverlayWindowPool() = default;
 OverlayWindowPool::~OverlayWindowPool() = default;
+
+void OverlayWindowPool::prepare(const std::vector<platform::CaptureDisplay>& displays) {
+    for (const platform::CaptureDisplay& display : displays) {
+        const bool ready = std::any_of(m_windows.begin(), m_windows.end(),
+                                       [&](const Slot& slot) { return slot.lastDisplay == display.id; });
+        if (ready)
+            continue;
+        m_windows.push_back(Slot{std::make_unique<OverlayWindow>(), display.id, false});
+        m_windows.back().window->prepare(display.frame);
+    }
+}
 
 OverlayWindow* OverlayWindowPool::take(const FrozenDisplay& display, OverlaySession& session) {
     Slot* chosen = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ScreenCapture.h"
+
 #include <QString>
 
 #include <memory>
@@ -21,6 +23,9 @@ public:
     OverlayWindowPool(const OverlayWindowPool&) = delete;
     OverlayWindowPool& operator=(const OverlayWindowPool&) = delete;
 
+    // A hidden, ready window for each of `displays` that has none yet, made ahead of the
+    // capture that needs it.
+    void prepare(const std::vector<platform::CaptureDisplay>& displays);
     // A hidden window showing `display` for `session`: the one that last showed that display
     // when it is free, else another free one, else a new one.
     OverlayWindow* take(const FrozenDisplay& display, OverlaySession& session);

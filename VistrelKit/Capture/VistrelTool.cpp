@@ -74,6 +74,11 @@ void VistrelTool::start() {
     if (!m_didLoad) {
         m_didLoad = true;
         load();
+        // Right after the start, not inside it: the overlay is ready before the first request.
+        platform::service<platform::Scheduler>().post([lifetime = std::weak_ptr<int>(m_lifetime), this] {
+            if (!lifetime.expired() && m_running)
+                m_coordinator->prepare();
+        });
     }
     applyShortcuts();
     m_varalStrip->applySettings();

@@ -4,9 +4,10 @@
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11ScreenGrabber.h"
 #include "Platform/Services.h"
-#include "tests/support/X11SimTest.h"
 #include "tests/support/WaitFor.h"
+#include "tests/support/X11SimTest.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include <cstring>
@@ -175,6 +176,36 @@ TEST_P(X11ScreenCaptureTest, TheCursorIsDrawnAtThePointerOnlyWhenAsked) {
 
     EXPECT_EQ(wrongPixels(windowImage(freeze(false)), around), 0);
     EXPECT_GT(wrongPixels(windowImage(freeze(true)), around), 20);
+}
+
+TEST_P(X11ScreenCaptureTest, AHeldStillKeepsItsPixelsAndADroppedOnesMemoryServesTheNextGrab) {
+    platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), GetParam());
+    const QRect area = screens->toQt(listed()->frame);
+    std::optional<QImage> held = grabber.grab(area);
+    ASSERT_TRUE(held);
+    const QImage before = held->copy();
+    ASSERT_EQ(before.pixel(kPanelArea.center()), kPanel);
+
+    // The screen changes under a still that someone still holds.
+    QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    cover.setPalette(QPalette(Qt::green));
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(area);
+    cover.show();
+    ASSERT_TRUE(waitFor([&] {
+        const auto image = grabber.grab(QRect(area.center(), QSize(1, 1)));
+        return image && image->pixel(0, 0) == qRgb(0, 255, 0);
+    })) << "the cover never showed";
+    std::optional<QImage> later = grabber.grab(area);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->pixel(kPanelArea.center()), qRgb(0, 255, 0));
+    EXPECT_EQ(*held, before);
+
+    const uchar* memory = later->constBits();
+    later.reset();
+    const std::optional<QImage> next = grabber.grab(area);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->constBits(), memory);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainGetImage, X11ScreenCaptureTest, ::testing::Bool(),

@@ -7,6 +7,8 @@
 #include "VistrelKit/Shelves/VaralStore.h"
 #include "tests/support/SimTest.h"
 
+#include <QApplication>
+
 namespace orbel::vistrel {
 namespace {
 
@@ -24,7 +26,43 @@ protected:
         sim.hotKeys->press(21, control | shift);
         sim.scheduler->drain();
     }
+    // The overlay windows that exist, and how many of them show.
+    std::pair<std::set<QWidget*>, int> overlayWindows() const {
+        std::set<QWidget*> windows;
+        int showing = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != "overlayWindow")
+                continue;
+            windows.insert(widget);
+            const auto record = sim.ownWindows->record(widget);
+            showing += record && record->visible ? 1 : 0;
+        }
+        return {windows, showing};
+    }
 };
+
+TEST_F(VistrelToolTest, TheStartReadiesAHiddenOverlayPerDisplaySoThatARequestMakesNoWindow) {
+    platform::Screen second = sim.screens->list.front();
+    second.id = "2";
+    second.frame = QRectF(1440, 0, 1280, 800);
+    sim.screens->list.push_back(second);
+    sim.permissions->setScreenCaptureAllowed(true);
+    VistrelTool tool(context());
+    tool.start();
+    EXPECT_EQ(sim.screenCapture->preparations, 0) << "not inside the start itself";
+    sim.scheduler->drain();
+    EXPECT_EQ(sim.screenCapture->preparations, 1);
+    const auto [ready, showingBefore] = overlayWindows();
+    EXPECT_EQ(ready.size(), 2u);
+    EXPECT_EQ(showingBefore, 0);
+    for (QWidget* window : ready)
+        EXPECT_TRUE(window->testAttribute(Qt::WA_WState_Created)) << "its native window is made";
+
+    pressArea();
+    const auto [during, showing] = overlayWindows();
+    EXPECT_EQ(during, ready);
+    EXPECT_EQ(showing, 2);
+}
 
 TEST_F(VistrelToolTest, StartPutsTheShortcutsInForceAndStopReleasesThem) {
     sim.hotKeys->ownedElsewhere.insert({23, control | shift});

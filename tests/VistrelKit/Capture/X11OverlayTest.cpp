@@ -130,7 +130,7 @@ TEST_F(X11OverlayTest, EscapeCancelsEvenWhileOurSettingsWindowIsTheActiveWindow)
         context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
     session->start();
     ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
-    typeKey(9);
+    other.typeKey(9);
     ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
     EXPECT_TRUE(std::holds_alternative<outcome::Cancelled>(outcomes.front()));
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); }));

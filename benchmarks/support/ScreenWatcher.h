@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace orbel::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Another client of the X server, watching from outside how fast a program shows its capture
+// overlay: it lays a backdrop of known pixels over the screen, types and moves the pointer
+// through XTest, sees windows mapped on the root and reads pixels of the screen back. Used from
+// one thread; the program watched may run on another.
+class ScreenWatcher {
+public:
+    ScreenWatcher();
+    ~ScreenWatcher();
+    ScreenWatcher(const ScreenWatcher&) = delete;
+    ScreenWatcher& operator=(const ScreenWatcher&) = delete;
+
+    bool connected() const { return m_screen != nullptr; }
+    QSize screenSize() const;
+
+    // A full-screen window below everything later, tiled with `tile`, mapped and painted.
+    void showBackdrop(const QImage& tile);
+    void pointerTo(int x, int y);
+    void button(bool press);
+    void key(std::uint8_t keycode, bool press);
+    // Every request sent and handled by the server.
+    void sync();
+
+    struct Appearance {
+        // The first screen-sized window mapped, and the moment the sampled pixels took the
+        // values they then kept, in milliseconds from the request.
+        double mappedMs = 0;
+        double paintedMs = 0;
+    };
+    // Waits for a screen-sized window to be mapped and its pixels to settle over the backdrop;
+    // nullopt when that does not happen within `timeout`.
+    std::optional<Appearance> waitForOverlay(Clock::time_point request, std::chrono::milliseconds timeout);
+    // Waits until the backdrop shows again at every sampled point.
+    bool waitForBackdrop(std::chrono::milliseconds timeout);
+    // Types `keycode` (the overlay's way out) until the backdrop shows again.
+    bool dismiss(std::uint8_t keycode, std::chrono::milliseconds timeout);
+
+    // Starts watching who owns the clipboard (XFixes).
+    bool watchClipboard();
+    // Waits for a new clipboard owner, then reads its PNG: the bytes and the milliseconds from
+    // `request` until they were all read; nullopt on a timeout or without a PNG.
+    std::optional<std::pair<QByteArray, double>> waitForClipboardPng(Clock::time_point request,
+                                                                     std::chrono::milliseconds timeout);
+
+private:
+    std::vector<std::uint32_t> samplePixels();
+    // The next event, waiting at most until `deadline`; null past it.
+    xcb_generic_event_t* nextEvent(Clock::time_point deadline);
+    bool isScreenSized(xcb_window_t window);
+    xcb_atom_t atom(const char* name);
+    std::optional<QByteArray> readProperty(xcb_atom_t property, Clock::time_point deadline);
+
+    xcb_connection_t* m_connection;
+    const xcb_screen_t* m_screen = nullptr;
+    xcb_window_t m_backdrop = XCB_WINDOW_NONE;
+    xcb_window_t m_requestor = XCB_WINDOW_NONE;
+    std::uint8_t m_xfixesEvent = 0;
+    std::vector<std::pair<int, int>> m_points;
+    std::vector<std::uint32_t> m_backdropPixels;
+};
+
+} // namespace orbel::bench
