@@ -1,6 +1,6 @@
 // The clipboard history's costs: the poll every 0.35 s while nothing is copied, loading a history
 // of 10,000 entries at launch (and the memory it takes) and filtering them per keystroke.
-#include "ClipboardHistoryFixture.h"
+#include "benchmarks/support/ClipboardHistoryFixture.h"
 
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"

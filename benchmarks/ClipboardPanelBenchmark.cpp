@@ -2,9 +2,11 @@
 // through a second X connection: Shift+Super+V → the panel mapped and painted, a typed letter →
 // the filtered list painted; and the same for CopyQ with 10,000 entries, in the same run.
 // scripts/with-x11 build/benchmarks/clipboard_panel_benchmark
-#include "ClipboardHistoryFixture.h"
-#include "CopyQPeer.h"
-#include "X11PaintWatcher.h"
+#include "benchmarks/support/ClipboardHistoryFixture.h"
+#include "benchmarks/support/CopyQPeer.h"
+#include "benchmarks/support/ScratchHome.h"
+#include "benchmarks/support/Statistics.h"
+#include "benchmarks/support/X11PaintWatcher.h"
 
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
@@ -78,12 +80,7 @@ void settle() {
 struct Samples {
     std::vector<double> values;
     void add(double value) { values.push_back(value); }
-    double at(double quantile) {
-        std::sort(values.begin(), values.end());
-        return values.empty()
-                   ? 0
-                   : values[std::min(values.size() - 1, std::size_t(quantile * double(values.size())))];
-    }
+    double at(double q) const { return bench::quantile(values, q); }
     void report(benchmark::State& state, const std::string& name) {
         state.counters[name + " median ms"] = at(0.5);
         state.counters[name + " p95 ms"] = at(0.95);
@@ -278,11 +275,8 @@ BENCHMARK(BM_CopyQ)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // Settings and data of a scratch home, not the user's.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    orbel::bench::useScratchHome(home);
     QApplication app(argc, argv);
     // A blinking cursor would draw in the middle of a measurement.
     QApplication::setCursorFlashTime(0);

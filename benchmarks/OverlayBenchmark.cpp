@@ -11,7 +11,9 @@
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/SettingTable.h"
 #include "benchmarks/support/FlameshotPeer.h"
+#include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/ScreenWatcher.h"
+#include "benchmarks/support/Statistics.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -72,10 +74,7 @@ template <typename Work> auto whileOurLoopRuns(Work work) {
     return result.get();
 }
 
-double quantile(std::vector<double> samples, double q) {
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[std::min(samples.size() - 1, std::size_t(q * samples.size()))];
-}
+using bench::quantile;
 
 // The overlays seen in one benchmark, reported as its counters.
 struct Appearances {
@@ -266,11 +265,8 @@ BENCHMARK(BM_SelectionToPngOnClipboard)->UseManualTime()->Iterations(20)->Unit(b
 } // namespace
 
 int main(int argc, char** argv) {
-    // Settings and data of a scratch home, not the user's.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    orbel::bench::useScratchHome(home);
     QApplication app(argc, argv);
     orbel::platform::linuxbackend::installLinuxPlatform();
     benchmark::Initialize(&argc, argv);

@@ -76,7 +76,8 @@ void BM_Record1280x720For10s(benchmark::State& state) {
         QElapsedTimer wall;
         wall.start();
         auto stream = platform::service<platform::ScreenCapture>().startStream(
-            options, writer->queue(), [writer](const platform::StreamFrame& frame) { writer->append(frame); });
+            options, writer->queue(),
+            [writer](const platform::StreamFrame& frame) { writer->append(frame); });
         if (!stream) {
             state.SkipWithError(stream.message.toStdString().c_str());
             return;

@@ -1,4 +1,4 @@
-#include "X11PaintWatcher.h"
+#include "benchmarks/support/X11PaintWatcher.h"
 
 #include <xcb/damage.h>
 #include <xcb/xtest.h>

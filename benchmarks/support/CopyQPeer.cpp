@@ -1,4 +1,4 @@
-#include "CopyQPeer.h"
+#include "benchmarks/support/CopyQPeer.h"
 
 #include <QDir>
 #include <QFile>

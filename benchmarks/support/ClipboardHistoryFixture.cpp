@@ -1,4 +1,4 @@
-#include "ClipboardHistoryFixture.h"
+#include "benchmarks/support/ClipboardHistoryFixture.h"
 
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryIndex.h"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace orbel::bench {
+
+// The sample below which the fraction `q` of the samples lie; 0 without samples.
+inline double quantile(std::vector<double> samples, double q) {
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0
+                           : samples[std::min(samples.size() - 1, std::size_t(q * double(samples.size())))];
+}
+
+} // namespace orbel::bench
