@@ -131,6 +131,10 @@ void X11FrameStream::run(xcb_connection_t* connection) {
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_interval));
     // The picture without the cursor, whose pixels fill in where our windows cover the area.
     QImage clean;
+    // The first grab sets up the shared memory and touches the picture's pages, which takes
+    // longer than a frame; done before the clock starts, it costs no frame of the movie.
+    if (!area.isEmpty())
+        grabber.grab(area);
     Clock::time_point due = Clock::now();
     for (;;) {
         QRegion own;
