@@ -53,6 +53,7 @@ before=$(visible_windows)
 
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a click did not open the panel"
+wait_for_keyboard_taken || fail "the panel did not take the keyboard"
 timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
@@ -78,6 +79,7 @@ timeout 5 xdotool windowactivate --sync "$other"
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "the panel did not open over another program"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "opening the panel took the active window from xmessage"
+wait_for_keyboard_taken || fail "the panel did not take the keyboard over another program"
 timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel over another program"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "xmessage lost the active window"
@@ -102,6 +104,7 @@ kill -0 "$app_pid" || fail "the first instance ended"
 # A right click opens the menu; its last item quits.
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
+wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 timeout 5 xdotool key Up Return
 wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"
 app_pid=""

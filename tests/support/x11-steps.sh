@@ -38,3 +38,8 @@ wait_for() {
   done
   return 1
 }
+
+# Waits until a window of the program holds the keyboard, so keys typed next reach it.
+wait_for_keyboard_taken() {
+  wait_for "${ORBEL_KEYBOARD_HELD:?the keyboard-held program}"
+}
