@@ -4,6 +4,7 @@
 #include "MacKeyCodes.h"
 #include "X11Connection.h"
 #include "X11LockMasks.h"
+#include "XcbReply.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +19,6 @@ constexpr std::uint8_t kBadAccess = 10;
 using X11LockMasks::kShortcutModifiers;
 using X11LockMasks::lockVariants;
 using X11LockMasks::numLockMask;
-using X11LockMasks::sync;
 
 } // namespace
 
@@ -102,7 +102,7 @@ std::optional<Handle> LinuxHotKeys::registerHotKey(const HotKeyID& id, std::uint
             if (granted[i])
                 xcb_ungrab_key(connection, *keycode, root, mask | variants[i]);
         }
-        sync(connection);
+        roundTrip(connection);
         return std::nullopt;
     }
 
@@ -124,7 +124,7 @@ void LinuxHotKeys::release(std::uint64_t key) {
         const xcb_window_t root = X11Connection::get()->root();
         for (std::uint16_t lock : lockVariants(grab.numLock))
             xcb_ungrab_key(connection, grab.keycode, root, grab.modifiers | lock);
-        sync(connection);
+        roundTrip(connection);
     }
 }
 

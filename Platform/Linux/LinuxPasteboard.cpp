@@ -7,6 +7,7 @@
 #include "PasteboardTargets.h"
 #include "X11Connection.h"
 #include "X11SelectionReader.h"
+#include "XcbReply.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,8 +21,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-
-template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
 
 QMimeData* mimeDataFor(const QList<PasteboardItem>& items) {
     auto* mime = new QMimeData;
@@ -51,7 +50,7 @@ void LinuxPasteboard::watch() {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
         if (!extension || !extension->present)
             return false;
-        XReply<xcb_xfixes_query_version_reply_t> version(
+        XcbReply<xcb_xfixes_query_version_reply_t> version(
             xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr),
             &std::free);
         if (!version)
@@ -98,7 +97,7 @@ long long LinuxPasteboard::write(const QList<PasteboardItem>& items, bool alsoAs
         clipboard->setMimeData(mimeDataFor(items), QClipboard::Selection);
     // Qt has set the owner on its own connection; asking there is answered after that.
     if (xcb_connection_t* qt = X11Connection::current()) {
-        XReply<xcb_get_selection_owner_reply_t> owner(
+        XcbReply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(qt, xcb_get_selection_owner(qt, internAtom(qt, "CLIPBOARD")),
                                           nullptr),
             &std::free);

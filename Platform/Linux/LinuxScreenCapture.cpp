@@ -4,6 +4,7 @@
 #include "X11Connection.h"
 #include "X11FrameStream.h"
 #include "X11WindowList.h"
+#include "XcbReply.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -72,10 +73,6 @@ QImage cut(const QImage& grab, const QRect& area, ImageRecycler& images) {
         std::memcpy(part.scanLine(y - area.top()) + (inside.left() - area.left()) * 4,
                     grab.constScanLine(y) + inside.left() * 4, static_cast<std::size_t>(inside.width()) * 4);
     return part;
-}
-
-void roundTrip(xcb_connection_t* connection) {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 } // namespace
 

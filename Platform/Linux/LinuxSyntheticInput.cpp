@@ -2,6 +2,7 @@
 
 #include "../Log.h"
 #include "X11Connection.h"
+#include "XcbReply.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -13,8 +14,6 @@ namespace orbel::platform::linuxbackend {
 
 namespace {
 
-template <typename T> using XReply = std::unique_ptr<T, decltype(&std::free)>;
-
 constexpr xcb_keysym_t kControlL = 0xffe3;
 constexpr xcb_keysym_t kShiftL = 0xffe1;
 constexpr xcb_keysym_t kInsert = 0xff63;
@@ -22,7 +21,7 @@ constexpr xcb_keysym_t kLowerV = 0x0076;
 constexpr xcb_keysym_t kF2 = 0xffbf;
 
 QString windowClass(xcb_connection_t* connection, xcb_window_t window) {
-    XReply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
             nullptr),
@@ -37,7 +36,7 @@ QString windowClass(xcb_connection_t* connection, xcb_window_t window) {
 }
 
 bool windowExists(xcb_connection_t* connection, xcb_window_t window) {
-    XReply<xcb_get_window_attributes_reply_t> reply(
+    XcbReply<xcb_get_window_attributes_reply_t> reply(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
         &std::free);
     return reply != nullptr;
@@ -45,10 +44,10 @@ bool windowExists(xcb_connection_t* connection, xcb_window_t window) {
 
 // The keys held down now that act as modifiers.
 std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t* connection) {
-    XReply<xcb_get_modifier_mapping_reply_t> mapping(
+    XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr),
         &std::free);
-    XReply<xcb_query_keymap_reply_t> keymap(
+    XcbReply<xcb_query_keymap_reply_t> keymap(
         xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr), &std::free);
     std::vector<xcb_keycode_t> held;
     if (!mapping || !keymap)
@@ -161,9 +160,8 @@ ChordResult LinuxSyntheticInput::post(Chord chord, const InputTarget& target) {
         fake(XCB_KEY_PRESS, code);
     for (auto it = chordKeys.rbegin(); it != chordKeys.rend(); ++it)
         fake(XCB_KEY_RELEASE, *it);
-    // A round trip: the server has taken the keys before we answer.
-    XReply<xcb_get_input_focus_reply_t> sync(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    // The server has taken the keys before we answer.
+    roundTrip(connection);
     return ChordResult::sent;
 }
 

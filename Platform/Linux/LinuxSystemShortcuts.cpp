@@ -1,5 +1,7 @@
 #include "LinuxSystemShortcuts.h"
 
+#include "../ModifierFlags.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -70,13 +72,13 @@ std::pair<qint64, qint64> LinuxSystemShortcuts::parseAccelerator(const QString& 
     while (matches.hasNext()) {
         const QString name = matches.next().captured(1).toLower();
         if (name == "shift")
-            modifiers |= 0x20000;
+            modifiers |= ModifierFlag::shift;
         else if (name == "control" || name == "ctrl" || name == "primary")
-            modifiers |= 0x40000;
+            modifiers |= ModifierFlag::control;
         else if (name == "alt" || name == "mod1")
-            modifiers |= 0x80000;
+            modifiers |= ModifierFlag::option;
         else if (name == "super" || name == "mod4")
-            modifiers |= 0x100000;
+            modifiers |= ModifierFlag::command;
     }
     const QString key = QString(accelerator).remove(modifier).toLower();
     const auto it = macKeyCodes().find(key);

@@ -111,6 +111,25 @@ bool spawnDetached(const QString& program, const QStringList& arguments, const Q
     return true;
 }
 
+// The user's folder, then the system's, most important first; relative paths are ignored.
+QStringList xdgDirectories(const char* homeVariable, const char* homeDefault, const char* systemVariable,
+                           const char* systemDefault) {
+    QStringList folders;
+    QString home = qEnvironmentVariable(homeVariable);
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        home = QDir::homePath() + homeDefault;
+    folders << home;
+    QString system = qEnvironmentVariable(systemVariable);
+    if (system.isEmpty())
+        system = systemDefault;
+    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
 bool isSafeScheme(const QString& scheme) {
     static const QRegularExpression pattern("^[a-z][a-z0-9+.-]*$");
     return pattern.match(scheme).hasMatch();
@@ -121,37 +140,11 @@ bool isSafeScheme(const QString& scheme) {
 LinuxWorkspace::LinuxWorkspace(Options options) : m_options(std::move(options)) {}
 
 QStringList LinuxWorkspace::xdgDataDirectories() {
-    QStringList folders;
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
-        home = QDir::homePath() + "/.local/share";
-    folders << home;
-    QString system = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (system.isEmpty())
-        system = "/usr/local/share/:/usr/share/";
-    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(folder))
-            folders << QDir::cleanPath(folder);
-    }
-    folders.removeDuplicates();
-    return folders;
+    return xdgDirectories("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share/:/usr/share/");
 }
 
 QStringList LinuxWorkspace::xdgConfigDirectories() {
-    QStringList folders;
-    QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
-        home = QDir::homePath() + "/.config";
-    folders << home;
-    QString system = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (system.isEmpty())
-        system = "/etc/xdg";
-    for (const QString& folder : system.split(':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(folder))
-            folders << QDir::cleanPath(folder);
-    }
-    folders.removeDuplicates();
-    return folders;
+    return xdgDirectories("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg");
 }
 
 std::vector<std::pair<QString, QString>> LinuxWorkspace::desktopFiles() const {

@@ -4,6 +4,7 @@
 
 #include "DesktopEntry.h"
 #include "X11Connection.h"
+#include "XcbReply.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Programs that run other programs: matching on them would take every script for the app.
 bool isInterpreterOrLauncher(const QString& program) {

@@ -2,6 +2,7 @@
 
 #include "LinuxHotKeys.h"
 #include "X11LockMasks.h"
+#include "XcbReply.h"
 
 #include <array>
 #include <cstdlib>
@@ -76,7 +77,7 @@ bool X11ButtonGrabber::grabOne(xcb_connection_t* connection, const ButtonCombo& 
             if (granted[i])
                 xcb_ungrab_button(connection, xButton(combo.button), m_root, modifiers | variants[i]);
         }
-        X11LockMasks::sync(connection);
+        roundTrip(connection);
     }
     return !refused;
 }
@@ -98,7 +99,7 @@ void X11ButtonGrabber::release(std::uint64_t key) {
     if (xcb_connection_t* connection = m_stream.connection()) {
         for (const ButtonCombo& combo : grab.combos)
             ungrabOne(connection, combo);
-        X11LockMasks::sync(connection);
+        roundTrip(connection);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "XcbReply.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -10,7 +12,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 } // namespace
 

@@ -36,8 +36,4 @@ std::uint16_t numLockMask(xcb_connection_t* connection) {
     return mask != 0 ? mask : std::uint16_t(XCB_MOD_MASK_2);
 }
 
-void sync(xcb_connection_t* connection) {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
-
 } // namespace orbel::platform::linuxbackend::X11LockMasks

@@ -22,10 +22,6 @@ inline std::array<std::uint16_t, 4> lockVariants(std::uint16_t numLock) {
     return {0, XCB_MOD_MASK_LOCK, numLock, std::uint16_t(XCB_MOD_MASK_LOCK | numLock)};
 }
 
-// Waits until the server has handled what was sent, so that a grab given back is free for other
-// programs the moment the release returns.
-void sync(xcb_connection_t* connection);
-
 } // namespace X11LockMasks
 
 } // namespace orbel::platform::linuxbackend

@@ -1,5 +1,7 @@
 #include "X11ScreenGrabber.h"
 
+#include "XcbReply.h"
+
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
@@ -13,7 +15,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr std::uint32_t kAllPlanes = ~0u;

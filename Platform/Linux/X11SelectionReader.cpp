@@ -3,6 +3,7 @@
 #include "X11Atoms.h"
 
 #include "X11EventStream.h"
+#include "XcbReply.h"
 
 #include <poll.h>
 
@@ -13,8 +14,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 std::uint8_t eventType(const xcb_generic_event_t& event) {
     return event.response_type & 0x7f;
@@ -63,7 +62,7 @@ xcb_atom_t X11SelectionReader::atom(const char* name) {
 }
 
 QString X11SelectionReader::atomName(xcb_atom_t atom) {
-    Reply<xcb_get_atom_name_reply_t> reply(
+    XcbReply<xcb_get_atom_name_reply_t> reply(
         xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr), &std::free);
     if (!reply)
         return {};
@@ -99,19 +98,19 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     xcb_delete_property(m_connection, m_window, m_property);
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
     // An answer to an earlier request that came too late names another target.
-    Reply<xcb_generic_event_t> notify(waitFor([this, target](const xcb_generic_event_t& event) {
-                                          if (eventType(event) != XCB_SELECTION_NOTIFY)
-                                              return false;
-                                          const auto& notify =
-                                              reinterpret_cast<const xcb_selection_notify_event_t&>(event);
-                                          return notify.requestor == m_window && notify.target == target;
-                                      }),
-                                      &std::free);
+    XcbReply<xcb_generic_event_t> notify(waitFor([this, target](const xcb_generic_event_t& event) {
+                                             if (eventType(event) != XCB_SELECTION_NOTIFY)
+                                                 return false;
+                                             const auto& notify =
+                                                 reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+                                             return notify.requestor == m_window && notify.target == target;
+                                         }),
+                                         &std::free);
     if (!notify || reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
         return {};
 
     const auto takeProperty = [this](xcb_atom_t& type) -> std::optional<QByteArray> {
-        Reply<xcb_get_property_reply_t> reply(
+        XcbReply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_connection,
                                    xcb_get_property(m_connection, 1, m_window, m_property,
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
@@ -139,15 +138,15 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     QByteArray data;
     bool overBudget = false;
     while (true) {
-        Reply<xcb_generic_event_t> piece(waitFor([this](const xcb_generic_event_t& event) {
-                                             if (eventType(event) != XCB_PROPERTY_NOTIFY)
-                                                 return false;
-                                             const auto& notify =
-                                                 reinterpret_cast<const xcb_property_notify_event_t&>(event);
-                                             return notify.window == m_window && notify.atom == m_property &&
-                                                    notify.state == XCB_PROPERTY_NEW_VALUE;
-                                         }),
-                                         &std::free);
+        XcbReply<xcb_generic_event_t> piece(
+            waitFor([this](const xcb_generic_event_t& event) {
+                if (eventType(event) != XCB_PROPERTY_NOTIFY)
+                    return false;
+                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                return notify.window == m_window && notify.atom == m_property &&
+                       notify.state == XCB_PROPERTY_NEW_VALUE;
+            }),
+            &std::free);
         if (!piece)
             return {};
         const auto bytes = takeProperty(type);

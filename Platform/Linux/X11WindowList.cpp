@@ -1,6 +1,7 @@
 #include "X11WindowList.h"
 
 #include "X11Atoms.h"
+#include "XcbReply.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 QString windowTitle(X11Connection& x11, xcb_window_t window) {
     xcb_ewmh_get_utf8_strings_reply_t name;
