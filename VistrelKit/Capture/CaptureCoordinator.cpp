@@ -11,7 +11,6 @@
 #include "OverlaySession.h"
 #include "Platform/AppInfo.h"
 #include "Platform/CaptureImages.h"
-#include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/Permissions.h"
@@ -342,10 +341,7 @@ void CaptureCoordinator::returnToPreviousApp() {
 }
 
 QString CaptureCoordinator::saveFolder() const {
-    const QString path = m_settings.values().saveFolderPath;
-    if (path == QStringLiteral("~") || path.startsWith(QStringLiteral("~/")))
-        return platform::service<platform::FileSystem>().homeDirectory() + path.mid(1);
-    return path;
+    return ItemCommands(m_settings, m_store, m_context.toast()).saveFolder();
 }
 
 void CaptureCoordinator::toast(const QString& text, const QString& symbol, double seconds) {

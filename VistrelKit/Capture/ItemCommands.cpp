@@ -17,11 +17,11 @@
 #include "VistrelKit/EditorViews/AnnotationTextView.h"
 #include "VistrelKit/EditorViews/ByteCountText.h"
 #include "VistrelKit/EditorViews/EditorCanvas.h"
+#include "VistrelKit/Recording/FreeFilePath.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Shelves/VaralStore.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QScrollArea>
@@ -87,10 +87,7 @@ std::optional<QString> ItemCommands::saveCopy(CaptureItem& item, const QString& 
     if (!files().makeDirectories(folder))
         return failed();
     const QFileInfo sourceInfo(*source);
-    QString destination = QDir(folder).filePath(sourceInfo.fileName());
-    for (int n = 2; files().exists(destination); ++n)
-        destination = QDir(folder).filePath(
-            QStringLiteral("%1 (%2).%3").arg(sourceInfo.completeBaseName()).arg(n).arg(sourceInfo.suffix()));
+    const QString destination = freeFilePath(folder, sourceInfo.completeBaseName(), sourceInfo.suffix());
     if (!files().copyItem(*source, destination))
         return failed();
     return destination;

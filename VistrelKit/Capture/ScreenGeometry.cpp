@@ -14,15 +14,11 @@ QRectF topLeftRect(const QRectF& r) {
     return QRectF(r.x(), primaryHeight() - (r.y() + r.height()), r.width(), r.height());
 }
 
-// The conversion is its own inverse.
-QRectF screenSpaceRect(const QRectF& r) {
-    return topLeftRect(r);
-}
-
 QPointF topLeftPoint(const QPointF& p) {
     return QPointF(p.x(), primaryHeight() - p.y());
 }
 
+// The conversion is its own inverse.
 QPointF screenSpacePoint(const QPointF& p) {
     return topLeftPoint(p);
 }

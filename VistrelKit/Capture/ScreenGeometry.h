@@ -13,7 +13,6 @@ namespace orbel::vistrel::geometry {
 double primaryHeight();
 
 QRectF topLeftRect(const QRectF& screenSpace);
-QRectF screenSpaceRect(const QRectF& topLeft);
 QPointF topLeftPoint(const QPointF& screenSpace);
 QPointF screenSpacePoint(const QPointF& topLeft);
 

@@ -29,18 +29,14 @@ constexpr int kRowSpacing = 6;
 constexpr int kStripMinimumHeight = 34;
 constexpr int kStripSpacerWidth = 4;
 
+// Each tile shows its action's own symbol under a short title.
 struct Tile {
     CaptureAction action;
     const char* title;
-    const char* symbol;
 };
 constexpr Tile kTiles[] = {
-    {CaptureAction::area, "Área", "rectangle.dashed"},
-    {CaptureAction::window, "Janela", "macwindow"},
-    {CaptureAction::element, "Elemento", "square.on.square.dashed"},
-    {CaptureAction::screen, "Tela", "display"},
-    {CaptureAction::text, "Texto", "text.viewfinder"},
-    {CaptureAction::record, "Gravar", "record.circle"},
+    {CaptureAction::area, "Área"},   {CaptureAction::window, "Janela"}, {CaptureAction::element, "Elemento"},
+    {CaptureAction::screen, "Tela"}, {CaptureAction::text, "Texto"},    {CaptureAction::record, "Gravar"},
 };
 
 QWidget* row(QBoxLayout*& layout) {
@@ -114,12 +110,12 @@ QWidget* VistrelPanelView::makeTiles() {
         const QString caption =
             shortcut == shortcuts.end() ? QStringLiteral(" ") : shortcut->second.displayString();
         const CaptureAction action = tile.action;
-        layout->addWidget(new PanelTile(
-            stop ? QStringLiteral("Parar") : QString::fromUtf8(tile.title),
-            stop ? QStringLiteral("stop.fill") : QString::fromUtf8(tile.symbol), caption, stop,
-            stop ? Tint(SystemColor::red) : m_info.tint, [this, action] {
-                m_callbacks.dismiss([perform = m_callbacks.perform, action] { perform(action); });
-            }));
+        layout->addWidget(new PanelTile(stop ? QStringLiteral("Parar") : QString::fromUtf8(tile.title),
+                                        stop ? QStringLiteral("stop.fill") : symbol(tile.action), caption,
+                                        stop, stop ? Tint(SystemColor::red) : m_info.tint, [this, action] {
+                                            m_callbacks.dismiss(
+                                                [perform = m_callbacks.perform, action] { perform(action); });
+                                        }));
     }
     layout->addStretch();
     return tiles;

@@ -71,8 +71,8 @@ void VistrelTool::start() {
     if (m_running)
         return;
     m_running = true;
-    if (!m_didLoad) {
-        m_didLoad = true;
+    // The coordinator is made by the first start's load.
+    if (!m_coordinator) {
         load();
         // Right after the start, not inside it: the overlay is ready before the first request.
         platform::service<platform::Scheduler>().post([lifetime = std::weak_ptr<int>(m_lifetime), this] {

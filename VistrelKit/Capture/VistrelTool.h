@@ -91,7 +91,6 @@ private:
     std::unique_ptr<CaptureCoordinator> m_coordinator;
     std::unique_ptr<VistrelMenu> m_menu;
     bool m_running = false;
-    bool m_didLoad = false;
     // The settings' open tab and welcome, kept for the run.
     std::unique_ptr<SettingsState> m_settingsState;
     std::unique_ptr<VaralStore> m_varal;

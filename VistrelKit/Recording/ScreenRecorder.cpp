@@ -1,5 +1,6 @@
 #include "ScreenRecorder.h"
 
+#include "FreeFilePath.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Scheduler.h"
@@ -70,13 +71,7 @@ double ScreenRecorder::framesPerSecond(RecordingFormat format) {
 
 QString ScreenRecorder::freePath(const QString& folder, const QDateTime& startedAt, RecordingFormat format) {
     const QString base = "Gravação " + startedAt.toString("yyyy-MM-dd 'às' HH.mm.ss");
-    const QString extension = format == RecordingFormat::gif ? "gif" : "mp4";
-    const QDir directory(folder);
-    auto& files = platform::service<platform::FileSystem>();
-    QString candidate = directory.filePath(base + "." + extension);
-    for (int n = 2; files.exists(candidate); ++n)
-        candidate = directory.filePath(QString("%1 (%2).%3").arg(base).arg(n).arg(extension));
-    return candidate;
+    return freeFilePath(folder, base, format == RecordingFormat::gif ? "gif" : "mp4");
 }
 
 void ScreenRecorder::start(const QString& displayId, const QRectF& rect, RecordingFormat format,

@@ -3,6 +3,7 @@
 #include "DragOutHandle.h"
 #include "OrbelCore/PlainButton.h"
 #include "OrbelCore/SymbolIcons.h"
+#include "OrbelCore/Theme.h"
 #include "ShelfController.h"
 
 #include <QFileIconProvider>
@@ -26,14 +27,6 @@ QLabel* symbolLabel(const QString& symbol, int size, const QColor& color) {
     return label;
 }
 
-QFont shelfFont(double size, QFont::Weight weight) {
-    QFont font;
-    // Sizes are in points of the screen, which Qt calls pixels.
-    font.setPixelSize(qRound(size));
-    font.setWeight(weight);
-    return font;
-}
-
 // The dashed area that says where to drop, pink while a drag is over the tray.
 class DropZone : public QWidget {
 public:
@@ -44,7 +37,7 @@ public:
         column->setAlignment(Qt::AlignCenter);
         m_symbol = new QLabel;
         m_text = new QLabel("Solte aqui para guardar");
-        m_text->setFont(shelfFont(11, QFont::Medium));
+        m_text->setFont(theme::systemFont(11, QFont::Medium));
         column->addWidget(m_symbol, 0, Qt::AlignHCenter);
         column->addWidget(m_text, 0, Qt::AlignHCenter);
         update();
@@ -109,7 +102,7 @@ ShelfView::ShelfView(ShelfController& shelf, QWidget* parent) : QWidget(parent),
     header->setSpacing(6);
     header->addWidget(symbolLabel("tray.full.fill", 14, kShelfPink));
     m_title = new QLabel;
-    m_title->setFont(shelfFont(12, QFont::DemiBold));
+    m_title->setFont(theme::systemFont(12, QFont::DemiBold));
     header->addWidget(m_title);
     header->addStretch();
     m_allHandleSlot = new QWidget;
@@ -199,7 +192,7 @@ void ShelfView::rebuild() {
         row->setSpacing(4);
         row->addWidget(symbolLabel("hand.draw", 11, palette().color(QPalette::WindowText)));
         auto* text = new QLabel("Todos");
-        text->setFont(shelfFont(11, QFont::Medium));
+        text->setFont(theme::systemFont(11, QFont::Medium));
         row->addWidget(text);
         m_allHandle = new DragOutHandle(files, *m_shelf, label);
         m_allHandle->setToolTip("Arraste para levar todos os arquivos juntos");
@@ -224,7 +217,7 @@ QWidget* ShelfView::makeRow(const QString& path) {
     icon->setPixmap(QFileIconProvider().icon(QFileInfo(path)).pixmap(kShelfIconSize, kShelfIconSize));
     content->addWidget(icon);
     auto* name = new QLabel;
-    name->setFont(shelfFont(11.5, QFont::Normal));
+    name->setFont(theme::systemFont(11.5, QFont::Normal));
     const QString fileName = QFileInfo(path).fileName();
     name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 150));
     content->addWidget(name, 1);

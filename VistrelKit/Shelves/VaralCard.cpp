@@ -110,8 +110,7 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
                         &CaptureItem::exportURLChanged})
         connect(item.get(), signal, this, &VaralCard::refresh);
     // A card made while already out shows its chrome at once; later changes fade.
-    m_chromeWanted = isHovered();
-    m_chromeFade.fadeTo(m_chromeWanted ? 1 : 0, 0);
+    m_chromeFade.fadeTo(isHovered() ? 1 : 0, 0);
     refresh();
 }
 
@@ -147,10 +146,8 @@ void VaralCard::refresh() {
         m_exportFailed = false;
     if (item && item->exportInfo())
         static_cast<SizePill*>(m_sizePill)->setText(sizePillText(*item->exportInfo()));
-    if (const bool hovered = isHovered(); hovered != m_chromeWanted) {
-        m_chromeWanted = hovered;
+    if (const bool hovered = isHovered(); hovered != chromeWanted())
         m_chromeFade.fadeTo(hovered ? 1 : 0, kChromeFadeSeconds);
-    }
     showChrome(m_chromeFade.opacity());
     placeChildren();
     update();
@@ -158,7 +155,7 @@ void VaralCard::refresh() {
 
 void VaralCard::showChrome(double opacity) {
     // Fading out, the chrome stays on screen until it is fully transparent.
-    const bool shown = m_chromeWanted || opacity > 0;
+    const bool shown = chromeWanted() || opacity > 0;
     const auto item = m_item.lock();
     m_sizePill->setVisible(shown && item && item->exportInfo());
     m_close->setVisible(shown);

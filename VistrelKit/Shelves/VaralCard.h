@@ -67,6 +67,8 @@ private:
     void perform(ItemAction VaralControllerActions::*action);
     void removeFromVaral();
     void refresh();
+    // The chrome is wanted while the fade heads for full view.
+    bool chromeWanted() const { return m_chromeFade.target() > 0; }
     void showChrome(double opacity);
     void placeChildren();
     void startDrag();
@@ -81,7 +83,6 @@ private:
     QWidget* m_sizePill = nullptr;
     QWidget* m_toolbar = nullptr;
     QList<CardButton*> m_toolbarButtons;
-    bool m_chromeWanted = false;
     OpacityFade m_chromeFade{[this](double opacity) { showChrome(opacity); }};
     std::optional<QPointF> m_pressPosition;
     bool m_dragStarted = false;

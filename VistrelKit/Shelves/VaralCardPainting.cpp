@@ -1,5 +1,7 @@
 #include "VaralCardPainting.h"
 
+#include "OrbelCore/Theme.h"
+
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,11 +15,7 @@ constexpr double kPillPaddingX = 7;
 constexpr double kPillPaddingY = 3;
 
 QFont pillFont() {
-    QFont font;
-    // Sizes are in points of the screen, which Qt calls pixels.
-    font.setPixelSize(qRound(kPillFontSize));
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return theme::systemFont(kPillFontSize, QFont::DemiBold);
 }
 } // namespace
 

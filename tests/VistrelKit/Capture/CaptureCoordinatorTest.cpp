@@ -120,7 +120,7 @@ TEST_F(CaptureCoordinatorTest, AnAreaIsDeliveredInOrderAndTheFrontApplicationCom
     EXPECT_TRUE(sim.workspace->activations.empty());
 }
 
-TEST_F(CaptureCoordinatorTest, ImmediateDeliveryReturnsToTheFrontApplication) {
+TEST_F(CaptureCoordinatorTest, ImmediateDeliveryAddsTheDefaultFrameAndReturnsToTheFrontApplication) {
     settings->set(setting::frameByDefault, true);
     coordinator->start(CaptureAction::area);
     drag(QPoint(200, 100), QPoint(260, 160));

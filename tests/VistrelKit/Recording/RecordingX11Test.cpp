@@ -5,12 +5,11 @@
 #include "VistrelKit/Recording/RecordingHUD.h"
 #include "VistrelKit/Recording/ScreenRecorder.h"
 #include "tests/support/MovingX11Window.h"
+#include "tests/support/RootScreenshot.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QWidget>
 
 #include <cmath>
@@ -71,11 +70,6 @@ protected:
         X11SimTest::TearDown();
     }
 
-    QImage screenshot(const QString& path) {
-        QProcess::execute("import", {"-window", "root", path});
-        return QImage(path).convertToFormat(QImage::Format_RGB32);
-    }
-
     std::unique_ptr<ScreenRecorder> recorder;
     QStringList toasts;
     QString saved;
@@ -93,8 +87,9 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
     ASSERT_TRUE(waitFor([&] { return recorder->isRecording(); })) << toasts.join("; ").toStdString();
     runFor(1000);
 
-    const QString shotPath = QDir::temp().filePath("tavrin-recording-hud.png");
-    const QImage shot = screenshot(shotPath);
+    const QString shotPath = home() + "/recording-hud.png";
+    const QImage shot =
+        orbel::test::rootScreenshot(home(), "recording-hud").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull()) << "import gave no screenshot";
     const QRect bar = recorder->hud()->controls()->frameGeometry();
     EXPECT_TRUE(area.contains(bar)) << "the bar sits inside the area here";

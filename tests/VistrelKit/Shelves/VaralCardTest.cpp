@@ -182,7 +182,7 @@ TEST_F(VaralCardTest, TheButtonsAndTheSizeShowOnlyWhileTheCardIsOut) {
     EXPECT_FALSE(inStore(item));
 }
 
-TEST_F(VaralCardTest, TheChromeFadesInAndOutOverAFifteenthOfASecondOnTheClock) {
+TEST_F(VaralCardTest, TheChromeFadesInAndOutOverAHundredAndFiftyMillisecondsOnTheClock) {
     using namespace std::chrono_literals;
     auto shown = [this] {
         return card->closeButton()->isVisibleTo(card.get()) && card->sizePill()->isVisibleTo(card.get()) &&
