@@ -23,11 +23,6 @@ bool sameCrop(const std::optional<QRectF>& a, const std::optional<QRectF>& b) {
     return !a || geometry::exactlyEqual(*a, *b);
 }
 
-bool isBoxKind(AnnotationKind kind) {
-    return kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse ||
-           kind == AnnotationKind::text;
-}
-
 } // namespace
 
 EditorModel::EditorModel(std::shared_ptr<CaptureItem> item, AppSettings& settings, QObject* parent)
@@ -76,7 +71,7 @@ void EditorModel::setSize(StrokeSize size) {
 void EditorModel::setFilled(bool filled) {
     store(m_filled, filled, &EditorModel::filledChanged);
     changeSelected([&](Annotation& a) { a.filled = filled; },
-                   [](const Annotation& a) { return isBoxKind(a.kind); });
+                   [](const Annotation& a) { return supportsFill(a.kind); });
 }
 
 void EditorModel::setRedactStyle(RedactStyle style) {
@@ -107,7 +102,7 @@ void EditorModel::select(const std::optional<QUuid>& id) {
     else if (annotation->kind != AnnotationKind::redact)
         store(m_color, annotation->color, &EditorModel::colorChanged);
     store(m_size, annotation->size, &EditorModel::sizeChanged);
-    if (isBoxKind(annotation->kind))
+    if (supportsFill(annotation->kind))
         store(m_filled, annotation->filled, &EditorModel::filledChanged);
     else if (annotation->kind == AnnotationKind::redact)
         store(m_redactStyle, annotation->redactStyle, &EditorModel::redactStyleChanged);
