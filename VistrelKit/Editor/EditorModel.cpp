@@ -23,11 +23,6 @@ bool sameCrop(const std::optional<QRectF>& a, const std::optional<QRectF>& b) {
     return !a || geometry::exactlyEqual(*a, *b);
 }
 
-bool isBoxKind(AnnotationKind kind) {
-    return kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse ||
-           kind == AnnotationKind::text;
-}
-
 } // namespace
 
 EditorModel::EditorModel(std::shared_ptr<CaptureItem> item, AppSettings& settings, QObject* parent)
@@ -50,7 +45,7 @@ void EditorModel::setTool(EditorTool tool) {
     }
     if (m_tool == EditorTool::redact) {
         if (const auto annotation = selected())
-            storeRedactStyle(annotation->redactStyle);
+            store(m_redactStyle, annotation->redactStyle, &EditorModel::redactStyleChanged);
     }
 }
 
@@ -59,28 +54,28 @@ void EditorModel::setColor(const RGBA& color) {
     const bool highlight =
         current ? current->kind == AnnotationKind::highlight : m_tool == EditorTool::highlight;
     if (highlight) {
-        storeHighlightColor(color);
+        store(m_highlightColor, color, &EditorModel::highlightColorChanged);
     } else if (!current || current->kind != AnnotationKind::redact) {
-        storeColor(color);
+        store(m_color, color, &EditorModel::colorChanged);
         m_settings.set(setting::editorColor, color);
     }
     changeSelected([&](Annotation& a) { a.color = color; }, [](const Annotation&) { return true; });
 }
 
 void EditorModel::setSize(StrokeSize size) {
-    storeSize(size);
+    store(m_size, size, &EditorModel::sizeChanged);
     m_settings.set(setting::editorSize, size);
     changeSelected([&](Annotation& a) { a.size = size; }, [](const Annotation&) { return true; });
 }
 
 void EditorModel::setFilled(bool filled) {
-    storeFilled(filled);
+    store(m_filled, filled, &EditorModel::filledChanged);
     changeSelected([&](Annotation& a) { a.filled = filled; },
-                   [](const Annotation& a) { return isBoxKind(a.kind); });
+                   [](const Annotation& a) { return supportsFill(a.kind); });
 }
 
 void EditorModel::setRedactStyle(RedactStyle style) {
-    storeRedactStyle(style);
+    store(m_redactStyle, style, &EditorModel::redactStyleChanged);
     changeSelected([&](Annotation& a) { a.redactStyle = style; },
                    [](const Annotation& a) { return a.kind == AnnotationKind::redact; });
 }
@@ -94,10 +89,7 @@ RGBA EditorModel::activeColor() const {
 // Selection.
 
 void EditorModel::setSelectedID(const std::optional<QUuid>& id) {
-    if (id == m_selectedID)
-        return;
-    m_selectedID = id;
-    emit selectedIDChanged();
+    store(m_selectedID, id, &EditorModel::selectedIDChanged);
 }
 
 void EditorModel::select(const std::optional<QUuid>& id) {
@@ -106,14 +98,14 @@ void EditorModel::select(const std::optional<QUuid>& id) {
     if (!annotation)
         return;
     if (annotation->kind == AnnotationKind::highlight)
-        storeHighlightColor(annotation->color);
+        store(m_highlightColor, annotation->color, &EditorModel::highlightColorChanged);
     else if (annotation->kind != AnnotationKind::redact)
-        storeColor(annotation->color);
-    storeSize(annotation->size);
-    if (isBoxKind(annotation->kind))
-        storeFilled(annotation->filled);
+        store(m_color, annotation->color, &EditorModel::colorChanged);
+    store(m_size, annotation->size, &EditorModel::sizeChanged);
+    if (supportsFill(annotation->kind))
+        store(m_filled, annotation->filled, &EditorModel::filledChanged);
     else if (annotation->kind == AnnotationKind::redact)
-        storeRedactStyle(annotation->redactStyle);
+        store(m_redactStyle, annotation->redactStyle, &EditorModel::redactStyleChanged);
 }
 
 std::optional<Annotation> EditorModel::selected() const {
@@ -134,10 +126,7 @@ void EditorModel::setPendingCrop(const std::optional<QRectF>& crop) {
 }
 
 void EditorModel::setBanner(const std::optional<QString>& banner) {
-    if (banner == m_banner)
-        return;
-    m_banner = banner;
-    emit bannerChanged();
+    store(m_banner, banner, &EditorModel::bannerChanged);
 }
 
 // Committed changes.
@@ -352,48 +341,10 @@ void EditorModel::scheduleInfoUpdate(double delay) {
 void EditorModel::updateExportInfo() {
     const auto result = Exporter::exportItem(*m_item, m_settings.exportOptions(m_item->document()));
     const std::optional<ExportInfo> info = result ? std::optional(result->info) : std::nullopt;
-    if (info == m_exportInfo)
-        return;
-    m_exportInfo = info;
-    emit exportInfoChanged();
+    store(m_exportInfo, info, &EditorModel::exportInfoChanged);
 }
 
 // Observed stores.
-
-void EditorModel::storeColor(const RGBA& color) {
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit colorChanged();
-}
-
-void EditorModel::storeHighlightColor(const RGBA& color) {
-    if (color == m_highlightColor)
-        return;
-    m_highlightColor = color;
-    emit highlightColorChanged();
-}
-
-void EditorModel::storeSize(StrokeSize size) {
-    if (size == m_size)
-        return;
-    m_size = size;
-    emit sizeChanged();
-}
-
-void EditorModel::storeFilled(bool filled) {
-    if (filled == m_filled)
-        return;
-    m_filled = filled;
-    emit filledChanged();
-}
-
-void EditorModel::storeRedactStyle(RedactStyle style) {
-    if (style == m_redactStyle)
-        return;
-    m_redactStyle = style;
-    emit redactStyleChanged();
-}
 
 void EditorModel::bumpLayoutRevision() {
     ++m_layoutRevision;

@@ -167,11 +167,13 @@ private:
     bool changeSelected(const AnnotationChange& change,
                         const std::function<bool(const Annotation&)>& applies);
 
-    void storeColor(const RGBA& color);
-    void storeHighlightColor(const RGBA& color);
-    void storeSize(StrokeSize size);
-    void storeFilled(bool filled);
-    void storeRedactStyle(RedactStyle style);
+    // Stores a different value and signals it; an equal one is stored silently.
+    template <typename T> void store(T& field, const T& value, void (EditorModel::*changed)()) {
+        if (value == field)
+            return;
+        field = value;
+        emit(this->*changed)();
+    }
     void bumpLayoutRevision();
     void bumpHistoryRevision();
 

@@ -51,8 +51,14 @@ std::optional<AnnotationKind> annotationKind(EditorTool tool) {
     return row(tool).kind;
 }
 
+bool supportsFill(AnnotationKind kind) {
+    return kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse ||
+           kind == AnnotationKind::text;
+}
+
 bool supportsFill(EditorTool tool) {
-    return tool == EditorTool::rectangle || tool == EditorTool::ellipse || tool == EditorTool::text;
+    const auto kind = annotationKind(tool);
+    return kind && supportsFill(*kind);
 }
 
 std::optional<EditorTool> toolForKey(QChar character) {

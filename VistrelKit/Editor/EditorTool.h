@@ -19,7 +19,8 @@ QString symbol(EditorTool tool);
 QChar key(EditorTool tool);
 // The kind of mark the tool draws; none for the selection and crop tools.
 std::optional<AnnotationKind> annotationKind(EditorTool tool);
-// Rectangle, ellipse and text: the kinds whose fill means something.
+// Rectangle, ellipse and text: the kinds whose fill means something, and their tools.
+bool supportsFill(AnnotationKind kind);
 bool supportsFill(EditorTool tool);
 // The tool whose key is `character` (compared as given); none for any other character.
 std::optional<EditorTool> toolForKey(QChar character);

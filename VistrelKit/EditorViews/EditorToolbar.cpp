@@ -28,11 +28,6 @@ constexpr int kRedactionPickerWidth = 230;
 
 const std::array<RedactStyle, 3> kRedactStyles{RedactStyle::pixelate, RedactStyle::blur, RedactStyle::solid};
 
-bool isFillable(std::optional<AnnotationKind> kind) {
-    return kind == AnnotationKind::rectangle || kind == AnnotationKind::ellipse ||
-           kind == AnnotationKind::text;
-}
-
 } // namespace
 
 ControlGroup::ControlGroup(QWidget* parent) : QWidget(parent), m_row(new QHBoxLayout(this)) {
@@ -178,7 +173,7 @@ void EditorToolbar::refresh() {
     for (SizeButton* button : m_sizeButtons)
         button->setSelected(button->size() == m_model.size());
 
-    m_fill->setVisible(isFillable(kind));
+    m_fill->setVisible(kind && supportsFill(*kind));
     const bool filled = m_model.filled();
     m_fill->setOn(filled);
     if (kind == AnnotationKind::text) {

@@ -5,6 +5,7 @@
 #include "OrbelCore/AppContext.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
+#include "Platform/ModifierFlags.h"
 #include "Platform/Services.h"
 #include "SystemScreenshotShortcuts.h"
 
@@ -79,7 +80,8 @@ void AppSettings::takeOverSystemShortcuts() {
     ShortcutMap map = m_values.shortcuts;
     for (const auto& [action, shortcut] : system)
         assignUniquely(map, action, shortcut);
-    const Shortcut elementKey{Shortcut::Key{22}, 0x120000};
+    const Shortcut elementKey{Shortcut::Key{22},
+                              platform::ModifierFlag::shift | platform::ModifierFlag::command};
     const bool elementKeyUsed =
         std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == elementKey; });
     if (!system.contains(CaptureAction::element) && !elementKeyUsed)

@@ -1,5 +1,6 @@
 #include "SystemScreenshotShortcuts.h"
 
+#include "Platform/ModifierFlags.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Services.h"
 #include "Platform/SystemShortcuts.h"
@@ -21,8 +22,9 @@ constexpr std::array<std::pair<int, CaptureAction>, 4> kTakeoverMap{{
 }};
 
 QVariantList factoryParameters(int id) {
-    constexpr qint64 shiftCommand = 0x120000;
-    constexpr qint64 shiftControlCommand = 0x160000;
+    using namespace platform::ModifierFlag;
+    constexpr qint64 shiftCommand = shift | command;
+    constexpr qint64 shiftControlCommand = shift | control | command;
     switch (id) {
     case 28:
         return {51, 20, shiftCommand};
@@ -110,7 +112,8 @@ SystemScreenshotShortcuts::Entry SystemScreenshotShortcuts::entry(int id, const 
     if (parameters.size() > 2) {
         const qint64 keyCode = parameters[1].toLongLong();
         if (keyCode >= 0 && keyCode < kNoKey) {
-            const auto modifiers = std::uint64_t(parameters[2].toLongLong()) & 0x1E0000;
+            const auto modifiers =
+                std::uint64_t(parameters[2].toLongLong()) & platform::ModifierFlag::shortcutMask;
             result.shortcut = Shortcut{Shortcut::Key{std::uint16_t(keyCode)}, modifiers};
         }
     }

@@ -2,6 +2,7 @@
 
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
+#include "Platform/ModifierFlags.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
 #include "VistrelKit/Settings/AppSettings.h"
@@ -23,7 +24,8 @@ constexpr int kRecorderMinimumWidth = 150;
 constexpr qreal kRecorderFontSize = 12.5;
 constexpr int kRemoveSymbolSize = 14;
 // Control, option or command: shift alone does not make a shortcut.
-constexpr platform::ModifierFlags kChordMask = 0x1C0000;
+constexpr platform::ModifierFlags kChordMask =
+    platform::ModifierFlag::control | platform::ModifierFlag::option | platform::ModifierFlag::command;
 
 using Disposition = platform::InputMonitors::Disposition;
 
