@@ -71,8 +71,10 @@ timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 
 # The status menu's first item, while we are not the default, makes us the default.
+before=$(visible_windows)
 timeout 5 xdotool mousemove 1428 12 click 3
-sleep 0.5
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
+wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 timeout 5 xdotool key Down Return
 wait_for sh -c '[ "$(xdg-settings get default-web-browser)" = "br.com.tavrin.orbel.desktop" ]' \
   || fail "making the router the default did not change xdg-settings"
