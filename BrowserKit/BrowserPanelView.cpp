@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -47,10 +46,7 @@ QPixmap recentIcon(const std::optional<BrowserTarget>& target, ProfileCache& pro
         rounded.fill(Qt::transparent);
         QPainter painter(&rounded);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(theme::roundedRect(QRectF(0, 0, pixels, pixels), 4 * ratio));
-        const QImage scaled =
-            picture->scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(QPointF((pixels - scaled.width()) / 2.0, (pixels - scaled.height()) / 2.0), scaled);
+        paintRoundedPicture(painter, *picture, QRectF(0, 0, pixels, pixels), 4 * ratio);
         painter.end();
         rounded.setDevicePixelRatio(ratio);
         return rounded;

@@ -1,6 +1,7 @@
 #include "BrowserPrompt.h"
 
 #include "OrbelCore/OrbelToast.h"
+#include "OrbelCore/ScreenUnderMouse.h"
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/InputMonitors.h"
@@ -147,11 +148,8 @@ void BrowserPrompt::present(Request request) {
     window->onDeactivate = [this] { deliver(std::nullopt); };
 
     const QSizeF size = window->sizeHint();
-    auto& screens = platform::service<platform::Screens>();
-    const QPointF pointer = screens.pointerLocation();
-    auto screen = screens.screenAt(pointer);
-    if (!screen)
-        screen = screens.mainScreen();
+    const QPointF pointer = platform::service<platform::Screens>().pointerLocation();
+    const auto screen = screenUnderMouse();
     const auto visible = screen ? std::optional(screen->visibleFrame) : std::nullopt;
     auto& windows = platform::service<platform::OwnWindows>();
     windows.setFrame(window, QRectF(promptOrigin(pointer, size, visible), size));

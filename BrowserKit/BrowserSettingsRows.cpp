@@ -69,13 +69,7 @@ QPixmap targetIcon(const BrowserTarget& target, ProfileCache& profiles, qreal ra
     if (!platform::service<platform::FileSystem>().exists(target.appPath))
         painter.setOpacity(0.4);
     if (const auto picture = profiles.picture(target)) {
-        const QRectF frame(ratio, ratio, 22 * ratio, 22 * ratio);
-        painter.setClipPath(theme::roundedRect(frame, 5 * ratio));
-        const QImage scaled =
-            picture->scaled(frame.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(frame.topLeft() + QPointF((frame.width() - scaled.width()) / 2,
-                                                    (frame.height() - scaled.height()) / 2),
-                          scaled);
+        paintRoundedPicture(painter, *picture, QRectF(ratio, ratio, 22 * ratio, 22 * ratio), 5 * ratio);
     } else {
         painter.drawPixmap(QRect(0, 0, side, side), browserIcon(target.appPath, 24, ratio));
     }

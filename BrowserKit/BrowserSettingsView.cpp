@@ -190,11 +190,10 @@ void BrowserSettingsView::rebuildDefault() {
                                 : new ToolBadge("exclamationmark", SystemColor::orange, 22));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_defaultTitleText = isDefault
-                             ? QString("O Orbel é o navegador padrão")
-                             : "O navegador padrão hoje é " + m_currentDefaultName.value_or("outro app");
-    texts->addWidget(
-        new KitLabel(m_defaultTitleText, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary));
+    const QString title = isDefault
+                              ? QString("O Orbel é o navegador padrão")
+                              : "O navegador padrão hoje é " + m_currentDefaultName.value_or("outro app");
+    texts->addWidget(new KitLabel(title, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary));
     texts->addWidget(
         caption(isDefault ? "Todo link clicado passa pelas regras abaixo. Com o Navegador desligado, vai "
                             "direto para o " +

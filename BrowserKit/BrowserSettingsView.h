@@ -41,10 +41,8 @@ public:
     // "Fechar o Choosy": asks every running instance of the other router to quit.
     void closeChoosy();
     ProfilesState profilesState() const { return m_profilesState; }
-    // What the page shows, for whoever checks it.
-    const QString& defaultTitle() const { return m_defaultTitleText; }
+    // The failure the page shows, for whoever checks it.
     const std::optional<QString>& defaultError() const { return m_defaultError; }
-    const std::optional<QString>& importNote() const { return m_importNote; }
     // The fixed target the "Abrir sempre em" picker shows; nullopt when it shows none.
     std::optional<QUuid> shownAlwaysTarget() const;
 
@@ -60,8 +58,6 @@ public:
     void addRuleForApp(const QString& appPath);
     // The application picker on screen; null when none is.
     ApplicationPicker* picker() const { return m_picker; }
-    // The Chromium-family browsers the add-profile sheet offers, one per identity.
-    static std::vector<QString> chromiumApps();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,6 +73,8 @@ private:
     QWidget* makeTestRow();
     QWidget* makeProfilesRow();
     QString fallbackName() const;
+    // The Chromium-family browsers the add-profile sheet offers, one per identity.
+    static std::vector<QString> chromiumApps();
     void askForApplication(const QString& title, const QString& message, const QString& prompt,
                            void (BrowserSettingsView::*then)(const QString&));
 
@@ -85,7 +83,6 @@ private:
     SettingsSection* m_targetsSection;
     SettingsSection* m_rulesSection;
     SettingsSection* m_behaviorSection;
-    QString m_defaultTitleText;
     std::optional<QString> m_currentDefaultName;
     std::optional<QString> m_defaultError;
     std::optional<QString> m_importNote;

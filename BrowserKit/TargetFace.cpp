@@ -7,6 +7,8 @@
 #include "Platform/Workspace.h"
 #include "ProfileCache.h"
 
+#include <QPainter>
+
 namespace orbel::browser {
 
 TargetFace TargetFace::of(const BrowserTarget& target, ProfileCache& cache) {
@@ -29,6 +31,17 @@ QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio) {
     QPixmap pixmap = icon.pixmap(int(size * devicePixelRatio), int(size * devicePixelRatio));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
+}
+
+void paintRoundedPicture(QPainter& painter, const QImage& picture, const QRectF& frame, qreal radius) {
+    painter.save();
+    painter.setClipPath(theme::roundedRect(frame, radius));
+    const QImage scaled =
+        picture.scaled(frame.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawImage(frame.topLeft() + QPointF((frame.width() - scaled.width()) / 2,
+                                                (frame.height() - scaled.height()) / 2),
+                      scaled);
+    painter.restore();
 }
 
 } // namespace orbel::browser

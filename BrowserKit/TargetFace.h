@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace orbel::browser {
 
 class ProfileCache;
@@ -24,5 +27,8 @@ struct TargetFace {
 
 // The browser's icon, `size` points square; a globe when its entry names no icon.
 QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio);
+
+// Paints a profile's picture filling `frame` with rounded corners, cropped evenly on the long side.
+void paintRoundedPicture(QPainter& painter, const QImage& picture, const QRectF& frame, qreal radius);
 
 } // namespace orbel::browser

@@ -1,7 +1,6 @@
-#include "BrowserFixture.h"
+#include "BrowserToolFixture.h"
 
 #include "BrowserKit/BrowserPrompt.h"
-#include "BrowserKit/BrowserTool.h"
 #include "BrowserKit/PromptViews.h"
 #include "OrbelCore/URLRouting.h"
 
@@ -15,22 +14,14 @@ namespace {
 using Kind = LinkRule::Kind;
 
 // Chrome with a work profile, and Firefox; Firefox is the browser we take over from.
-class BrowserToolTest : public test::BrowserFixture {
+class BrowserToolTest : public test::BrowserToolFixture {
 protected:
     void SetUp() override {
-        BrowserFixture::SetUp();
-        chrome = install("google-chrome.desktop", "google-chrome", "Google Chrome");
-        firefox = install("firefox.desktop", "firefox", "Firefox");
-        tool = std::make_unique<BrowserTool>(context());
+        BrowserToolFixture::SetUp();
         model().addTarget(chrome, "Profile 1", "Trabalho");
         model().addTarget(firefox);
         sim.workspace->defaultHandlers = {{"http", firefox}, {"https", firefox}};
         context().urlRouting().markReady();
-    }
-    // What it made goes before the platform it uses.
-    void TearDown() override {
-        tool.reset();
-        BrowserFixture::TearDown();
     }
 
     BrowserModel& model() { return tool->model(); }
@@ -58,9 +49,6 @@ protected:
             links << open.appPath.section('/', -1) + " " + open.urls.front().toString();
         return links;
     }
-
-    QString chrome, firefox;
-    std::unique_ptr<BrowserTool> tool;
 };
 
 TEST_F(BrowserToolTest, AProfileOpensAsANewInstanceWithItsFolderThenTheLink) {

@@ -1,9 +1,8 @@
-#include "BrowserFixture.h"
+#include "BrowserToolFixture.h"
 
 #include "BrowserKit/BrowserPanelView.h"
 #include "BrowserKit/BrowserSettingsRows.h"
 #include "BrowserKit/BrowserSettingsView.h"
-#include "BrowserKit/BrowserTool.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
@@ -19,20 +18,12 @@
 namespace orbel::browser {
 namespace {
 
-class BrowserViewsTest : public test::BrowserFixture {
+class BrowserViewsTest : public test::BrowserToolFixture {
 protected:
     void SetUp() override {
-        BrowserFixture::SetUp();
-        chrome = install("google-chrome.desktop", "google-chrome", "Google Chrome");
-        firefox = install("firefox.desktop", "firefox", "Firefox");
-        tool = std::make_unique<BrowserTool>(context());
+        BrowserToolFixture::SetUp();
         tool->model().addTarget(chrome);
         tool->model().addTarget(firefox);
-    }
-    // What it made goes before the platform it uses.
-    void TearDown() override {
-        tool.reset();
-        BrowserFixture::TearDown();
     }
     QStringList texts(QWidget* view) const {
         QStringList result;
@@ -65,9 +56,6 @@ protected:
         sim.scheduler->drain();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    QString chrome, firefox;
-    std::unique_ptr<BrowserTool> tool;
 };
 
 TEST_F(BrowserViewsTest, ThePanelBlockFollowsWhetherWeAreTheDefault) {

@@ -59,6 +59,15 @@ PLIST
 
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
+# Opens the link and waits for its prompt.
+prompt_for() {
+  timeout 20 xdg-open "$1" || fail "xdg-open failed"
+  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for $1"
+}
+prompt_closed() {
+  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open $1"
+}
+
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
 tray_pid=$!
 wait_for xdotool search --class trayer || fail "the tray host did not start"
@@ -71,8 +80,10 @@ timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 
 # The status menu's first item, while we are not the default, makes us the default.
+before=$(visible_windows)
 timeout 5 xdotool mousemove 1428 12 click 3
-sleep 0.5
+wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
+wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 timeout 5 xdotool key Down Return
 wait_for sh -c '[ "$(xdg-settings get default-web-browser)" = "br.com.tavrin.orbel.desktop" ]' \
   || fail "making the router the default did not change xdg-settings"
@@ -89,8 +100,7 @@ wait_for grep -q "^https://intranet.example/a$" "$work/google-chrome.args" || fa
 # With no rule the prompt opens at the pointer; Return opens the first choice.
 timeout 5 xdotool mousemove 500 400
 before=$(visible_windows)
-timeout 20 xdg-open "https://example.org/b" || fail "xdg-open failed"
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt appeared"
+prompt_for "https://example.org/b"
 prompt=""
 for window in $(xdotool search --onlyvisible --pid "$app_pid"); do
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -105,25 +115,15 @@ if [ -n "${ORBEL_SHOTS:-}" ]; then
 fi
 timeout 5 xdotool key Return
 wait_for grep -q "^https://example.org/b$" "$work/google-chrome.args" || fail "Return did not open the first choice"
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open"
+prompt_closed "after Return"
 
 # Super+C (Command-C) puts the link on the clipboard and closes the prompt; no browser gets it.
-timeout 20 xdg-open "https://example.org/copied?x=1" || fail "xdg-open failed"
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for the second link"
+prompt_for "https://example.org/copied?x=1"
 timeout 5 xdotool key super+c
 wait_for sh -c '[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "https://example.org/copied?x=1" ]' \
   || fail "Super+C did not put the link on the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open after Super+C"
+prompt_closed "after Super+C"
 ! grep -q "copied" "$work/google-chrome.args" "$work/firefox.args" 2>/dev/null || fail "a copied link was opened"
-
-# Opens the link and waits for its prompt.
-prompt_for() {
-  timeout 20 xdg-open "$1" || fail "xdg-open failed"
-  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for $1"
-}
-prompt_closed() {
-  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open $1"
-}
 
 # A number key picks that choice: 2 is Firefox.
 prompt_for "https://example.org/two"
