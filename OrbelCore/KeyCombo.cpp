@@ -40,6 +40,12 @@ QString KeyCombo::displayString() const {
     return KeyNames::modifierSymbols(modifierFlags()) + KeyNames::displayName(keyCode);
 }
 
+bool KeyCombo::makesShortcut(std::uint16_t keyCode, platform::ModifierFlags modifiers) {
+    constexpr platform::ModifierFlags chordModifiers =
+        platform::ModifierFlag::control | platform::ModifierFlag::option | platform::ModifierFlag::command;
+    return (modifiers & chordModifiers) != 0 || KeyNames::functionKeyCodes().contains(keyCode);
+}
+
 std::optional<KeyCombo> KeyCombo::load(const platform::PreferenceSuite& suite, const QString& key,
                                        const std::optional<KeyCombo>& fallback) {
     const QVariant stored = suite.object(key);

@@ -31,6 +31,10 @@ struct KeyCombo {
     // The modifiers' symbols in the order ⌃⌥⇧⌘, then the key's name ("⌃⌥N").
     QString displayString() const;
 
+    // Whether the keys make a shortcut: control, option or command held (shift alone does not
+    // do), or a function key, which is one on its own.
+    static bool makesShortcut(std::uint16_t keyCode, platform::ModifierFlags modifiers);
+
     // The shortcut stored under `key`: `fallback` when nothing is stored, no shortcut when the
     // user removed it ("none") or the stored value is not a well-formed combination.
     static std::optional<KeyCombo> load(const platform::PreferenceSuite& suite, const QString& key,

@@ -6,14 +6,19 @@ namespace orbel {
 
 std::optional<platform::Screen> screenUnderMouse() {
     const auto& screens = platform::service<platform::Screens>();
-    if (auto screen = screens.screenUnderPointer())
+    return screenUnderMouse(screens.screens(), screens.mainScreen(), screens.pointerLocation());
+}
+
+std::optional<platform::Screen> screenUnderMouse(const std::vector<platform::Screen>& screens,
+                                                 const std::optional<platform::Screen>& mainScreen,
+                                                 const QPointF& mouse) {
+    if (auto screen = platform::screenAt(screens, mouse))
         return screen;
-    if (auto screen = screens.mainScreen())
-        return screen;
-    const auto all = screens.screens();
-    if (all.empty())
+    if (mainScreen)
+        return mainScreen;
+    if (screens.empty())
         return std::nullopt;
-    return all.front();
+    return screens.front();
 }
 
 } // namespace orbel

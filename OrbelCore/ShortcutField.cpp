@@ -1,7 +1,6 @@
 #include "ShortcutField.h"
 
 #include "HotKeyCenter.h"
-#include "KeyNames.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
 #include "SymbolIcons.h"
@@ -19,9 +18,6 @@ namespace {
 constexpr std::uint16_t kDeleteKey = 51;
 constexpr std::uint16_t kForwardDeleteKey = 117;
 constexpr std::uint16_t kEscapeKey = 53;
-// Control, option or command: shift alone does not make a shortcut.
-constexpr platform::ModifierFlags kChordModifiers =
-    platform::ModifierFlag::control | platform::ModifierFlag::option | platform::ModifierFlag::command;
 
 } // namespace
 
@@ -111,7 +107,7 @@ platform::InputMonitors::Disposition ShortcutField::handleKey(const platform::Ke
         stopRecording();
     } else if (key.keyCode == kEscapeKey) {
         stopRecording();
-    } else if ((key.modifiers & kChordModifiers) == 0 && !KeyNames::functionKeyCodes().count(key.keyCode)) {
+    } else if (!KeyCombo::makesShortcut(key.keyCode, key.modifiers)) {
         platform::service<platform::Sound>().beep();
     } else {
         const KeyCombo combo(key.keyCode, key.modifiers);

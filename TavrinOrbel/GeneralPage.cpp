@@ -6,6 +6,7 @@
 #include "ToolCard.h"
 #include "ToolRegistry.h"
 
+#include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/LoginItem.h"
 #include "OrbelCore/Orbel.h"
@@ -22,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,23 +40,6 @@ constexpr int kCardColumnWidth = 180;
 constexpr int kCardSpacing = 10;
 constexpr int kIconSide = 24;
 constexpr qreal kHeaderIconSize = 48;
-
-// An application's icon drawn at a fixed size.
-class AppIconView : public QWidget {
-public:
-    AppIconView(QIcon icon, QWidget* parent) : QWidget(parent), m_icon(std::move(icon)) {
-        setFixedSize(kIconSide, kIconSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        m_icon.paint(&painter, rect(), Qt::AlignCenter);
-    }
-
-private:
-    QIcon m_icon;
-};
 
 bool loginItemCountsAsOn() {
     return LoginItem::isEnabled() || LoginItem::requiresApproval();
@@ -255,7 +238,7 @@ void GeneralPage::rebuildLegacyRows() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         if (path)
-            line->addWidget(new AppIconView(workspace.icon(*path), row), 0, Qt::AlignVCenter);
+            line->addWidget(new IconView(workspace.icon(*path), kIconSide, row), 0, Qt::AlignVCenter);
         auto* text = new QVBoxLayout;
         text->setSpacing(1);
         auto* name = new KitLabel(app.displayName(), theme::textFont(theme::TextStyle::body),

@@ -49,8 +49,7 @@ void AmbrixTool::start() {
     if (m_running)
         return;
     m_running = true;
-    if (!m_didLoad) {
-        m_didLoad = true;
+    if (!m_monitor) {
         platform::service<platform::Log>().info("Ambrix", "Ambrix iniciado — pasteboard accessBehavior=n/a");
         store().load();
         m_monitor = std::make_unique<ClipboardMonitor>(store(), settings());

@@ -68,7 +68,6 @@ private:
     std::unique_ptr<HistoryPanel> m_panel;
     std::unique_ptr<ClipboardMenu> m_menu;
     bool m_running = false;
-    bool m_didLoad = false;
     bool m_showWelcome = false;
     bool m_saidNoPanel = false;
 };

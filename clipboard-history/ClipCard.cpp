@@ -7,6 +7,7 @@
 #include "PanelActions.h"
 #include "PanelModel.h"
 
+#include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PlainButton.h"
 #include "OrbelCore/Theme.h"
@@ -74,7 +75,7 @@ protected:
 // The source application's icon, when it is installed.
 QWidget* sourceIcon(const std::optional<QString>& bundleID) {
     const QIcon icon = appIcon(bundleID);
-    return icon.isNull() ? nullptr : new AppIconView(icon, kSourceIconSide);
+    return icon.isNull() ? nullptr : new IconView(icon, kSourceIconSide);
 }
 
 void openLink(const QUrl& url) {

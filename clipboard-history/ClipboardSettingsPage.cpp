@@ -7,6 +7,7 @@
 
 #include "OrbelCore/ApplicationIcon.h"
 #include "OrbelCore/ApplicationPicker.h"
+#include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
@@ -221,7 +222,7 @@ QWidget* ClipboardSettingsPage::ignoredAppRow(const QString& bundleID) {
     layout->setSpacing(kIgnoredRowSpacing);
     const QIcon icon = appIcon(bundleID);
     if (!icon.isNull()) {
-        layout->addWidget(new AppIconView(icon, kIgnoredIconSide));
+        layout->addWidget(new IconView(icon, kIgnoredIconSide));
     } else {
         // Not installed (any more): a dimmed stand-in, so the row still says what it is.
         auto* badge = new ToolBadge("app", SystemColor::gray, kIgnoredIconSide);

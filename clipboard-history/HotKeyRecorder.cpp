@@ -16,8 +16,6 @@ namespace orbel::ambrix {
 
 namespace {
 constexpr std::uint16_t kEscapeKey = 53;
-constexpr platform::ModifierFlags kCommandKeys =
-    platform::ModifierFlag::control | platform::ModifierFlag::option | platform::ModifierFlag::command;
 constexpr int kRecordButtonMinWidth = 130;
 } // namespace
 
@@ -25,7 +23,7 @@ RecorderDecision recorderDecision(std::uint16_t keyCode, platform::ModifierFlags
     using Kind = RecorderDecision::Kind;
     if (keyCode == kEscapeKey)
         return {.kind = Kind::cancel};
-    if (!(modifiers & kCommandKeys) && !KeyNames::functionKeyCodes().contains(keyCode))
+    if (!KeyCombo::makesShortcut(keyCode, modifiers))
         return {.kind = Kind::refuse};
     return {.kind = Kind::accept, .combo = KeyCombo(keyCode, modifiers)};
 }

@@ -5,8 +5,6 @@
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
 
-#include <QPainter>
-
 namespace orbel::ambrix {
 
 QIcon appIcon(const std::optional<QString>& bundleID) {
@@ -26,15 +24,6 @@ QString appName(const QString& bundleID) {
     const auto& known = AppSettings::knownAppNames();
     const auto it = known.find(bundleID);
     return it != known.end() ? it->second : bundleID;
-}
-
-AppIconView::AppIconView(QIcon icon, int side, QWidget* parent) : QWidget(parent), m_icon(std::move(icon)) {
-    setFixedSize(side, side);
-}
-
-void AppIconView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    m_icon.paint(&painter, rect());
 }
 
 } // namespace orbel::ambrix

@@ -1,5 +1,6 @@
 #include "PanelPlacement.h"
 
+#include "OrbelCore/ScreenUnderMouse.h"
 #include "Platform/YUpRect.h"
 
 namespace orbel::ambrix {
@@ -16,13 +17,7 @@ constexpr double kCentreLift = 60;
 constexpr double kMaxCaretHeight = 300;
 
 std::optional<Screen> screenUnderMouse(const PlacementInputs& in) {
-    if (auto screen = screenAt(in.screens, in.mouse))
-        return screen;
-    if (in.mainScreen)
-        return in.mainScreen;
-    if (!in.screens.empty())
-        return in.screens.front();
-    return std::nullopt;
+    return orbel::screenUnderMouse(in.screens, in.mainScreen, in.mouse);
 }
 
 struct Proposal {

@@ -6,6 +6,7 @@
 
 #include "OrbelCore/ApplicationIcon.h"
 #include "OrbelCore/ApplicationPicker.h"
+#include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/ToolBadge.h"
@@ -196,7 +197,7 @@ TEST_F(ClipboardSettingsPageTest, AnIgnoredAppShowsItsIconOrADimmedBadgeWithTheB
         QWidget* row = page->privacySection()->row(c.row);
         ASSERT_NE(row->findChild<KitLabel*>(), nullptr);
         EXPECT_EQ(row->findChild<KitLabel*>()->text(), c.name);
-        EXPECT_EQ(row->findChild<AppIconView*>() != nullptr, c.installed);
+        EXPECT_EQ(row->findChild<IconView*>() != nullptr, c.installed);
         const ToolBadge* badge = row->findChild<ToolBadge*>();
         ASSERT_EQ(badge != nullptr, !c.installed);
         if (badge) {

@@ -16,6 +16,7 @@
 #include "VistrelKit/EditorViews/FrameOptionsView.h"
 #include "VistrelKit/EditorViews/InlineToolbar.h"
 #include "VistrelKit/Settings/AppSettings.h"
+#include "tests/gallery/Settle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,11 +34,7 @@ using namespace orbel::vistrel;
 namespace {
 
 void settle(platform::sim::SimPlatform& sim) {
-    for (int i = 0; i < 5; ++i) {
-        sim.scheduler->advance(platform::Duration(0.3));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
+    gallery::settle([&] { sim.scheduler->advance(platform::Duration(0.3)); });
 }
 
 // Something that looks like a screen: a title bar, lines of text and a coloured block.
