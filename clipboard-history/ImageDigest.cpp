@@ -13,11 +13,16 @@ namespace orbel::ambrix {
 
 namespace {
 
+// Decoded pixels are at most four bytes each (32-bit colour with alpha).
+constexpr qint64 kMaxBytesPerPixel = 4;
+
 std::optional<ImageDigest::Thumbnail> thumbnailOf(const QByteArray& data, int maxPixel, qint64 pixelCap) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Every image within the cap decodes, whatever its pixel format: Qt's default allows less.
+    reader.setAllocationLimit(int(pixelCap * kMaxBytesPerPixel / (1024 * 1024) + 1));
     // The header alone tells the size; a missing size counts as 0, as the image reports it.
     const QSize size = reader.size();
     const qint64 width = std::max(0, size.width());

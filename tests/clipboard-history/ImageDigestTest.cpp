@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cstring>
+
 namespace orbel::ambrix {
 namespace {
 
@@ -53,6 +55,24 @@ TEST(ImageDigestTest, AnImageAboveThePixelCapIsHashedButNotDecoded) {
     const ImageDigest capped = digestImage(data, kThumbnailMaxPixel, 100 * 100 - 1);
     EXPECT_EQ(capped.hash, contentHash(data));
     EXPECT_FALSE(capped.thumbnail);
+}
+
+TEST(ImageDigestTest, AGreyscaleImageJustUnderThePixelCapGetsItsThumbnail) {
+    // 56 megapixels of 8-bit grey: more than Qt decodes by default.
+    QImage image(8000, 7000, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(image.scanLine(y), y % 256, image.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG", 100));
+    image = QImage();
+
+    const ImageDigest digest = digestImage(png);
+    ASSERT_TRUE(digest.thumbnail);
+    EXPECT_EQ(digest.thumbnail->width, 8000);
+    EXPECT_EQ(digest.thumbnail->height, 7000);
+    EXPECT_EQ(digest.thumbnail->image.size(), QSize(720, 630));
 }
 
 TEST(ImageDigestTest, DataThatIsNoImageHasNoThumbnail) {
