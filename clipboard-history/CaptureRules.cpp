@@ -136,7 +136,7 @@ std::optional<CaptureDraft> draftCapture(const PasteboardContents& contents, con
     if (!isBlank(string)) {
         capture.text = leadingCharacters(*string, kMaxStoredCharacters);
         capture.kind = classify(*string);
-        capture.hash = contentHash(("text:" + *string).toUtf8());
+        capture.hash = textContentHash(*string);
         return draft;
     }
     for (const QString& type : imageTypes()) {

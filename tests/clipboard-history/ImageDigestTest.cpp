@@ -25,6 +25,13 @@ TEST(ContentHashTest, IsTheSha256InLowerCaseHex) {
     EXPECT_EQ(contentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+TEST(ContentHashTest, ATextIsHashedAsItsPrefixedUtf8WhateverItsLength) {
+    // The second text puts a character of two UTF-16 units across the encoder's first piece.
+    const QString astral = QString::fromUtf8("\xF0\x9F\x93\x8B");
+    for (const QString& text : {QString::fromUtf8("olá"), QString(1048575, 'a') + astral + "fim", QString()})
+        EXPECT_EQ(textContentHash(text), contentHash(("text:" + text).toUtf8())) << text.size();
+}
+
 TEST(ImageDigestTest, ThumbnailFitsTheLongestSideAndKeepsTheCopiedSize) {
     const struct {
         int width, height;
