@@ -29,12 +29,17 @@ std::optional<ImageDigest::Thumbnail> thumbnailOf(const QByteArray& data, int ma
     const qint64 height = std::max(0, size.height());
     if (width * height > pixelCap)
         return std::nullopt;
-    // Formats that can decode straight to a smaller size (JPEG) do, the others are scaled after.
-    if (size.isValid() && std::max(width, height) > maxPixel)
+    // JPEG decodes straight to a smaller size; the others would be widened to 32-bit pixels at
+    // full size to be scaled on reading, so they are scaled after.
+    if (size.isValid() && std::max(width, height) > maxPixel && reader.format() == "jpeg")
         reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    // Smooth scaling works on 32-bit pixels: a large image is first brought near the size by
+    // dropping pixels, so that only a small one is ever widened.
+    if (std::max(image.width(), image.height()) > 2 * maxPixel)
+        image = image.scaled(2 * maxPixel, 2 * maxPixel, Qt::KeepAspectRatio, Qt::FastTransformation);
     if (std::max(image.width(), image.height()) > maxPixel)
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
