@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -136,7 +137,13 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     }
 
     // Deleting the property (done by the read) asks for the next piece; an empty piece ends it.
+    // The owner's announced size (a lower bound) is taken at once, so that the data is not
+    // copied again and again as it grows.
     QByteArray data;
+    if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
+        const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
+        data.reserve(qsizetype(std::min<qint64>(announced, budget)));
+    }
     bool overBudget = false;
     while (true) {
         XcbReply<xcb_generic_event_t> piece(
