@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Handle.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -71,6 +73,11 @@ public:
     // Counts the clipboard's changes, ours included. Cheap enough to poll: no question to the
     // system and no allocation.
     virtual long long changeCount() const = 0;
+
+    // Runs `changed` on the main thread, from the event loop, after each change (our own writes
+    // included), so that nobody has to poll the count; nullopt where the system does not report
+    // changes.
+    virtual std::optional<Handle> observeChanges(std::function<void()> changed) = 0;
 
     // Reads everything the clipboard holds now, every type with its data; the answer arrives on
     // the main thread, which never waits for it. An owner that does not answer in time gives

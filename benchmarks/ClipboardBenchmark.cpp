@@ -1,6 +1,8 @@
-// The clipboard history's costs: the poll every 0.35 s while nothing is copied, loading a history
-// of 10,000 entries at launch (and the memory it takes) and filtering them per keystroke.
+// The clipboard history's costs: the poll while nothing is copied and how often watching wakes
+// the program, loading a history of 10,000 entries at launch (and the memory it takes) and
+// filtering them per keystroke.
 #include "benchmarks/support/ClipboardHistoryFixture.h"
+#include "benchmarks/support/IdleWakeUps.h"
 
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
@@ -66,6 +68,30 @@ void BM_IdlePoll(benchmark::State& state) {
     orbel::platform::Services::clear();
 }
 BENCHMARK(BM_IdlePoll)->Unit(benchmark::kNanosecond);
+
+// How often the program wakes while the monitor watches a clipboard nobody changes: where the X
+// server reports changes, never.
+void BM_IdleWakeUpsWhileWatching(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    orbel::platform::linuxbackend::installLinuxPlatform();
+    {
+        AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
+        HistoryStore store(home.filePath("Ambrix"), [] { return 50; });
+        ClipboardMonitor monitor(store, settings);
+        monitor.start();
+        // What starting left to do (the first answers from the server) is not idling.
+        orbel::bench::idleWakeUpsPerSecond(500);
+        double wakeUps = 0;
+        for (auto _ : state)
+            wakeUps = orbel::bench::idleWakeUpsPerSecond();
+        state.counters["wakeups_per_s"] = wakeUps;
+        state.counters["polls"] = monitor.isPolling() ? 1 : 0;
+    }
+    orbel::platform::Services::clear();
+}
+BENCHMARK(BM_IdleWakeUpsWhileWatching)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A history of 10,000 mixed entries written to a fresh data folder, on the real backend.
 QString writeHistory(const QTemporaryDir& home) {

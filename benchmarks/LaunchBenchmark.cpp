@@ -5,13 +5,12 @@
 
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Services.h"
+#include "benchmarks/support/IdleWakeUps.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -51,17 +50,8 @@ void BM_IdleWakeUpsPerSecond(benchmark::State& state) {
     delegate.didFinishLaunching();
     processUntilIdle();
     double wakeUps = 0;
-    for (auto _ : state) {
-        int blocks = 0;
-        auto* dispatcher = QAbstractEventDispatcher::instance();
-        auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++blocks; });
-        QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(connection);
-        // The quitting timer itself wakes the loop once.
-        wakeUps = (blocks - 1) / 2.0;
-    }
+    for (auto _ : state)
+        wakeUps = orbel::bench::idleWakeUpsPerSecond();
     state.counters["wakeups_per_s"] = wakeUps;
     delegate.willTerminate();
     orbel::platform::Services::clear();

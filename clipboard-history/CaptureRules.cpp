@@ -37,7 +37,7 @@ ClipPayload payloadWithinCaps(const PasteboardContents& contents, qint64& total)
 }
 
 bool isBlank(const std::optional<QString>& string) {
-    return !string || string->trimmed().isEmpty();
+    return !string || QStringView(*string).trimmed().isEmpty();
 }
 
 } // namespace
@@ -67,12 +67,13 @@ const QStringList& imageTypes() {
 ClipKind classify(const QString& string) {
     static const QRegularExpression colour("^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$");
     static const QRegularExpression blank("\\s");
-    const QString trimmed = string.trimmed();
+    // A view: a copied text can be megabytes long, and is not copied again to be looked at.
+    const QStringView trimmed = QStringView(string).trimmed();
     if (colour.match(trimmed).hasMatch())
         return ClipKind::color;
-    if (trimmed.contains(blank))
+    if (blank.match(trimmed).hasMatch())
         return ClipKind::text;
-    const QUrl url(trimmed, QUrl::StrictMode);
+    const QUrl url(trimmed.toString(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return ClipKind::text;
     const QString scheme = url.scheme().toLower();
@@ -87,13 +88,21 @@ QString leadingCharacters(const QString& text, qsizetype count) {
     // A character is at least one code unit, so a text this short cannot be longer.
     if (text.size() <= count)
         return text;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (graphemes.toNextBoundary() != -1) {
-        if (++seen == count)
-            return text.left(graphemes.position());
+    // Characters are found in a slice of the text, not in all of its megabytes; a slice too short
+    // to hold them with a code unit after the last one is made longer. A boundary with its
+    // neighbours in the slice is one in the whole text too.
+    for (qsizetype length = count * 4;; length *= 4) {
+        const QStringView slice = QStringView(text).left(std::min(length, text.size()));
+        const bool whole = slice.size() == text.size();
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, slice);
+        qsizetype seen = 0;
+        while (graphemes.toNextBoundary() != -1) {
+            if (++seen == count && (whole || graphemes.position() < slice.size()))
+                return text.left(graphemes.position());
+        }
+        if (whole)
+            return text;
     }
-    return text;
 }
 
 std::optional<CaptureDraft> draftCapture(const PasteboardContents& contents, const CaptureRules& rules,
@@ -136,7 +145,7 @@ std::optional<CaptureDraft> draftCapture(const PasteboardContents& contents, con
     if (!isBlank(string)) {
         capture.text = leadingCharacters(*string, kMaxStoredCharacters);
         capture.kind = classify(*string);
-        capture.hash = contentHash(("text:" + *string).toUtf8());
+        capture.hash = textContentHash(*string);
         return draft;
     }
     for (const QString& type : imageTypes()) {

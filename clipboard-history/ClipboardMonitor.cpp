@@ -26,15 +26,20 @@ ClipboardMonitor::ClipboardMonitor(HistoryStore& store, AppSettings& settings)
 ClipboardMonitor::~ClipboardMonitor() = default;
 
 void ClipboardMonitor::start() {
-    if (m_timer.isActive())
+    if (isWatching())
         return;
-    m_lastChangeCount = platform::service<platform::Pasteboard>().changeCount();
-    m_timer = platform::service<platform::Scheduler>().every(
-        kPollInterval, [this] { poll(); }, kPollTolerance);
+    auto& pasteboard = platform::service<platform::Pasteboard>();
+    m_lastChangeCount = pasteboard.changeCount();
+    if (auto changes = pasteboard.observeChanges([this] { poll(); }))
+        m_changes = std::move(*changes);
+    else
+        m_timer = platform::service<platform::Scheduler>().every(
+            kPollInterval, [this] { poll(); }, kPollTolerance);
 }
 
 void ClipboardMonitor::stop() {
     m_timer.release();
+    m_changes.release();
 }
 
 void ClipboardMonitor::poll() {

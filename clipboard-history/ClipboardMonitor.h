@@ -16,9 +16,10 @@ class AppSettings;
 class HistoryStore;
 struct CaptureDraft;
 
-// Watches the clipboard's change count every 0.35 s and records each change made by someone
-// else: the contents are read without blocking, the capture rules decide, and an image is hashed
-// and thumbnailed away from the main thread before the entry goes to the store.
+// Watches the clipboard and records each change made by someone else: the contents are read
+// without blocking, the capture rules decide, and an image is hashed and thumbnailed away from the
+// main thread before the entry goes to the store. Where the system reports changes the monitor
+// wakes only for them; elsewhere it polls the change count every 0.35 s.
 class ClipboardMonitor {
 public:
     ClipboardMonitor(HistoryStore& store, AppSettings& settings);
@@ -27,6 +28,7 @@ public:
     // Starts polling from the clipboard as it is now, so nothing copied before is recorded.
     void start();
     void stop();
+    bool isWatching() const { return m_timer.isActive() || m_changes.isActive(); }
     bool isPolling() const { return m_timer.isActive(); }
 
     // The change our own write left; that change is not recorded.
@@ -35,7 +37,8 @@ public:
     // The change the last poll saw.
     long long lastChangeCount() const { return m_lastChangeCount; }
 
-    // The timer's action: records the clipboard's latest change, if it is someone else's.
+    // The timer's (or the change report's) action: records the clipboard's latest change, if
+    // it is someone else's.
     void poll();
 
 private:
@@ -46,6 +49,7 @@ private:
     HistoryStore& m_store;
     AppSettings& m_settings;
     platform::Handle m_timer;
+    platform::Handle m_changes;
     long long m_lastChangeCount = 0;
     long long m_ownChangeCount = -1;
     // Answers that arrive after the monitor is gone find it expired.

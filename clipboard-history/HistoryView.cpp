@@ -10,6 +10,8 @@
 #include "OrbelCore/PlainButton.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/AppInfo.h"
+#include "Platform/OwnWindows.h"
+#include "Platform/Screens.h"
 #include "Platform/Services.h"
 
 #include <QLineEdit>
@@ -19,7 +21,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWindow>
+
+#include <optional>
+#include <utility>
 
 namespace orbel::ambrix {
 
@@ -34,16 +38,37 @@ constexpr qreal kHandleTop = 6;
 // keystroke makes them anew: eight of the smallest cards (about 65 px) already overfill the
 // 415 px the list shows, so there is always something to scroll.
 constexpr qsizetype kCardBatch = 8;
-// The panel moves with a drag on its header or footer.
+// The panel moves with a drag on its header or footer. It moves itself: a window that floats
+// over full-screen programs is one the window manager leaves alone.
 class WindowDragArea : public QWidget {
 public:
     WindowDragArea() { setToolTip("Arraste para mover o painel"); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
+        if (event->button() == Qt::LeftButton)
+            m_grip = Grip{pointer(*event), ownWindows().frame(window())};
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_grip && (event->buttons() & Qt::LeftButton))
+            ownWindows().setFrame(window(), m_grip->frame.translated(pointer(*event) - m_grip->pointer));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            m_grip.reset();
+    }
+
+private:
+    struct Grip {
+        QPointF pointer;
+        QRectF frame;
+    };
+    static platform::OwnWindows& ownWindows() { return platform::service<platform::OwnWindows>(); }
+    static QPointF pointer(const QMouseEvent& event) {
+        return platform::service<platform::Screens>().fromQt(event.globalPosition().toPoint());
+    }
+
+    std::optional<Grip> m_grip;
 };
 
 // The header's text and symbol buttons: a soft rounded background when hovered or pressed.
@@ -409,9 +434,14 @@ QWidget* HistoryView::makeFooter() {
 }
 
 void HistoryView::rebuildList() {
-    for (ClipCard* card : m_cards)
-        delete card;
-    m_cards.clear();
+    // Taken out of the list before they go, so that nothing reached from a deletion walks it,
+    // and deleted from the event loop: the card whose menu deleted its entry is still in that
+    // menu's hands.
+    for (ClipCard* card : std::exchange(m_cards, {})) {
+        m_cardColumn->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
     m_cardsNow = m_model.now();
     m_visibleCount = m_model.visibleItems().size();
     buildMoreCards();
@@ -465,11 +495,15 @@ void HistoryView::refreshSelection() {
                qsizetype(m_cards.size()) < m_visibleCount)
             buildMoreCards();
     }
+    ClipCard* selectedCard = nullptr;
     for (ClipCard* card : m_cards) {
         card->setSelected(selected == card->item().id);
         if (card->isSelected())
-            m_scroll->ensureWidgetVisible(card, 0, 0);
+            selectedCard = card;
     }
+    // Scrolling builds the cards coming into reach, which grows the list: not while walking it.
+    if (selectedCard)
+        m_scroll->ensureWidgetVisible(selectedCard, 0, 0);
 }
 
 void HistoryView::refreshChrome() {

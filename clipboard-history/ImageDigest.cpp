@@ -13,23 +13,33 @@ namespace orbel::ambrix {
 
 namespace {
 
+// Decoded pixels are at most four bytes each (32-bit colour with alpha).
+constexpr qint64 kMaxBytesPerPixel = 4;
+
 std::optional<ImageDigest::Thumbnail> thumbnailOf(const QByteArray& data, int maxPixel, qint64 pixelCap) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Every image within the cap decodes, whatever its pixel format: Qt's default allows less.
+    reader.setAllocationLimit(int(pixelCap * kMaxBytesPerPixel / (1024 * 1024) + 1));
     // The header alone tells the size; a missing size counts as 0, as the image reports it.
     const QSize size = reader.size();
     const qint64 width = std::max(0, size.width());
     const qint64 height = std::max(0, size.height());
     if (width * height > pixelCap)
         return std::nullopt;
-    // Formats that can decode straight to a smaller size (JPEG) do, the others are scaled after.
-    if (size.isValid() && std::max(width, height) > maxPixel)
+    // JPEG decodes straight to a smaller size; the others would be widened to 32-bit pixels at
+    // full size to be scaled on reading, so they are scaled after.
+    if (size.isValid() && std::max(width, height) > maxPixel && reader.format() == "jpeg")
         reader.setScaledSize(size.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    // Smooth scaling works on 32-bit pixels: a large image is first brought near the size by
+    // dropping pixels, so that only a small one is ever widened.
+    if (std::max(image.width(), image.height()) > 2 * maxPixel)
+        image = image.scaled(2 * maxPixel, 2 * maxPixel, Qt::KeepAspectRatio, Qt::FastTransformation);
     if (std::max(image.width(), image.height()) > maxPixel)
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 

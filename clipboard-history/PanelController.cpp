@@ -16,6 +16,8 @@
 #include "Platform/TextCaret.h"
 #include "Platform/YUpRect.h"
 
+#include <QApplication>
+
 namespace orbel::ambrix {
 
 namespace {
@@ -29,6 +31,15 @@ constexpr std::chrono::milliseconds kCaretTimeout = 120ms;
 
 platform::OwnWindows& ownWindows() {
     return platform::service<platform::OwnWindows>();
+}
+
+// The panel's own menus and tips are windows of their own, but part of it.
+bool isPartOf(const QWidget* window, const QWidget* panel) {
+    for (; window; window = window->parentWidget()) {
+        if (window == panel)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -101,11 +112,11 @@ void PanelController::installMonitors() {
     m_clickMonitor = monitors.addGlobalMouseDownMonitor([this](int) { close(); });
     // A click into another window of ours takes the keyboard from the panel.
     m_ownClickMonitor = monitors.addLocalMouseDownMonitor([this](const InputMonitors::MouseDown& press) {
-        if (press.window && press.window != m_window.get())
+        if (press.window && !isPartOf(press.window, m_window.get()))
             close();
     });
     m_windowEvents = ownWindows().observe([this](platform::OwnWindowEvent event, QWidget* window) {
-        if (event == platform::OwnWindowEvent::becameKey && window != m_window.get())
+        if (event == platform::OwnWindowEvent::becameKey && !isPartOf(window, m_window.get()))
             close();
     });
 }
@@ -118,7 +129,8 @@ void PanelController::removeMonitors() {
 }
 
 InputMonitors::Disposition PanelController::handleKey(const platform::KeyEvent& key) {
-    if (!m_visible)
+    // An open context menu of a card takes the keys itself.
+    if (!m_visible || QApplication::activePopupWidget())
         return InputMonitors::Disposition::pass;
     const QString unmodified =
         platform::service<platform::KeyboardLayout>().character(key.keyCode).value_or(QString());

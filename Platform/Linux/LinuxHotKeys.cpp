@@ -26,6 +26,10 @@ LinuxHotKeys::LinuxHotKeys(std::shared_ptr<Log> log) : m_log(std::move(log)) {
     if (X11Connection::current()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_filterInstalled = true;
+        m_releases =
+            std::make_unique<XInputKeyReleaseWatcher>([this](xcb_keycode_t keycode) { keyWentUp(keycode); });
+        if (!m_releases->open())
+            m_releases.reset();
     }
 }
 
@@ -155,20 +159,34 @@ bool LinuxHotKeys::handleKeyPress(xcb_keycode_t keycode, std::uint16_t state, xc
     }
     if (!pressed)
         return false;
+    // The release may have come in on the watcher's connection and not been read yet.
+    if (m_held.count(keycode) > 0 && m_releases)
+        m_releases->catchUp();
     auto lastRelease = m_lastRelease.find(keycode);
     const bool repeat =
         m_held.count(keycode) > 0 || (lastRelease != m_lastRelease.end() && lastRelease->second == time);
     m_held.insert(keycode);
+    m_releasesToSwallow.insert(keycode);
+    // Watching before the action runs, so that a grab it takes cannot hide the release.
+    if (m_releases)
+        m_releases->setWatching(true);
     if (repeat)
         return true;
     return m_handlers.offer(*pressed);
 }
 
 bool LinuxHotKeys::handleKeyRelease(xcb_keycode_t keycode, xcb_timestamp_t time) {
-    if (m_held.erase(keycode) == 0)
+    if (m_releasesToSwallow.erase(keycode) == 0)
         return false;
     m_lastRelease[keycode] = time;
+    keyWentUp(keycode);
     return true;
+}
+
+void LinuxHotKeys::keyWentUp(xcb_keycode_t keycode) {
+    m_held.erase(keycode);
+    if (m_held.empty() && m_releases)
+        m_releases->setWatching(false);
 }
 
 void LinuxHotKeys::reportUnavailable(const QString& why) {

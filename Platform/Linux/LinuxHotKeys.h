@@ -2,6 +2,7 @@
 
 #include "../HotKeys.h"
 #include "../Shared/ClaimChain.h"
+#include "XInputKeyReleaseWatcher.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -47,6 +48,7 @@ private:
     void release(std::uint64_t key);
     bool handleKeyPress(xcb_keycode_t keycode, std::uint16_t state, xcb_timestamp_t time);
     bool handleKeyRelease(xcb_keycode_t keycode, xcb_timestamp_t time);
+    void keyWentUp(xcb_keycode_t keycode);
     void reportUnavailable(const QString& why);
 
     std::shared_ptr<Log> m_log;
@@ -57,6 +59,11 @@ private:
     // presses (or as release/press pairs with one timestamp), and a shortcut fires once per press.
     std::set<xcb_keycode_t> m_held;
     std::map<xcb_keycode_t, xcb_timestamp_t> m_lastRelease;
+    // Releases we owe to no one else: the key went down as one of our shortcuts.
+    std::set<xcb_keycode_t> m_releasesToSwallow;
+    // A keyboard grab taken or given up while our key is down sends its release to another
+    // window; the device's own report of it still comes here. Null without XInput 2.
+    std::unique_ptr<XInputKeyReleaseWatcher> m_releases;
     bool m_filterInstalled = false;
     bool m_reportedUnavailable = false;
 };

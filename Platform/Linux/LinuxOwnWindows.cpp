@@ -283,7 +283,9 @@ bool LinuxOwnWindows::isOutsideKeyboardHolder(QObject* receiver) const {
 }
 
 bool LinuxOwnWindows::redirectToKeyboardHolder(QObject* watched, QEvent* event) {
-    if (!m_keyboardGrabbed || !m_keyboardHolder || !isOutsideKeyboardHolder(watched))
+    // A menu open over the holder takes the keys itself.
+    if (!m_keyboardGrabbed || !m_keyboardHolder || QApplication::activePopupWidget() ||
+        !isOutsideKeyboardHolder(watched))
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
@@ -354,6 +356,17 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
         // The server lets go of a grab on a window that is no longer viewable.
         if (widget == m_keyboardHolder && event->spontaneous())
             m_keyboardGrabbed = false;
+        // A menu takes the keyboard while it is open and lets it go, not back, when it closes.
+        if (widget->windowType() == Qt::Popup && m_keyboardHolder) {
+            m_keyboardGrabbed = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!QApplication::activePopupWidget())
+                        grabKeyboardIfViewable();
+                },
+                Qt::QueuedConnection);
+        }
         // The program hid the window (closed or ordered out); the window manager's own unmaps
         // (minimising, switching desktops) arrive as spontaneous events.
         if (!event->spontaneous() && !widget->isMinimized())

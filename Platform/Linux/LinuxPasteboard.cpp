@@ -77,13 +77,20 @@ void LinuxPasteboard::onEvent(const xcb_generic_event_t& event) {
         notify.owner == m_ownOwner)
         return;
     ++m_changeCount;
+    m_observers.notify();
+}
+
+std::optional<Handle> LinuxPasteboard::observeChanges(std::function<void()> changed) {
+    if (!m_events.isOpen())
+        return std::nullopt;
+    return m_observers.add(std::move(changed));
 }
 
 void LinuxPasteboard::read(std::function<void(PasteboardContents)> done) {
     auto contents = std::make_shared<PasteboardContents>();
     contents->changeCount = m_changeCount;
     m_reads->async([scheduler = m_scheduler, reader = m_reader, contents, done = std::move(done)]() mutable {
-        const auto targets = reader->read(PasteboardTargets::isWanted);
+        const auto targets = reader->read(PasteboardTargets::wantedTargets);
         if (!targets.isEmpty())
             contents->items = {PasteboardTargets::itemFrom(targets)};
         scheduler->post([contents, done = std::move(done)] { done(std::move(*contents)); });
@@ -104,6 +111,8 @@ long long LinuxPasteboard::write(const QList<PasteboardItem>& items, bool alsoAs
         if (owner)
             m_ownOwner = owner->owner;
     }
+    // Told later, once the writer knows the count its write left.
+    m_scheduler->post([observers = m_observers] { observers.notify(); });
     return ++m_changeCount;
 }
 

@@ -49,10 +49,9 @@ bool isUtf8Text(const QString& target) {
     return std::find(kUtf8TextTargets.begin(), kUtf8TextTargets.end(), target) != kUtf8TextTargets.end();
 }
 
-} // namespace
-
+// Content and markers, apart from the text.
 bool isWanted(const QString& target) {
-    if (target == kPasswordHint || target == kLatin1Text || isUtf8Text(target) || typeForMime(target))
+    if (target == kPasswordHint || typeForMime(target))
         return true;
     // Other image formats are conversions the owner makes on request, each as large as the image.
     if (target.startsWith("image/"))
@@ -60,6 +59,26 @@ bool isWanted(const QString& target) {
     // MIME types are content; bare X names (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS, TEXT,
     // COMPOUND_TEXT, toolkit-private targets) are the protocol's or duplicates.
     return target.contains('/') && !target.startsWith("text/plain");
+}
+
+} // namespace
+
+QStringList wantedTargets(const QStringList& offered) {
+    // UTF-8 text by its best name, else Latin-1 text.
+    std::optional<QString> text;
+    for (const QString& name : kUtf8TextTargets) {
+        if (!text && offered.contains(name))
+            text = name;
+    }
+    if (!text && offered.contains(kLatin1Text))
+        text = kLatin1Text;
+    QStringList wanted;
+    for (const QString& target : offered) {
+        if (target == text || isWanted(target))
+            wanted << target;
+    }
+    wanted.removeDuplicates();
+    return wanted;
 }
 
 PasteboardItem itemFrom(const TargetData& targets) {

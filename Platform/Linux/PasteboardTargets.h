@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -15,10 +16,11 @@ namespace PasteboardTargets {
 
 using TargetData = QList<std::pair<QString, QByteArray>>;
 
-// Whether the target's data is worth reading: content and markers, not the selection protocol's
-// own targets (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS...), nor one of the many image formats
-// an owner converts to on request.
-bool isWanted(const QString& target);
+// The offered targets whose data is worth reading, in the owner's order: content and markers,
+// not the selection protocol's own targets (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS...), nor
+// one of the many image formats an owner converts to on request, and the text once: each of its
+// other names is another conversion of the same text, as large as it.
+QStringList wantedTargets(const QStringList& offered);
 
 // What an owner offered, as one clipboard item: plain text once whatever its targets, known
 // MIME types under the product's names, a password manager's hint as the concealed marker.

@@ -62,6 +62,13 @@ void X11EventStream::close() {
     m_connection = nullptr;
 }
 
+void X11EventStream::catchUp() {
+    if (!m_connection)
+        return;
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    readEvents();
+}
+
 void X11EventStream::readEvents() {
     while (m_connection) {
         xcb_generic_event_t* event = xcb_poll_for_event(m_connection);

@@ -29,6 +29,9 @@ public:
     static xcb_connection_t* connectToDisplay(xcb_window_t& root);
     void close();
     bool isOpen() const { return m_connection != nullptr; }
+    // Reads now every event the server sent before this call: what it sent on another connection
+    // before that is then known to have come in here too.
+    void catchUp();
     // For requests whose replies or events come back through the stream; nullptr while closed.
     xcb_connection_t* connection() const { return m_connection; }
 

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,8 @@ QString X11SelectionReader::atomName(xcb_atom_t atom) {
 xcb_generic_event_t*
 X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)>& accept) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + m_limits.patience;
+    const auto deadline =
+        Clock::now() + (m_ownerAnswered ? m_limits.patienceOnceAnswered : m_limits.patience);
     xcb_flush(m_connection);
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
@@ -135,7 +137,13 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     }
 
     // Deleting the property (done by the read) asks for the next piece; an empty piece ends it.
+    // The owner's announced size (a lower bound) is taken at once, so that the data is not
+    // copied again and again as it grows.
     QByteArray data;
+    if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
+        const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
+        data.reserve(qsizetype(std::min<qint64>(announced, budget)));
+    }
     bool overBudget = false;
     while (true) {
         XcbReply<xcb_generic_event_t> piece(
@@ -166,31 +174,39 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     return ok ? data : QByteArray();
 }
 
-QList<std::pair<QString, QByteArray>> X11SelectionReader::read(const Wanted& wanted) {
+QList<std::pair<QString, QByteArray>> X11SelectionReader::read(const Choose& choose) {
     QList<std::pair<QString, QByteArray>> result;
     if (!connect())
         return result;
     m_timedOut = false;
+    m_ownerAnswered = false;
     bool ok = false;
     const QByteArray targetList = convert(m_targets, ok, 64 * 1024);
     if (!ok)
         return result;
+    m_ownerAnswered = true;
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targetList.constData());
     const qsizetype count = targetList.size() / qsizetype(sizeof(xcb_atom_t));
 
-    qint64 total = 0;
-    QList<xcb_atom_t> seen;
+    QList<xcb_atom_t> offered;
+    QStringList names;
     for (qsizetype i = 0; i < count; ++i) {
-        if (seen.contains(atoms[i]))
+        if (offered.contains(atoms[i]))
             continue;
-        seen << atoms[i];
-        const QString name = atomName(atoms[i]);
-        if (name.isEmpty() || !wanted(name))
+        offered << atoms[i];
+        names << atomName(atoms[i]);
+    }
+    const QStringList chosen = choose(names);
+
+    qint64 total = 0;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        const QString& name = names[i];
+        if (name.isEmpty() || !chosen.contains(name))
             continue;
         const qint64 budget = std::min(m_limits.maxTargetBytes, m_limits.maxTotalBytes - total);
         if (budget <= 0)
             break;
-        QByteArray data = convert(atoms[i], ok, budget);
+        QByteArray data = convert(offered[i], ok, budget);
         // Half of what an owner offers could leave out its markers (a password's, say).
         if (m_timedOut)
             return {};

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -20,6 +21,9 @@ public:
     struct Limits {
         // How long to wait for each answer (a piece of a large transfer counts as an answer).
         std::chrono::milliseconds patience{1000};
+        // The same once the owner has listed its targets: it is alive, and converting a large
+        // text or image can take it longer.
+        std::chrono::milliseconds patienceOnceAnswered{5000};
         // Data of one target beyond this is left out; an owner cannot make us hold gigabytes.
         qint64 maxTargetBytes = 64LL << 20;
         // Once this much was read, further targets are left out.
@@ -32,10 +36,11 @@ public:
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // The targets the owner offers, in its order; `wanted` picks those whose data is read.
-    // Empty when nobody owns the selection, there is no display or the owner does not answer.
-    using Wanted = std::function<bool(const QString& target)>;
-    QList<std::pair<QString, QByteArray>> read(const Wanted& wanted);
+    // The targets the owner offers, in its order; `choose` picks from their names those whose
+    // data is read. Empty when nobody owns the selection, there is no display or the owner does
+    // not answer.
+    using Choose = std::function<QStringList(const QStringList& offered)>;
+    QList<std::pair<QString, QByteArray>> read(const Choose& choose);
 
 private:
     bool connect();
@@ -57,6 +62,7 @@ private:
     xcb_atom_t m_incr = XCB_ATOM_NONE;
     // Set when an answer did not come in time: the owner is taken for dead.
     bool m_timedOut = false;
+    bool m_ownerAnswered = false;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -1,8 +1,8 @@
 #include "XInputMouseWatcher.h"
 
-#include <xcb/xinput.h>
+#include "XInputRawEvents.h"
 
-#include <cstdlib>
+#include <xcb/xinput.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -39,27 +39,18 @@ void XInputMouseWatcher::handle(const xcb_generic_event_t& event) {
 
 bool XInputMouseWatcher::start() {
     return m_stream.open([this](xcb_connection_t* connection, xcb_window_t root) {
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
-        auto* version = xcb_input_xi_query_version_reply(
-            connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
-        const bool hasXI2 = extension && extension->present && version && version->major_version >= 2;
-        std::free(version);
-        if (!hasXI2)
+        const auto opcode = XInputRawEvents::opcode(connection);
+        if (!opcode)
             return false;
-        m_opcode = extension->major_opcode;
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t bits;
-        } mask{};
-        mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-        mask.head.mask_len = 1;
+        m_opcode = *opcode;
+        std::uint32_t mask = 0;
         if (m_handlers.onPress)
-            mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+            mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
         if (m_handlers.onRelease)
-            mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+            mask |= XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
         if (m_handlers.onMotion)
-            mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-        xcb_input_xi_select_events(connection, root, 1, &mask.head);
+            mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+        XInputRawEvents::select(connection, root, mask);
         return true;
     });
 }

@@ -6,6 +6,12 @@ namespace orbel::platform::sim {
 
 SimPasteboard::SimPasteboard(std::shared_ptr<Scheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
 
+std::optional<Handle> SimPasteboard::observeChanges(std::function<void()> changed) {
+    if (!reportsChanges)
+        return std::nullopt;
+    return m_observers.add(std::move(changed));
+}
+
 void SimPasteboard::read(std::function<void(PasteboardContents)> done) {
     ++reads;
     PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items};
@@ -18,17 +24,26 @@ long long SimPasteboard::write(const QList<PasteboardItem>& written, bool alsoAs
     if (alsoAsSelection)
         selection = written;
     ownerUnresponsive = false;
+    if (reportsChanges)
+        m_scheduler->post([observers = m_observers] { observers.notify(); });
     return ++m_changeCount;
 }
 
 void SimPasteboard::copy(const QList<PasteboardItem>& copied) {
     items = copied;
-    ++m_changeCount;
+    changedElsewhere();
 }
 
 void SimPasteboard::ownerQuits() {
     items.clear();
+    changedElsewhere();
+}
+
+void SimPasteboard::changedElsewhere() {
     ++m_changeCount;
+    // Reported from the event loop, as the system's own reports come.
+    if (reportsChanges)
+        m_scheduler->post([observers = m_observers] { observers.notify(); });
 }
 
 } // namespace orbel::platform::sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Pasteboard.h"
+#include "../Shared/ObserverTable.h"
 
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@ public:
     explicit SimPasteboard(std::shared_ptr<Scheduler> scheduler);
 
     long long changeCount() const override { return m_changeCount; }
+    std::optional<Handle> observeChanges(std::function<void()> changed) override;
     void read(std::function<void(PasteboardContents)> done) override;
     long long write(const QList<PasteboardItem>& items, bool alsoAsSelection = false) override;
 
@@ -29,6 +31,8 @@ public:
     void ownerQuits();
     // While set, the owner never answers: reads give empty contents.
     bool ownerUnresponsive = false;
+    // Whether changes are reported; when not, they can only be polled.
+    bool reportsChanges = false;
 
     struct Write {
         QList<PasteboardItem> items;
@@ -41,7 +45,10 @@ public:
     QList<PasteboardItem> selection;
 
 private:
+    void changedElsewhere();
+
     std::shared_ptr<Scheduler> m_scheduler;
+    ObserverTable<void()> m_observers;
     long long m_changeCount = 0;
 };
 

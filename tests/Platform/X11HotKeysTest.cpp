@@ -183,6 +183,56 @@ TEST_F(X11HotKeysTest, AHeldKeyFiresOnceHowEverTheServerRepeatsIt) {
     EXPECT_EQ(presses.size(), 2u);
 }
 
+TEST_F(X11HotKeysTest, APressIsNotLostWhenAGrabTookTheLastRelease) {
+    // What a panel does: its shortcut opens it holding the keyboard and closes it again, so the
+    // second release goes to the window in front instead of to us.
+    auto* x11 = platform::linuxbackend::X11Connection::get();
+    int presses = 0;
+    ASSERT_TRUE(context().hotKeys().registerKey("test.k", KeyCombo(40, command | option), [&] {
+        if (++presses % 2 == 1)
+            ASSERT_TRUE(x11->grabKeyboard(x11->root()));
+        else
+            x11->ungrabKeyboard();
+    }));
+    const auto otherCanGrabKeyboard = [&] {
+        auto* reply = xcb_grab_keyboard_reply(
+            other,
+            xcb_grab_keyboard(other, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (granted)
+            xcb_ungrab_keyboard(other, XCB_CURRENT_TIME);
+        syncOther();
+        return granted;
+    };
+    const auto chordDown = [&] {
+        fakeKey(kSuperL, true);
+        fakeKey(kAltL, true);
+        fakeKey(KEY_K + 8, true);
+        syncOther();
+    };
+    const auto chordUp = [&] {
+        fakeKey(KEY_K + 8, false);
+        fakeKey(kAltL, false);
+        fakeKey(kSuperL, false);
+        syncOther();
+    };
+
+    chordDown();
+    ASSERT_TRUE(spinUntil([&] { return presses == 1 && !otherCanGrabKeyboard(); }));
+    chordUp();
+    chordDown();
+    // Released only once the grab is given up: the release is not ours to see.
+    ASSERT_TRUE(spinUntil([&] { return presses == 2 && otherCanGrabKeyboard(); }));
+    chordUp();
+    chordDown();
+    EXPECT_TRUE(spinUntil([&] { return presses == 3; })) << "the third press was taken for a repeat";
+    chordUp();
+    if (presses % 2 == 1)
+        x11->ungrabKeyboard();
+}
+
 TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefused) {
     otherGrabs(KEY_J, kSuperAlt);
     EXPECT_FALSE(context().hotKeys().registerKey("test.j", KeyCombo(38, command | option), [] {}));

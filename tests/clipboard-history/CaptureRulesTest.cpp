@@ -156,5 +156,21 @@ TEST(CaptureRulesTest, LongTextIsStoredCutAndHashedWhole) {
               draft(contentsOf({PasteboardItem::text("same ")}))->capture.hash);
 }
 
+TEST(CaptureRulesTest, LeadingCharactersCountWholeCharactersHoweverLong) {
+    const QString accents(30, QChar(0x0301)); // one letter carrying thirty combining accents
+    const struct {
+        QString text;
+        qsizetype count;
+        QString expected;
+    } cases[] = {
+        {"e" + accents + "xyz", 2, "e" + accents + "x"},
+        {"e" + accents + "x", 2, "e" + accents + "x"},
+        {"abc", 5, "abc"},
+        {QString(100, 'a'), 10, QString(10, 'a')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(leadingCharacters(c.text, c.count), c.expected) << c.text.size() << " " << c.count;
+}
+
 } // namespace
 } // namespace orbel::ambrix

@@ -82,6 +82,23 @@ TEST_F(ClipboardMonitorTest, AnIdlePollAsksTheClipboardNothing) {
     EXPECT_EQ(texts(), QStringList{"once"});
 }
 
+TEST_F(ClipboardMonitorTest, WhereChangesAreReportedNothingPollsAndEachReportIsRead) {
+    monitor->stop();
+    sim.pasteboard->reportsChanges = true;
+    monitor->start();
+    EXPECT_TRUE(sim.scheduler->repeatingIntervals().empty()) << "a poll wakes the program while idle";
+    copy({PasteboardItem::text("first")});
+    sim.scheduler->drain();
+    sim.scheduler->advance(1s);
+    copy({PasteboardItem::text("second")});
+    sim.scheduler->drain();
+    EXPECT_EQ(texts(), QStringList({"second", "first"}));
+    monitor->stop();
+    copy({PasteboardItem::text("while off")});
+    sim.scheduler->drain();
+    EXPECT_EQ(texts(), QStringList({"second", "first"}));
+}
+
 TEST_F(ClipboardMonitorTest, WhatWasCopiedBeforeTheStartIsNotRecorded) {
     monitor->stop();
     copy({PasteboardItem::text("while off")});

@@ -1,7 +1,8 @@
 // Another program on the X server: owns the clipboard with the given MIME types until it is ended.
-// Usage: clipboard-owner <type>=<text> ...
+// Usage: clipboard-owner <type>=<text> ... ; <type>=@<path> offers the file's bytes.
 // Prints "ready" once it owns the clipboard and "served <type>" each time a reader takes a type.
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -25,7 +26,12 @@ int main(int argc, char** argv) {
     auto* mime = new ServedMimeData;
     for (const QString& argument : app.arguments().mid(1)) {
         const qsizetype split = argument.indexOf('=');
-        mime->setData(argument.left(split), argument.mid(split + 1).toUtf8());
+        const QString value = argument.mid(split + 1);
+        QFile file(value.mid(1));
+        if (value.startsWith('@') && file.open(QIODevice::ReadOnly))
+            mime->setData(argument.left(split), file.readAll());
+        else
+            mime->setData(argument.left(split), value.toUtf8());
     }
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
     std::puts("ready");

@@ -109,6 +109,58 @@ TEST_F(HistoryViewTest, ALongHistoryMakesCardsOnlyAsTheyAreReached) {
     EXPECT_LE(view().cards().size(), first);
 }
 
+TEST_F(HistoryViewTest, WalkingDownALongListKeepsTheSelectedCardInSight) {
+    for (int i = 0; i < 40; ++i)
+        add(ClipKind::text, QString("entry %1").arg(i));
+    controller->show();
+    // Laid out on a real window, so scrolling to a card brings the next ones in.
+    controller->window()->show();
+    const QList<ClipItem> visible = controller->model().visibleItems();
+    for (int step = 1; step < 30; ++step) {
+        sim.inputMonitors->pressKey(125);
+        sim.scheduler->drain();
+        ASSERT_EQ(controller->model().selectedID(), visible[step].id) << "step " << step;
+        ASSERT_GT(view().cards().size(), std::size_t(step));
+        ClipCard* card = view().cards()[step];
+        ASSERT_TRUE(card->isSelected()) << "step " << step;
+        const QRect inViewport(card->mapTo(card->parentWidget()->parentWidget(), QPoint(0, 0)), card->size());
+        EXPECT_TRUE(card->parentWidget()->parentWidget()->rect().contains(inViewport)) << "step " << step;
+    }
+    const auto selectedCards = std::count_if(view().cards().begin(), view().cards().end(),
+                                             [](ClipCard* card) { return card->isSelected(); });
+    EXPECT_EQ(selectedCards, 1);
+}
+
+TEST_F(HistoryViewTest, DraggingTheHeaderOrTheFooterMovesThePanelAndItsButtonsDoNot) {
+    add(ClipKind::text, "a");
+    const struct {
+        const char* where;
+        QPoint point;
+        bool moves;
+    } cases[] = {
+        {"header title", {80, 24}, true},
+        {"empty header", {250, 24}, true},
+        {"footer", {200, 548}, true},
+        {"settings button", {382, 24}, false},
+    };
+    for (const auto& c : cases) {
+        controller->show();
+        controller->window()->show();
+        const QRectF before = sim.ownWindows->frame(controller->window());
+        QWidget* target = view().childAt(c.point);
+        ASSERT_TRUE(target) << c.where;
+        const QPoint at = target->mapFrom(&view(), c.point);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseMove(target, at + QPoint(30, 20));
+        QTest::mouseMove(target, at + QPoint(60, 40));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(60, 40));
+        // Screen space grows upwards: 40 px down is 40 points lower.
+        EXPECT_EQ(sim.ownWindows->frame(controller->window()), c.moves ? before.translated(60, -40) : before)
+            << c.where;
+        controller->close();
+    }
+}
+
 TEST_F(HistoryViewTest, EachOpeningShowsTheAgesOfThatMoment) {
     add(ClipKind::text, "relatório");
     const auto ages = [this] {

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cstring>
+
 namespace orbel::ambrix {
 namespace {
 
@@ -21,6 +23,13 @@ QByteArray encodedImage(int width, int height, const char* format = "PNG") {
 TEST(ContentHashTest, IsTheSha256InLowerCaseHex) {
     EXPECT_EQ(contentHash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(contentHash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(ContentHashTest, ATextIsHashedAsItsPrefixedUtf8WhateverItsLength) {
+    // The second text puts a character of two UTF-16 units across the encoder's first piece.
+    const QString astral = QString::fromUtf8("\xF0\x9F\x93\x8B");
+    for (const QString& text : {QString::fromUtf8("olá"), QString(1048575, 'a') + astral + "fim", QString()})
+        EXPECT_EQ(textContentHash(text), contentHash(("text:" + text).toUtf8())) << text.size();
 }
 
 TEST(ImageDigestTest, ThumbnailFitsTheLongestSideAndKeepsTheCopiedSize) {
@@ -53,6 +62,24 @@ TEST(ImageDigestTest, AnImageAboveThePixelCapIsHashedButNotDecoded) {
     const ImageDigest capped = digestImage(data, kThumbnailMaxPixel, 100 * 100 - 1);
     EXPECT_EQ(capped.hash, contentHash(data));
     EXPECT_FALSE(capped.thumbnail);
+}
+
+TEST(ImageDigestTest, AGreyscaleImageJustUnderThePixelCapGetsItsThumbnail) {
+    // 56 megapixels of 8-bit grey: more than Qt decodes by default.
+    QImage image(8000, 7000, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(image.scanLine(y), y % 256, image.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG", 100));
+    image = QImage();
+
+    const ImageDigest digest = digestImage(png);
+    ASSERT_TRUE(digest.thumbnail);
+    EXPECT_EQ(digest.thumbnail->width, 8000);
+    EXPECT_EQ(digest.thumbnail->height, 7000);
+    EXPECT_EQ(digest.thumbnail->image.size(), QSize(720, 630));
 }
 
 TEST(ImageDigestTest, DataThatIsNoImageHasNoThumbnail) {

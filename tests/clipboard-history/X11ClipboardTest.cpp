@@ -6,6 +6,7 @@
 #include "Platform/Services.h"
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PasteService.h"
 #include "tests/support/SimTest.h"
@@ -128,6 +129,31 @@ TEST_F(X11ClipboardTest, ALargeImageCopiedByAnotherProgramArrivesWhole) {
     EXPECT_TRUE(indexOnDisk().contains("\"kind\":\"image\""));
 }
 
+TEST_F(X11ClipboardTest, AFiftyMegabyteTextBesideSmallRichTextIsRecordedCut) {
+    const QByteArray line = "uma linha de texto comprida, copiada de um registro enorme 0123456789\n";
+    QByteArray text;
+    text.reserve(50 << 20);
+    while (text.size() + line.size() <= 50 << 20)
+        text += line;
+    const QString path = home() + "/enorme.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    own(QCoreApplication::applicationDirPath() + "/clipboard-owner",
+        {"text/plain=@" + path, "text/html=<b>enorme</b>"});
+
+    ASSERT_TRUE(test::waitFor([&] { return !store->items().isEmpty(); }, 60000)) << "not recorded";
+    const ClipItem& item = store->items()[0];
+    EXPECT_EQ(item.text, QString::fromUtf8(text.left(200000)));
+    EXPECT_TRUE(item.hasRichText);
+    EXPECT_EQ(item.contentHash, contentHash("text:" + text)) << "the hash covers the whole text";
+    // Over the payload's cap for one type, the text stays out of it; the small type goes in.
+    const auto payload = store->payload(item.id);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->items[0].value("public.html"), "<b>enorme</b>");
+    EXPECT_FALSE(payload->items[0].contains("public.utf8-plain-text"));
+}
+
 TEST_F(X11ClipboardTest, APasswordManagersCopyIsNotRecorded) {
     const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
     own(owner, {"text/plain=s3nh4-secreta", "x-kde-passwordManagerHint=secret"});
@@ -175,7 +201,7 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
     std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
 
     platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.patience = 200ms});
-    EXPECT_TRUE(reader.read([](const QString&) { return true; }).isEmpty());
+    EXPECT_TRUE(reader.read([](const QStringList& offered) { return offered; }).isEmpty());
 
     bool answered = false;
     pasteboard->read([&](const platform::PasteboardContents& contents) {

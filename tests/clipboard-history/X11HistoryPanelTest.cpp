@@ -1,6 +1,9 @@
 #include "clipboard-history/AmbrixTool.h"
 #include "clipboard-history/AppSettings.h"
+#include "clipboard-history/ClipCard.h"
+#include "clipboard-history/HistoryPanelWindow.h"
 #include "clipboard-history/HistoryStore.h"
+#include "clipboard-history/HistoryView.h"
 #include "clipboard-history/PanelController.h"
 
 #include "Platform/Linux/AtspiTextCaret.h"
@@ -22,6 +25,8 @@
 #include "tests/support/WaitFor.h"
 #include "tests/support/XTestClient.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QProcess>
 
 #include <xcb/xcb.h>
@@ -39,6 +44,7 @@ constexpr xcb_keysym_t kSuperL = 0xffeb;
 constexpr xcb_keysym_t kLowerV = 0x0076;
 constexpr xcb_keysym_t kDown = 0xff54;
 constexpr xcb_keysym_t kReturn = 0xff0d;
+constexpr xcb_keysym_t kEscape = 0xff1b;
 
 // The panel's gaps from the caret and the mouse, in pixels at scale 1.
 constexpr int kCaretGapX = 12;
@@ -174,6 +180,29 @@ protected:
     }
     bool openWithShortcut() {
         return outside.type({kShiftL, kSuperL, kLowerV}) && test::waitFor([&] { return panelOpen(); });
+    }
+    // The shortcut's keys going down, or up in the reverse order.
+    bool shortcutKeys(bool down) {
+        const std::vector<xcb_keysym_t> keys{kShiftL, kSuperL, kLowerV};
+        bool typed = true;
+        if (down) {
+            for (xcb_keysym_t key : keys)
+                typed = outside.keySymbol(key, true) && typed;
+        } else {
+            for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+                typed = outside.keySymbol(*key, false) && typed;
+        }
+        return typed;
+    }
+    // Entries straight into the history, the last one newest.
+    void addEntries(int count) {
+        for (int i = 0; i < count; ++i) {
+            Capture capture;
+            capture.text = QString("entrada %1").arg(i);
+            capture.payload.items = {{{"public.utf8-plain-text", capture.text->toUtf8()}}};
+            capture.hash = QString::number(i);
+            tool->store().add(capture);
+        }
     }
     bool fieldShows(const QString& text) {
         return test::waitFor([&] {
@@ -311,6 +340,83 @@ TEST_F(X11HistoryPanelTest, WithoutAnAccessibilityBusThePanelOpensAtTheMouse) {
     ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
     EXPECT_EQ(panelOnScreen().topLeft(), mouse + QPoint(kMouseGap, kMouseGap));
     EXPECT_TRUE(sim.log->contains("sem barramento de acessibilidade"));
+}
+
+TEST_F(X11HistoryPanelTest, EveryPressOfTheShortcutOpensOrClosesThePanel) {
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro"}, QPoint(200, 150), false));
+    for (int press = 1; press <= 4; ++press) {
+        const bool opens = press % 2 == 1;
+        ASSERT_TRUE(shortcutKeys(true));
+        // The keys go up only once the panel has taken or given back the keyboard, so the
+        // release of the closing press goes to the field's window.
+        ASSERT_TRUE(test::waitFor([&] {
+            return opens ? panelOpen() : !panelShown() && outside.canGrabKeyboard();
+        })) << "press "
+            << press << (opens ? " did not open the panel" : " did not close the panel");
+        ASSERT_TRUE(shortcutKeys(false));
+    }
+}
+
+TEST_F(X11HistoryPanelTest, WalkingDownAFortyEntryHistoryKeepsThePanelOpen) {
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro"}, QPoint(200, 150), false));
+    addEntries(40);
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
+    auto* controller = dynamic_cast<PanelController*>(tool->historyPanel());
+    const QList<ClipItem> visible = controller->model().visibleItems();
+    constexpr int kSteps = 20;
+    for (int step = 0; step < kSteps; ++step)
+        ASSERT_TRUE(outside.type({kDown}));
+    ASSERT_TRUE(test::waitFor([&] { return controller->model().selectedID() == visible[kSteps].id; }));
+    EXPECT_TRUE(panelOpen());
+    const auto& cards = static_cast<HistoryPanelWindow*>(panelWindow())->view().cards();
+    ASSERT_GT(cards.size(), std::size_t(kSteps));
+    EXPECT_TRUE(cards[kSteps]->isSelected());
+    EXPECT_FALSE(cards[kSteps]->visibleRegion().isEmpty()) << "the selected card is out of sight";
+}
+
+TEST_F(X11HistoryPanelTest, DraggingTheHeaderMovesThePanelWhichReopensThereWhenAsked) {
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro"}, QPoint(200, 150), false));
+    outside.pointerTo(300, 200);
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
+    const QRect opened = panelOnScreen();
+    const QPoint grip = opened.topLeft() + QPoint(120, 22);
+    outside.drag(grip, grip + QPoint(150, 90));
+    ASSERT_TRUE(test::waitFor([&] {
+        return panelOnScreen().topLeft() == opened.topLeft() + QPoint(150, 90);
+    })) << "the panel is at "
+        << testing::PrintToString(panelOnScreen());
+    EXPECT_TRUE(panelOpen()) << "the drag closed the panel";
+    const auto stored = tool->settings().lastPanelTopLeft();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(platform::service<platform::Screens>().toQt(*stored), panelOnScreen().topLeft());
+
+    ASSERT_TRUE(outside.type({kEscape}));
+    ASSERT_TRUE(test::waitFor([&] { return !panelShown(); }));
+    tool->settings().setPanelPosition(PanelPosition::remembered);
+    outside.pointerTo(700, 500);
+    ASSERT_TRUE(openWithShortcut());
+    EXPECT_EQ(panelOnScreen().topLeft(), opened.topLeft() + QPoint(150, 90));
+}
+
+TEST_F(X11HistoryPanelTest, DeletingFromACardsMenuKeepsThePanelOpenWithTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(prepare({"primeiro", "segundo"}, QPoint(200, 150), false));
+    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
+    ClipCard* card = static_cast<HistoryPanelWindow*>(panelWindow())->view().cards()[0];
+    ASSERT_EQ(card->item().text, "segundo");
+    outside.pointerTo(card->mapToGlobal(QPoint(40, 20)));
+    outside.click(3);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    })) << "no context menu";
+    QAction* remove = menu->actions().constLast();
+    ASSERT_EQ(remove->text(), "Excluir");
+    outside.pointerTo(menu->mapToGlobal(menu->actionGeometry(remove).center()));
+    outside.click();
+    ASSERT_TRUE(test::waitFor([&] { return tool->store().items().size() == 1; })) << "not deleted";
+    EXPECT_TRUE(test::waitFor([&] { return panelOpen(); })) << "the panel closed or let go of the keyboard";
+    EXPECT_TRUE(panelShown());
 }
 
 } // namespace
