@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
+#include <algorithm>
+
 namespace orbel::vistrel {
 
 AnnotationTextView::AnnotationTextView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -15,6 +17,8 @@ AnnotationTextView::AnnotationTextView(QWidget* parent) : QPlainTextEdit(parent)
     setContentsMargins(0, 0, 0, 0);
     setViewportMargins(0, 0, 0, 0);
     document()->setDocumentMargin(0);
+    // Advances as the drawn text has them, unrounded.
+    document()->setUseDesignMetrics(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -44,6 +48,16 @@ void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
     all.select(QTextCursor::Document);
     all.mergeCharFormat(invisible);
     mergeCurrentCharFormat(invisible);
+}
+
+void AnnotationTextView::setPixelSize(double pixels) {
+    QFont sized = font();
+    // Pixel sizes are whole numbers; point sizes are not.
+    sized.setPointSizeF(std::max(0.1, pixels) * 72.0 / logicalDpiY());
+    if (sized == font())
+        return;
+    setFont(sized);
+    document()->setDefaultFont(sized);
 }
 
 void AnnotationTextView::paintEvent(QPaintEvent* event) {

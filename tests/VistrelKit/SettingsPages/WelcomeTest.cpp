@@ -81,5 +81,23 @@ TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
               "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
 }
 
+TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList) {
+    // GNOME's Print keys: on, naming no key the tool can take.
+    for (const auto& [id, character] : {std::pair{"28", 51}, std::pair{"30", 52}, std::pair{"184", 53}})
+        sim.systemShortcuts->hotKeys.insert(id, hotKey(true, {character, 65535, 0}));
+    for (const char* id : {"29", "31"})
+        sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    state->setShowWelcome(true);
+    EXPECT_EQ(takeOverDetail(generalTab()),
+              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
+
+    // And those are the keys the actions answer to once it took over.
+    settings->takeOverSystemShortcuts();
+    EXPECT_EQ(settings->get(setting::shortcuts).at(CaptureAction::area),
+              Shortcut::appDefaults().at(CaptureAction::area));
+    EXPECT_EQ(settings->get(setting::shortcuts).at(CaptureAction::screen),
+              Shortcut::appDefaults().at(CaptureAction::screen));
+}
+
 } // namespace
 } // namespace orbel::vistrel::test
