@@ -170,7 +170,8 @@ TEST_F(CanvasTest, TheTextToolTypesInPlaceAndAnEmptyTextLeavesNothing) {
 TEST_F(CanvasTest, TheCaretStaysAtTheEndOfTheDrawnTextAtAnyZoom) {
     openZoomed(2400, 1600, QSize(1200, 800));
     const QString typed =
-        QStringLiteral("Capturas de tela com anotações: a caneta, a seta e o texto andam juntos. ").left(80);
+        QStringLiteral("Capturas de tela com anotacoes, setas e textos que andam juntos na tela. 0123456789")
+            .left(80);
     for (const double zoom : {0.69, 1.37}) {
         canvas->setMagnification(zoom);
         ASSERT_DOUBLE_EQ(canvas->magnification(), zoom);
@@ -179,6 +180,7 @@ TEST_F(CanvasTest, TheCaretStaysAtTheEndOfTheDrawnTextAtAnyZoom) {
         ASSERT_TRUE(canvas->textView());
         QTest::keyClicks(canvas->textView(), typed);
         const Annotation text = *find(*canvas->editingID());
+        ASSERT_EQ(text.text.size(), 80);
         ASSERT_EQ(text.text, typed);
         const double drawnEnd = (text.start.x() + AnnotationRenderer::textPadding(text).width() +
                                  AnnotationRenderer::textSize(text).width() + canvas->layout().offset().x()) *

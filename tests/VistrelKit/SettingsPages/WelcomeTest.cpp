@@ -53,9 +53,9 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
     orbel::test::clickCenter(takeOver);
     EXPECT_EQ(sim.systemShortcuts->writes, writes) << "a second click changes nothing";
 
-    // Opened again, the tab names the fixed list: the desktop's own are off now.
+    // Opened again, the tab names the keys the actions took over: the desktop's own are off now.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a ⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
 
     page = generalTab();
     orbel::test::clickCenter(page->welcome()->ownCard());
@@ -77,8 +77,9 @@ TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
 
     for (const char* id : {"28", "29", "30", "31", "184"})
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    // None on: the actions keep their own, and the card says which.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
 }
 
 TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList) {
