@@ -6,6 +6,7 @@
 #include "Platform/Services.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/EditorModel.h"
+#include "VistrelKit/EditorViews/AnnotationTextView.h"
 #include "VistrelKit/EditorViews/EditorCanvas.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "support/ScratchHome.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orbel::vistrel {
 
@@ -17,8 +18,6 @@ AnnotationTextView::AnnotationTextView(QWidget* parent) : QPlainTextEdit(parent)
     setContentsMargins(0, 0, 0, 0);
     setViewportMargins(0, 0, 0, 0);
     document()->setDocumentMargin(0);
-    // Advances as the drawn text has them, unrounded.
-    document()->setUseDesignMetrics(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -51,9 +50,12 @@ void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
 }
 
 void AnnotationTextView::setPixelSize(double pixels) {
+    // Fonts come in whole pixels; the drawn text does not. The nearest whole size, its advances
+    // stretched by the fraction left over, lays the characters where the drawing has them.
+    const int whole = std::max(1, static_cast<int>(std::lround(pixels)));
     QFont sized = font();
-    // Pixel sizes are whole numbers; point sizes are not.
-    sized.setPointSizeF(std::max(0.1, pixels) * 72.0 / logicalDpiY());
+    sized.setPixelSize(whole);
+    sized.setLetterSpacing(QFont::PercentageSpacing, 100.0 * std::max(pixels, 0.1) / whole);
     if (sized == font())
         return;
     setFont(sized);

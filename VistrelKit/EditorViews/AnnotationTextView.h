@@ -19,8 +19,8 @@ public:
 
     // The caret's colour and the font (the annotation's family and weight).
     void setLook(const QColor& caret, const QFont& font);
-    // The font's size in pixels, fractions kept: the annotation's at the canvas's magnification, so
-    // the caret stays on the drawn characters however long the line.
+    // The font's size in pixels, fractions honoured: the annotation's at the canvas's
+    // magnification, so the caret stays on the drawn characters however long the line.
     void setPixelSize(double pixels);
 
 protected:
