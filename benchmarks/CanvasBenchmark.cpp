@@ -60,7 +60,9 @@ void BM_PointerMoveWhileDrawingAnArrow(benchmark::State& state) {
     model->perform([&](EditDocument& document) { document.annotations = marks; });
     EditorCanvas canvas(model);
     canvas.show();
-    canvas.repaint();
+    // The whole canvas painted as the screen would get it, into one picture kept across moves.
+    QImage screen(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&screen);
     model->setTool(EditorTool::arrow);
     send(canvas, QEvent::MouseButtonPress, QPointF(300, 300), Qt::LeftButton, Qt::LeftButton);
     int step = 0;
@@ -68,7 +70,7 @@ void BM_PointerMoveWhileDrawingAnArrow(benchmark::State& state) {
         ++step;
         send(canvas, QEvent::MouseMove, QPointF(400 + step % 800, 350 + step % 400), Qt::NoButton,
              Qt::LeftButton);
-        canvas.repaint();
+        canvas.render(&screen);
     }
     send(canvas, QEvent::MouseButtonRelease, QPointF(400, 350), Qt::LeftButton, Qt::NoButton);
     state.SetLabel(state.range(0) == 0   ? "no redaction"

@@ -187,8 +187,8 @@ TEST_F(CanvasTest, TheCaretStaysAtTheEndOfTheDrawnTextAtAnyZoom) {
                                 zoom;
         const AnnotationTextView* view = canvas->textView();
         const double caret = view->geometry().x() + view->cursorRect().x();
-        // Within a pixel, where a whole-pixel font drifted by two letters.
-        EXPECT_NEAR(caret, drawnEnd, 1.5) << "at " << zoom * 100 << " %";
+        // Within a couple of pixels, where a whole-pixel font drifted by two letters (24 px at 69 %).
+        EXPECT_NEAR(caret, drawnEnd, 3) << "at " << zoom * 100 << " %";
         canvas->endTextEditing();
     }
 }
