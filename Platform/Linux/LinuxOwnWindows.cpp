@@ -258,8 +258,14 @@ void LinuxOwnWindows::keepLevelsInOrder() {
         if (window->isVisible())
             shown.emplace_back(window, traits.level);
     }
+    // Our menus (the status icon's among them) are nobody's to configure, yet lie above the rest.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowType() == Qt::Popup && widget->isVisible() && !m_traits.count(widget))
+            shown.emplace_back(widget, WindowLevel::popUpMenu);
+    }
     for (const auto& [lower, level] : shown) {
-        if (!bypassesWindowManager(m_traits.at(lower)))
+        const auto traits = m_traits.find(lower);
+        if (traits == m_traits.end() || !bypassesWindowManager(traits->second))
             continue;
         const QWidget* lowestAbove = nullptr;
         int lowestLevel = level;
@@ -319,7 +325,7 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
                 applyDesktopHints(widget);
             if (widget && widget == m_keyboardHolder)
                 grabKeyboardIfViewable();
-            if (widget && m_traits.count(widget))
+            if (widget && (m_traits.count(widget) || widget->windowType() == Qt::Popup))
                 keepLevelsInOrder();
         }
         return false;

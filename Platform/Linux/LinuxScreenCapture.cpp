@@ -1,6 +1,7 @@
 #include "LinuxScreenCapture.h"
 
 #include "../CaptureImages.h"
+#include "TrayIconWidget.h"
 #include "X11Connection.h"
 #include "X11FrameStream.h"
 #include "X11WindowList.h"
@@ -124,7 +125,8 @@ std::vector<xcb_window_t> LinuxScreenCapture::hideOwnWindows() {
     X11Connection* x11 = X11Connection::get();
     std::vector<xcb_window_t> hidden;
     for (const OwnWindow& window : m_ownWindows->windows()) {
-        if (!window.visible || !window.widget || !window.widget->testAttribute(Qt::WA_WState_Created))
+        if (!window.visible || !window.widget || !window.widget->testAttribute(Qt::WA_WState_Created) ||
+            isTrayIconWidget(window.widget))
             continue;
         const auto id = static_cast<xcb_window_t>(window.widget->winId());
         // Straight to the server: hiding through Qt would tell our observers the window closed.

@@ -13,7 +13,8 @@ namespace orbel::platform::linuxbackend {
 
 // Stills of the X11 screens: one grab of the root window covering every display, cut into one
 // picture per display. A root grab shows whatever is on screen, our windows too, so those that
-// are showing are unmapped for the grab and mapped again right after; the clients below get
+// are showing are unmapped for the grab and mapped again right after (all but the tray icon,
+// which is the desktop's to show); the clients below get
 // `settle` to repaint what they uncover (the server itself paints window backgrounds at once).
 // Capturing is always allowed on X11.
 class LinuxScreenCapture : public ScreenCapture {

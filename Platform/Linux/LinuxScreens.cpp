@@ -1,6 +1,8 @@
 #include "LinuxScreens.h"
 
+#include "EdgePanels.h"
 #include "X11Connection.h"
+#include "X11WindowList.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,6 +17,21 @@ namespace {
 bool isBuiltInConnector(const QString& name) {
     return name.startsWith("eDP") || name.startsWith("LVDS") || name.startsWith("DSI");
 }
+
+// The panels' frames in Qt's points.
+std::vector<QRect> edgePanels(double scale) {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11)
+        return {};
+    std::vector<QRect> panels = shownDockFrames(*x11);
+    if (scale != 1) {
+        for (QRect& panel : panels)
+            panel =
+                QRectF(panel.x() / scale, panel.y() / scale, panel.width() / scale, panel.height() / scale)
+                    .toAlignedRect();
+    }
+    return panels;
+}
 } // namespace
 
 QRect LinuxScreens::primaryGeometryInQt() const {
@@ -28,6 +45,7 @@ std::vector<Screen> LinuxScreens::screens() const {
     if (primary && all.removeOne(primary))
         all.prepend(primary);
     std::vector<Screen> result;
+    const std::vector<QRect> panels = edgePanels(all.isEmpty() ? 1.0 : all.front()->devicePixelRatio());
     for (const QScreen* qt : all) {
         Screen screen;
         screen.id = qt->name();
@@ -35,7 +53,7 @@ std::vector<Screen> LinuxScreens::screens() const {
         screen.uuid = serial.isEmpty() ? qt->name() : qt->manufacturer() + "-" + qt->model() + "-" + serial;
         screen.name = qt->model().isEmpty() ? qt->name() : qt->model();
         screen.frame = fromQt(qt->geometry());
-        screen.visibleFrame = fromQt(qt->availableGeometry());
+        screen.visibleFrame = fromQt(besideEdgePanels(qt->geometry(), qt->availableGeometry(), panels));
         screen.scale = qt->devicePixelRatio();
         screen.maxRefreshRate = qRound(qt->refreshRate());
         screen.builtIn = isBuiltInConnector(qt->name());

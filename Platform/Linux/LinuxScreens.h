@@ -5,7 +5,8 @@
 namespace orbel::platform::linuxbackend {
 
 // Qt's screens, converted to screen space. The visible frame is what the desktop leaves free
-// of panels (on X11 the screen cut by the single EWMH work area).
+// of panels (on X11 the screen cut by the single EWMH work area, and by the panels along its
+// edges that reserve no room, such as a tray host).
 class LinuxScreens : public Screens {
 public:
     std::vector<Screen> screens() const override;

@@ -16,6 +16,8 @@ constexpr char kDomainKey[] = "AppleSymbolicHotKeys";
 // The desktop's own accelerators of a key the user set; absent while the key has its default.
 constexpr char kAcceleratorsKey[] = "accelerators";
 constexpr qint64 kNoKey = 65535;
+// The screenshot hot keys the product asks about.
+constexpr int kScreenshotHotKeys[] = {28, 29, 30, 31, 181, 182, 184};
 
 // The character macOS writes first among a hot key's parameters.
 qint64 factoryCharacter(int hotKey) {
@@ -116,6 +118,16 @@ QVariantMap LinuxSystemShortcuts::read() {
     if (m_gnome) {
         for (const auto& key : GnomeScreenshotKeys::kKeys)
             hotKeys.insert(QString::number(key.hotKey), desktopEntry(key.hotKey, key.name));
+    }
+    // A missing hot key would read as on at its factory keys; here the desktop has no such key.
+    for (const int hotKey : kScreenshotHotKeys) {
+        const QString id = QString::number(hotKey);
+        if (!hotKeys.contains(id))
+            hotKeys.insert(
+                id, QVariantMap{{"enabled", false},
+                                {"value", QVariantMap{{"parameters", QVariantList{factoryCharacter(hotKey),
+                                                                                  kNoKey, qint64(0)}},
+                                                      {"type", "standard"}}}});
     }
     return hotKeys;
 }

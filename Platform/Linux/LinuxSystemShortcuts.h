@@ -12,7 +12,8 @@ namespace orbel::platform::linuxbackend {
 // The desktop's screenshot shortcuts. Where GNOME Shell's keybinding schema exists, the screen,
 // area and window hot keys (28, 30, 184) are its "screenshot", "show-screenshot-ui" and
 // "screenshot-window" keys; every other hot key, and all of them elsewhere, live in a property
-// list of ours that keeps the dictionary exactly as written.
+// list of ours that keeps the dictionary exactly as written. A screenshot hot key found in
+// neither reads as switched off, naming no key: this desktop has none.
 class LinuxSystemShortcuts : public SystemShortcuts {
 public:
     LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,

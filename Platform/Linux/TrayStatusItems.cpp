@@ -1,6 +1,7 @@
 #include "TrayStatusItems.h"
 
 #include "TemplateIcon.h"
+#include "TrayIconWidget.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,9 +28,6 @@ ModifierFlags currentModifiers() {
         flags |= ModifierFlag::command;
     return flags;
 }
-
-// The widget Qt docks into an XEmbed tray, one per tray icon.
-constexpr auto kTrayWidgetName = "QSystemTrayIconSys";
 
 QRect globalGeometry(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -107,8 +105,7 @@ protected:
 private:
     bool isOurTrayWidget(const QWidget* widget) const {
         const QRect geometry = m_tray.geometry();
-        return widget->objectName() == QLatin1String(kTrayWidgetName) && geometry.isValid() &&
-               globalGeometry(widget) == geometry;
+        return isTrayIconWidget(widget) && geometry.isValid() && globalGeometry(widget) == geometry;
     }
 
     void followBackground(QWidget* widget) {

@@ -1,5 +1,6 @@
 #include "X11FrameStream.h"
 
+#include "TrayIconWidget.h"
 #include "X11ScreenGrabber.h"
 
 #include <QCoreApplication>
@@ -103,7 +104,7 @@ void X11FrameStream::stop() {
 void X11FrameStream::noteOwnWindows() {
     QRegion region;
     for (const OwnWindow& window : m_ownWindows->windows()) {
-        if (!window.visible || !window.widget)
+        if (!window.visible || !window.widget || isTrayIconWidget(window.widget))
             continue;
         const QWidget* widget = window.widget;
         if (widget->mask().isEmpty()) {

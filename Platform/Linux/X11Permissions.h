@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Permissions.h"
+#include "KeyboardShortcutSettings.h"
 
 namespace orbel::platform::linuxbackend {
 
@@ -12,8 +13,12 @@ public:
     bool promptForAccessibility() override { return true; }
     bool screenCaptureAllowed() const override { return true; }
     bool requestScreenCapture() override { return true; }
-    // There are no privacy panes to open; callers fall back to showing the state.
-    bool openSettingsPane(const QString&) override { return false; }
+    // There are no privacy panes to open (callers fall back to showing the state); the keyboard
+    // panes open the desktop's keyboard shortcut settings, where it has them.
+    bool openSettingsPane(const QString& url) override {
+        return url.contains(QLatin1String("Keyboard")) &&
+               openKeyboardShortcutSettings(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    }
     Handle observeChanges(std::function<void()>) override {
         return Handle([] {});
     }

@@ -113,4 +113,53 @@ std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11) {
     return result;
 }
 
+std::vector<QRect> shownDockFrames(X11Connection& x11) {
+    xcb_ewmh_connection_t* ewmh = x11.ewmh();
+    xcb_connection_t* c = x11.connection();
+    std::vector<xcb_window_t> clients = x11.clientStacking();
+    if (clients.empty()) {
+        // No window manager lists its clients: the panels are children of the root.
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x11.root()), nullptr),
+                                              &std::free);
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            clients.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        }
+    }
+    // Every question goes out before the first answer is read: one round trip, not one per window.
+    std::vector<xcb_get_property_cookie_t> typeCookies;
+    for (xcb_window_t window : clients)
+        typeCookies.push_back(xcb_ewmh_get_wm_window_type(ewmh, window));
+    std::vector<xcb_window_t> docks;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        xcb_ewmh_get_atoms_reply_t types;
+        if (!xcb_ewmh_get_wm_window_type_reply(ewmh, typeCookies[i], &types, nullptr))
+            continue;
+        if (types.atoms_len > 0 && types.atoms[0] == ewmh->_NET_WM_WINDOW_TYPE_DOCK)
+            docks.push_back(clients[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&types);
+    }
+    struct Questions {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Questions> questions;
+    for (xcb_window_t window : docks)
+        questions.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
+                             xcb_translate_coordinates(c, window, x11.root(), 0, 0)});
+    std::vector<QRect> frames;
+    for (const Questions& asked : questions) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, asked.attributes, nullptr), &std::free);
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, asked.geometry, nullptr),
+                                                    &std::free);
+        XcbReply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(c, asked.origin, nullptr), &std::free);
+        if (attributes && geometry && origin && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            frames.emplace_back(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+    return frames;
+}
+
 } // namespace orbel::platform::linuxbackend

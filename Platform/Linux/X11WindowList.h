@@ -31,4 +31,7 @@ struct X11ClientWindow {
 // The window manager's client windows, front to back.
 std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11);
 
+// Where the shown panels (_NET_WM_WINDOW_TYPE_DOCK) lie, in root pixels.
+std::vector<QRect> shownDockFrames(X11Connection& x11);
+
 } // namespace orbel::platform::linuxbackend

@@ -101,6 +101,8 @@ void VistrelTool::load() {
     };
     m_varalStrip = std::make_unique<VaralController>(varal(), settings());
     m_shelf = std::make_unique<ShelfController>(settings());
+    QObject::connect(m_shelf.get(), &ShelfController::frameChanged, m_varalStrip.get(),
+                     [this] { m_varalStrip->keepClearOf(m_shelf->frame()); });
     wireVaralActions();
     varal().setOnChange([lifetime, this](VaralStore::Change change) {
         if (lifetime.expired() || !m_running)

@@ -165,8 +165,12 @@ void AnnotationRenderer::draw(const QList<Annotation>& annotations, QPainter& pa
     };
     const double s = environment.shadowScale;
 
-    each([](const Annotation& a) { return a.kind == AnnotationKind::redact; },
-         [&](const Annotation& a) { drawRedaction(a, painter, environment); });
+    using Part = Environment::Part;
+    if (environment.part != Part::marks)
+        each([](const Annotation& a) { return a.kind == AnnotationKind::redact; },
+             [&](const Annotation& a) { drawRedaction(a, painter, environment); });
+    if (environment.part == Part::redactions)
+        return;
     each([](const Annotation& a) { return a.kind == AnnotationKind::highlight; },
          [&](const Annotation& a) { drawHighlight(a, painter); });
     each(

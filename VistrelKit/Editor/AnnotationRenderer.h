@@ -37,6 +37,10 @@ public:
         RedactionCache* redactionCache = nullptr;
         // One annotation to leave out.
         std::optional<QUuid> hiddenID;
+        // Which annotations to draw: redactions lie under every other mark, so a canvas may keep
+        // them on a layer of its own.
+        enum class Part { all, redactions, marks };
+        Part part = Part::all;
     };
 
     // Redactions first, then highlights, then everything else, each group in document order.

@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orbel::vistrel {
 
 AnnotationTextView::AnnotationTextView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -44,6 +47,19 @@ void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
     all.select(QTextCursor::Document);
     all.mergeCharFormat(invisible);
     mergeCurrentCharFormat(invisible);
+}
+
+void AnnotationTextView::setPixelSize(double pixels) {
+    // Fonts come in whole pixels; the drawn text does not. The nearest whole size, its advances
+    // stretched by the fraction left over, lays the characters where the drawing has them.
+    const int whole = std::max(1, static_cast<int>(std::lround(pixels)));
+    QFont sized = font();
+    sized.setPixelSize(whole);
+    sized.setLetterSpacing(QFont::PercentageSpacing, 100.0 * std::max(pixels, 0.1) / whole);
+    if (sized == font())
+        return;
+    setFont(sized);
+    document()->setDefaultFont(sized);
 }
 
 void AnnotationTextView::paintEvent(QPaintEvent* event) {

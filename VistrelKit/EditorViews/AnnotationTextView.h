@@ -17,8 +17,11 @@ public:
     // Run for Escape, which ends the typing.
     std::function<void()> onFinish;
 
-    // The caret's colour and the font (the annotation's, at the canvas's magnification).
+    // The caret's colour and the font (the annotation's family and weight).
     void setLook(const QColor& caret, const QFont& font);
+    // The font's size in pixels, fractions honoured: the annotation's at the canvas's
+    // magnification, so the caret stays on the drawn characters however long the line.
+    void setPixelSize(double pixels);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -159,9 +159,7 @@ void EditorCanvas::beginTextEditing(const QUuid& id) {
             self->endTextEditing();
     };
     const RGBA caret = text->filled ? AnnotationRenderer::contrastColor(text->color) : text->color;
-    const int pixels =
-        static_cast<int>(std::lround(AnnotationRenderer::fontSize(text->size) * magnification()));
-    view->setLook(caret.toColor(), TextBlock::font(pixels, QFont::DemiBold));
+    view->setLook(caret.toColor(), TextBlock::font(1, QFont::DemiBold));
     view->setPlainText(text->text);
     connect(view, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_editingID || !m_textView)
@@ -191,6 +189,7 @@ void EditorCanvas::repositionTextView() {
                                    AnnotationRenderer::textPadding(*text).height()) +
                            layout().offset();
     const QSizeF size = AnnotationRenderer::textSize(*text) + QSizeF(kCaretRoom, 0);
+    m_textView->setPixelSize(AnnotationRenderer::fontSize(text->size) * m);
     m_textView->setGeometry(QRectF(origin * m, size * m).toAlignedRect());
     // The whole text fits; nothing may scroll it away from the drawn one.
     m_textView->horizontalScrollBar()->setValue(0);

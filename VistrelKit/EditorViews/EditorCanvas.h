@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanvasGeometry.h"
+#include "RedactedLayer.h"
 
 #include "OrbelCore/MenuAction.h"
 #include "VistrelKit/Editor/RedactionCache.h"
@@ -73,6 +74,7 @@ public:
     // In-place typing.
     const std::optional<QUuid>& editingID() const { return m_editingID; }
     AnnotationTextView* textView() const { return m_textView; }
+    const RedactedLayer& redactedLayer() const { return m_layer; }
     void beginTextEditing(const QUuid& id);
     // Removes a text left empty (without an undo step) and records the typing as one step.
     void endTextEditing();
@@ -146,6 +148,7 @@ private:
     QPointer<QScrollArea> m_scrollArea;
     double m_magnification = 1;
     RedactionCache m_cache;
+    RedactedLayer m_layer;
     std::optional<Drag> m_drag;
     QPointer<AnnotationTextView> m_textView;
     std::optional<QUuid> m_editingID;

@@ -61,15 +61,30 @@ void EditorCanvas::drawCanvas(QPainter& painter) {
     painter.save();
     drawBackdrop(painter, layout);
     painter.translate(layout.offset());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m < kCrispFrom);
-    painter.drawImage(layout.imageBounds, item.image());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-
     AnnotationRenderer::Environment environment;
     environment.base = item.image();
     environment.pixelScale = item.pixelScale();
     environment.shadowScale = devicePixelRatioF() * m;
     environment.redactionCache = &m_cache;
+    const RedactedLayer::Source source{
+        item.image(),       item.pixelScale(),       item.document().annotations,
+        layout.imageBounds, devicePixelRatioF() * m, m < kCrispFrom};
+    if (const QImage* layer = m_layer.layer(source, m_cache)) {
+        // One device pixel per layer pixel: a blit, however large the redactions under it.
+        const QPointF corner = painter.transform().map(layout.imageBounds.topLeft());
+        const double dpr = devicePixelRatioF();
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(QRectF(QPointF(std::round(corner.x() * dpr), std::round(corner.y() * dpr)) / dpr,
+                                 QSizeF(layer->size()) / dpr),
+                          *layer);
+        painter.restore();
+        environment.part = AnnotationRenderer::Environment::Part::marks;
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m < kCrispFrom);
+        painter.drawImage(layout.imageBounds, item.image());
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     AnnotationRenderer::draw(item.document().annotations, painter, environment);
     drawSuggestionMarks(painter);
     // Off with the clip and the offset: the aids below may reach into the padding.

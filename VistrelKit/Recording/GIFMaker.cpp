@@ -15,28 +15,27 @@ namespace {
 // A frame may come from this long before or after the time it stands for.
 constexpr double kTolerance = 1.0 / 24.0;
 
-// The decoded frame nearest each sample time, in order, within the tolerance.
+// The decoded frame nearest each sample time, in order, within the tolerance. Where the movie
+// dropped frames and none lies that near, the last frame before the time is held (or, before the
+// first frame, the first is shown early), so the GIF lasts as long as the movie.
 class FrameSampler {
 public:
     FrameSampler(MovieReader& reader, std::vector<double> times)
         : m_reader(reader), m_times(std::move(times)) {}
 
-    // Calls `use` with each chosen frame; answers how many times found no frame.
-    template <typename Use> int run(Use&& use) {
-        int missed = 0;
+    // Calls `use` once for each sample time, unless the movie has no frame at all.
+    template <typename Use> void run(Use&& use) {
         std::size_t index = 0;
         std::optional<DecodedFrame> previous;
         auto choose = [&](const DecodedFrame* later) {
             const double time = m_times[index];
-            const DecodedFrame* chosen =
-                previous && time - previous->time <= kTolerance ? &*previous : nullptr;
-            if (later && later->time - time <= kTolerance &&
-                (!chosen || later->time - time < time - chosen->time))
+            const bool laterIsNear = later && later->time - time <= kTolerance;
+            const bool laterIsNearer = later && (!previous || later->time - time < time - previous->time);
+            const DecodedFrame* chosen = previous ? &*previous : later;
+            if (laterIsNear && laterIsNearer)
                 chosen = later;
             if (chosen)
                 use(*chosen);
-            else
-                ++missed;
             ++index;
         };
         while (auto frame = m_reader.next()) {
@@ -48,7 +47,6 @@ public:
         }
         while (index < m_times.size())
             choose(nullptr);
-        return missed;
     }
 
 private:

@@ -77,6 +77,11 @@ void AppSettings::takeOverSystemShortcuts() {
     if (!m_defaults->data(kBackupKey) && backup)
         m_defaults->set(kBackupKey, *backup);
 
+    set(setting::tookOverSystemShortcuts, true);
+    set(setting::shortcuts, shortcutsAfterTakeOver(system));
+}
+
+ShortcutMap AppSettings::shortcutsAfterTakeOver(const ShortcutMap& system) const {
     ShortcutMap map = m_values.shortcuts;
     for (const auto& [action, shortcut] : system)
         assignUniquely(map, action, shortcut);
@@ -86,8 +91,7 @@ void AppSettings::takeOverSystemShortcuts() {
         std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == elementKey; });
     if (!system.contains(CaptureAction::element) && !elementKeyUsed)
         map.insert_or_assign(CaptureAction::element, elementKey);
-    set(setting::tookOverSystemShortcuts, true);
-    set(setting::shortcuts, std::move(map));
+    return map;
 }
 
 void AppSettings::giveBackSystemShortcuts() {

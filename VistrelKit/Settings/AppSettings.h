@@ -50,6 +50,8 @@ public:
     // Switches the desktop's screenshot shortcuts off, keeping a backup of them (only the first
     // take-over's is kept), and gives their combinations to the tool's actions.
     void takeOverSystemShortcuts();
+    // The actions' shortcuts once the desktop's `system` ones are taken over.
+    ShortcutMap shortcutsAfterTakeOver(const ShortcutMap& system) const;
     // Puts back what the take-over switched off and moves the tool's actions off every combination
     // the desktop uses again, to their built-in shortcuts where no other action holds those.
     void giveBackSystemShortcuts();

@@ -127,6 +127,11 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     buttons->addWidget(m_keyboardSettings);
     buttons->addStretch(1);
     m_system->addRow(m_takeOverButtons);
+    m_keyboardSettingsHint = calloutText(QStringLiteral(
+        "Este ambiente não tem um painel de atalhos que o Orbel saiba abrir: mude as teclas de "
+        "captura nas configurações de teclado do seu ambiente de trabalho."));
+    m_keyboardSettingsHint->setVisible(false);
+    m_system->addRow(m_keyboardSettingsHint);
     m_defaults = new QPushButton(QStringLiteral("Voltar aos atalhos padrão"));
     m_defaults->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_defaults, &QPushButton::clicked, this, [this] {
@@ -179,8 +184,10 @@ void ShortcutSettings::redraw() {
 
 void ShortcutSettings::openKeyboardSettings() {
     auto& permissions = platform::service<platform::Permissions>();
-    if (!permissions.openSettingsPane(kKeyboardShortcutsPane))
-        permissions.openSettingsPane(kKeyboardPane);
+    const bool opened =
+        permissions.openSettingsPane(kKeyboardShortcutsPane) || permissions.openSettingsPane(kKeyboardPane);
+    // Never a button that silently does nothing.
+    m_keyboardSettingsHint->setVisible(!opened);
 }
 
 void ShortcutSettings::showEvent(QShowEvent* event) {

@@ -46,6 +46,8 @@ public:
     KitLabel* systemStateText() const { return m_systemState; }
     QPushButton* takeOverButton() const { return m_takeOver; }
     QPushButton* keyboardSettingsButton() const { return m_keyboardSettings; }
+    // Shown when the desktop has no keyboard settings to open.
+    KitLabel* keyboardSettingsHint() const { return m_keyboardSettingsHint; }
     QPushButton* defaultsButton() const { return m_defaults; }
 
 protected:
@@ -71,6 +73,7 @@ private:
     QWidget* m_takeOverButtons;
     QPushButton* m_takeOver;
     QPushButton* m_keyboardSettings;
+    KitLabel* m_keyboardSettingsHint;
     QPushButton* m_defaults;
 };
 

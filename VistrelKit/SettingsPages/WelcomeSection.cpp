@@ -28,14 +28,14 @@ bool tookOver(const AppSettings& settings) {
 
 } // namespace
 
-QString WelcomeSection::takeOverList(const ShortcutMap& systemShortcuts) {
+QString WelcomeSection::takeOverList(const ShortcutMap& shortcuts) {
     const std::pair<CaptureAction, QString> listed[] = {{CaptureAction::area, QStringLiteral("área")},
                                                         {CaptureAction::screen, QStringLiteral("tela")},
                                                         {CaptureAction::window, QStringLiteral("janela")}};
     QStringList pieces;
     for (const auto& [action, word] : listed) {
-        const auto it = systemShortcuts.find(action);
-        if (it != systemShortcuts.end())
+        const auto it = shortcuts.find(action);
+        if (it != shortcuts.end())
             pieces << it->second.displayString() + QStringLiteral(" ") + word;
     }
     return pieces.isEmpty() ? QStringLiteral("⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela")
@@ -93,14 +93,14 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
             if (tookOver(m_settings))
                 m_settings.giveBackSystemShortcuts();
         });
-    m_takeOver =
-        new ChoiceCard(QStringLiteral("Assumir os do macOS"),
-                       QStringLiteral("O Orbel passa a responder a ") + takeOverList(systemShortcuts) +
-                           QStringLiteral(" e o macOS desliga os dele."),
-                       tookOver(m_settings), [this] {
-                           if (!tookOver(m_settings))
-                               m_settings.takeOverSystemShortcuts();
-                       });
+    m_takeOver = new ChoiceCard(QStringLiteral("Assumir os do macOS"),
+                                QStringLiteral("O Orbel passa a responder a ") +
+                                    takeOverList(m_settings.shortcutsAfterTakeOver(systemShortcuts)) +
+                                    QStringLiteral(" e o macOS desliga os dele."),
+                                tookOver(m_settings), [this] {
+                                    if (!tookOver(m_settings))
+                                        m_settings.takeOverSystemShortcuts();
+                                });
     cards->addWidget(m_own, 1, Qt::AlignTop);
     cards->addWidget(m_takeOver, 1, Qt::AlignTop);
     questionColumn->addLayout(cards);

@@ -24,9 +24,10 @@ public:
     // `systemShortcuts` are the desktop's screenshot shortcuts that were on when the section was made.
     WelcomeSection(AppSettings& settings, ShortcutMap systemShortcuts, QWidget* parent = nullptr);
 
-    // "⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela" from the desktop's shortcuts, or the fixed list when it has
-    // none of the three.
-    static QString takeOverList(const ShortcutMap& systemShortcuts);
+    // "⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela" from the shortcuts the actions have after a take-over (a
+    // desktop key with no counterpart here, such as GNOME's Print, leaves the action its own), or
+    // the fixed list when they have none of the three.
+    static QString takeOverList(const ShortcutMap& shortcuts);
 
     SettingsSection* section() const { return m_section; }
     KitLabel* titleLabel() const { return m_title; }

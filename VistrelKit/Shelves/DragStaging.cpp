@@ -36,10 +36,4 @@ void DragStaging::clean(double ageSeconds) {
     }
 }
 
-void DragStaging::clear() const {
-    auto& files = platform::service<platform::FileSystem>();
-    for (const QString& name : files.list(m_folder).value_or(QStringList()))
-        files.remove(m_folder + "/" + name);
-}
-
 } // namespace orbel::vistrel

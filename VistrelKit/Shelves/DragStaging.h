@@ -23,8 +23,6 @@ public:
     std::optional<QString> stage(const QString& source);
     // Deletes every staged folder created more than `ageSeconds` ago (by the platform's clock).
     void clean(double ageSeconds);
-    // Deletes every staged copy; safe on the store's io queue, as it touches only the disk.
-    void clear() const;
 
 private:
     QString m_folder;

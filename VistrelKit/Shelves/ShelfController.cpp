@@ -45,6 +45,7 @@ void ShelfController::start() {
 void ShelfController::stop() {
     m_running = false;
     m_monitors.clear();
+    setFrame(std::nullopt);
     if (m_panel) {
         m_animator.stop(m_panel.get());
         platform::service<platform::OwnWindows>().orderOut(m_panel.get());
@@ -80,11 +81,13 @@ void ShelfController::dragEnded() {
 void ShelfController::refresh() {
     auto& windows = platform::service<platform::OwnWindows>();
     if (!m_running || !m_settings.get(setting::shelfEnabled)) {
+        setFrame(std::nullopt);
         if (m_panel)
             windows.orderOut(m_panel.get());
         return;
     }
     if (!m_dragging && m_files.isEmpty()) {
+        setFrame(std::nullopt);
         if (m_panel)
             windows.orderOut(m_panel.get());
         setExpanded(false);
@@ -111,6 +114,7 @@ void ShelfController::refresh() {
         m_panel.reset(new ShelfPanel(*this));
     m_animator.animate(m_panel.get(), target, kSlideSeconds);
     windows.orderFrontWithoutActivating(m_panel.get());
+    setFrame(target);
 }
 
 void ShelfController::add(const QStringList& paths) {
@@ -166,6 +170,13 @@ void ShelfController::setDragging(bool dragging) {
         return;
     m_dragging = dragging;
     emit draggingChanged();
+}
+
+void ShelfController::setFrame(const std::optional<QRectF>& frame) {
+    if (m_frame == frame)
+        return;
+    m_frame = frame;
+    emit frameChanged();
 }
 
 void ShelfController::setTargeted(bool targeted) {

@@ -4,9 +4,11 @@
 #include "Platform/Handle.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orbel::platform {
@@ -39,6 +41,8 @@ public:
     bool isRunning() const { return m_running; }
     bool isDraggingOut() const { return m_draggingOut; }
     ShelfPanel* panel() const { return m_panel.get(); }
+    // Where the tray is going (screen space), while it shows.
+    const std::optional<QRectF>& frame() const { return m_frame; }
 
     void start();
     void stop();
@@ -60,6 +64,7 @@ signals:
     void draggingChanged();
     void targetedChanged();
     void expandedChanged();
+    void frameChanged();
 
 private:
     struct PanelDeleter {
@@ -69,6 +74,7 @@ private:
     void leftMouseDragged();
     void dragEnded();
     void setDragging(bool dragging);
+    void setFrame(const std::optional<QRectF>& frame);
     void save();
 
     AppSettings& m_settings;
@@ -79,6 +85,7 @@ private:
     bool m_expanded = false;
     bool m_running = false;
     bool m_draggingOut = false;
+    std::optional<QRectF> m_frame;
     int m_dragChangeCount = 0;
     std::unique_ptr<ShelfPanel, PanelDeleter> m_panel;
     std::vector<platform::Handle> m_monitors;

@@ -121,8 +121,8 @@ void VaralController::layout(bool animated, const std::optional<QUuid>& introduc
                            .hasPanel = m_panels.contains(item->id()),
                            .expanded = m_ui.isExpanded(item->id())});
     }
-    const auto frames =
-        VaralLayout::frames(screen->visibleFrame, entries, m_settings.get(setting::varalPeek));
+    const auto frames = VaralLayout::frames(VaralLayout::above(screen->visibleFrame, m_shelf), entries,
+                                            m_settings.get(setting::varalPeek));
     for (qsizetype i = 0; i < items.size(); ++i) {
         VaralItemPanel* itemPanel = panel(items[i]->id());
         if (!itemPanel || !frames[std::size_t(i)])
@@ -148,6 +148,13 @@ void VaralController::layout(bool animated, const std::optional<QUuid>& introduc
         if (VaralItemPanel* expanded = panel(*m_ui.expandedID()))
             windows.orderFrontWithoutActivating(expanded);
     }
+}
+
+void VaralController::keepClearOf(const std::optional<QRectF>& shelf) {
+    if (m_shelf == shelf)
+        return;
+    m_shelf = shelf;
+    layout(true, std::nullopt);
 }
 
 void VaralController::scheduleRemoval(const std::shared_ptr<CaptureItem>& item) {

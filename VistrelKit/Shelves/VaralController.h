@@ -63,6 +63,8 @@ public:
     void remove(const std::shared_ptr<CaptureItem>& item);
     // Takes every panel and timer down; the tool is stopping.
     void hideAll();
+    // The file shelf's frame while it shows: the cards keep above it, so its tab stays in reach.
+    void keepClearOf(const std::optional<QRectF>& shelf);
 
     VaralItemPanel* panel(const QUuid& id) const;
     bool hasLifetimeTimer(const QUuid& id) const { return m_timers.contains(id); }
@@ -89,6 +91,7 @@ private:
     platform::Handle m_collapseWork;
     platform::Handle m_hoverWatch;
     std::optional<platform::Screen> m_screen;
+    std::optional<QRectF> m_shelf;
     Actions m_actions;
     FrameAnimator m_animator;
 };

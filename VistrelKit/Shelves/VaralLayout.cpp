@@ -31,6 +31,14 @@ double peekWidth(VaralPeek peek) {
     return std::max(kSmallestPeek, std::round(fraction * kCardWidth));
 }
 
+QRectF above(const QRectF& visibleFrame, const std::optional<QRectF>& shelf) {
+    if (!shelf || !shelf->intersects(visibleFrame))
+        return visibleFrame;
+    const double bottom =
+        std::clamp(platform::maxY(*shelf), platform::minY(visibleFrame), platform::maxY(visibleFrame));
+    return QRectF(visibleFrame.x(), bottom, visibleFrame.width(), platform::maxY(visibleFrame) - bottom);
+}
+
 std::vector<std::optional<QRectF>> frames(const QRectF& visibleFrame, const std::vector<Entry>& entries,
                                           VaralPeek peek) {
     const auto n = static_cast<double>(entries.size());

@@ -37,6 +37,9 @@ struct Entry {
     bool expanded = false;
 };
 
+// The part of `visibleFrame` above the file shelf's frame, when the shelf shows on that screen.
+QRectF above(const QRectF& visibleFrame, const std::optional<QRectF>& shelf);
+
 // The frames of the panels, newest (first) at the top of the visible frame; none for an entry
 // without a panel. When they do not all fit, the panels overlap by an even step.
 std::vector<std::optional<QRectF>> frames(const QRectF& visibleFrame, const std::vector<Entry>& entries,

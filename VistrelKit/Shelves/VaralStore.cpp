@@ -178,7 +178,8 @@ void VaralStore::removeAll() {
     // before and were exported again by an editor.
     const std::optional<QString> sweptDirectory =
         m_settings.get(setting::varalPersist) ? std::nullopt : std::optional(m_directory);
-    m_ioQueue->async([&fileSystem = files(), folders, sweptDirectory, staging = m_staging] {
+    // Drag copies stay: another program may have just received one. They leave once a day old.
+    m_ioQueue->async([&fileSystem = files(), folders, sweptDirectory] {
         for (const QString& folder : folders)
             fileSystem.remove(folder);
         if (sweptDirectory) {
@@ -188,7 +189,6 @@ void VaralStore::removeAll() {
                     fileSystem.remove(path);
             }
         }
-        staging.clear();
     });
     notify(Change::removed);
 }

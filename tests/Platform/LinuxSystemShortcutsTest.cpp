@@ -1,4 +1,5 @@
 #include "Platform/Linux/LinuxSystemShortcuts.h"
+#include "Platform/Linux/KeyboardShortcutSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +44,11 @@ TEST_F(LinuxSystemShortcutsTest, GnomeScreenshotKeysStandForScreenAreaAndWindow)
     ASSERT_TRUE(store->usesDesktopKeys());
     const QVariantMap pristine = store->read();
     // Print has no macOS key code: the desktop's defaults are on but name no key of ours.
-    EXPECT_EQ(pristine, (QVariantMap{{"28", hotKey(true, {51, 65535, 0x20000})},
-                                     {"30", hotKey(true, {52, 65535, 0})},
-                                     {"184", hotKey(true, {53, 65535, 0x80000})}}));
+    EXPECT_EQ(pristine.value("28"), hotKey(true, {51, 65535, 0x20000}));
+    EXPECT_EQ(pristine.value("30"), hotKey(true, {52, 65535, 0}));
+    EXPECT_EQ(pristine.value("184"), hotKey(true, {53, 65535, 0x80000}));
+    // GNOME has none of the others: they read as off.
+    EXPECT_FALSE(pristine.value("29").toMap().value("enabled").toBool());
 
     QVariantMap off = pristine;
     for (const char* id : {"28", "30", "184"}) {
@@ -97,13 +100,26 @@ TEST_F(LinuxSystemShortcutsTest, WithoutTheSchemaTheDictionaryIsKeptInAFileOfOur
     QDir().mkpath(empty);
     auto store = open({empty, m_dir.path() + "/keyfile"});
     EXPECT_FALSE(store->usesDesktopKeys());
-    EXPECT_TRUE(store->read().isEmpty());
+    // The desktop has none of the screenshot hot keys: each reads as off, naming no key.
+    const QVariantMap none = store->read();
+    for (const char* id : {"28", "29", "30", "31", "181", "182", "184"}) {
+        const QVariantMap entry = none.value(id).toMap();
+        EXPECT_FALSE(entry.value("enabled").toBool()) << id;
+        EXPECT_EQ(entry.value("value").toMap().value("parameters").toList().value(1).toLongLong(), 65535)
+            << id;
+    }
 
     const QVariantMap hotKeys{{"28", hotKey(false, {51, 20, 0x120000})},
                               {"30", QVariantMap{{"enabled", false}}}};
     store->write(hotKeys);
-    EXPECT_EQ(open({empty, {}})->read(), hotKeys);
+    const QVariantMap read = open({empty, {}})->read();
+    EXPECT_EQ(read.value("28"), hotKeys.value("28"));
+    EXPECT_EQ(read.value("30"), hotKeys.value("30"));
+    EXPECT_EQ(read.value("29"), none.value("29"));
     EXPECT_TRUE(QFile::exists(storeFile()));
+    // What was read, written back, reads the same.
+    store->write(read);
+    EXPECT_EQ(open({empty, {}})->read(), read);
 }
 
 TEST(GnomeAcceleratorTest, AcceleratorsReadAsKeyCodesAndModifiers) {
@@ -125,6 +141,30 @@ TEST(GnomeAcceleratorTest, AcceleratorsReadAsKeyCodesAndModifiers) {
         EXPECT_EQ(keyCode, each.keyCode) << each.accelerator;
         EXPECT_EQ(modifiers, each.modifiers) << each.accelerator;
     }
+}
+
+TEST(KeyboardShortcutSettingsTest, EachDesktopOpensItsOwnShortcutPanel) {
+    struct Case {
+        const char* desktop;
+        QStringList first;
+    };
+    const Case cases[] = {
+        {"GNOME", {"gnome-control-center", "keyboard"}},
+        {"ubuntu:GNOME", {"gnome-control-center", "keyboard"}},
+        {"KDE", {"systemsettings", "kcm_keys"}},
+        {"XFCE", {"xfce4-keyboard-settings"}},
+        {"X-Cinnamon", {"cinnamon-settings", "keyboard"}},
+        {"MATE", {"mate-keybinding-properties"}},
+    };
+    for (const Case& c : cases) {
+        const auto commands = keyboardShortcutCommands(c.desktop);
+        ASSERT_FALSE(commands.empty()) << c.desktop;
+        EXPECT_EQ(commands.front(), c.first) << c.desktop;
+    }
+    for (const char* none : {"", "openbox", "i3"})
+        EXPECT_TRUE(keyboardShortcutCommands(none).empty()) << none;
+    // Nothing installed to open: the caller is told so, to say where to change the keys instead.
+    EXPECT_FALSE(openKeyboardShortcutSettings("openbox"));
 }
 
 } // namespace

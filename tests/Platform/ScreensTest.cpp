@@ -1,3 +1,4 @@
+#include "Platform/Linux/EdgePanels.h"
 #include "Platform/Sim/SimScreens.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,33 @@ TEST(ScreensTest, APointOnASharedEdgeBelongsToOneScreen) {
     }
     screens.pointer = {2000, 500};
     EXPECT_EQ(screens.screenUnderPointer()->id, "2");
+}
+
+TEST(ScreensTest, PanelsAlongAnEdgeThatReserveNoRoomAreLeftOutOfTheVisibleFrame) {
+    using linuxbackend::besideEdgePanels;
+    const QRect screen(0, 0, 1920, 1080);
+    // A bottom bar that reserves its room: the work area already leaves it out.
+    const QRect workArea(0, 0, 1920, 1040);
+    struct Case {
+        const char* name;
+        std::vector<QRect> panels;
+        QRect visible;
+    };
+    const Case cases[] = {
+        {"no panel", {}, workArea},
+        {"trayer in the top right corner", {QRect(1896, 0, 24, 24)}, QRect(0, 24, 1920, 1016)},
+        {"a bar along the top", {QRect(0, 0, 1920, 30)}, QRect(0, 30, 1920, 1010)},
+        {"the reserved bottom bar itself", {QRect(0, 1040, 1920, 40)}, workArea},
+        {"a dock as tall as the screen on the left", {QRect(0, 0, 64, 1080)}, QRect(64, 0, 1856, 1040)},
+        {"a dock as tall as the screen on the right", {QRect(1856, 0, 64, 1080)}, QRect(0, 0, 1856, 1040)},
+        {"a floating panel", {QRect(800, 400, 300, 40)}, workArea},
+        {"a panel on another screen", {QRect(1920, 0, 1440, 24)}, workArea},
+        {"two trays, the taller wins",
+         {QRect(1896, 0, 24, 24), QRect(0, 0, 200, 32)},
+         QRect(0, 32, 1920, 1008)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(besideEdgePanels(screen, workArea, c.panels), c.visible) << c.name;
 }
 
 } // namespace

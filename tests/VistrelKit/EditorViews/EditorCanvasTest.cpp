@@ -167,6 +167,32 @@ TEST_F(CanvasTest, TheTextToolTypesInPlaceAndAnEmptyTextLeavesNothing) {
     EXPECT_TRUE(annotations().isEmpty());
 }
 
+TEST_F(CanvasTest, TheCaretStaysAtTheEndOfTheDrawnTextAtAnyZoom) {
+    openZoomed(2400, 1600, QSize(1200, 800));
+    const QString typed =
+        QStringLiteral("Capturas de tela com anotacoes, setas e textos que andam juntos na tela. 0123456789")
+            .left(80);
+    for (const double zoom : {0.69, 1.37}) {
+        canvas->setMagnification(zoom);
+        ASSERT_DOUBLE_EQ(canvas->magnification(), zoom);
+        model->setTool(EditorTool::text);
+        click(QPointF(100, 200 + 300 * zoom));
+        ASSERT_TRUE(canvas->textView());
+        QTest::keyClicks(canvas->textView(), typed);
+        const Annotation text = *find(*canvas->editingID());
+        ASSERT_EQ(text.text.size(), 80);
+        ASSERT_EQ(text.text, typed);
+        const double drawnEnd = (text.start.x() + AnnotationRenderer::textPadding(text).width() +
+                                 AnnotationRenderer::textSize(text).width() + canvas->layout().offset().x()) *
+                                zoom;
+        const AnnotationTextView* view = canvas->textView();
+        const double caret = view->geometry().x() + view->cursorRect().x();
+        // Within a couple of pixels, where a whole-pixel font drifted by two letters (24 px at 69 %).
+        EXPECT_NEAR(caret, drawnEnd, 3) << "at " << zoom * 100 << " %";
+        canvas->endTextEditing();
+    }
+}
+
 TEST_F(CanvasTest, ADoubleClickTypesInATextWhateverTheTool) {
     open();
     Annotation text;
@@ -401,6 +427,48 @@ TEST_F(ZoomedCanvasTest, ShadowsLieUnderTheirMarksWhereverTheCanvasIs) {
     const int background = grey(QPointF(100, 140));
     EXPECT_LT(grey(QPointF(100, 102)), background - 8) << "the shadow just under the bottom edge";
     EXPECT_EQ(grey(QPointF(100, 130)), background);
+}
+
+TEST_F(ZoomedCanvasTest, TheRedactedLayerIsRemadeOnlyWhenARedactionChanges) {
+    openZoomed(400, 300, QSize(600, 400));
+    ASSERT_EQ(canvas->magnification(), 1);
+    const QUuid blur = add(AnnotationKind::redact, QPointF(50, 50), QPointF(250, 200));
+    model->perform([&](EditDocument& d) { d.annotations.first().redactStyle = RedactStyle::blur; });
+    const auto grey = [&](const QImage& shot, QPointF image) {
+        return qGray(shot.pixel(canvas->mapTo(host.get(), at(image))));
+    };
+    QImage shot = host->grab().toImage();
+    const int outside = grey(shot, QPointF(300, 250));
+    // The redaction's veil shows over the flat capture.
+    EXPECT_LT(grey(shot, QPointF(150, 120)), outside - 8);
+    const int made = canvas->redactedLayer().made();
+    EXPECT_GE(made, 1);
+
+    // An arrow drawn across it repaints at every move, yet never makes the layer again.
+    model->setTool(EditorTool::arrow);
+    press(QPointF(20, 260));
+    for (int x = 40; x <= 380; x += 40) {
+        moveTo(QPointF(x, 100 + x / 4));
+        shot = host->grab().toImage();
+    }
+    release(QPointF(380, 195));
+    shot = host->grab().toImage();
+    EXPECT_EQ(canvas->redactedLayer().made(), made);
+    EXPECT_LT(grey(shot, QPointF(150, 70)), outside - 8) << "the redaction still shows under the arrow";
+
+    // Moving the redaction makes it again: the old place shows the capture.
+    model->perform([&](EditDocument& d) {
+        for (Annotation& a : d.annotations) {
+            if (a.id == blur) {
+                a.start += QPointF(100, 50);
+                a.end += QPointF(100, 50);
+            }
+        }
+    });
+    shot = host->grab().toImage();
+    EXPECT_EQ(canvas->redactedLayer().made(), made + 1);
+    EXPECT_EQ(grey(shot, QPointF(70, 70)), outside);
+    EXPECT_LT(grey(shot, QPointF(330, 240)), outside - 8);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <set>
 
 namespace orbel::vistrel {
@@ -67,6 +68,38 @@ TEST_F(GIFMakerTest, framesComeFromEveryTwelfthOfASecondAndLoopForever) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // The application extension that makes it loop, with a count of 0: for ever.
     EXPECT_TRUE(file.readAll().contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 16)));
+}
+
+TEST_F(GIFMakerTest, aMovieThatDroppedFramesHoldsEachFrameUntilTheNext) {
+    // A loaded machine recorded only two frames a second: 0, 0.5, 1.0 and 1.5 s, the last
+    // playing until 2 s.
+    MovieWriterOrError made = VideoWriter::create(movie(), QSize(320, 240), 30);
+    ASSERT_TRUE(made.writer) << made.error.toStdString();
+    for (int k = 0; k < 4; ++k)
+        made.writer->append({filled(QSize(320, 240), colourOf(k)), 100.0 + k * 0.5});
+    MovieResult written;
+    made.writer->finish([&](MovieResult r) { written = r; });
+    sim.scheduler->drain();
+    ASSERT_EQ(written.status, MovieResult::Status::written) << written.message.toStdString();
+    MovieReader source(movie());
+    const double duration = source.duration();
+    ASSERT_GT(duration, 1.5);
+
+    ASSERT_TRUE(GIFMaker::make(movie(), gif()));
+    MovieReader reader(gif());
+    int index = 0;
+    double last = 0;
+    while (auto frame = reader.next()) {
+        // Sample i/12 s shows the movie frame recorded at or before it.
+        const int shown = std::min(3, index / 6);
+        EXPECT_TRUE(near(frame->image.pixel(160, 120), colourOf(shown))) << "frame " << index;
+        last = frame->time;
+        ++index;
+    }
+    EXPECT_EQ(std::size_t(index), GIFMaker::sampleTimes(duration).size());
+    // It plays as long as the movie, less the last twelfth.
+    EXPECT_NEAR(last, (index - 1) / 12.0, 0.02);
+    EXPECT_GT(last + 1 / 12.0, duration - 1 / 12.0);
 }
 
 TEST_F(GIFMakerTest, aSmoothGradientKeepsItsShades) {

@@ -4,14 +4,15 @@
 #include "VistrelKit/Recording/MovieReader.h"
 #include "VistrelKit/Recording/RecordingHUD.h"
 #include "VistrelKit/Recording/ScreenRecorder.h"
+#include "VistrelKit/Recording/VideoWriter.h"
 #include "tests/support/MovingX11Window.h"
 #include "tests/support/RootScreenshot.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cmath>
 
 namespace orbel::vistrel {
@@ -42,12 +43,23 @@ int differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-// Lets the event loop run for a while; the recording goes on in real time.
-void runFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    waitFor([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
-}
+// The movie writer the recorder uses, counting the frames it is handed: the test waits for
+// frames, never for time, so a loaded machine only makes it slower.
+class CountingWriter : public MovieWriter {
+public:
+    CountingWriter(std::shared_ptr<MovieWriter> inner, std::shared_ptr<std::atomic<int>> count)
+        : m_inner(std::move(inner)), m_count(std::move(count)) {}
+    std::shared_ptr<platform::SerialQueue> queue() const override { return m_inner->queue(); }
+    void append(const platform::StreamFrame& frame) override {
+        m_inner->append(frame);
+        ++*m_count;
+    }
+    void finish(std::function<void(MovieResult)> done) override { m_inner->finish(std::move(done)); }
+
+private:
+    std::shared_ptr<MovieWriter> m_inner;
+    std::shared_ptr<std::atomic<int>> m_count;
+};
 
 class RecordingX11Test : public orbel::test::X11SimTest {
 protected:
@@ -63,13 +75,24 @@ protected:
         RecorderOutlets outlets;
         outlets.toast = [this](const QString& message, const QString&, double) { toasts << message; };
         outlets.copyFile = [this](const QString& path) { saved = path; };
-        recorder = std::make_unique<ScreenRecorder>(outlets);
+        recorder = std::make_unique<ScreenRecorder>(
+            outlets, [count = appended](const QString& path, QSize size, double fps) {
+                MovieWriterOrError made = VideoWriter::create(path, size, fps);
+                if (made.writer)
+                    made.writer = std::make_shared<CountingWriter>(made.writer, count);
+                return made;
+            });
     }
     void TearDown() override {
         recorder.reset();
         X11SimTest::TearDown();
     }
 
+    bool waitForFrames(int count) {
+        return waitFor([&] { return *appended >= count; }, 120000);
+    }
+
+    std::shared_ptr<std::atomic<int>> appended = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<ScreenRecorder> recorder;
     QStringList toasts;
     QString saved;
@@ -81,11 +104,10 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
     const QRect area(20, 20, static_cast<int>(screen.frame.width()) - 40,
                      static_cast<int>(screen.frame.height()) - 30);
     orbel::test::MovingX11Window moving(QRect(200, 150, 480, 320));
-    runFor(200);
 
     recorder->start(screen.id, QRectF(area), RecordingFormat::mp4, true, home() + "/Gravações");
     ASSERT_TRUE(waitFor([&] { return recorder->isRecording(); })) << toasts.join("; ").toStdString();
-    runFor(1000);
+    ASSERT_TRUE(waitForFrames(10)) << "the stream handed over " << appended->load() << " frames";
 
     const QString shotPath = home() + "/recording-hud.png";
     const QImage shot =
@@ -99,7 +121,7 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
     EXPECT_TRUE(barRed(shot.pixel(area.center().x(), area.top() - 2)));
     EXPECT_FALSE(barRed(shot.pixel(area.left() + 2, area.center().y())));
 
-    runFor(2000);
+    ASSERT_TRUE(waitForFrames(appended->load() + 30)) << "the stream stopped at " << appended->load() << " frames";
     recorder->stop(false);
     ASSERT_TRUE(waitFor([&] { return !saved.isEmpty(); }, 20000)) << toasts.join("; ").toStdString();
 
@@ -108,15 +130,15 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
     EXPECT_EQ(movie.codecName(), "h264");
     EXPECT_EQ(movie.size(), area.size());
     const double duration = movie.duration();
-    EXPECT_GT(duration, 2.7);
     std::vector<QImage> frames;
     int withBar = 0;
     while (auto frame = movie.next()) {
         withBar += countBarRed(frame->image, bar.translated(-area.topLeft())) > 20 ? 1 : 0;
         frames.push_back(frame->image);
     }
-    // 30 frames a second for 3 s, less what a loaded machine drops (the screenshot stalls the server).
-    EXPECT_GT(frames.size(), 30u);
+    // Every frame handed to the writer is in the movie, however many a loaded machine dropped before.
+    EXPECT_EQ(frames.size(), std::size_t(appended->load()));
+    EXPECT_GE(frames.size(), 40u);
     EXPECT_EQ(withBar, 0) << "our bar was recorded";
     ASSERT_GE(frames.size(), 2u);
     EXPECT_GT(differingPixels(frames.front(), frames[frames.size() / 2]), 500)
@@ -129,9 +151,8 @@ TEST_F(RecordingX11Test, recordsAMovingWindowWithTheFrameAndBarOnScreenButNotInT
     std::vector<QImage> gifFrames;
     while (auto frame = animation.next())
         gifFrames.push_back(frame->image);
-    // One frame per twelfth of a second, but for the times the movie dropped.
-    EXPECT_LE(gifFrames.size(), GIFMaker::sampleTimes(duration).size());
-    EXPECT_GE(gifFrames.size(), 12u);
+    // One frame per twelfth of a second of the movie, dropped frames or not.
+    EXPECT_EQ(gifFrames.size(), GIFMaker::sampleTimes(duration).size());
     ASSERT_GE(gifFrames.size(), 2u);
     EXPECT_GT(differingPixels(gifFrames.front(), gifFrames.back()), 100);
 }

@@ -162,6 +162,13 @@ TEST_F(ShortcutSettingsTest, KeyboardSettingsFallBackToTheSecondPane) {
     sim.permissions->unopenablePanes << shortcutsPane;
     page->keyboardSettingsButton()->click();
     EXPECT_EQ(sim.permissions->openedPanes, (QStringList{shortcutsPane, keyboardPane}));
+    EXPECT_FALSE(page->keyboardSettingsHint()->isVisibleTo(page));
+
+    // A desktop with neither: the page says where to change the keys.
+    sim.permissions->unopenablePanes << keyboardPane;
+    page->keyboardSettingsButton()->click();
+    EXPECT_TRUE(page->keyboardSettingsHint()->isVisibleTo(page));
+    EXPECT_TRUE(page->keyboardSettingsHint()->text().contains("configurações de teclado"));
 }
 
 } // namespace

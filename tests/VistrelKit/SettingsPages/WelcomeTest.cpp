@@ -53,9 +53,9 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
     orbel::test::clickCenter(takeOver);
     EXPECT_EQ(sim.systemShortcuts->writes, writes) << "a second click changes nothing";
 
-    // Opened again, the tab names the fixed list: the desktop's own are off now.
+    // Opened again, the tab names the keys the actions took over: the desktop's own are off now.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a ⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
 
     page = generalTab();
     orbel::test::clickCenter(page->welcome()->ownCard());
@@ -77,8 +77,27 @@ TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
 
     for (const char* id : {"28", "29", "30", "31", "184"})
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    // None on: the actions keep their own, and the card says which.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
+}
+
+TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList) {
+    // GNOME's Print keys: on, naming no key the tool can take.
+    for (const auto& [id, character] : {std::pair{"28", 51}, std::pair{"30", 52}, std::pair{"184", 53}})
+        sim.systemShortcuts->hotKeys.insert(id, hotKey(true, {character, 65535, 0}));
+    for (const char* id : {"29", "31"})
+        sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    state->setShowWelcome(true);
+    EXPECT_EQ(takeOverDetail(generalTab()),
+              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
+
+    // And those are the keys the actions answer to once it took over.
+    settings->takeOverSystemShortcuts();
+    EXPECT_EQ(settings->get(setting::shortcuts).at(CaptureAction::area),
+              Shortcut::appDefaults().at(CaptureAction::area));
+    EXPECT_EQ(settings->get(setting::shortcuts).at(CaptureAction::screen),
+              Shortcut::appDefaults().at(CaptureAction::screen));
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "Platform/YUpRect.h"
 #include "VaralControllerFixture.h"
+#include "VistrelKit/Shelves/ShelfController.h"
+#include "VistrelKit/Shelves/ShelfLayout.h"
 
 namespace orbel::vistrel::test {
 namespace {
@@ -226,6 +229,38 @@ TEST_F(VaralControllerTest, HidingAllTakesEveryPanelAndTimerDown) {
 
     controller->applySettings();
     EXPECT_TRUE(isShown(item));
+}
+
+TEST_F(VaralControllerTest, AFullVaralKeepsAboveTheFileShelfWhileItShows) {
+    ShelfController shelf(*settings);
+    QObject::connect(&shelf, &ShelfController::frameChanged, [&] { controller->keepClearOf(shelf.frame()); });
+    shelf.start();
+    std::vector<std::shared_ptr<CaptureItem>> items;
+    for (int i = 0; i < 8; ++i)
+        items.push_back(added());
+    advance(1);
+    const double lowest = platform::minY(frameOf(items.front()));
+    ASSERT_LT(lowest, 60 + ShelfLayout::kSmallestHeight) << "a full varal reaches the shelf's place";
+
+    for (const int files : {1, 8}) {
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths << home() + QString("/arquivo %1.txt").arg(i);
+        shelf.add(paths);
+        advance(1);
+        ASSERT_TRUE(shelf.frame());
+        // The shelf's tab, the part that peeks, is under no card.
+        const QRectF tab(1440 - ShelfLayout::kPeek, shelf.frame()->y(), ShelfLayout::kPeek,
+                         shelf.frame()->height());
+        for (const auto& item : items)
+            EXPECT_FALSE(frameOf(item).intersects(tab)) << files << " files";
+        EXPECT_GE(platform::minY(frameOf(items.front())), platform::maxY(*shelf.frame()));
+    }
+
+    shelf.remove(shelf.files());
+    advance(1);
+    EXPECT_FALSE(shelf.frame());
+    EXPECT_EQ(platform::minY(frameOf(items.front())), lowest);
 }
 
 } // namespace

@@ -24,18 +24,26 @@ TEST_F(VaralStoreFaultsTest, NoDragStartsWhenTheExportCannotBeWritten) {
     EXPECT_TRUE(exists(*staged));
 }
 
-TEST_F(VaralStoreFaultsTest, EmptyingTheVaralDeletesItsDragCopies) {
-    const auto item = added();
-    const auto staged = store->stagedCopy(*item);
-    ASSERT_TRUE(staged);
-    const QString strayFile = store->directory() + "/LEIA-ME";
-    sim.fileSystem->writeAtomically(strayFile, "fica");
+TEST_F(VaralStoreFaultsTest, EmptyingTheVaralLeavesDragCopiesToTheirDay) {
+    for (const bool persist : {true, false}) {
+        settings->set(setting::varalPersist, persist);
+        const auto item = added();
+        const auto staged = store->stagedCopy(*item);
+        ASSERT_TRUE(staged);
+        const QString strayFile = store->directory() + "/LEIA-ME";
+        sim.fileSystem->writeAtomically(strayFile, "fica");
 
-    store->removeAll();
-    sim.scheduler->drain();
-    EXPECT_FALSE(exists(folderOf(*item)));
-    EXPECT_TRUE(entries(store->stagingDirectory()).isEmpty());
-    EXPECT_TRUE(exists(strayFile));
+        store->removeAll();
+        sim.scheduler->drain();
+        EXPECT_FALSE(exists(folderOf(*item))) << persist;
+        // Another program may have just received the copy.
+        EXPECT_TRUE(exists(*staged)) << persist;
+        EXPECT_TRUE(exists(strayFile)) << persist;
+
+        sim.scheduler->advance(std::chrono::hours(24) + std::chrono::seconds(1));
+        relaunch();
+        EXPECT_FALSE(exists(QFileInfo(*staged).path())) << persist;
+    }
 }
 
 TEST_F(VaralStoreFaultsTest, EmptyingAVaralNotKeptDeletesEveryExport) {
