@@ -167,9 +167,10 @@ TEST_F(ShortcutTest, OnlyFunctionKeysAndHelpStandAlone) {
         EXPECT_FALSE(keys.contains(key)) << key;
 }
 
-TEST_F(ShortcutTest, HelpIsNamedAndTheKeypadEnterIsNot) {
+// The Help key's place is Insert on a PC keyboard, and is named so.
+TEST_F(ShortcutTest, InsertIsNamedAndTheKeypadEnterIsNot) {
     EXPECT_EQ(KeyboardLayout::specialKeyNames().size(), 35u);
-    EXPECT_EQ(KeyboardLayout::displayName(114), "Help");
+    EXPECT_EQ(KeyboardLayout::displayName(114), "Ins");
     EXPECT_FALSE(KeyboardLayout::specialKeyNames().contains(76));
 }
 
