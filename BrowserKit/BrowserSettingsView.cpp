@@ -370,7 +370,7 @@ void BrowserSettingsView::rebuildBehavior() {
                          }}));
     }
     m_behaviorSection->addRow(new SettingsSwitchRow(
-        new SettingsLabel("⌥ ao clicar no link sempre pergunta",
+        new SettingsLabel("Alt ao clicar no link sempre pergunta",
                           QString("Mesmo quando uma regra pegaria o link."), QString("option"),
                           SystemColor::mint),
         Binding<bool>{[&model] { return model.optionAlwaysAsks(); },

@@ -1,5 +1,6 @@
 #include "PromptKeys.h"
 
+#include "Platform/KeyCodes.h"
 #include "Platform/YUpRect.h"
 
 #include <algorithm>
@@ -7,24 +8,16 @@
 namespace orbel::browser {
 
 namespace {
-namespace key {
-constexpr std::uint16_t tab = 48;
-constexpr std::uint16_t returnKey = 36;
-constexpr std::uint16_t space = 49;
-constexpr std::uint16_t keypadEnter = 76;
-constexpr std::uint16_t left = 123;
-constexpr std::uint16_t right = 124;
-constexpr std::uint16_t down = 125;
-constexpr std::uint16_t up = 126;
-} // namespace key
+namespace key = platform::KeyCode;
 constexpr double kPromptMargin = 8;
 } // namespace
 
 PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional<QString>& plain, int count,
                             int index) {
     // Shift makes it a capital C, which is not the copy key; every other Command key goes on below.
-    const bool command = (event.modifiers & platform::ModifierFlag::command) != 0;
-    const bool shift = (event.modifiers & platform::ModifierFlag::shift) != 0;
+    const auto modifiers = platform::inAppModifiers(event.modifiers);
+    const bool command = (modifiers & platform::ModifierFlag::command) != 0;
+    const bool shift = (modifiers & platform::ModifierFlag::shift) != 0;
     if (command && !shift && plain == QStringLiteral("c"))
         return {Effect::copied, index};
     switch (event.keyCode) {
@@ -33,11 +26,11 @@ PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional
     case key::keypadEnter:
         return {Effect::chosen, index >= 0 && index < count ? index : 0};
     case key::tab:
-    case key::right:
-    case key::down:
+    case key::rightArrow:
+    case key::downArrow:
         return {Effect::moved, (index + 1) % count};
-    case key::left:
-    case key::up:
+    case key::leftArrow:
+    case key::upArrow:
         return {Effect::moved, (index - 1 + count) % count};
     default:
         break;

@@ -9,8 +9,8 @@ ToolInfo toolInfo() {
         .id = kToolId,
         .name = Orbel::localized("New File", "Novo Arquivo"),
         .tagline =
-            "Cria um arquivo a partir dos seus modelos: no clique direito do Finder, pelo painel ou por "
-            "um atalho.",
+            "Cria um arquivo a partir dos seus modelos: no clique direito do gerenciador de arquivos, pelo "
+            "painel ou por um atalho.",
         .symbol = "doc.badge.plus",
         .tint = SystemColor::green,
         .replacesBundleIDs = {},

@@ -2,6 +2,8 @@
 
 #include "SymbolIcons.h"
 
+#include "Platform/KeyCodes.h"
+
 #include <QKeySequence>
 
 namespace orbel {
@@ -10,20 +12,21 @@ namespace {
 
 enum class KeyScope { ownMenu, global };
 
-// In our own menus ⌘ is Ctrl, as everywhere on this desktop; global shortcuts keep ⌘ as Super,
-// so ⌃ stays Ctrl.
+// In our own menus ⌘ is Ctrl and ⌃ Super, as for every in-app command; global shortcuts keep
+// their stored keys (⌘ is Super, ⌃ Ctrl).
 QKeySequence shortcutFor(const QString& key, platform::ModifierFlags modifiers, KeyScope scope) {
     if (key.isEmpty())
         return {};
-    const bool global = scope == KeyScope::global;
+    // The keys to press, as the platform reports them (control is Ctrl, command Super).
+    const auto held = scope == KeyScope::global ? modifiers : platform::inAppModifiers(modifiers);
     int combined = 0;
-    if (modifiers & platform::ModifierFlag::command)
-        combined |= global ? Qt::META : Qt::CTRL;
-    if (modifiers & platform::ModifierFlag::option)
+    if (held & platform::ModifierFlag::command)
+        combined |= Qt::META;
+    if (held & platform::ModifierFlag::option)
         combined |= Qt::ALT;
-    if (modifiers & platform::ModifierFlag::control)
-        combined |= global ? Qt::CTRL : Qt::META;
-    if (modifiers & platform::ModifierFlag::shift)
+    if (held & platform::ModifierFlag::control)
+        combined |= Qt::CTRL;
+    if (held & platform::ModifierFlag::shift)
         combined |= Qt::SHIFT;
     const QKeySequence base(key.toUpper());
     if (base.isEmpty())

@@ -37,7 +37,7 @@ std::optional<qint64> jsonInteger(const QJsonValue& value) {
 } // namespace
 
 QString KeyCombo::displayString() const {
-    return KeyNames::modifierSymbols(modifierFlags()) + KeyNames::displayName(keyCode);
+    return KeyNames::combination(modifierFlags(), KeyNames::displayName(keyCode));
 }
 
 bool KeyCombo::makesShortcut(std::uint16_t keyCode, platform::ModifierFlags modifiers) {

@@ -28,7 +28,7 @@ struct KeyCombo {
     platform::ModifierFlags modifierFlags() const {
         return static_cast<platform::ModifierFlags>(modifiers & platform::ModifierFlag::shortcutMask);
     }
-    // The modifiers' symbols in the order ⌃⌥⇧⌘, then the key's name ("⌃⌥N").
+    // The combination as this desktop writes it ("Ctrl+Alt+N").
     QString displayString() const;
 
     // Whether the keys make a shortcut: control, option or command held (shift alone does not

@@ -1,61 +1,61 @@
 #include "KeyNames.h"
 
+#include "Platform/KeyCodes.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Services.h"
 
-#include <array>
-
 namespace orbel {
 
-namespace {
-
-// F1 … F20 in order.
-constexpr std::array<std::uint16_t, 20> kFunctionKeys = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                                         103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
-
-} // namespace
-
 const std::map<std::uint16_t, QString>& KeyNames::specialKeyNames() {
+    // Qt's own names for these keys in the program's language, so a combination reads alike in
+    // our texts and in Qt's menus; the arrows keep their glyphs.
     static const std::map<std::uint16_t, QString> names = [] {
+        using namespace platform::KeyCode;
         std::map<std::uint16_t, QString> table{
-            {36, QStringLiteral("↩")},  {48, QStringLiteral("⇥")},  {49, QStringLiteral("Espaço")},
-            {51, QStringLiteral("⌫")},  {53, QStringLiteral("⎋")},  {117, QStringLiteral("⌦")},
-            {123, QStringLiteral("←")}, {124, QStringLiteral("→")}, {125, QStringLiteral("↓")},
-            {126, QStringLiteral("↑")}, {115, QStringLiteral("↖")}, {119, QStringLiteral("↘")},
-            {116, QStringLiteral("⇞")}, {121, QStringLiteral("⇟")}, {76, QStringLiteral("⌤")},
+            {returnKey, QStringLiteral("Return")},  {tab, QStringLiteral("Tab")},
+            {space, QStringLiteral("Espaço")},      {deleteBackward, QStringLiteral("Backspace")},
+            {escape, QStringLiteral("Esc")},        {deleteForward, QStringLiteral("Del")},
+            {leftArrow, QStringLiteral("←")},       {rightArrow, QStringLiteral("→")},
+            {downArrow, QStringLiteral("↓")},       {upArrow, QStringLiteral("↑")},
+            {home, QStringLiteral("Home")},         {end, QStringLiteral("End")},
+            {pageUp, QStringLiteral("PgUp")},       {pageDown, QStringLiteral("PgDown")},
+            {keypadEnter, QStringLiteral("Enter")}, {help, QStringLiteral("Ins")},
         };
-        for (std::size_t i = 0; i < kFunctionKeys.size(); ++i)
-            table[kFunctionKeys[i]] = QString("F%1").arg(i + 1);
+        for (std::size_t i = 0; i < functionKeys.size(); ++i)
+            table[functionKeys[i]] = QString("F%1").arg(i + 1);
         return table;
     }();
     return names;
 }
 
 const std::set<std::uint16_t>& KeyNames::functionKeyCodes() {
-    static const std::set<std::uint16_t> codes(kFunctionKeys.begin(), kFunctionKeys.end());
+    using platform::KeyCode::functionKeys;
+    static const std::set<std::uint16_t> codes(functionKeys.begin(), functionKeys.end());
     return codes;
 }
 
 std::optional<int> KeyNames::functionKeyNumber(std::uint16_t keyCode) {
-    for (std::size_t i = 0; i < kFunctionKeys.size(); ++i) {
-        if (kFunctionKeys[i] == keyCode)
+    using platform::KeyCode::functionKeys;
+    for (std::size_t i = 0; i < functionKeys.size(); ++i) {
+        if (functionKeys[i] == keyCode)
             return static_cast<int>(i) + 1;
     }
     return std::nullopt;
 }
 
-QString KeyNames::modifierSymbols(platform::ModifierFlags flags) {
+QString KeyNames::combination(platform::ModifierFlags flags, const QString& keyName) {
     using namespace platform::ModifierFlag;
-    QString text;
-    if (flags & control)
-        text += QStringLiteral("⌃");
-    if (flags & option)
-        text += QStringLiteral("⌥");
-    if (flags & shift)
-        text += QStringLiteral("⇧");
+    QStringList parts;
     if (flags & command)
-        text += QStringLiteral("⌘");
-    return text;
+        parts << QStringLiteral("Super");
+    if (flags & control)
+        parts << QStringLiteral("Ctrl");
+    if (flags & option)
+        parts << QStringLiteral("Alt");
+    if (flags & shift)
+        parts << QStringLiteral("Shift");
+    parts << keyName;
+    return parts.join('+');
 }
 
 std::optional<QString> KeyNames::character(std::uint16_t keyCode) {

@@ -1,6 +1,7 @@
 #include "ShortcutField.h"
 
 #include "HotKeyCenter.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
 #include "SymbolIcons.h"
@@ -13,18 +14,10 @@
 
 namespace orbel {
 
-namespace {
-
-constexpr std::uint16_t kDeleteKey = 51;
-constexpr std::uint16_t kForwardDeleteKey = 117;
-constexpr std::uint16_t kEscapeKey = 53;
-
-} // namespace
-
 const QString ShortcutField::kRecordingText = QStringLiteral("Aperte o atalho…");
 const QString ShortcutField::kNoShortcutText = QStringLiteral("Sem atalho");
 const QString ShortcutField::kHelpText =
-    QStringLiteral("Clique e aperte a combinação. Esc cancela, ⌫ deixa sem atalho.");
+    QStringLiteral("Clique e aperte a combinação. Esc cancela, Backspace deixa sem atalho.");
 const QString ShortcutField::kRefusedText =
     QStringLiteral("Esse atalho já está em uso por outro app. Escolha outro.");
 
@@ -102,10 +95,10 @@ void ShortcutField::stopRecording() {
 }
 
 platform::InputMonitors::Disposition ShortcutField::handleKey(const platform::KeyEvent& key) {
-    if (key.keyCode == kDeleteKey || key.keyCode == kForwardDeleteKey) {
+    if (key.keyCode == platform::KeyCode::deleteBackward || key.keyCode == platform::KeyCode::deleteForward) {
         setComboByUser(std::nullopt);
         stopRecording();
-    } else if (key.keyCode == kEscapeKey) {
+    } else if (key.keyCode == platform::KeyCode::escape) {
         stopRecording();
     } else if (!KeyCombo::makesShortcut(key.keyCode, key.modifiers)) {
         platform::service<platform::Sound>().beep();

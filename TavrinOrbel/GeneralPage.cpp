@@ -11,6 +11,7 @@
 #include "OrbelCore/LoginItem.h"
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
+#include "OrbelCore/PlatformWords.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsHeader.h"
 #include "OrbelCore/SettingsLabel.h"
@@ -28,11 +29,10 @@
 
 namespace orbel {
 
-const QString GeneralPage::kSubtitle = QStringLiteral(
-    "Um app só, várias ferramentas para o Mac. Ligue as que você usa; as outras ficam quietas.");
-const QString GeneralPage::kPermissionsFooter = QStringLiteral(
-    "Concedidas uma vez, valem para todas as ferramentas. Depois de permitir a Gravação de Tela, o "
-    "macOS pode pedir para reabrir o Orbel.");
+const QString GeneralPage::kSubtitle = QStringLiteral("Um app só, várias ferramentas para o ") +
+                                       words::kComputer + ". Ligue as que você usa; as outras ficam quietas.";
+const QString GeneralPage::kPermissionsFooter =
+    QStringLiteral("Concedidas uma vez, valem para todas as ferramentas.");
 
 namespace {
 
@@ -79,10 +79,10 @@ QString GeneralPage::legacyFooter() {
     return QStringLiteral(
                "O Orbel faz o que estes apps fazem. Abertos junto, eles disputam os mesmos atalhos. Na "
                "primeira abertura, os ajustes e o histórico do Vistrel, do Ambrix e do Halvex foram "
-               "copiados para cá (os originais ficaram intactos). Se algum deles abre no login, tire-o de "
-               "Ajustes do Sistema › Geral › Itens de Início.") +
-           "\n\n" + "Versão " + Orbel::version() + " · tudo fica só neste Mac, em " +
-           Orbel::displayPath(Orbel::supportDirectory()) + ".";
+               "copiados para cá (os originais ficaram intactos). Se algum deles abre ") +
+           words::kSessionStart + ", tire-o dos aplicativos que o " + words::kSystem + " abre " +
+           words::kSessionStart + ".\n\nVersão " + Orbel::version() + " · tudo fica só neste " +
+           words::kComputer + ", em " + Orbel::displayPath(Orbel::supportDirectory()) + ".";
 }
 
 QString GeneralPage::legacyStatus(bool running, const QString& toolName) {
@@ -139,8 +139,10 @@ SettingsSection* GeneralPage::makeGeneralSection() {
     m_approvalNotice = new QWidget;
     auto* approval = new QHBoxLayout(m_approvalNotice);
     approval->setContentsMargins(0, 0, 0, 0);
-    auto* notice = new KitLabel("O macOS está esperando sua aprovação nos Itens de Início.",
-                                theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
+    auto* notice =
+        new KitLabel(QStringLiteral("O ") + words::kSystem +
+                         " está esperando sua aprovação para abrir o Orbel " + words::kSessionStart + ".",
+                     theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
     notice->setWraps(true);
     approval->addWidget(notice, 1, Qt::AlignVCenter);
     auto* openSettings = new QPushButton("Abrir Ajustes");
@@ -158,7 +160,8 @@ SettingsSection* GeneralPage::makeGeneralSection() {
     for (DockPresence::Mode mode : DockPresence::allModes())
         titles << DockPresence::title(mode);
     m_dockRow = new SettingsPickerRow(
-        new SettingsLabel("Ícone no Dock", std::nullopt, QString("dock.rectangle"), SystemColor::indigo),
+        new SettingsLabel(QStringLiteral("Ícone na ") + words::kTaskbar, std::nullopt,
+                          QString("dock.rectangle"), SystemColor::indigo),
         titles,
         Binding<int>{
             [this] {
@@ -260,7 +263,7 @@ void GeneralPage::rebuildLegacyRows() {
             });
             line->addWidget(quit, 0, Qt::AlignVCenter);
         }
-        auto* reveal = new QPushButton("Mostrar no Finder", row);
+        auto* reveal = new QPushButton(words::kRevealInFolder, row);
         reveal->setFlat(true);
         reveal->setCursor(Qt::PointingHandCursor);
         // Without a bezel the title is drawn in the page's own text colour.

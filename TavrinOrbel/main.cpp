@@ -2,6 +2,7 @@
 #include "ToolCatalog.h"
 
 #include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Linux/QtTranslations.h"
 #include "Platform/Services.h"
 
 #include <QApplication>
@@ -13,7 +14,11 @@ int main(int argc, char* argv[]) {
     // Closing the last window never ends the program; it lives in the status area.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    orbel::platform::linuxbackend::installLinuxPlatform();
+    QStringList arguments = QApplication::arguments().mid(1);
+    orbel::platform::linuxbackend::installLinuxPlatform(
+        orbel::platform::linuxbackend::programLogLevel(arguments));
+    arguments.removeAll(QStringLiteral("--verbose"));
+    orbel::platform::linuxbackend::installQtTranslations(app);
     // The services (their threads and connections among them) end before the application
     // object does, and after the delegate that uses them.
     struct PlatformLifetime {
@@ -23,7 +28,7 @@ int main(int argc, char* argv[]) {
     // Lives as long as the event loop runs, and goes before the application object does.
     orbel::AppDelegate delegate(orbel::toolFactories());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);
-    if (!delegate.didFinishLaunching(QApplication::arguments().mid(1)))
+    if (!delegate.didFinishLaunching(arguments))
         return 0;
     return app.exec();
 }

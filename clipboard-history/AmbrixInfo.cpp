@@ -8,7 +8,7 @@ ToolInfo toolInfo() {
     return ToolInfo{
         .id = kToolId,
         .name = Orbel::localized("Clipboard", "Área de Transferência"),
-        .tagline = "Tudo o que você copia fica guardado: ⇧⌘V em qualquer app abre o histórico.",
+        .tagline = "Tudo o que você copia fica guardado: Super+Shift+V em qualquer app abre o histórico.",
         .symbol = "square.on.square",
         .tint = SystemColor::blue,
         .replacesBundleIDs = {"br.com.tavrin.ambrix"},

@@ -50,7 +50,7 @@ void AmbrixTool::start() {
         return;
     m_running = true;
     if (!m_monitor) {
-        platform::service<platform::Log>().info("Ambrix", "Ambrix iniciado — pasteboard accessBehavior=n/a");
+        platform::service<platform::Log>().debug("Ambrix", "Ambrix iniciado — pasteboard accessBehavior=n/a");
         store().load();
         m_monitor = std::make_unique<ClipboardMonitor>(store(), settings());
         m_paste = std::make_unique<PasteService>(store(), *m_monitor, settings(), m_context.toast());

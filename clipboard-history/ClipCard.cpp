@@ -10,6 +10,7 @@
 #include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PlainButton.h"
+#include "OrbelCore/PlatformWords.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/FileManager.h"
 #include "Platform/Services.h"
@@ -136,18 +137,19 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
     auto* controls = new QHBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(2);
-    controls->addWidget(item.pinned
-                            ? new CardIconButton("pin.fill", theme::color(SystemColor::orange),
-                                                 "Desafixar (⌘P)", [this] { togglePin(); })
-                            : new CardIconButton("pin", std::nullopt, "Fixar (⌘P)", [this] { togglePin(); }));
-    controls->addWidget(new CardIconButton("trash", std::nullopt, "Excluir (⌘⌫)", [this] { remove(); }));
+    controls->addWidget(
+        item.pinned ? new CardIconButton("pin.fill", theme::color(SystemColor::orange), "Desafixar (Ctrl+P)",
+                                         [this] { togglePin(); })
+                    : new CardIconButton("pin", std::nullopt, "Fixar (Ctrl+P)", [this] { togglePin(); }));
+    controls->addWidget(
+        new CardIconButton("trash", std::nullopt, "Excluir (Ctrl+Backspace)", [this] { remove(); }));
     metaRow->addWidget(m_controls);
     layout->addWidget(meta);
     refreshTrailing();
 }
 
 QString ClipCard::numberHint() const {
-    return m_index <= kLastNumberedRow ? QString("⌘%1").arg(m_index + 1) : QString();
+    return m_index <= kLastNumberedRow ? QString("Ctrl+%1").arg(m_index + 1) : QString();
 }
 
 void ClipCard::setSelected(bool selected) {
@@ -214,7 +216,7 @@ QMenu* ClipCard::makeContextMenu(QWidget* parent) {
     menu->addAction(m_item.pinned ? "Desafixar" : "Fixar", [this] { togglePin(); });
     if (m_item.kind == ClipKind::file && !m_item.fileURLs().isEmpty()) {
         const QStringList paths = m_item.filePaths.value_or(QStringList());
-        menu->addAction("Mostrar no Finder",
+        menu->addAction(words::kRevealInFolder,
                         [paths] { platform::service<platform::FileManager>().revealAndSelect(paths); });
     }
     if (m_item.kind == ClipKind::link && m_item.text) {

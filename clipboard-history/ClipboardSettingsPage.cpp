@@ -11,6 +11,7 @@
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
+#include "OrbelCore/PlatformWords.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
@@ -103,8 +104,9 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
                                       std::nullopt, "exclamationmark.triangle.fill", SystemColor::orange);
     m_warning = warning;
     shortcut->addRow(warning);
-    shortcut->setFooter("Em alguns apps (Chrome, Slack, Notion) ⇧⌘V é “colar sem formatação”. No painel do "
-                        "histórico, use ⇧↩ para colar como texto puro.");
+    shortcut->setFooter(
+        "Em alguns apps (Chrome, Slack, Notion) Ctrl+Shift+V é “colar sem formatação”. No painel do "
+        "histórico, use Shift+Return para colar como texto puro.");
     layout->addWidget(shortcut);
 
     auto* behaviour = new SettingsSection("Comportamento");
@@ -130,7 +132,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
     auto* permissions = new SettingsSection("Permissões");
     permissions->addRow(new PermissionRow(
         SystemPermission::accessibility,
-        QString("Para colar direto no app (simular ⌘V) e abrir o painel perto do cursor de texto.")));
+        QString("Para colar direto no app (simular Ctrl+V) e abrir o painel perto do cursor de texto.")));
     layout->addWidget(permissions);
 
     m_privacy = new SettingsSection("Privacidade");
@@ -144,7 +146,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
     auto* buttons = new QWidget;
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
-    auto* reveal = new QPushButton("Mostrar no Finder");
+    auto* reveal = new QPushButton(words::kRevealInFolder);
     connect(reveal, &QPushButton::clicked, this,
             [this] { platform::service<platform::FileManager>().revealAndSelect({m_store.directory()}); });
     buttonRow->addWidget(reveal);

@@ -293,7 +293,7 @@ QWidget* HistoryView::makeHeader() {
                 actions->clearAll();
         });
     layout->addWidget(m_clearAll);
-    layout->addWidget(new HeaderButton(QString(), "gearshape", "Ajustes (⌘,)", [this] {
+    layout->addWidget(new HeaderButton(QString(), "gearshape", "Ajustes (Ctrl+,)", [this] {
         if (PanelActions* actions = m_model.actions())
             actions->openSettings();
     }));
@@ -420,14 +420,14 @@ QWidget* HistoryView::makeFooter() {
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(14, 0, 14, 0);
     layout->setSpacing(11);
-    for (const auto& [key, label] : {std::pair{"↩", "Colar"}, std::pair{"⇧↩", "Texto puro"},
-                                     std::pair{"⌘P", "Fixar"}, std::pair{"⌘⌫", "Excluir"}}) {
+    for (const auto& [key, label] : {std::pair{"Return", "Colar"}, std::pair{"Shift+Return", "Texto puro"},
+                                     std::pair{"Ctrl+P", "Fixar"}, std::pair{"Ctrl+Backspace", "Excluir"}}) {
         QWidget* hint = keyHint(key, label);
         hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(hint);
     }
     layout->addStretch(1);
-    QWidget* filterHint = keyHint("⇥", "Filtro");
+    QWidget* filterHint = keyHint("Tab", "Filtro");
     filterHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(filterHint);
     return footer;
@@ -454,11 +454,11 @@ void HistoryView::rebuildList() {
             m_emptyState->show("magnifyingglass", "Nenhum resultado",
                                QString("Nada encontrado para “%1”.").arg(m_model.query()));
         else
-            m_emptyState->show("clipboard",
-                               m_model.filter() == ClipFilter::all
-                                   ? QString("Nada copiado ainda")
-                                   : "Nada em " + filterTitle(m_model.filter()),
-                               "Copie algo com ⌘C e ele aparece aqui.\nFixe itens para mantê-los ao limpar.");
+            m_emptyState->show(
+                "clipboard",
+                m_model.filter() == ClipFilter::all ? QString("Nada copiado ainda")
+                                                    : "Nada em " + filterTitle(m_model.filter()),
+                "Copie algo com Ctrl+C e ele aparece aqui.\nFixe itens para mantê-los ao limpar.");
     }
     refreshChrome();
     // Laid out now, so that the selected card can be scrolled to before the next paint.

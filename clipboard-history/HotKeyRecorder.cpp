@@ -2,9 +2,9 @@
 
 #include "AppSettings.h"
 
-#include "OrbelCore/KeyNames.h"
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
 
@@ -15,13 +15,12 @@
 namespace orbel::ambrix {
 
 namespace {
-constexpr std::uint16_t kEscapeKey = 53;
 constexpr int kRecordButtonMinWidth = 130;
 } // namespace
 
 RecorderDecision recorderDecision(std::uint16_t keyCode, platform::ModifierFlags modifiers) {
     using Kind = RecorderDecision::Kind;
-    if (keyCode == kEscapeKey)
+    if (keyCode == platform::KeyCode::escape)
         return {.kind = Kind::cancel};
     if (!KeyCombo::makesShortcut(keyCode, modifiers))
         return {.kind = Kind::refuse};
@@ -43,7 +42,7 @@ HotKeyRecorder::HotKeyRecorder(AppSettings& settings, std::function<void()> rele
     m_reset = new QToolButton;
     m_reset->setAutoRaise(true);
     m_reset->setIcon(SymbolIcons::icon("arrow.counterclockwise"));
-    m_reset->setToolTip("Voltar para ⇧⌘" + KeyNames::displayName(AppSettings::kDefaultHotKey.keyCode));
+    m_reset->setToolTip("Voltar para " + AppSettings::kDefaultHotKey.displayString());
     connect(m_reset, &QToolButton::clicked, this,
             [this] { m_settings.setHotKey(AppSettings::kDefaultHotKey); });
     layout->addWidget(m_reset);

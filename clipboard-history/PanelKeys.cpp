@@ -1,23 +1,14 @@
 #include "PanelKeys.h"
 
+#include "Platform/KeyCodes.h"
+
 namespace orbel::ambrix {
 
 namespace {
 
 using Action = PanelKeyCommand::Action;
 
-namespace Key {
-constexpr std::uint16_t returnKey = 36;
-constexpr std::uint16_t tab = 48;
-constexpr std::uint16_t deleteKey = 51;
-constexpr std::uint16_t escape = 53;
-constexpr std::uint16_t keypadEnter = 76;
-constexpr std::uint16_t pageUp = 116;
-constexpr std::uint16_t forwardDelete = 117;
-constexpr std::uint16_t pageDown = 121;
-constexpr std::uint16_t downArrow = 125;
-constexpr std::uint16_t upArrow = 126;
-} // namespace Key
+namespace Key = platform::KeyCode;
 
 constexpr int kPageStep = 5;
 
@@ -44,7 +35,7 @@ PanelKeyCommand commandKey(const QString& characters, bool shift) {
 PanelKeyCommand panelKeyCommand(std::uint16_t keyCode, platform::ModifierFlags modifiers,
                                 const QString& unmodifiedCharacters) {
     const bool shift = modifiers & platform::ModifierFlag::shift;
-    const bool command = modifiers & platform::ModifierFlag::command;
+    const bool command = platform::inAppModifiers(modifiers) & platform::ModifierFlag::command;
     switch (keyCode) {
     case Key::returnKey:
     case Key::keypadEnter:
@@ -59,9 +50,9 @@ PanelKeyCommand panelKeyCommand(std::uint16_t keyCode, platform::ModifierFlags m
         return move(-kPageStep);
     case Key::pageDown:
         return move(kPageStep);
-    case Key::forwardDelete:
+    case Key::deleteForward:
         return {.action = Action::deleteSelected};
-    case Key::deleteKey:
+    case Key::deleteBackward:
         return command ? PanelKeyCommand{.action = Action::deleteSelected} : PanelKeyCommand{};
     case Key::escape:
         return {.action = Action::escape};

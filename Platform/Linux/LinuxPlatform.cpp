@@ -38,8 +38,15 @@
 
 namespace orbel::platform::linuxbackend {
 
-void installLinuxPlatform() {
-    auto log = std::make_shared<StderrLog>();
+LogLevel programLogLevel(const QStringList& arguments) {
+    const QString variable = qEnvironmentVariable("TAVRIN_ORBEL_VERBOSE");
+    const bool verbose = arguments.contains(QStringLiteral("--verbose")) ||
+                         (!variable.isEmpty() && variable != QStringLiteral("0"));
+    return verbose ? LogLevel::debug : LogLevel::info;
+}
+
+void installLinuxPlatform(LogLevel lowestLogged) {
+    auto log = std::make_shared<StderrLog>(std::cerr, lowestLogged);
     auto appInfo = std::make_shared<LinuxAppInfo>();
     const QString bundleId = appInfo->bundleIdentifier();
 

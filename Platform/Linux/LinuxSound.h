@@ -23,6 +23,7 @@ private:
     std::shared_ptr<Log> m_log;
     ca_context* m_context = nullptr;
     bool m_contextFailed = false;
+    bool m_playFailureTold = false;
 };
 
 } // namespace orbel::platform::linuxbackend

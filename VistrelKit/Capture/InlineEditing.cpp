@@ -3,6 +3,7 @@
 #include "FrozenDisplay.h"
 #include "OverlayGeometry.h"
 
+#include "Platform/KeyCodes.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/ModifierFlags.h"
 #include "Platform/Services.h"
@@ -21,10 +22,6 @@
 namespace orbel::vistrel {
 
 namespace {
-// Mac virtual key codes, as the platform's keyboard layout reports them.
-constexpr std::uint16_t kEditingReturn = 36;
-constexpr std::uint16_t kEditingKeypadEnter = 76;
-constexpr std::uint16_t kEditingEscape = 53;
 // Thinner selections are not worth editing.
 constexpr double kMinimumEditedSide = 2;
 
@@ -140,8 +137,9 @@ bool InlineEditing::handleEditingKey(const QKeyEvent& event) {
     if (!key || !m_canvas)
         return false;
     auto* text = qobject_cast<QPlainTextEdit*>(m_canvas->window()->focusWidget());
-    const bool command = key->modifiers & platform::ModifierFlag::command;
-    const bool shift = key->modifiers & platform::ModifierFlag::shift;
+    const auto modifiers = platform::inAppModifiers(key->modifiers);
+    const bool command = modifiers & platform::ModifierFlag::command;
+    const bool shift = modifiers & platform::ModifierFlag::shift;
     if (command) {
         const QString letter = layout.character(key->keyCode).value_or(key->characters).toLower();
         if (text)
@@ -161,11 +159,11 @@ bool InlineEditing::handleEditingKey(const QKeyEvent& event) {
     if (text)
         return false;
     switch (key->keyCode) {
-    case kEditingReturn:
-    case kEditingKeypadEnter:
+    case platform::KeyCode::returnKey:
+    case platform::KeyCode::keypadEnter:
         finish(InlineAction::copy);
         return true;
-    case kEditingEscape:
+    case platform::KeyCode::escape:
         m_actions.cancel();
         return true;
     default:

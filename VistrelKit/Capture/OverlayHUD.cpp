@@ -85,7 +85,7 @@ QString hintFor(CaptureMode mode, bool recording) {
     switch (mode) {
     case CaptureMode::area:
         return recording ? "Arraste a área que vai ser gravada · J grava uma janela inteira"
-                         : "Arraste para selecionar · segure Espaço para mover · ⇧ deixa quadrado";
+                         : "Arraste para selecionar · segure Espaço para mover · Shift deixa quadrado";
     case CaptureMode::window:
         return recording ? "Clique na janela que vai ser gravada"
                          : "Clique na janela · arraste para escolher uma área";

@@ -9,6 +9,7 @@
 #include "ScreenGeometry.h"
 #include "WindowLocator.h"
 
+#include "Platform/KeyCodes.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/Services.h"
 #include "VistrelKit/Editor/EditorModel.h"
@@ -25,13 +26,6 @@
 namespace orbel::vistrel {
 
 namespace {
-// Mac virtual key codes, as the platform's keyboard layout reports them.
-constexpr std::uint16_t kReturn = 36;
-constexpr std::uint16_t kKeypadEnter = 76;
-constexpr std::uint16_t kSpace = 49;
-constexpr std::uint16_t kEscape = 53;
-constexpr std::uint16_t kDownArrow = 125;
-constexpr std::uint16_t kUpArrow = 126;
 
 // In window and element modes a press becomes a drag only past this distance.
 constexpr double kDragThreshold = 4;
@@ -359,24 +353,24 @@ void OverlayView::keyPressEvent(QKeyEvent* event) {
         return;
     OverlaySession& session = *m_session;
     switch (key->keyCode) {
-    case kReturn:
-    case kKeypadEnter:
+    case platform::KeyCode::returnKey:
+    case platform::KeyCode::keypadEnter:
         session.finish(outcome::FullScreen{m_display});
         return;
-    case kSpace:
+    case platform::KeyCode::space:
         if (isDragging())
             m_spaceDown = true;
         else if (!key->isRepeat)
             session.setMode(session.mode() == CaptureMode::window ? CaptureMode::area : CaptureMode::window);
         return;
-    case kEscape:
+    case platform::KeyCode::escape:
         session.finish(outcome::Cancelled{});
         return;
-    case kDownArrow:
+    case platform::KeyCode::downArrow:
         if (session.mode() == CaptureMode::element)
             moveLevel(-1);
         return;
-    case kUpArrow:
+    case platform::KeyCode::upArrow:
         if (session.mode() == CaptureMode::element)
             moveLevel(+1);
         return;

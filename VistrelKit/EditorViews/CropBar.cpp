@@ -58,7 +58,7 @@ CropBar::CropBar(EditorModel& model, QWidget* parent)
       m_model(model) {
     auto* row = barRow(this, kCropBarVerticalPadding);
     row->addWidget(symbolLabel(QStringLiteral("crop"), kFloatingSymbolSize, theme::primary(), this));
-    auto* hint = new QLabel(QStringLiteral("Arraste para recortar · ↩ aplica · esc cancela"), this);
+    auto* hint = new QLabel(QStringLiteral("Arraste para recortar · Return aplica · Esc cancela"), this);
     hint->setFont(theme::textFont(theme::TextStyle::callout));
     row->addWidget(hint);
     row->addWidget(new BarSeparator(16, theme::tertiary(), this));

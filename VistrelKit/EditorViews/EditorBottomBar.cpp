@@ -120,15 +120,15 @@ EditorBottomBar::EditorBottomBar(EditorModel& model, EditorCommands commands, QW
                 command();
         };
     };
-    saveMenu->addAction(QStringLiteral("Salvar na pasta (⌘S)"), this, run(m_commands.saveToFolder));
-    saveMenu->addAction(QStringLiteral("Salvar como… (⇧⌘S)"), this, run(m_commands.saveAs));
+    saveMenu->addAction(QStringLiteral("Salvar na pasta (Ctrl+S)"), this, run(m_commands.saveToFolder));
+    saveMenu->addAction(QStringLiteral("Salvar como… (Ctrl+Shift+S)"), this, run(m_commands.saveAs));
     m_save->setMenu(saveMenu);
     connect(m_save, &QToolButton::clicked, this, run(m_commands.saveToFolder));
     row->addWidget(m_save);
 
     m_copy = new QPushButton(SymbolIcons::icon(QStringLiteral("doc.on.doc")), QStringLiteral("Copiar"), this);
     m_copy->setFocusPolicy(Qt::NoFocus);
-    m_copy->setToolTip(QStringLiteral("Copia a imagem editada (⌘C)"));
+    m_copy->setToolTip(QStringLiteral("Copia a imagem editada (Ctrl+C)"));
     m_copy->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 5px;"
                                          " padding: 4px 12px; }")
                               .arg(editorcolors::accent().name(QColor::HexArgb)));

@@ -5,6 +5,7 @@
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/EditorModel.h"
 
+#include "Platform/KeyCodes.h"
 #include "Platform/KeyEvent.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/ModifierFlags.h"
@@ -14,18 +15,6 @@
 
 namespace orbel::vistrel {
 namespace {
-
-namespace KeyCode {
-constexpr std::uint16_t deleteBackward = 51;
-constexpr std::uint16_t deleteForward = 117;
-constexpr std::uint16_t escape = 53;
-constexpr std::uint16_t returnKey = 36;
-constexpr std::uint16_t enter = 76;
-constexpr std::uint16_t leftArrow = 123;
-constexpr std::uint16_t rightArrow = 124;
-constexpr std::uint16_t downArrow = 125;
-constexpr std::uint16_t upArrow = 126;
-} // namespace KeyCode
 
 constexpr double kNudge = 1;
 constexpr double kShiftNudge = 10;
@@ -76,7 +65,7 @@ bool EditorCanvas::handleKey(const platform::KeyEvent& key) {
             m_model->select(std::nullopt);
         return true;
     case KeyCode::returnKey:
-    case KeyCode::enter:
+    case KeyCode::keypadEnter:
         if (m_model->tool() == EditorTool::crop) {
             m_model->applyCrop();
             m_model->setTool(EditorTool::arrow);

@@ -106,7 +106,7 @@ EditorToolbar::EditorToolbar(EditorModel& model, ColorPanelBridge& colorPanel, Q
 
     m_delete = new SymbolButton(
         QStringLiteral("trash"), SymbolButtonLook::borderless(), [this] { m_model.deleteSelected(); }, this);
-    m_delete->setToolTip(QStringLiteral("Apagar a anotação selecionada (⌫)"));
+    m_delete->setToolTip(QStringLiteral("Apagar a anotação selecionada (Backspace)"));
     row->addWidget(m_delete);
 
     auto* history = new QHBoxLayout;
@@ -114,11 +114,11 @@ EditorToolbar::EditorToolbar(EditorModel& model, ColorPanelBridge& colorPanel, Q
     m_undo = new SymbolButton(
         QStringLiteral("arrow.uturn.backward"), SymbolButtonLook::borderless(), [this] { undoOrRedo(true); },
         this);
-    m_undo->setToolTip(QStringLiteral("Desfazer (⌘Z)"));
+    m_undo->setToolTip(QStringLiteral("Desfazer (Ctrl+Z)"));
     m_redo = new SymbolButton(
         QStringLiteral("arrow.uturn.forward"), SymbolButtonLook::borderless(), [this] { undoOrRedo(false); },
         this);
-    m_redo->setToolTip(QStringLiteral("Refazer (⇧⌘Z)"));
+    m_redo->setToolTip(QStringLiteral("Refazer (Ctrl+Shift+Z)"));
     history->addWidget(m_undo);
     history->addWidget(m_redo);
     row->addLayout(history);

@@ -91,7 +91,7 @@ InlineToolbar::InlineToolbar(EditorModel& model, Actions actions, std::vector<Ed
         this);
     row->addWidget(m_thickness);
     m_undo = inlineButton(
-        QStringLiteral("arrow.uturn.backward"), QStringLiteral("Desfazer (⌘Z)"),
+        QStringLiteral("arrow.uturn.backward"), QStringLiteral("Desfazer (Ctrl+Z)"),
         [this] {
             if (m_actions.onUndo)
                 m_actions.onUndo();
@@ -106,14 +106,14 @@ InlineToolbar::InlineToolbar(EditorModel& model, Actions actions, std::vector<Ed
                 action();
         };
     };
-    row->addWidget(inlineButton(QStringLiteral("square.and.pencil"), QStringLiteral("Abrir no editor (⌘E)"),
-                                run(m_actions.onEditor), this));
+    row->addWidget(inlineButton(QStringLiteral("square.and.pencil"),
+                                QStringLiteral("Abrir no editor (Ctrl+E)"), run(m_actions.onEditor), this));
     row->addWidget(inlineButton(QStringLiteral("square.and.arrow.down"),
-                                QStringLiteral("Salvar na pasta (⌘S)"), run(m_actions.onSave), this));
-    row->addWidget(inlineButton(QStringLiteral("xmark"), QStringLiteral("Cancelar (esc)"),
+                                QStringLiteral("Salvar na pasta (Ctrl+S)"), run(m_actions.onSave), this));
+    row->addWidget(inlineButton(QStringLiteral("xmark"), QStringLiteral("Cancelar (Esc)"),
                                 run(m_actions.onCancel), this));
     auto* copy = new InlineCopyButton(run(m_actions.onCopy), this);
-    copy->setToolTip(QStringLiteral("Copiar e pendurar no varal (↩)"));
+    copy->setToolTip(QStringLiteral("Copiar e pendurar no varal (Return)"));
     row->addSpacing(4);
     row->addWidget(copy);
 

@@ -1,12 +1,11 @@
 #include "KeyboardLayout.h"
 
 #include "OrbelCore/KeyNames.h"
+#include "Platform/KeyCodes.h"
 
 namespace orbel::vistrel {
 
 namespace {
-constexpr std::uint16_t kHelpKey = 114;
-constexpr std::uint16_t kKeypadEnterKey = 76;
 // The menu's private-use characters for F1 … F20 follow one another from here.
 constexpr char16_t kF1Character = 0xF704;
 } // namespace
@@ -14,8 +13,7 @@ constexpr char16_t kF1Character = 0xF704;
 const std::map<std::uint16_t, QString>& KeyboardLayout::specialKeyNames() {
     static const std::map<std::uint16_t, QString> names = [] {
         auto table = KeyNames::specialKeyNames();
-        table.erase(kKeypadEnterKey);
-        table[kHelpKey] = QStringLiteral("Help");
+        table.erase(platform::KeyCode::keypadEnter);
         return table;
     }();
     return names;
@@ -24,7 +22,7 @@ const std::map<std::uint16_t, QString>& KeyboardLayout::specialKeyNames() {
 const std::set<std::uint16_t>& KeyboardLayout::standaloneKeyCodes() {
     static const std::set<std::uint16_t> codes = [] {
         auto keys = KeyNames::functionKeyCodes();
-        keys.insert(kHelpKey);
+        keys.insert(platform::KeyCode::help);
         return keys;
     }();
     return codes;

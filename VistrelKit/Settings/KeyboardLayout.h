@@ -10,7 +10,7 @@
 namespace orbel::vistrel {
 
 // How the screenshot tool names keys and puts them in menus. Its names are the core's, except
-// that Help is named and the keypad Enter key is not.
+// that the keypad Enter key is not named.
 class KeyboardLayout {
 public:
     KeyboardLayout() = delete;
@@ -22,7 +22,7 @@ public:
     // A menu item's key equivalent: the function-key character for F1-F20, else the typed
     // character in lower case; nullopt when the key types nothing.
     static std::optional<QString> menuKeyEquivalent(std::uint16_t keyCode);
-    // Keys a shortcut may use without control, option or command: F1-F20 and Help.
+    // Keys a shortcut may use without control, option or command: F1-F20 and Help (Insert).
     static const std::set<std::uint16_t>& standaloneKeyCodes();
     static const std::map<std::uint16_t, QString>& specialKeyNames();
 };

@@ -45,12 +45,10 @@ std::optional<qint64> payload(const QJsonValue& inner) {
 } // namespace
 
 QString Shortcut::displayString() const {
-    const QString symbols = KeyNames::modifierSymbols(
-        static_cast<platform::ModifierFlags>(modifiers & platform::ModifierFlag::shortcutMask));
+    const auto flags = static_cast<platform::ModifierFlags>(modifiers & platform::ModifierFlag::shortcutMask);
     if (const auto* key = std::get_if<Key>(&input))
-        return symbols + KeyboardLayout::displayName(key->code);
-    const QString name = mouseButtonName(std::get<Mouse>(input).button);
-    return symbols.isEmpty() ? name : symbols + ' ' + name;
+        return KeyNames::combination(flags, KeyboardLayout::displayName(key->code));
+    return KeyNames::combination(flags, mouseButtonName(std::get<Mouse>(input).button));
 }
 
 std::optional<QJsonObject> Shortcut::toJson() const {

@@ -38,7 +38,7 @@ struct Shortcut {
 
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 
-    // "⌃⇧4", "Botão do meio", "⌥ Botão 4 do mouse".
+    // "Ctrl+Shift+4", "Botão do meio", "Alt+Botão 4 do mouse".
     QString displayString() const;
 
     // {"input": {"key": {"_0": 21}}, "modifiers": 393216}; nullopt when a number cannot be

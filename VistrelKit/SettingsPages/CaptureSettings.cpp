@@ -139,7 +139,8 @@ CaptureSettings::CaptureSettings(AppSettings& settings, QWidget* parent) : Setti
     SettingsSection* privacy = newSection(
         QStringLiteral("Privacidade"),
         QStringLiteral(
-            "O texto da captura é lido no próprio Mac (nada vai para a internet). Se houver e-mail, CPF, "
+            "O texto da captura é lido no próprio computador (nada vai para a internet). Se houver e-mail, "
+            "CPF, "
             "CNPJ, telefone, cartão ou chave de API, o cartão no varal ganha um aviso laranja para "
             "ocultar com um clique. É uma ajuda: confira sempre antes de enviar."));
     privacy->addRow(

@@ -5,19 +5,17 @@
 
 #include "OrbelCore/Orbel.h"
 #include "OrbelCore/PermissionRow.h"
+#include "OrbelCore/PlatformWords.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SystemPermission.h"
 #include "VistrelKit/Settings/SystemScreenshotShortcuts.h"
 
 namespace orbel::vistrel {
 
-const QString GeneralSettings::kPermissionsFooter =
-    QStringLiteral("Depois de permitir a Gravação de Tela, talvez o macOS peça para reabrir o Tavrin Orbel.");
-
 GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& state,
                                  const QString& varalFolder, QWidget* parent)
     : SettingsPage(settings, parent) {
-    m_permissions = newSection(QStringLiteral("Permissões"), kPermissionsFooter);
+    m_permissions = newSection(QStringLiteral("Permissões"));
     m_permissionRows = {
         new PermissionRow(SystemPermission::screenRecording,
                           QStringLiteral("Obrigatória: é com ela que o Orbel enxerga a tela.")),
@@ -29,9 +27,10 @@ GeneralSettings::GeneralSettings(AppSettings& settings, const SettingsState& sta
     for (PermissionRow* row : m_permissionRows)
         m_permissions->addRow(row);
 
-    m_general = newSection(QStringLiteral("Geral"),
-                           QStringLiteral("Tudo fica só neste Mac: as capturas do varal ficam em ") +
-                               Orbel::displayPath(varalFolder) + QStringLiteral("."));
+    m_general =
+        newSection(QStringLiteral("Geral"), QStringLiteral("Tudo fica só neste ") + words::kComputer +
+                                                ": as capturas do varal ficam em " +
+                                                Orbel::displayPath(varalFolder) + QStringLiteral("."));
     m_soundRow = switchRow(setting::playSound,
                            label(QStringLiteral("Som ao capturar"), QStringLiteral("speaker.wave.2.fill")));
     m_general->addRow(m_soundRow);

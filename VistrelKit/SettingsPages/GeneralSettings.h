@@ -18,8 +18,6 @@ class WelcomeSection;
 class GeneralSettings : public SettingsPage {
     Q_OBJECT
 public:
-    static const QString kPermissionsFooter;
-
     // `varalFolder` is where the varal keeps its captures.
     GeneralSettings(AppSettings& settings, const SettingsState& state, const QString& varalFolder,
                     QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/ModifierFlags.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
@@ -18,7 +19,6 @@ namespace orbel::vistrel {
 
 namespace {
 
-constexpr std::uint16_t kEscapeKeyCode = 53;
 constexpr int kRecorderSpacing = 6;
 constexpr int kRecorderMinimumWidth = 150;
 constexpr qreal kRecorderFontSize = 12.5;
@@ -120,7 +120,7 @@ void ShortcutRecorder::stop() {
 
 Disposition ShortcutRecorder::handleKey(const platform::KeyEvent& key) {
     const auto modifiers = key.modifiers & platform::ModifierFlag::shortcutMask;
-    if (key.keyCode == kEscapeKeyCode && modifiers == 0) {
+    if (key.keyCode == platform::KeyCode::escape && modifiers == 0) {
         stop();
     } else if ((modifiers & kChordMask) == 0 && !KeyboardLayout::standaloneKeyCodes().count(key.keyCode)) {
         platform::service<platform::Sound>().beep();

@@ -57,7 +57,8 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     SettingsSection* actions = newSection(
         QStringLiteral("Atalhos globais"),
         QStringLiteral(
-            "Vale qualquer combinação com ⌘, ⌥ ou ⌃, as teclas F1 a F20 sozinhas (as teclas extras de "
+            "Vale qualquer combinação com Super, Alt ou Ctrl, as teclas F1 a F20 sozinhas (as teclas extras "
+            "de "
             "teclados mecânicos costumam chegar como F13 a F20) e os botões extras do mouse: comece a "
             "gravar e clique com o botão sobre esta janela."));
     for (const CaptureAction action : allCases<CaptureAction>()) {
@@ -98,11 +99,11 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     noteRow->addWidget(m_allow, 0, Qt::AlignVCenter);
     m_accessibility->addRow(note);
 
-    m_system = newSection(QStringLiteral("Atalhos de captura do macOS"));
-    m_takenText = new KitLabel(QStringLiteral("O Orbel assumiu os atalhos de captura do macOS."),
+    m_system = newSection(QStringLiteral("Atalhos de captura do sistema"));
+    m_takenText = new KitLabel(QStringLiteral("O Orbel assumiu os atalhos de captura do sistema."),
                                theme::textFont(theme::TextStyle::body), KitLabel::Style::primary);
     m_system->addRow(m_takenText);
-    m_giveBack = new QPushButton(QStringLiteral("Devolver os atalhos ao macOS"));
+    m_giveBack = new QPushButton(QStringLiteral("Devolver os atalhos ao sistema"));
     m_giveBack->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_giveBack, &QPushButton::clicked, this, [this] {
         m_settings.giveBackSystemShortcuts();
@@ -115,7 +116,7 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     m_takeOverButtons = new QWidget;
     auto* buttons = new QHBoxLayout(m_takeOverButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_takeOver = new QPushButton(QStringLiteral("Assumir os atalhos do macOS"), m_takeOverButtons);
+    m_takeOver = new QPushButton(QStringLiteral("Assumir os atalhos do sistema"), m_takeOverButtons);
     connect(m_takeOver, &QPushButton::clicked, this, [this] {
         m_settings.takeOverSystemShortcuts();
         m_systemEnabled = SystemScreenshotShortcuts::anyEnabled();
@@ -175,10 +176,11 @@ void ShortcutSettings::redraw() {
     m_systemState->setVisible(!taken);
     m_takeOverButtons->setVisible(!taken);
     m_systemState->setText(
-        m_systemEnabled ? QStringLiteral("Os atalhos de captura do macOS estão ligados. Para usar as mesmas "
-                                         "teclas aqui, deixe o Orbel assumi-los (os do macOS são desligados "
-                                         "e dá para devolver depois).")
-                        : QStringLiteral("Os atalhos de captura do macOS estão desligados."));
+        m_systemEnabled
+            ? QStringLiteral("Os atalhos de captura do sistema estão ligados. Para usar as mesmas "
+                             "teclas aqui, deixe o Orbel assumi-los (os do sistema são desligados "
+                             "e dá para devolver depois).")
+            : QStringLiteral("Os atalhos de captura do sistema estão desligados."));
     m_takeOver->setEnabled(m_systemEnabled);
 }
 

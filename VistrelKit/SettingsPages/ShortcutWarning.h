@@ -11,7 +11,7 @@
 namespace orbel::vistrel {
 
 inline const QString kSystemUsesKeyWarning =
-    QStringLiteral("O macOS usa essa tecla para capturas. Assuma os atalhos do macOS ou escolha outra.");
+    QStringLiteral("O sistema usa essa tecla para capturas. Assuma os atalhos do sistema ou escolha outra.");
 inline const QString kRefusedWarning =
     QStringLiteral("Esse atalho já está em uso por outro app. Escolha outro.");
 

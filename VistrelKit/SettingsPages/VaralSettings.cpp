@@ -3,6 +3,7 @@
 #include "CountStepper.h"
 #include "LabelledRow.h"
 
+#include "OrbelCore/PlatformWords.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
@@ -57,8 +58,9 @@ VaralSettings::VaralSettings(AppSettings& settings, VaralStore& varal, QWidget* 
     drag->addRow(switchRow(setting::varalRemoveAfterDrag,
                            label(QStringLiteral("Tirar do varal depois de arrastar para um app"),
                                  QStringLiteral("hand.point.up.left.fill"))));
-    drag->addRow(switchRow(setting::varalPersist, label(QStringLiteral("Manter o varal ao reiniciar o Mac"),
-                                                        QStringLiteral("arrow.clockwise"))));
+    drag->addRow(switchRow(setting::varalPersist,
+                           label(QStringLiteral("Manter o varal ao reiniciar o ") + words::kComputer,
+                                 QStringLiteral("arrow.clockwise"))));
 
     SettingsSection* shelf = newSection(QStringLiteral("Prateleira"));
     m_shelfRow = switchRow(

@@ -38,7 +38,7 @@ QString WelcomeSection::takeOverList(const ShortcutMap& shortcuts) {
         if (it != shortcuts.end())
             pieces << it->second.displayString() + QStringLiteral(" ") + word;
     }
-    return pieces.isEmpty() ? QStringLiteral("⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela")
+    return pieces.isEmpty() ? QStringLiteral("Super+Shift+4 área, Super+Shift+3 tela, Super+Shift+5 janela")
                             : pieces.join(QStringLiteral(", "));
 }
 
@@ -88,15 +88,16 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     cards->setSpacing(kQuestionSpacing);
     m_own = new ChoiceCard(
         QStringLiteral("Atalhos próprios"),
-        QStringLiteral("⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela, ⌃⇧6 elemento. Os do macOS continuam funcionando."),
+        QStringLiteral("Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela, Ctrl+Shift+6 elemento. "
+                       "Os do sistema continuam funcionando."),
         !tookOver(m_settings), [this] {
             if (tookOver(m_settings))
                 m_settings.giveBackSystemShortcuts();
         });
-    m_takeOver = new ChoiceCard(QStringLiteral("Assumir os do macOS"),
+    m_takeOver = new ChoiceCard(QStringLiteral("Assumir os do sistema"),
                                 QStringLiteral("O Orbel passa a responder a ") +
                                     takeOverList(m_settings.shortcutsAfterTakeOver(systemShortcuts)) +
-                                    QStringLiteral(" e o macOS desliga os dele."),
+                                    QStringLiteral(" e o sistema desliga os dele."),
                                 tookOver(m_settings), [this] {
                                     if (!tookOver(m_settings))
                                         m_settings.takeOverSystemShortcuts();
@@ -106,7 +107,7 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     questionColumn->addLayout(cards);
     auto* hint =
         new KitLabel(QStringLiteral("Dá para trocar qualquer atalho (inclusive por um botão do mouse) na aba "
-                                    "Atalhos, e devolver os do macOS quando quiser."),
+                                    "Atalhos, e devolver os do sistema quando quiser."),
                      theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary, question);
     hint->setWraps(true);
     questionColumn->addWidget(hint);

@@ -1,6 +1,7 @@
 #include "VaralCard.h"
 
 #include "CardButton.h"
+#include "OrbelCore/PlatformWords.h"
 #include "Platform/DragAndDrop.h"
 #include "Platform/FileManager.h"
 #include "Platform/Scheduler.h"
@@ -240,7 +241,7 @@ void VaralCard::fillContextMenu(QMenu& menu) {
     menu.addSeparator();
     menu.addAction("Salvar na pasta", this, [this] { perform(&VaralControllerActions::onSave); });
     menu.addAction("Salvar como…", this, [this] { perform(&VaralControllerActions::onSaveAs); });
-    menu.addAction("Mostrar no Finder", this, [this] { revealExport(); });
+    menu.addAction(words::kRevealInFolder, this, [this] { revealExport(); });
     menu.addSeparator();
     menu.addAction("Tirar do varal", this, [this] { removeFromVaral(); });
     menu.addAction("Limpar o varal", this, [this] { clearVaral(); });

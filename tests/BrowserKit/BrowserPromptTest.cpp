@@ -24,7 +24,9 @@ TEST(PromptKeyTest, KeysMoveTheHighlightOrChoose) {
         int result;
         platform::ModifierFlags modifiers = 0;
     };
-    constexpr auto command = platform::ModifierFlag::command;
+    // Ctrl is the in-app command key; Super is not.
+    constexpr auto ctrl = platform::ModifierFlag::control;
+    constexpr auto super = platform::ModifierFlag::command;
     constexpr auto shift = platform::ModifierFlag::shift;
     const Case cases[] = {
         {"Return chooses the highlight", 36, std::nullopt, 3, 1, Effect::chosen, 1},
@@ -42,12 +44,12 @@ TEST(PromptKeyTest, KeysMoveTheHighlightOrChoose) {
         {"zero is not for us", 29, QString("0"), 3, 0, Effect::ignored, 0},
         {"Escape goes on to the window", 53, std::nullopt, 3, 1, Effect::ignored, 1},
         {"a letter is not for us", 0, QString("a"), 3, 0, Effect::ignored, 0},
-        {"Command-C copies the link", 8, QString("c"), 3, 1, Effect::copied, 1, command},
+        {"Ctrl+C copies the link", 8, QString("c"), 3, 1, Effect::copied, 1, ctrl},
+        {"Super+C is not for us", 8, QString("c"), 3, 1, Effect::ignored, 1, super},
         {"C alone is not for us", 8, QString("c"), 3, 0, Effect::ignored, 0},
-        {"Shift-Command-C is not for us", 8, QString("c"), 3, 0, Effect::ignored, 0, command | shift},
-        {"Command-Shift-Return chooses like Return", 36, std::nullopt, 3, 2, Effect::chosen, 2,
-         command | shift},
-        {"Command-digit picks like the digit", 19, QString("2"), 3, 0, Effect::chosen, 1, command},
+        {"Ctrl+Shift+C is not for us", 8, QString("c"), 3, 0, Effect::ignored, 0, ctrl | shift},
+        {"Ctrl+Shift+Return chooses like Return", 36, std::nullopt, 3, 2, Effect::chosen, 2, ctrl | shift},
+        {"Ctrl+digit picks like the digit", 19, QString("2"), 3, 0, Effect::chosen, 1, ctrl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,10 +185,10 @@ TEST_F(BrowserPromptTest, EveryWayOutAnswersOnce) {
     }
 }
 
-TEST_F(BrowserPromptTest, CommandCPutsTheLinkOnTheClipboardAloneAndClosesWithNoChoice) {
+TEST_F(BrowserPromptTest, CtrlCPutsTheLinkOnTheClipboardAloneAndClosesWithNoChoice) {
     sim.pasteboard->copy({platform::PasteboardItem::text("antes"), platform::PasteboardItem::png("png")});
     show("https://www.example.org/a?b=c d");
-    press(Qt::Key_C, "c", Qt::MetaModifier);
+    press(Qt::Key_C, "c", Qt::ControlModifier);
     sim.scheduler->drain();
 
     EXPECT_EQ(answers, QStringList({"https://www.example.org/a?b=c d → nada"}));
@@ -210,7 +212,7 @@ TEST_F(BrowserPromptTest, CommandCPutsTheLinkOnTheClipboardAloneAndClosesWithNoC
 
     // With Shift it is a capital C: no copy, and the prompt stays.
     show("https://other.example/");
-    press(Qt::Key_C, "C", Qt::MetaModifier | Qt::ShiftModifier);
+    press(Qt::Key_C, "C", Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_NE(prompt->window(), nullptr);
     EXPECT_EQ(sim.pasteboard->writes.size(), 1u);
 }

@@ -117,12 +117,12 @@ timeout 5 xdotool key Return
 wait_for grep -q "^https://example.org/b$" "$work/google-chrome.args" || fail "Return did not open the first choice"
 prompt_closed "after Return"
 
-# Super+C (Command-C) puts the link on the clipboard and closes the prompt; no browser gets it.
+# Ctrl+C puts the link on the clipboard and closes the prompt; no browser gets it.
 prompt_for "https://example.org/copied?x=1"
-timeout 5 xdotool key super+c
+timeout 5 xdotool key ctrl+c
 wait_for sh -c '[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "https://example.org/copied?x=1" ]' \
-  || fail "Super+C did not put the link on the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
-prompt_closed "after Super+C"
+  || fail "Ctrl+C did not put the link on the clipboard: $(timeout 5 xclip -o -selection clipboard 2>&1 || true)"
+prompt_closed "after Ctrl+C"
 ! grep -q "copied" "$work/google-chrome.args" "$work/firefox.args" 2>/dev/null || fail "a copied link was opened"
 
 # A number key picks that choice: 2 is Firefox.

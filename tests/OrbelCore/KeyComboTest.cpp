@@ -33,9 +33,12 @@ TEST_F(KeyComboTest, DisplayStringPutsTheModifiersInTheirFixedOrder) {
         QString expected;
     };
     const Case cases[] = {
-        {{45, control | option}, "⌃⌥N"}, {{0, command | shift | option | control}, "⌃⌥⇧⌘A"},
-        {{49, command}, "⌘Espaço"},      {{96, 0}, "F5"},
-        {{123, shift | command}, "⇧⌘←"}, {{102, option}, "⌥#102"},
+        {{45, control | option}, "Ctrl+Alt+N"},
+        {{0, command | shift | option | control}, "Super+Ctrl+Alt+Shift+A"},
+        {{49, command}, "Super+Espaço"},
+        {{96, 0}, "F5"},
+        {{123, shift | command}, "Super+Shift+←"},
+        {{102, option}, "Alt+#102"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -72,7 +75,7 @@ TEST_F(KeyComboTest, LoadReadsWhatIsStored) {
         {"negative key code", QVariantMap{{"keyCode", -1}, {"modifiers", qint64(control)}}, std::nullopt},
         {"negative modifiers", QVariantMap{{"keyCode", 45}, {"modifiers", -1}}, std::nullopt},
         {"a number", 45, std::nullopt},
-        {"other text", QString("⌃⌥N"), std::nullopt},
+        {"other text", QString("Ctrl+Alt+N"), std::nullopt},
         {"data", QByteArray("{}"), std::nullopt},
     };
     for (const auto& c : cases) {

@@ -6,17 +6,38 @@ namespace {
 
 class KeyNamesTest : public test::SimTest {};
 
-TEST_F(KeyNamesTest, SpecialKeysAreNamedBySymbolOrWord) {
+TEST_F(KeyNamesTest, SpecialKeysAreNamedAsThisDesktopNamesThem) {
     const std::map<std::uint16_t, QString> expected{
-        {36, "↩"},    {48, "⇥"},    {49, "Espaço"}, {51, "⌫"},    {53, "⎋"},    {117, "⌦"},   {123, "←"},
-        {124, "→"},   {125, "↓"},   {126, "↑"},     {115, "↖"},   {119, "↘"},   {116, "⇞"},   {121, "⇟"},
-        {76, "⌤"},    {122, "F1"},  {120, "F2"},    {99, "F3"},   {118, "F4"},  {96, "F5"},   {97, "F6"},
-        {98, "F7"},   {100, "F8"},  {101, "F9"},    {109, "F10"}, {103, "F11"}, {111, "F12"}, {105, "F13"},
-        {107, "F14"}, {113, "F15"}, {106, "F16"},   {64, "F17"},  {79, "F18"},  {80, "F19"},  {90, "F20"},
+        {36, "Return"}, {48, "Tab"},     {49, "Espaço"}, {51, "Backspace"}, {53, "Esc"},   {117, "Del"},
+        {123, "←"},     {124, "→"},      {125, "↓"},     {126, "↑"},        {115, "Home"}, {119, "End"},
+        {116, "PgUp"},  {121, "PgDown"}, {76, "Enter"},  {114, "Ins"},      {122, "F1"},   {120, "F2"},
+        {99, "F3"},     {118, "F4"},     {96, "F5"},     {97, "F6"},        {98, "F7"},    {100, "F8"},
+        {101, "F9"},    {109, "F10"},    {103, "F11"},   {111, "F12"},      {105, "F13"},  {107, "F14"},
+        {113, "F15"},   {106, "F16"},    {64, "F17"},    {79, "F18"},       {80, "F19"},   {90, "F20"},
     };
     EXPECT_EQ(KeyNames::specialKeyNames(), expected);
     for (const auto& [code, name] : expected)
         EXPECT_EQ(KeyNames::displayName(code), name) << code;
+}
+
+// Combinations read as Linux users write them, in Qt's order: Super, Ctrl, Alt, Shift.
+TEST_F(KeyNamesTest, CombinationsJoinTheModifierKeysWithPlus) {
+    using namespace platform::ModifierFlag;
+    struct Case {
+        platform::ModifierFlags flags;
+        QString key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {control | shift, "4", "Ctrl+Shift+4"},
+        {command, "V", "Super+V"},
+        {option, "Return", "Alt+Return"},
+        {shift | command, "V", "Super+Shift+V"},
+        {command | option | shift | control | capsLock, "A", "Super+Ctrl+Alt+Shift+A"},
+        {0, "F5", "F5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyNames::combination(c.flags, c.key), c.expected) << c.expected.toStdString();
 }
 
 TEST_F(KeyNamesTest, OnlyTheTwentyFunctionKeysStandAlone) {

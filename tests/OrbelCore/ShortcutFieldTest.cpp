@@ -47,16 +47,16 @@ protected:
 
 TEST_F(ShortcutFieldTest, ShowsTheComboOrItsAbsence) {
     ShortcutField set(context().hotKeys(), kDefault, kDefault);
-    EXPECT_EQ(set.recordButton()->text(), "⌃⌥N");
+    EXPECT_EQ(set.recordButton()->text(), "Ctrl+Alt+N");
     EXPECT_EQ(set.recordButton()->toolTip(),
-              "Clique e aperte a combinação. Esc cancela, ⌫ deixa sem atalho.");
+              "Clique e aperte a combinação. Esc cancela, Backspace deixa sem atalho.");
     EXPECT_GE(set.recordButton()->minimumWidth(), 96);
 
     ShortcutField empty(context().hotKeys(), std::nullopt, std::nullopt);
     EXPECT_EQ(empty.recordButton()->text(), "Sem atalho");
 
     empty.setCombo(kOther);
-    EXPECT_EQ(empty.recordButton()->text(), "⇧⌘O");
+    EXPECT_EQ(empty.recordButton()->text(), "Super+Shift+O");
 }
 
 TEST_F(ShortcutFieldTest, RecordingSwitchesTheShortcutsOffAndSwallowsKeys) {
@@ -131,7 +131,7 @@ TEST_F(ShortcutFieldTest, ASecondClickStopsRecordingUnchanged) {
     EXPECT_FALSE(row.field.isRecording());
     EXPECT_FALSE(context().hotKeys().isSuspended());
     EXPECT_TRUE(row.changes.empty());
-    EXPECT_EQ(row.field.recordButton()->text(), "⇧⌘O");
+    EXPECT_EQ(row.field.recordButton()->text(), "Super+Shift+O");
     EXPECT_FALSE(sim.inputMonitors->hasLocalKeyMonitors());
 }
 
@@ -182,11 +182,11 @@ TEST_F(ShortcutFieldTest, ResetButtonShowsOnlyWhenTheDefaultDiffers) {
 TEST_F(ShortcutFieldTest, ResetPutsTheDefaultBack) {
     Row row(context().hotKeys(), kOther);
     row.field.show();
-    EXPECT_EQ(row.field.resetButton()->toolTip(), "Voltar para ⌃⌥N");
+    EXPECT_EQ(row.field.resetButton()->toolTip(), "Voltar para Ctrl+Alt+N");
     row.field.resetButton()->click();
     EXPECT_EQ(row.field.combo(), kDefault);
     EXPECT_EQ(row.changes, (std::vector<std::optional<KeyCombo>>{kDefault}));
-    EXPECT_EQ(row.field.recordButton()->text(), "⌃⌥N");
+    EXPECT_EQ(row.field.recordButton()->text(), "Ctrl+Alt+N");
     EXPECT_FALSE(row.field.resetButton()->isVisible());
     EXPECT_TRUE(context().hotKeys().isInForce("newfile.menu"));
 }
@@ -201,7 +201,7 @@ TEST_F(ShortcutFieldTest, ACombinationRefusedWhenRecordingStopsIsShownAndReporte
     EXPECT_FALSE(context().hotKeys().isInForce("newfile.menu"));
     EXPECT_TRUE(row.field.isRefused());
     EXPECT_EQ(row.refusals, std::vector<KeyCombo>{kOther});
-    EXPECT_EQ(row.field.recordButton()->text(), "⇧⌘O");
+    EXPECT_EQ(row.field.recordButton()->text(), "Super+Shift+O");
     EXPECT_EQ(row.field.recordButton()->toolTip(),
               "Esse atalho já está em uso por outro app. Escolha outro.");
 

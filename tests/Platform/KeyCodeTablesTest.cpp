@@ -1,3 +1,4 @@
+#include "Platform/KeyCodes.h"
 #include "Platform/Linux/LinuxHotKeys.h"
 #include "Platform/Linux/MacKeyCodes.h"
 #include "Platform/Shared/QtKeyCodes.h"
@@ -34,8 +35,7 @@ TEST(KeyCodeTablesTest, MacCodesMapToTheKeysAtTheSamePlace) {
 }
 
 TEST(KeyCodeTablesTest, FunctionKeysOneToTwentyInOrder) {
-    const std::uint16_t mac[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                 103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
+    const auto& mac = KeyCode::functionKeys;
     const std::uint16_t evdev[] = {KEY_F1,  KEY_F2,  KEY_F3,  KEY_F4,  KEY_F5,  KEY_F6,  KEY_F7,
                                    KEY_F8,  KEY_F9,  KEY_F10, KEY_F11, KEY_F12, KEY_F13, KEY_F14,
                                    KEY_F15, KEY_F16, KEY_F17, KEY_F18, KEY_F19, KEY_F20};
@@ -44,6 +44,108 @@ TEST(KeyCodeTablesTest, FunctionKeysOneToTwentyInOrder) {
         EXPECT_EQ(MacKeyCodes::evdevCode(mac[i]), evdev[i]);
         EXPECT_EQ(MacKeyCodes::macKeyCode(evdev[i]), mac[i]);
     }
+}
+
+// The shared names of key codes are the keys at those places on a PC keyboard.
+TEST(KeyCodeTablesTest, NamedKeyCodesAreTheirKeys) {
+    using namespace KeyCode;
+    struct Case {
+        std::uint16_t code;
+        std::uint16_t evdev;
+    };
+    const Case cases[] = {
+        {a, KEY_A},
+        {s, KEY_S},
+        {d, KEY_D},
+        {f, KEY_F},
+        {h, KEY_H},
+        {g, KEY_G},
+        {z, KEY_Z},
+        {x, KEY_X},
+        {c, KEY_C},
+        {v, KEY_V},
+        {b, KEY_B},
+        {q, KEY_Q},
+        {w, KEY_W},
+        {e, KEY_E},
+        {r, KEY_R},
+        {y, KEY_Y},
+        {t, KEY_T},
+        {o, KEY_O},
+        {u, KEY_U},
+        {i, KEY_I},
+        {p, KEY_P},
+        {l, KEY_L},
+        {j, KEY_J},
+        {k, KEY_K},
+        {n, KEY_N},
+        {m, KEY_M},
+        {digit0, KEY_0},
+        {digit1, KEY_1},
+        {digit2, KEY_2},
+        {digit3, KEY_3},
+        {digit4, KEY_4},
+        {digit5, KEY_5},
+        {digit6, KEY_6},
+        {digit7, KEY_7},
+        {digit8, KEY_8},
+        {digit9, KEY_9},
+        {equal, KEY_EQUAL},
+        {minus, KEY_MINUS},
+        {comma, KEY_COMMA},
+        {returnKey, KEY_ENTER},
+        {tab, KEY_TAB},
+        {space, KEY_SPACE},
+        {deleteBackward, KEY_BACKSPACE},
+        {escape, KEY_ESC},
+        {keypadDecimal, KEY_KPDOT},
+        {keypadMultiply, KEY_KPASTERISK},
+        {keypadPlus, KEY_KPPLUS},
+        {keypadClear, KEY_NUMLOCK},
+        {keypadDivide, KEY_KPSLASH},
+        {keypadEnter, KEY_KPENTER},
+        {keypadMinus, KEY_KPMINUS},
+        {keypadEquals, KEY_KPEQUAL},
+        {help, KEY_INSERT},
+        {home, KEY_HOME},
+        {pageUp, KEY_PAGEUP},
+        {deleteForward, KEY_DELETE},
+        {end, KEY_END},
+        {pageDown, KEY_PAGEDOWN},
+        {leftArrow, KEY_LEFT},
+        {rightArrow, KEY_RIGHT},
+        {downArrow, KEY_DOWN},
+        {upArrow, KEY_UP},
+    };
+    for (const auto& key : cases)
+        EXPECT_EQ(MacKeyCodes::evdevCode(key.code), key.evdev) << key.code;
+    const std::uint16_t keypad[] = {KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4,
+                                    KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9};
+    for (int digit = 0; digit < 10; ++digit) {
+        EXPECT_EQ(MacKeyCodes::evdevCode(keypadDigits[digit]), keypad[digit]) << digit;
+        EXPECT_EQ(keypadDigit(keypadDigits[digit]), digit);
+    }
+    EXPECT_EQ(keypadDigit(digit1), std::nullopt) << "the main block's digits are not the keypad's";
+}
+
+// In our own windows Ctrl gives the design's ⌘ commands and Super its ⌃ ones; nothing else moves.
+TEST(KeyCodeTablesTest, InAppCommandsTakeCtrl) {
+    using namespace ModifierFlag;
+    struct Case {
+        ModifierFlags held;
+        ModifierFlags read;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {control, command},
+        {command, control},
+        {control | shift, command | shift},
+        {control | option, command | option},
+        {control | command, control | command},
+        {option | shift | capsLock, option | shift | capsLock},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inAppModifiers(c.held), c.read) << std::hex << c.held;
 }
 
 TEST(KeyCodeTablesTest, TheTwoDirectionsAgreeAndUnknownCodesHaveNoMatch) {

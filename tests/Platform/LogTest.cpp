@@ -1,3 +1,4 @@
+#include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Linux/StderrLog.h"
 #include "tests/support/SimTest.h"
 
@@ -53,6 +54,45 @@ TEST(StderrLogTest, WritesOneLinePerMessage) {
         log.write(c.level, QString::fromUtf8(c.category), QString::fromUtf8(c.message));
         EXPECT_EQ(out.str(), c.printed);
     }
+}
+
+TEST(StderrLogTest, DropsWhatIsBelowItsLevel) {
+    std::ostringstream out;
+    linuxbackend::StderrLog log(out, LogLevel::info);
+    log.debug("Ambrix", "iniciado");
+    log.info("Tavrin Orbel", "ajustes importados");
+    log.error("browser", "navegador ausente");
+    EXPECT_EQ(out.str(), "Tavrin Orbel: ajustes importados\nbrowser: navegador ausente\n");
+}
+
+// The program is quiet unless asked for the debug lines, by argument or environment.
+TEST(StderrLogTest, TheProgramLogsDebugLinesOnlyWhenAskedTo) {
+    const QByteArray saved = qgetenv("TAVRIN_ORBEL_VERBOSE");
+    const struct {
+        QStringList arguments;
+        const char* variable;
+        LogLevel level;
+    } cases[] = {
+        {{}, nullptr, LogLevel::info},
+        {{"https://example.org"}, nullptr, LogLevel::info},
+        {{"--verbose"}, nullptr, LogLevel::debug},
+        {{"https://example.org", "--verbose"}, nullptr, LogLevel::debug},
+        {{}, "1", LogLevel::debug},
+        {{}, "0", LogLevel::info},
+        {{}, "", LogLevel::info},
+    };
+    for (const auto& c : cases) {
+        if (c.variable)
+            qputenv("TAVRIN_ORBEL_VERBOSE", c.variable);
+        else
+            qunsetenv("TAVRIN_ORBEL_VERBOSE");
+        EXPECT_EQ(linuxbackend::programLogLevel(c.arguments), c.level)
+            << c.arguments.join(' ').toStdString() << " / " << (c.variable ? c.variable : "unset");
+    }
+    if (saved.isNull())
+        qunsetenv("TAVRIN_ORBEL_VERBOSE");
+    else
+        qputenv("TAVRIN_ORBEL_VERBOSE", saved);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(SettingsTest, DockPickerShowsTheStoredModeAndAppliesAChoiceAtOnce) {
     const int writes = sim.preferences->writeCount("br.com.tavrin.orbel");
     presented();
     SettingsPickerRow* row = generalPage()->dockRow();
-    EXPECT_EQ(row->label()->titleLabel()->text(), "Ícone no Dock");
+    EXPECT_EQ(row->label()->titleLabel()->text(), "Ícone na barra de tarefas");
     QComboBox* picker = row->picker();
     ASSERT_EQ(picker->count(), 3);
     EXPECT_EQ(picker->itemText(0), "Só com janelas abertas");
@@ -160,7 +160,7 @@ TEST_F(SettingsTest, FormerApplicationsSectionAppearsOnlyForInstalledOnesAndFoll
     EXPECT_EQ(row.status->text(), "Fechado · substituído por Área de Transferência");
     EXPECT_EQ(row.status->color(), theme::secondary());
     EXPECT_FALSE(row.quit) << "a closed application offers only to be shown";
-    EXPECT_EQ(row.reveal->text(), "Mostrar no Finder");
+    EXPECT_EQ(row.reveal->text(), "Mostrar na pasta");
     test::clickCenter(row.reveal);
     ASSERT_EQ(sim.fileManager->reveals.size(), 1u);
     EXPECT_EQ(sim.fileManager->reveals[0], QStringList{"/Applications/Ambrix.app"});
@@ -189,7 +189,8 @@ TEST_F(SettingsTest, FormerApplicationsFooterNamesTheVersionAndTheDataFolder) {
     const QString text = footer->text();
     EXPECT_TRUE(text.startsWith("O Orbel faz o que estes apps fazem. Abertos junto, eles disputam os mesmos "
                                 "atalhos."));
-    EXPECT_TRUE(text.contains("Itens de Início.\n\nVersão 1.0 · tudo fica só neste Mac, em ~/"));
+    EXPECT_TRUE(
+        text.contains("abre ao iniciar a sessão.\n\nVersão 1.0 · tudo fica só neste computador, em ~/"));
     EXPECT_TRUE(text.endsWith("/Tavrin Orbel.")) << text.toStdString();
     // The two line feeds show as a blank line.
     EXPECT_TRUE(footer->lines(600).contains(QString()));

@@ -21,7 +21,7 @@ TEST_F(AppSettingsTest, AFreshInstallationReadsTheDefaultsAndStoresNothing) {
     EXPECT_FALSE(settings.isPaused());
     EXPECT_FALSE(settings.hasCompletedOnboarding());
     EXPECT_EQ(settings.hotKey(), KeyCombo(9, 0x120000));
-    EXPECT_EQ(settings.hotKey().displayString(), QString::fromUtf8("⇧⌘V"));
+    EXPECT_EQ(settings.hotKey().displayString(), QString::fromUtf8("Super+Shift+V"));
     EXPECT_TRUE(settings.hotKeyRegistered());
     EXPECT_TRUE(suite()->dictionaryRepresentation().isEmpty());
 }

@@ -84,7 +84,7 @@ TEST_F(ClipboardSettingsPageTest, RecordingReleasesTheShortcutAndRegistersItAgai
     settings->onHotKeyChange = [&] { ++registrations; };
     auto page = makePage();
     HotKeyRecorder* recorder = page->recorder();
-    EXPECT_EQ(recorder->recordButton()->text(), "⇧⌘V");
+    EXPECT_EQ(recorder->recordButton()->text(), "Super+Shift+V");
     EXPECT_TRUE(recorder->resetButton()->isHidden());
     recorder->recordButton()->click();
     EXPECT_EQ(releases, 1);
@@ -219,10 +219,10 @@ TEST_F(ClipboardSettingsPageTest, TheWelcomeShowsOnlyWhenAskedWithTheApplication
 }
 
 TEST_F(ClipboardSettingsPageTest, WelcomeShowsTheShortcutInBold) {
-    EXPECT_EQ(
-        ClipboardSettingsPage::welcomeText(*settings),
-        "Tudo o que você copiar fica guardado. Pressione <b>⇧⌘V</b> em qualquer app para abrir o histórico e "
-        "colar um item antigo.");
+    EXPECT_EQ(ClipboardSettingsPage::welcomeText(*settings),
+              "Tudo o que você copiar fica guardado. Pressione <b>Super+Shift+V</b> em qualquer app para "
+              "abrir o histórico e "
+              "colar um item antigo.");
 }
 
 } // namespace

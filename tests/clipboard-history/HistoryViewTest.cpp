@@ -83,8 +83,8 @@ TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
     controller->model().moveSelection(-10);
     const auto& cards = view().cards();
     ASSERT_EQ(cards.size(), 11u);
-    EXPECT_EQ(cards[0]->numberHint(), "⌘1");
-    EXPECT_EQ(cards[8]->numberHint(), "⌘9");
+    EXPECT_EQ(cards[0]->numberHint(), "Ctrl+1");
+    EXPECT_EQ(cards[8]->numberHint(), "Ctrl+9");
     EXPECT_EQ(cards[9]->numberHint(), "");
     EXPECT_TRUE(cards[0]->showsControls());
     EXPECT_FALSE(cards[1]->showsControls());
@@ -211,7 +211,7 @@ TEST_F(HistoryViewTest, ContextMenusOfferWhatTheKindAllows) {
               QStringList({"Colar", "Colar como texto puro", "-", "Fixar", "-", "Excluir"}));
     EXPECT_EQ(
         menuOf(ClipKind::file, "/home/ana/a.txt"),
-        QStringList({"Colar", "Colar como texto puro", "-", "Fixar", "Mostrar no Finder", "-", "Excluir"}));
+        QStringList({"Colar", "Colar como texto puro", "-", "Fixar", "Mostrar na pasta", "-", "Excluir"}));
 }
 
 TEST_F(HistoryViewTest, ClickingACardPastesItAndDoesNothingOnceTheControllerIsGone) {

@@ -83,14 +83,14 @@ TEST_F(PanelControllerTest, OpenedOverOurOwnWindowPastesNowhere) {
     EXPECT_TRUE(sim.syntheticInput->posts.empty());
 }
 
-TEST_F(PanelControllerTest, CommandDigitsPasteByPositionOnlyWhenThereIsOne) {
+TEST_F(PanelControllerTest, CtrlDigitsPasteByPositionOnlyWhenThereIsOne) {
     for (const char* text : {"a", "b", "c"})
         add(ClipKind::text, text);
     controller->show();
-    press(Key::five, Flag::command);
+    press(Key::five, Flag::control);
     EXPECT_TRUE(controller->isVisible());
     EXPECT_TRUE(sim.pasteboard->items.isEmpty());
-    press(Key::one, Flag::command | Flag::shift);
+    press(Key::one, Flag::control | Flag::shift);
     EXPECT_FALSE(controller->isVisible());
     EXPECT_EQ(pastedText(), "c");
 }
@@ -115,9 +115,9 @@ TEST_F(PanelControllerTest, DeletingMovesTheSelectionToTheNextEntryOrTheOneAbove
     press(Key::forwardDelete);
     EXPECT_EQ(controller->model().selectedItem()->text, "b");
     press(Key::down);
-    press(Key::deleteKey); // without Command it is the search field's
+    press(Key::deleteKey); // without Ctrl it is the search field's
     EXPECT_EQ(store->items().size(), 2);
-    press(Key::deleteKey, Flag::command);
+    press(Key::deleteKey, Flag::control);
     EXPECT_EQ(controller->model().selectedItem()->text, "b");
     press(Key::forwardDelete);
     EXPECT_EQ(controller->model().selectedID(), std::nullopt);
@@ -125,20 +125,20 @@ TEST_F(PanelControllerTest, DeletingMovesTheSelectionToTheNextEntryOrTheOneAbove
     EXPECT_EQ(sim.inputMonitors->keysReachingApp.size(), 1u);
 }
 
-TEST_F(PanelControllerTest, CommandKeysPinOpenSettingsAndClose) {
+TEST_F(PanelControllerTest, CtrlKeysPinOpenSettingsAndClose) {
     add(ClipKind::text, "a");
     int settingsOpened = 0;
     controller->onOpenSettings = [&] { ++settingsOpened; };
     controller->show();
-    press(Key::p, Flag::command);
+    press(Key::p, Flag::control);
     EXPECT_TRUE(store->items().first().pinned);
     press(Key::tab, Flag::shift);
     EXPECT_EQ(controller->model().filter(), ClipFilter::pinned);
-    press(43, Flag::command);
+    press(43, Flag::control);
     EXPECT_FALSE(controller->isVisible());
     EXPECT_EQ(settingsOpened, 1);
     controller->show();
-    press(Key::w, Flag::command);
+    press(Key::w, Flag::control);
     EXPECT_FALSE(controller->isVisible());
 }
 

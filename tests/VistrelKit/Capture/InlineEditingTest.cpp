@@ -106,9 +106,9 @@ TEST_F(InlineEditingTest, EditingKeysFinishCancelOrUndo) {
     } cases[] = {
         {Qt::Key_Return, {}, InlineAction::copy},
         {Qt::Key_Enter, {}, InlineAction::copy},
-        {Qt::Key_C, Qt::MetaModifier, InlineAction::copy},
-        {Qt::Key_S, Qt::MetaModifier, InlineAction::save},
-        {Qt::Key_E, Qt::MetaModifier, InlineAction::editor},
+        {Qt::Key_C, Qt::ControlModifier, InlineAction::copy},
+        {Qt::Key_S, Qt::ControlModifier, InlineAction::save},
+        {Qt::Key_E, Qt::ControlModifier, InlineAction::editor},
         {Qt::Key_Escape, {}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -127,10 +127,13 @@ TEST_F(InlineEditingTest, EditingKeysFinishCancelOrUndo) {
     openArea();
     drag({150, 100}, {350, 200});
     drawRectangle({20, 20}, {120, 70});
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(editing().hasAnnotations()) << "Ctrl+Z undoes on the canvas";
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editing().hasAnnotations()) << "Ctrl+Shift+Z redoes";
+    key(Qt::Key_C, Qt::MetaModifier);
     key(Qt::Key_Z, Qt::MetaModifier);
-    EXPECT_FALSE(editing().hasAnnotations()) << "Command-Z undoes on the canvas";
-    key(Qt::Key_Z, Qt::MetaModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(editing().hasAnnotations()) << "Command-Shift-Z redoes";
+    EXPECT_TRUE(editing().hasAnnotations()) << "Super is no in-app command";
     EXPECT_TRUE(outcomes.empty());
 }
 
@@ -143,10 +146,10 @@ TEST_F(InlineEditingTest, WhileATextIsTypedItsViewKeepsTheKeysAndCopyCommitsIt) 
     ASSERT_NE(text, nullptr);
     QTest::keyClicks(text, "oi");
     key(Qt::Key_Return);
-    key(Qt::Key_A, Qt::MetaModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(text->toPlainText(), "oi\n") << "Return types a new line";
-    EXPECT_EQ(text->textCursor().selectedText().size(), 3) << "Command-A selects the typed text";
-    key(Qt::Key_C, Qt::MetaModifier);
+    EXPECT_EQ(text->textCursor().selectedText().size(), 3) << "Ctrl+A selects the typed text";
+    key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(outcomes.empty()) << "neither copies the capture while typing";
 
     auto* copy = editing().toolbar()->findChild<InlineCopyButton*>();

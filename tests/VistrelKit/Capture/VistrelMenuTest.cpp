@@ -68,7 +68,7 @@ TEST_F(VistrelMenuTest, TheCapturesComeInTheMenuOrderWithTheirShortcuts) {
         {"Capturar janela", "5", control | shift, "window"},
         {"Capturar elemento", "6", control | shift, "element"},
         {"Capturar tela inteira", "3", control | shift, "screen"},
-        {"Copiar texto da tela (OCR)  (⌥ Botão 4 do mouse)", "", 0, "text"},
+        {"Copiar texto da tela (OCR)  (Alt+Botão 4 do mouse)", "", 0, "text"},
         {"Gravar área (vídeo ou GIF)", "7", control | shift, "record"},
         {"Varal vazio", "", 0, ""},
         {"Abrir imagem no editor…", "", 0, ""},

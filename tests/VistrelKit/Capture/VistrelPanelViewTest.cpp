@@ -86,12 +86,12 @@ TEST_F(VistrelPanelViewTest, TheTilesShowEachActionWithItsShortcut) {
     const QStringList titles{"Área", "Janela", "Elemento", "Tela", "Texto", "Gravar"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(tiles[i]->title(), titles[i]);
-    EXPECT_EQ(tiles[0]->caption(), QStringLiteral("⌃⇧4"));
+    EXPECT_EQ(tiles[0]->caption(), QStringLiteral("Ctrl+Shift+4"));
     EXPECT_EQ(tiles[4]->caption(), QStringLiteral(" ")) << "an action without a shortcut";
     EXPECT_FALSE(tiles[5]->isOn());
 
     settings->setShortcut(Shortcut{Shortcut::Key{1}, platform::ModifierFlag::option}, CaptureAction::text);
-    EXPECT_EQ(all<PanelTile>()[4]->caption(), QStringLiteral("⌥S"))
+    EXPECT_EQ(all<PanelTile>()[4]->caption(), QStringLiteral("Alt+S"))
         << "a shortcut changed while the panel shows";
 
     all<PanelTile>()[1]->click();

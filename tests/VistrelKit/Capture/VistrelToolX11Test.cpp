@@ -136,7 +136,7 @@ TEST_F(VistrelToolX11Test, AButtonGrabbedByAnotherProgramIsReportedAsRefused) {
     startTool();
 
     EXPECT_EQ(settings().failedShortcuts(), std::set{CaptureAction::text});
-    EXPECT_TRUE(sim.log->lines.join("\n").contains("⌥ Botão 4 do mouse já é usado por outro programa"));
+    EXPECT_TRUE(sim.log->lines.join("\n").contains("Alt+Botão 4 do mouse já é usado por outro programa"));
 }
 
 } // namespace

@@ -186,5 +186,54 @@ TEST_F(X11OverlayTest, ASelectionIsAnnotatedInPlaceAndItsCopyButtonDeliversIt) {
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
 }
 
+// The same keys as in the editor window: Ctrl+Z undoes on the selection, Ctrl+C and Ctrl+S
+// finish it, and Super with those letters does nothing.
+TEST_F(X11OverlayTest, InPlaceEditingTakesCtrlForItsCommands) {
+    settings->set(setting::afterSelection, AfterSelection::toolbar);
+    const xcb_keycode_t ctrl = 37, super = 133, r = 27, z = 52, c = 54, s = 39;
+    const std::pair<xcb_keycode_t, InlineAction> finishing[] = {{c, InlineAction::copy},
+                                                                {s, InlineAction::save}};
+    for (const auto& [letter, action] : finishing) {
+        SCOPED_TRACE(int(letter));
+        outcomes.clear();
+        const auto frozen = capture->freeze({});
+        ASSERT_TRUE(frozen);
+        session = std::make_unique<OverlaySession>(
+            OverlaySession::Setup{CaptureMode::area, frozenDisplays(*frozen), {}}, pool, *settings,
+            context().toast(), [this](OverlayOutcome outcome) { outcomes.push_back(outcome); });
+        other.pointerTo(300, 250);
+        session->start();
+        ASSERT_TRUE(test::waitFor([&] { return !other.canGrabKeyboard(); }));
+        other.drag({250, 200}, {650, 450});
+        OverlayView& view = session->overlays().front()->view();
+        ASSERT_TRUE(test::waitFor([&] { return view.editing() != nullptr; })) << "no editor opened";
+        other.typeKey(r);
+        other.drag({300, 250}, {500, 400});
+        ASSERT_TRUE(test::waitFor([&] { return view.editing()->hasAnnotations(); })) << "nothing drawn";
+
+        const auto chord = [&](xcb_keycode_t modifier, xcb_keycode_t key) {
+            other.key(modifier, true);
+            other.typeKey(key);
+            other.key(modifier, false);
+        };
+        chord(super, z);
+        chord(super, letter);
+        chord(ctrl, z);
+        ASSERT_TRUE(test::waitFor([&] { return !view.editing()->hasAnnotations(); }))
+            << "Ctrl+Z undid nothing";
+        EXPECT_TRUE(outcomes.empty()) << "Super is no in-app command";
+        other.drag({300, 250}, {500, 400});
+        ASSERT_TRUE(test::waitFor([&] { return view.editing()->hasAnnotations(); }));
+        chord(ctrl, letter);
+        ASSERT_TRUE(test::waitFor([&] { return !outcomes.empty(); }));
+        const auto* prepared = std::get_if<outcome::Prepared>(&outcomes.front());
+        ASSERT_NE(prepared, nullptr);
+        EXPECT_EQ(prepared->action, action);
+        EXPECT_EQ(prepared->item->document().annotations.size(), 1);
+        EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
+        session.reset();
+    }
+}
+
 } // namespace
 } // namespace orbel::vistrel

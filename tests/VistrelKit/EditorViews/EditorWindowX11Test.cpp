@@ -41,13 +41,15 @@ protected:
     std::unique_ptr<EditorWindowController> controller;
 };
 
-TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsSavedByControlS) {
+TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsUndoneCopiedAndSavedWithCtrl) {
     context().mainMenu().install({});
     QImage image(800, 400, QImage::Format_RGB32);
     image.fill(QColor(235, 235, 235));
     auto item = std::make_shared<CaptureItem>(image, 1, std::nullopt);
     AppSettings& settings = context().model<AppSettings>();
     controller = std::make_unique<EditorWindowController>(context(), item, settings);
+    int copies = 0;
+    controller->onCopy = [&](CaptureItem&) { ++copies; };
     const QString saved = home() + "/saved.png";
     controller->onSave = [&](CaptureItem& capture) {
         const auto result = Exporter::exportItem(capture, settings.exportOptions(capture.document()));
@@ -74,9 +76,19 @@ TEST_F(EditorWindowX11Test, AnArrowDrawnWithTheMouseIsSavedByControlS) {
     other.drag(global({150, 200}), global({650, 200}));
     ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.size() == 1; }));
 
-    other.key(KEY_LEFTCTRL + 8, true);
-    other.typeKey(KEY_S + 8);
-    other.key(KEY_LEFTCTRL + 8, false);
+    const auto withCtrl = [&](xcb_keycode_t key) {
+        other.key(KEY_LEFTCTRL + 8, true);
+        other.typeKey(key);
+        other.key(KEY_LEFTCTRL + 8, false);
+    };
+    withCtrl(KEY_Z + 8);
+    ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.isEmpty(); }))
+        << "Ctrl+Z undid nothing";
+    other.drag(global({150, 200}), global({650, 200}));
+    ASSERT_TRUE(test::waitFor([&] { return item->document().annotations.size() == 1; }));
+    withCtrl(KEY_C + 8);
+    ASSERT_TRUE(test::waitFor([&] { return copies == 1; })) << "Ctrl+C copied nothing";
+    withCtrl(KEY_S + 8);
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(saved); })) << "Ctrl+S saved nothing";
     const QColor shaft = QImage(saved).pixelColor(400, 200);
     EXPECT_GT(shaft.red(), 200);

@@ -68,7 +68,7 @@ TEST_F(InlineToolbarTest, OffersEveryToolButCropAndExactlyOneIsOn) {
 }
 
 TEST_F(InlineToolbarTest, TheUndoButtonFollowsTheHistory) {
-    SymbolButton* undo = button("Desfazer (⌘Z)");
+    SymbolButton* undo = button("Desfazer (Ctrl+Z)");
     ASSERT_NE(undo, nullptr);
     EXPECT_FALSE(undo->isEnabled());
 
@@ -110,12 +110,12 @@ TEST_F(InlineToolbarTest, ADotIsRingedOnlyForTheExactActiveColour) {
 }
 
 TEST_F(InlineToolbarTest, TheFinishingButtonsRunTheHostsActions) {
-    click(button("Abrir no editor (⌘E)"));
-    click(button("Salvar na pasta (⌘S)"));
-    click(button("Cancelar (esc)"));
+    click(button("Abrir no editor (Ctrl+E)"));
+    click(button("Salvar na pasta (Ctrl+S)"));
+    click(button("Cancelar (Esc)"));
     QWidget* copy = nullptr;
     for (auto* child : toolbar->findChildren<QWidget*>()) {
-        if (child->toolTip() == "Copiar e pendurar no varal (↩)")
+        if (child->toolTip() == "Copiar e pendurar no varal (Return)")
             copy = child;
     }
     ASSERT_NE(copy, nullptr);

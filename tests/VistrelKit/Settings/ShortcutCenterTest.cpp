@@ -172,7 +172,7 @@ TEST_F(ShortcutCenterTest, AButtonAnotherProgramHoldsIsReportedAsRefused) {
     EXPECT_EQ(refused, std::set{CaptureAction::record});
     EXPECT_EQ(sim.inputMonitors->grabbedButtons(),
               (std::vector<platform::InputMonitors::ButtonCombo>{{3, 0}}));
-    EXPECT_TRUE(sim.log->lines.join("\n").contains("⌘ Botão 5 do mouse"));
+    EXPECT_TRUE(sim.log->lines.join("\n").contains("Super+Botão 5 do mouse"));
 }
 
 } // namespace

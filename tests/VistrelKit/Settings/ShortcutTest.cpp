@@ -109,8 +109,9 @@ TEST_F(ShortcutTest, AMapRoundTripsAndOneBadEntryMakesItUnreadable) {
 
 TEST_F(ShortcutTest, TheBuiltInShortcutsAreControlShiftDigitsForAllButTheVaral) {
     const std::map<CaptureAction, QString> expected{
-        {CaptureAction::area, "⌃⇧4"},    {CaptureAction::screen, "⌃⇧3"}, {CaptureAction::window, "⌃⇧5"},
-        {CaptureAction::element, "⌃⇧6"}, {CaptureAction::text, "⌃⇧2"},   {CaptureAction::record, "⌃⇧7"},
+        {CaptureAction::area, "Ctrl+Shift+4"},   {CaptureAction::screen, "Ctrl+Shift+3"},
+        {CaptureAction::window, "Ctrl+Shift+5"}, {CaptureAction::element, "Ctrl+Shift+6"},
+        {CaptureAction::text, "Ctrl+Shift+2"},   {CaptureAction::record, "Ctrl+Shift+7"},
     };
     std::map<CaptureAction, QString> shown;
     for (const auto& [action, shortcut] : Shortcut::appDefaults())
@@ -124,16 +125,16 @@ TEST_F(ShortcutTest, DisplayStrings) {
         QString text;
     };
     const Case cases[] = {
-        {{Key{21}, control | shift}, "⌃⇧4"},
-        {{Key{0}, command | shift | option | control | capsLock}, "⌃⌥⇧⌘A"},
+        {{Key{21}, control | shift}, "Ctrl+Shift+4"},
+        {{Key{0}, command | shift | option | control | capsLock}, "Super+Ctrl+Alt+Shift+A"},
         {{Key{49}, 0}, "Espaço"},
         {{Key{122}, 0}, "F1"},
-        {{Key{90}, option}, "⌥F20"},
-        {{Key{114}, 0}, "Help"},
-        {{Key{52}, command}, "⌘#52"},
+        {{Key{90}, option}, "Alt+F20"},
+        {{Key{114}, 0}, "Ins"},
+        {{Key{52}, command}, "Super+#52"},
         {{Mouse{2}, 0}, "Botão do meio"},
-        {{Mouse{3}, option}, "⌥ Botão 4 do mouse"},
-        {{Mouse{0}, command | control}, "⌃⌘ Botão 1 do mouse"},
+        {{Mouse{3}, option}, "Alt+Botão 4 do mouse"},
+        {{Mouse{0}, command | control}, "Super+Ctrl+Botão 1 do mouse"},
         {{Mouse{9}, capsLock}, "Botão 10 do mouse"},
     };
     for (const auto& c : cases) {
@@ -144,7 +145,7 @@ TEST_F(ShortcutTest, DisplayStrings) {
 
 TEST_F(ShortcutTest, KeysFollowTheCurrentLayout) {
     sim.keyboardLayout->setLayout(platform::sim::SimKeyboardLayout::abnt2());
-    EXPECT_EQ((Shortcut{Key{41}, command}).displayString(), "⌘Ç");
+    EXPECT_EQ((Shortcut{Key{41}, command}).displayString(), "Super+Ç");
     EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(41), "ç");
 }
 
@@ -166,9 +167,10 @@ TEST_F(ShortcutTest, OnlyFunctionKeysAndHelpStandAlone) {
         EXPECT_FALSE(keys.contains(key)) << key;
 }
 
-TEST_F(ShortcutTest, HelpIsNamedAndTheKeypadEnterIsNot) {
+// The Help key's place is Insert on a PC keyboard, and is named so.
+TEST_F(ShortcutTest, InsertIsNamedAndTheKeypadEnterIsNot) {
     EXPECT_EQ(KeyboardLayout::specialKeyNames().size(), 35u);
-    EXPECT_EQ(KeyboardLayout::displayName(114), "Help");
+    EXPECT_EQ(KeyboardLayout::displayName(114), "Ins");
     EXPECT_FALSE(KeyboardLayout::specialKeyNames().contains(76));
 }
 

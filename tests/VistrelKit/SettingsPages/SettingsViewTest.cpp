@@ -84,8 +84,8 @@ TEST_F(SettingsViewTest, TheTabBarSwitchesPagesAndTheOpenTabOutlivesTheView) {
 TEST_F(SettingsViewTest, GeneralTabShowsThePermissionsAndTheSoundWithTheVaralFolder) {
     auto* page = show(new GeneralSettings(*settings, *state, varal->directory()));
     EXPECT_EQ(page->permissionsSection()->headerLabel()->text(), "Permissões");
-    EXPECT_EQ(page->permissionsSection()->footerLabel()->text(),
-              "Depois de permitir a Gravação de Tela, talvez o macOS peça para reabrir o Tavrin Orbel.");
+    // Nothing here asks to reopen the program after a permission is given.
+    EXPECT_EQ(page->permissionsSection()->footerLabel(), nullptr);
     ASSERT_EQ(page->permissionRows().size(), 2u);
     EXPECT_EQ(page->permissionRows()[0]->detailLabel()->text(),
               "Obrigatória: é com ela que o Orbel enxerga a tela.");
@@ -94,7 +94,7 @@ TEST_F(SettingsViewTest, GeneralTabShowsThePermissionsAndTheSoundWithTheVaralFol
               "chegarem ao app em foco.");
 
     const QString footer = page->generalSection()->footerLabel()->text();
-    EXPECT_TRUE(footer.startsWith("Tudo fica só neste Mac: as capturas do varal ficam em ~/"))
+    EXPECT_TRUE(footer.startsWith("Tudo fica só neste computador: as capturas do varal ficam em ~/"))
         << footer.toStdString();
     EXPECT_TRUE(footer.endsWith("/Vistrel/Varal.")) << footer.toStdString();
     EXPECT_FALSE(footer.contains(home()));

@@ -173,7 +173,7 @@ TEST_F(ShortcutRecorderTest, KeysAndButtonsWhileRecording) {
 }
 
 TEST_F(ShortcutRecorderTest, ShowsTheShortcutAndRecordingState) {
-    EXPECT_EQ(recorder->mainButton()->text(), "⌃⇧7");
+    EXPECT_EQ(recorder->mainButton()->text(), "Ctrl+Shift+7");
     EXPECT_EQ(recorder->mainButton()->toolTip(), "Clique para gravar um novo atalho");
     EXPECT_TRUE(recorder->removeButton()->isVisible());
     EXPECT_EQ(recorder->removeButton()->toolTip(), "Remover atalho");
@@ -184,7 +184,7 @@ TEST_F(ShortcutRecorderTest, ShowsTheShortcutAndRecordingState) {
               "Pressione a combinação, uma tecla F, ou clique aqui com o botão extra do mouse. Esc cancela.");
     EXPECT_FALSE(recorder->removeButton()->isVisible());
     click(Qt::BackButton, Qt::AltModifier);
-    EXPECT_EQ(recorder->mainButton()->text(), "⌥ Botão 4 do mouse");
+    EXPECT_EQ(recorder->mainButton()->text(), "Alt+Botão 4 do mouse");
 
     recorder->removeButton()->click();
     EXPECT_EQ(recorder->current(), std::nullopt);

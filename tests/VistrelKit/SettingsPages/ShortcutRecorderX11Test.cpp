@@ -70,7 +70,7 @@ TEST_F(ShortcutRecorderX11Test, ARealKeyPressIsRecorded) {
     // The server is shared with the suites after this one: no key may stay held.
     EXPECT_TRUE(test::waitFor([] { return QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier; }));
     EXPECT_EQ(recorder->current(), key(25, control | shift));
-    EXPECT_EQ(recorder->mainButton()->text(), "⌃⇧9");
+    EXPECT_EQ(recorder->mainButton()->text(), "Ctrl+Shift+9");
 }
 
 TEST_F(ShortcutRecorderX11Test, ARealExtraButtonClickedOnTheWindowIsRecorded) {

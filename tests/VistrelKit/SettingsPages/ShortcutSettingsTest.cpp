@@ -55,7 +55,7 @@ TEST(ShortcutWarningTest, DecidedInOrder) {
         EXPECT_EQ(shortcutWarning(CaptureAction::area, c.shortcuts, c.refused, systemUses), c.warning);
     }
     EXPECT_EQ(kSystemUsesKeyWarning,
-              "O macOS usa essa tecla para capturas. Assuma os atalhos do macOS ou escolha outra.");
+              "O sistema usa essa tecla para capturas. Assuma os atalhos do sistema ou escolha outra.");
     EXPECT_EQ(kRefusedWarning, "Esse atalho já está em uso por outro app. Escolha outro.");
 }
 
@@ -73,11 +73,12 @@ TEST_F(ShortcutSettingsTest, BuiltInShortcutsOnAnUntouchedDesktop) {
     ShortcutSettings* page = tab();
     for (const CaptureAction action : allCases<CaptureAction>())
         EXPECT_FALSE(warns(page, action)) << rawValue(action).toStdString();
-    EXPECT_EQ(page->row(CaptureAction::text).recorder->mainButton()->text(), "⌃⇧2");
+    EXPECT_EQ(page->row(CaptureAction::text).recorder->mainButton()->text(), "Ctrl+Shift+2");
     EXPECT_EQ(page->row(CaptureAction::toggleVaral).recorder->mainButton()->text(), "Nenhum");
     EXPECT_FALSE(page->accessibilitySection()->isVisible());
     EXPECT_TRUE(page->systemStateText()->isVisible());
-    EXPECT_TRUE(page->systemStateText()->text().startsWith("Os atalhos de captura do macOS estão ligados."));
+    EXPECT_TRUE(
+        page->systemStateText()->text().startsWith("Os atalhos de captura do sistema estão ligados."));
     EXPECT_TRUE(page->takeOverButton()->isVisible());
     EXPECT_TRUE(page->takeOverButton()->isEnabled());
     EXPECT_FALSE(page->giveBackButton()->isVisible());
@@ -96,7 +97,7 @@ TEST_F(ShortcutSettingsTest, TheDesktopsKeyWarnsUntilTakenOver) {
     EXPECT_TRUE(settings->get(setting::tookOverSystemShortcuts));
     EXPECT_NE(page->row(CaptureAction::area).warningText->text(), kSystemUsesKeyWarning);
     EXPECT_TRUE(page->takenText()->isVisible());
-    EXPECT_EQ(page->takenText()->text(), "O Orbel assumiu os atalhos de captura do macOS.");
+    EXPECT_EQ(page->takenText()->text(), "O Orbel assumiu os atalhos de captura do sistema.");
     EXPECT_TRUE(page->giveBackButton()->isVisible());
     EXPECT_FALSE(page->takeOverButton()->isVisible());
 
@@ -113,7 +114,7 @@ TEST_F(ShortcutSettingsTest, TheDesktopsStateIsPolledWhileOnScreen) {
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
     EXPECT_TRUE(page->takeOverButton()->isEnabled()) << "not before the next tick";
     tick();
-    EXPECT_EQ(page->systemStateText()->text(), "Os atalhos de captura do macOS estão desligados.");
+    EXPECT_EQ(page->systemStateText()->text(), "Os atalhos de captura do sistema estão desligados.");
     EXPECT_FALSE(page->takeOverButton()->isEnabled());
 
     window->hide();
@@ -148,8 +149,8 @@ TEST_F(ShortcutSettingsTest, BackToTheBuiltInShortcuts) {
     EXPECT_FALSE(settings->get(setting::tookOverSystemShortcuts));
     EXPECT_EQ(settings->get(setting::shortcuts), Shortcut::appDefaults());
     EXPECT_TRUE(SystemScreenshotShortcuts::anyEnabled()) << "the desktop has its own back";
-    EXPECT_EQ(page->row(CaptureAction::area).recorder->mainButton()->text(), "⌃⇧4");
-    EXPECT_EQ(page->row(CaptureAction::record).recorder->mainButton()->text(), "⌃⇧7");
+    EXPECT_EQ(page->row(CaptureAction::area).recorder->mainButton()->text(), "Ctrl+Shift+4");
+    EXPECT_EQ(page->row(CaptureAction::record).recorder->mainButton()->text(), "Ctrl+Shift+7");
 }
 
 TEST_F(ShortcutSettingsTest, KeyboardSettingsFallBackToTheSecondPane) {

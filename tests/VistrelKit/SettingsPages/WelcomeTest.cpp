@@ -38,10 +38,10 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
     ChoiceCard* own = page->welcome()->ownCard();
     ChoiceCard* takeOver = page->welcome()->takeOverCard();
     EXPECT_EQ(own->titleLabel()->text(), "Atalhos próprios");
-    EXPECT_EQ(own->detailLabel()->text(),
-              "⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela, ⌃⇧6 elemento. Os do macOS continuam funcionando.");
-    EXPECT_EQ(takeOverDetail(page),
-              "O Orbel passa a responder a ⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
+    EXPECT_EQ(own->detailLabel()->text(), "Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela, "
+                                          "Ctrl+Shift+6 elemento. Os do sistema continuam funcionando.");
+    EXPECT_EQ(takeOverDetail(page), "O Orbel passa a responder a Super+Shift+4 área, Super+Shift+3 tela, "
+                                    "Super+Shift+5 janela e o sistema desliga os dele.");
     EXPECT_TRUE(own->isSelected());
     EXPECT_FALSE(takeOver->isSelected());
 
@@ -55,7 +55,7 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
 
     // Opened again, the tab names the keys the actions took over: the desktop's own are off now.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a Super+Shift+4 área, Super+Shift+3 tela, Super+Shift+5 janela e o sistema desliga os dele.");
 
     page = generalTab();
     orbel::test::clickCenter(page->welcome()->ownCard());
@@ -68,18 +68,19 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
 }
 
 TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
-    EXPECT_EQ(WelcomeSection::takeOverList({}), "⌘⇧4 área, ⌘⇧3 tela, ⌘⇧5 janela");
+    EXPECT_EQ(WelcomeSection::takeOverList({}),
+              "Super+Shift+4 área, Super+Shift+3 tela, Super+Shift+5 janela");
 
     sim.systemShortcuts->hotKeys.insert("30", hotKey(true, {52, 21, 0x180000}));
     state->setShowWelcome(true);
-    EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌥⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela e o macOS desliga os dele.");
+    EXPECT_EQ(takeOverDetail(generalTab()), "O Orbel passa a responder a Super+Alt+4 área, Super+Shift+3 "
+                                            "tela, Super+Shift+5 janela e o sistema desliga os dele.");
 
     for (const char* id : {"28", "29", "30", "31", "184"})
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
     // None on: the actions keep their own, and the card says which.
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
 }
 
 TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList) {
@@ -90,7 +91,7 @@ TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList)
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
     state->setShowWelcome(true);
     EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a ⌃⇧4 área, ⌃⇧3 tela, ⌃⇧5 janela e o macOS desliga os dele.");
+              "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
 
     // And those are the keys the actions answer to once it took over.
     settings->takeOverSystemShortcuts();

@@ -116,7 +116,7 @@ TEST_F(VaralCardTest, AnAcceptedDragTakesTheCaptureOffOnlyWithTheSetting) {
 
 TEST_F(VaralCardTest, TheMenuOffersToHideSensitiveDataOnlyWhileSomeShows) {
     const QStringList plain{"Editar",          "Copiar",        "Copiar texto (OCR)", "—",
-                            "Salvar na pasta", "Salvar como…",  "Mostrar no Finder",  "—",
+                            "Salvar na pasta", "Salvar como…",  "Mostrar na pasta",   "—",
                             "Tirar do varal",  "Limpar o varal"};
     EXPECT_EQ(menuTexts(), plain);
     EXPECT_FALSE(card->sensitiveBadge()->isVisibleTo(card.get()));
@@ -149,7 +149,7 @@ TEST_F(VaralCardTest, MenuItemsReachTheActionsTheStoreAndTheFileManager) {
         choose(text);
     EXPECT_EQ(called, (std::vector<QString>{"editor", "copy", "copyText", "save", "saveAs"}));
 
-    choose("Mostrar no Finder");
+    choose("Mostrar na pasta");
     ASSERT_EQ(sim.fileManager->reveals.size(), 1u);
     EXPECT_EQ(sim.fileManager->reveals.front(), QStringList{exportPath(*item)});
 
