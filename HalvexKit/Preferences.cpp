@@ -40,31 +40,32 @@ Preferences::Preferences(AppContext& context) : m_defaults(context.defaults(kToo
     m_showSystemStats = storedFlag(*m_defaults, kShowSystemStatsKey);
 }
 
+template <typename T> void Preferences::assign(T& field, const T& value) {
+    if (std::exchange(field, value) != value)
+        emit changed();
+}
+
 void Preferences::setSelectedVolumePath(const std::optional<QString>& path) {
     if (path)
         m_defaults->set(kSelectedVolumePathKey, *path);
     else
         m_defaults->remove(kSelectedVolumePathKey);
-    if (std::exchange(m_selectedVolumePath, path) != path)
-        emit changed();
+    assign(m_selectedVolumePath, path);
 }
 
 void Preferences::setWarningThreshold(double percent) {
     m_defaults->set(kWarningThresholdKey, percent);
-    if (std::exchange(m_warningThreshold, percent) != percent)
-        emit changed();
+    assign(m_warningThreshold, percent);
 }
 
 void Preferences::setNotificationsEnabled(bool on) {
     m_defaults->set(kNotificationsEnabledKey, on);
-    if (std::exchange(m_notificationsEnabled, on) != on)
-        emit changed();
+    assign(m_notificationsEnabled, on);
 }
 
 void Preferences::setShowSystemStats(bool on) {
     m_defaults->set(kShowSystemStatsKey, on);
-    if (std::exchange(m_showSystemStats, on) != on)
-        emit changed();
+    assign(m_showSystemStats, on);
 }
 
 } // namespace orbel::halvex

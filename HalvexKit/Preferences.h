@@ -42,6 +42,8 @@ signals:
     void changed();
 
 private:
+    template <typename T> void assign(T& field, const T& value);
+
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     std::optional<QString> m_selectedVolumePath;
     double m_warningThreshold = 20;
