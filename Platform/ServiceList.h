@@ -16,6 +16,7 @@
 #include "Pasteboard.h"
 #include "Permissions.h"
 #include "Preferences.h"
+#include "Processes.h"
 #include "Recognition.h"
 #include "Scheduler.h"
 #include "ScreenCapture.h"
@@ -25,8 +26,11 @@
 #include "StatusItems.h"
 #include "SymbolImages.h"
 #include "SystemShortcuts.h"
+#include "SystemStatistics.h"
 #include "SyntheticInput.h"
 #include "TextCaret.h"
+#include "UserNotifications.h"
+#include "Volumes.h"
 #include "Windows.h"
 #include "Workspace.h"
 
@@ -52,7 +56,8 @@ using AllServices =
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
-                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret>;
+                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
+                 Volumes, Processes, SystemStatistics, UserNotifications>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -4,7 +4,7 @@
 #include "BrowserKit/BrowserInfo.h"
 #include "BrowserKit/BrowserTool.h"
 #include "ColorPickerKit/ColorPickerInfo.h"
-#include "HalvexKit/HalvexInfo.h"
+#include "HalvexKit/HalvexTool.h"
 #include "NewFileKit/NewFileInfo.h"
 #include "PendingTool.h"
 #include "PresentationKit/PresentationInfo.h"
@@ -29,7 +29,7 @@ std::vector<ToolFactory> toolFactories() {
         [](AppContext& context) { return std::make_shared<ambrix::AmbrixTool>(context); },
         pending(spaces::toolInfo),
         pending(awake::toolInfo),
-        pending(halvex::toolInfo),
+        [](AppContext& context) { return std::make_shared<halvex::HalvexTool>(context); },
         pending(newfile::toolInfo),
         pending(colorpicker::toolInfo),
         [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },

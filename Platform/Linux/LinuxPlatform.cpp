@@ -6,6 +6,7 @@
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
 #include "AutostartLoginItem.h"
+#include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
 #include "LinuxDragAndDrop.h"
@@ -14,6 +15,7 @@
 #include "LinuxOwnWindows.h"
 #include "LinuxPasteboard.h"
 #include "LinuxPreferences.h"
+#include "LinuxProcesses.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
@@ -21,8 +23,10 @@
 #include "LinuxSound.h"
 #include "LinuxSystemShortcuts.h"
 #include "LinuxSyntheticInput.h"
+#include "LinuxVolumes.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
+#include "ProcStatistics.h"
 #include "QtDialogs.h"
 #include "QtInputMonitors.h"
 #include "StderrLog.h"
@@ -105,6 +109,10 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<LinuxSyntheticInput>(log),
         std::make_shared<LinuxDragAndDrop>(log),
         std::make_shared<AtspiTextCaret>(screens, log),
+        std::make_shared<LinuxVolumes>(QDBusConnection::systemBus(), log, LinuxVolumes::Options{}),
+        std::make_shared<LinuxProcesses>(),
+        std::make_shared<ProcStatistics>(),
+        std::make_shared<FreedesktopNotifications>(QDBusConnection::sessionBus(), log),
     });
 }
 

@@ -33,6 +33,10 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.syntheticInput = std::make_shared<SimSyntheticInput>();
     p.dragAndDrop = std::make_shared<SimDragAndDrop>();
     p.textCaret = std::make_shared<SimTextCaret>();
+    p.volumes = std::make_shared<SimVolumes>(p.scheduler);
+    p.processes = std::make_shared<SimProcesses>(p.scheduler);
+    p.systemStatistics = std::make_shared<SimSystemStatistics>();
+    p.userNotifications = std::make_shared<SimUserNotifications>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -45,7 +49,8 @@ ServiceSet SimPlatform::services() const {
             statusItems, permissions,  application,   ownWindows,      screens,           windows,
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
-            pasteboard,  syntheticInput, dragAndDrop, textCaret};
+            pasteboard,  syntheticInput, dragAndDrop, textCaret,
+            volumes,     processes,     systemStatistics, userNotifications};
 }
 
 } // namespace orbel::platform::sim

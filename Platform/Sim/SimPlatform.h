@@ -16,6 +16,7 @@
 #include "SimPasteboard.h"
 #include "SimPermissions.h"
 #include "SimPreferences.h"
+#include "SimProcesses.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
 #include "SimScreenCapture.h"
@@ -23,8 +24,11 @@
 #include "SimSound.h"
 #include "SimStatusItems.h"
 #include "SimSystemShortcuts.h"
+#include "SimSystemStatistics.h"
 #include "SimSyntheticInput.h"
 #include "SimTextCaret.h"
+#include "SimUserNotifications.h"
+#include "SimVolumes.h"
 #include "SimWindows.h"
 #include "SimWorkspace.h"
 
@@ -67,6 +71,10 @@ struct SimPlatform {
     std::shared_ptr<SimSyntheticInput> syntheticInput;
     std::shared_ptr<SimDragAndDrop> dragAndDrop;
     std::shared_ptr<SimTextCaret> textCaret;
+    std::shared_ptr<SimVolumes> volumes;
+    std::shared_ptr<SimProcesses> processes;
+    std::shared_ptr<SimSystemStatistics> systemStatistics;
+    std::shared_ptr<SimUserNotifications> userNotifications;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

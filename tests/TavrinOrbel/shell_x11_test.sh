@@ -31,6 +31,15 @@ Exec=$work/fake-browser %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 ENTRY
 
+# The disk tool's own status icon would sit beside ours in the tray: it stays off here, so
+# ours is the only icon.
+mkdir -p "$XDG_CONFIG_HOME/tavrin-orbel"
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>enabled.halvex</key><false/></dict></plist>
+PLIST
+
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 
 trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "../Log.h"
+#include "../Volumes.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+namespace orbel::platform::linuxbackend {
+
+// Mounts from /proc/self/mountinfo with their space from statvfs; labels, removability and
+// ejecting from udisks2 on the system bus, whose objects are kept in a cache that follows its
+// change signals. Without udisks2 the disks still show, unnamed and not ejectable.
+class LinuxVolumes : public QObject, public Volumes {
+    Q_OBJECT
+public:
+    struct Options {
+        QString mountInfoPath = "/proc/self/mountinfo";
+        int deadlineMs = 1000;
+    };
+    LinuxVolumes(QDBusConnection bus, std::shared_ptr<Log> log, Options options);
+    ~LinuxVolumes() override;
+
+    std::vector<MountedVolume> mountedVolumes() override;
+    void unmountAndEject(const QString& path, std::function<void(Result)> done) override;
+
+    // What udisks2 tells of the file system mounted at a path.
+    struct UdisksFileSystem {
+        QString blockPath;
+        QString drivePath;
+        QString label;
+        bool hintIgnore = false;
+        bool hintSystem = true;
+        bool removable = false;
+        bool ejectable = false;
+        bool canPowerOff = false;
+    };
+
+private:
+    void loadNow();
+    void loadLater();
+    void apply(const QDBusMessage& reply);
+    void finishEject(const UdisksFileSystem& fileSystem, std::function<void(Result)> done);
+    Q_SLOT void udisksChanged();
+
+    QDBusConnection m_bus;
+    std::shared_ptr<Log> m_log;
+    Options m_options;
+    bool m_loaded = false;
+    bool m_loading = false;
+    std::map<QString, UdisksFileSystem> m_byMountPoint;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orbel::platform::linuxbackend

@@ -1,0 +1,140 @@
+#include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Linux/MountTable.h"
+#include "Platform/Linux/ProcStatistics.h"
+#include "tests/support/WaitFor.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace orbel::platform::linuxbackend {
+
+namespace {
+
+TEST(MountTableTest, ReadsMountInfoLinesWithOptionalFieldsAndEscapes) {
+    const QByteArray text =
+        "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
+        "45 27 0:40 / /media/ana/My\\040Disk rw,nosuid master:3 shared:7 - vfat /dev/sdb1 rw\n"
+        "garbage line\n"
+        "50 27 0:41 /hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
+    const std::vector<MountEntry> entries = parseMountInfo(text);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (MountEntry{"/", "/", "ext4", "/dev/vda1"}));
+    EXPECT_EQ(entries[1], (MountEntry{"/", "/media/ana/My Disk", "vfat", "/dev/sdb1"}));
+    EXPECT_EQ(entries[2].root, "/hosts");
+}
+
+struct VisibilityCase {
+    const char* name;
+    MountEntry entry;
+    bool knownToUdisks;
+    bool visible;
+};
+
+void PrintTo(const VisibilityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MountVisibility : public ::testing::TestWithParam<VisibilityCase> {};
+
+TEST_P(MountVisibility, ShowsDisksAndHidesTheSystemsOwnMounts) {
+    EXPECT_EQ(isUserVisibleMount(GetParam().entry, GetParam().knownToUdisks), GetParam().visible)
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MountVisibility,
+    ::testing::Values(
+        VisibilityCase{"a container's root", {"/", "/", "overlay", "overlay"}, false, true},
+        VisibilityCase{"a data disk", {"/", "/srv/data", "ext4", "/dev/sdb1"}, false, true},
+        VisibilityCase{
+            "a stick udisks mounted", {"/", "/run/media/ana/PEN", "vfat", "/dev/sdc1"}, true, true},
+        VisibilityCase{"a stick udisks does not know under /run",
+                       {"/", "/run/media/ana/PEN", "vfat", "/dev/sdc1"},
+                       false,
+                       false},
+        VisibilityCase{"tmpfs", {"/", "/tmp", "tmpfs", "tmpfs"}, false, false},
+        VisibilityCase{"proc", {"/", "/proc", "proc", "proc"}, false, false},
+        VisibilityCase{"the EFI partition", {"/", "/boot/efi", "vfat", "/dev/sda1"}, false, false},
+        VisibilityCase{"a snap", {"/", "/snap/core/123", "squashfs", "/dev/loop3"}, false, false},
+        VisibilityCase{"a user runtime folder", {"/", "/run/user/1000", "tmpfs", "tmpfs"}, false, false},
+        VisibilityCase{
+            "a bind of one file", {"/etc/hosts", "/etc/hosts", "ext4", "/dev/vda1"}, false, false}));
+
+TEST(ProcStatisticsTest, ReadsCpuMemoryAndInterfacesFromProcFiles) {
+    QMap<QString, QByteArray> files{
+        {"/proc/stat", "cpu  4294967300 20 300 4000 50 6 7 0 0 0\ncpu0 1 2 3 4 5 6 7 0 0 0\n"},
+        {"/proc/meminfo", "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:    6000000 kB\n"},
+        {"/proc/net/dev", "Inter-|   Receive\n face |bytes    packets\n"
+                          "    lo: 900 9 0 0 0 0 0 0 900 9 0 0 0 0 0 0\n"
+                          "  eth0: 1000 10 0 0 0 0 0 0 2000 20 0 0 0 0 0 0\n"
+                          "  wlan0: 5 1 0 0 0 0 0 0 6 1 0 0 0 0 0 0\n"},
+        {"/sys/class/net/lo/flags", "0x9\n"},
+        {"/sys/class/net/eth0/flags", "0x1003\n"},
+        {"/sys/class/net/wlan0/flags", "0x1002\n"}};
+    ProcStatistics statistics([&files](const QString& path) { return files.value(path); });
+    const auto ticks = statistics.cpuTicks();
+    ASSERT_TRUE(ticks);
+    // 2^32 + 4 wraps to 4; interrupts count as system time, waiting for input and output as idle.
+    EXPECT_EQ(ticks->user, 4u);
+    EXPECT_EQ(ticks->nice, 20u);
+    EXPECT_EQ(ticks->system, 313u);
+    EXPECT_EQ(ticks->idle, 4050u);
+    EXPECT_EQ(statistics.memoryUsed(), 10'000'000ull * 1024);
+    EXPECT_EQ(statistics.physicalMemory(), 16'000'000ull * 1024);
+    const auto interfaces = statistics.interfaces();
+    ASSERT_TRUE(interfaces);
+    ASSERT_EQ(interfaces->size(), 3u);
+    EXPECT_TRUE((*interfaces)[0].loopback);
+    EXPECT_TRUE((*interfaces)[1].up);
+    EXPECT_EQ((*interfaces)[1].received, 1000u);
+    EXPECT_EQ((*interfaces)[1].sent, 2000u);
+    EXPECT_FALSE((*interfaces)[2].up);
+}
+
+TEST(ProcStatisticsTest, UnreadableOrMalformedFilesGiveNothing) {
+    ProcStatistics statistics([](const QString& path) {
+        return path == "/proc/stat" ? QByteArray("cpu one two three four five six seven\n") : QByteArray();
+    });
+    EXPECT_EQ(statistics.cpuTicks(), std::nullopt);
+    EXPECT_EQ(statistics.memoryUsed(), std::nullopt);
+    EXPECT_EQ(statistics.interfaces(), std::nullopt);
+}
+
+class LinuxProcessesTest : public ::testing::Test {
+protected:
+    std::optional<ProcessOutput> run(const QString& program, const QStringList& arguments, double deadline) {
+        std::optional<ProcessOutput> result;
+        processes.run(program, arguments, Duration(deadline),
+                      [&result](ProcessOutput output) { result = output; });
+        EXPECT_TRUE(test::waitFor([&result] { return result.has_value(); }, 20'000));
+        return result;
+    }
+    LinuxProcesses processes;
+};
+
+TEST_F(LinuxProcessesTest, CapturesStandardOutputOnly) {
+    const auto output = run("sh", {"-c", "echo out; echo err >&2; exit 3"}, 20);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->started);
+    EXPECT_FALSE(output->timedOut);
+    EXPECT_EQ(output->exitCode, 3);
+    EXPECT_EQ(output->standardOutput, "out\n");
+}
+
+TEST_F(LinuxProcessesTest, AMissingProgramDoesNotStart) {
+    const auto output = run("no-such-program-here", {}, 5);
+    ASSERT_TRUE(output);
+    EXPECT_FALSE(output->started);
+}
+
+TEST_F(LinuxProcessesTest, AProgramThatIgnoresTerminationIsKilledAtTheDeadline) {
+    const auto output = run("sh", {"-c", "trap '' TERM; echo started; while :; do sleep 1; done"}, 0.5);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->started);
+    EXPECT_TRUE(output->timedOut);
+}
+
+} // namespace
+
+} // namespace orbel::platform::linuxbackend
