@@ -15,6 +15,8 @@
 #include "OwnWindows.h"
 #include "Pasteboard.h"
 #include "Permissions.h"
+#include "PowerAssertions.h"
+#include "PowerSource.h"
 #include "Preferences.h"
 #include "Recognition.h"
 #include "Scheduler.h"
@@ -52,7 +54,8 @@ using AllServices =
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
-                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret>;
+                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
+                 PowerAssertions, PowerSource>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -17,6 +17,8 @@
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
+#include "LinuxPowerAssertions.h"
+#include "LinuxPowerSource.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
 #include "LinuxSystemShortcuts.h"
@@ -98,6 +100,8 @@ void installLinuxPlatform() {
         std::make_shared<LinuxSyntheticInput>(log),
         std::make_shared<LinuxDragAndDrop>(log),
         std::make_shared<AtspiTextCaret>(screens, log),
+        std::make_shared<LinuxPowerAssertions>(log),
+        std::make_shared<LinuxPowerSource>(),
     });
 }
 

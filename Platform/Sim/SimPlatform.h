@@ -15,6 +15,8 @@
 #include "SimOwnWindows.h"
 #include "SimPasteboard.h"
 #include "SimPermissions.h"
+#include "SimPowerAssertions.h"
+#include "SimPowerSource.h"
 #include "SimPreferences.h"
 #include "SimRecognition.h"
 #include "SimScheduler.h"
@@ -67,6 +69,8 @@ struct SimPlatform {
     std::shared_ptr<SimSyntheticInput> syntheticInput;
     std::shared_ptr<SimDragAndDrop> dragAndDrop;
     std::shared_ptr<SimTextCaret> textCaret;
+    std::shared_ptr<SimPowerAssertions> powerAssertions;
+    std::shared_ptr<SimPowerSource> powerSource;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.
