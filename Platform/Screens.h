@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Handle.h"
+
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +44,8 @@ public:
     virtual QPointF pointerLocation() const = 0;
     // Whether any mouse button is held down, in whichever program.
     virtual bool anyMouseButtonPressed() const = 0;
+    // Tells on the main thread each time a screen is connected or disconnected.
+    virtual Handle observeChanges(std::function<void()> changed) = 0;
 
     // The first screen whose frame holds the point. Like the pointer's own hit test the left
     // and top edges belong to the screen, the right and bottom edges to the neighbour.

@@ -15,6 +15,8 @@
 #include "OwnWindows.h"
 #include "Pasteboard.h"
 #include "Permissions.h"
+#include "PowerAssertions.h"
+#include "PowerSource.h"
 #include "Preferences.h"
 #include "Processes.h"
 #include "Recognition.h"
@@ -57,7 +59,8 @@ using AllServices =
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
                  Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
-                 Volumes, Processes, SystemStatistics, UserNotifications>;
+                 Volumes, Processes, SystemStatistics, UserNotifications,
+                 PowerAssertions, PowerSource>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

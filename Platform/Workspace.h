@@ -24,6 +24,8 @@ struct RunningApplication {
     qint64 pid = 0;
     QString name;
     QString appPath{};
+    // It shows windows of its own: an application the user works with, not a helper or service.
+    bool regular{};
 };
 
 // The installed applications and the opening of links and files with them. An application is
@@ -84,6 +86,12 @@ public:
     // processes ends), with its identity.
     virtual Handle observeTerminations(const QStringList& identities,
                                        std::function<void(const QString& identity)> observer) = 0;
+    // Every running program of the user but this one, one per process, in the order the system
+    // reports them.
+    virtual std::vector<RunningApplication> allRunningApplications() const = 0;
+    // Tells on the main thread each time an application may have started or quit; the observer
+    // asks again what runs.
+    virtual Handle observeLaunchesAndQuits(std::function<void()> observer) = 0;
 };
 
 } // namespace orbel::platform

@@ -1,6 +1,6 @@
 #include "ToolCatalog.h"
 
-#include "AwakeKit/AwakeInfo.h"
+#include "AwakeKit/AwakeTool.h"
 #include "BrowserKit/BrowserInfo.h"
 #include "BrowserKit/BrowserTool.h"
 #include "ColorPickerKit/ColorPickerInfo.h"
@@ -28,7 +28,7 @@ std::vector<ToolFactory> toolFactories() {
         [](AppContext& context) { return std::make_shared<vistrel::VistrelTool>(context); },
         [](AppContext& context) { return std::make_shared<ambrix::AmbrixTool>(context); },
         pending(spaces::toolInfo),
-        pending(awake::toolInfo),
+        [](AppContext& context) { return std::make_shared<awake::AwakeTool>(context); },
         [](AppContext& context) { return std::make_shared<halvex::HalvexTool>(context); },
         pending(newfile::toolInfo),
         pending(colorpicker::toolInfo),

@@ -19,6 +19,8 @@
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
+#include "LinuxPowerAssertions.h"
+#include "LinuxPowerSource.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
 #include "LinuxSystemShortcuts.h"
@@ -113,6 +115,8 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<LinuxProcesses>(),
         std::make_shared<ProcStatistics>(),
         std::make_shared<FreedesktopNotifications>(QDBusConnection::sessionBus(), log),
+        std::make_shared<LinuxPowerAssertions>(log),
+        std::make_shared<LinuxPowerSource>(),
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <memory>
 
 namespace orbel::platform::linuxbackend {
 
@@ -92,6 +93,17 @@ bool LinuxScreens::anyMouseButtonPressed() const {
                                         XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5);
     std::free(reply);
     return pressed;
+}
+
+Handle LinuxScreens::observeChanges(std::function<void()> changed) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return Handle();
+    // A context object of our own, so dropping the handle ends both connections.
+    auto context = std::make_shared<QObject>();
+    QObject::connect(app, &QGuiApplication::screenAdded, context.get(), [changed](QScreen*) { changed(); });
+    QObject::connect(app, &QGuiApplication::screenRemoved, context.get(), [changed](QScreen*) { changed(); });
+    return Handle([context]() mutable { context.reset(); });
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -13,6 +13,8 @@ public:
     std::optional<Screen> mainScreen() const override;
     QPointF pointerLocation() const override;
     bool anyMouseButtonPressed() const override;
+    // Qt follows the RandR outputs: a screen comes or goes with a connected output.
+    Handle observeChanges(std::function<void()> changed) override;
 
 protected:
     QRect primaryGeometryInQt() const override;

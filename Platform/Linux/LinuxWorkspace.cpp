@@ -594,14 +594,66 @@ Handle LinuxWorkspace::observeTerminations(const QStringList& identities,
     }
     const std::uint64_t id = m_nextWatch++;
     (*m_terminationWatches)[id] = std::move(watch);
-    if (!m_clientList) {
-        m_clientList = std::make_unique<ClientListWatcher>([this] { recheckTerminations(); });
-        m_clientList->start();
-    }
+    watchClientList();
     return Handle([weak = std::weak_ptr(m_terminationWatches), id] {
         if (auto watches = weak.lock())
             watches->erase(id);
     });
+}
+
+void LinuxWorkspace::watchClientList() {
+    if (m_clientList)
+        return;
+    m_clientList = std::make_unique<ClientListWatcher>([this] {
+        if (!m_terminationWatches->empty())
+            recheckTerminations();
+        // A copy: an observer may drop its own handle while being told.
+        const auto launchWatches = *m_launchWatches;
+        for (const auto& [id, observer] : launchWatches) {
+            if (m_launchWatches->count(id))
+                observer();
+        }
+    });
+    m_clientList->start();
+}
+
+Handle LinuxWorkspace::observeLaunchesAndQuits(std::function<void()> observer) {
+    const std::uint64_t id = m_nextWatch++;
+    (*m_launchWatches)[id] = std::move(observer);
+    watchClientList();
+    return Handle([weak = std::weak_ptr(m_launchWatches), id] {
+        if (auto watches = weak.lock())
+            watches->erase(id);
+    });
+}
+
+std::vector<RunningApplication> LinuxWorkspace::allRunningApplications() const {
+    std::vector<ProcessFacts> processes = readProcesses(m_options.procRoot, getuid());
+    std::map<qint64, ProcessWindows> windows;
+    if (X11Connection* x11 = X11Connection::get())
+        windows = windowsByProcess(*x11);
+    const auto installed = installedApplications();
+    std::vector<RunningApplication> result;
+    for (ProcessFacts& process : processes) {
+        if (process.pid == getpid())
+            continue;
+        const auto shown = windows.find(process.pid);
+        if (shown != windows.end()) {
+            process.windowClasses = shown->second.classes;
+            process.applicationIds = shown->second.applicationIds;
+        }
+        process.launchedDesktopFile = launchedDesktopFile(m_options.procRoot, process.pid);
+        RunningApplication application;
+        if (const auto found = identifyProcess(installed, process)) {
+            const InstalledApplication& app = installed[*found];
+            application = {app.signature.identity, process.pid, app.name, app.path};
+        } else {
+            application = {QString(), process.pid, QFileInfo(process.executable).fileName(), QString()};
+        }
+        application.regular = shown != windows.end();
+        result.push_back(application);
+    }
+    return result;
 }
 
 void LinuxWorkspace::recheckTerminations() {

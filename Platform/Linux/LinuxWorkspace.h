@@ -93,6 +93,12 @@ public:
     // runs without any window is noticed at the next change.
     Handle observeTerminations(const QStringList& identities,
                                std::function<void(const QString& identity)> observer) override;
+    // This user's processes, each recognised as runningApplication() does; one that owns a
+    // managed window is regular.
+    std::vector<RunningApplication> allRunningApplications() const override;
+    // Each change of the window manager's list of windows; an application that starts or quits
+    // without any window is noticed by the caller's own polling.
+    Handle observeLaunchesAndQuits(std::function<void()> observer) override;
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;
@@ -106,10 +112,13 @@ private:
         QSet<QString> running;
     };
     void recheckTerminations();
+    void watchClientList();
 
     std::shared_ptr<std::map<std::uint64_t, TerminationWatch>> m_terminationWatches =
         std::make_shared<std::map<std::uint64_t, TerminationWatch>>();
     std::uint64_t m_nextWatch = 1;
+    std::shared_ptr<std::map<std::uint64_t, std::function<void()>>> m_launchWatches =
+        std::make_shared<std::map<std::uint64_t, std::function<void()>>>();
     std::unique_ptr<ClientListWatcher> m_clientList;
 
     static std::vector<std::pair<QString, QString>> desktopFilesIn(const QStringList& dataDirectories);

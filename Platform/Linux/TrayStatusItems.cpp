@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -67,10 +68,21 @@ public:
 
     void setIcon(const QIcon& icon) override {
         m_template = icon.isMask() ? icon : QIcon();
-        m_tray.setIcon(m_template.isNull() ? icon : templateicon::tinted(m_template, m_markColour));
+        m_icon = icon;
+        showIcon();
         m_tray.show();
     }
     void setToolTip(const QString& text) override { m_tray.setToolTip(text); }
+    // Trays show one picture per item: the title is drawn into it after the icon, and also
+    // names the item's window, where other programs can read it.
+    void setTitle(const QString& text) override {
+        if (text == m_title)
+            return;
+        m_title = text;
+        showIcon();
+        if (QWidget* shown = window())
+            shown->setWindowTitle(m_title.trimmed());
+    }
     void setHighlighted(bool) override {}
 
     void popUpMenu(QMenu* menu) override {
@@ -122,12 +134,41 @@ private:
             return;
         m_markColour = mark;
         // Painted by the paint this event starts, and once more after it, which finds no change.
-        m_tray.setIcon(templateicon::tinted(m_template, m_markColour));
+        showIcon();
+    }
+
+    void showIcon() {
+        const QIcon icon = m_template.isNull() ? m_icon : templateicon::tinted(m_template, m_markColour);
+        if (m_title.isEmpty()) {
+            m_tray.setIcon(icon);
+            return;
+        }
+        constexpr int kHeight = 22;
+        constexpr int kIconSide = 18;
+        constexpr qreal kRatio = 2;
+        QFont font = QApplication::font();
+        font.setPixelSize(13);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(m_title);
+        QPixmap composed(QSize(kIconSide + textWidth + 2, kHeight) * kRatio);
+        composed.setDevicePixelRatio(kRatio);
+        composed.fill(Qt::transparent);
+        QPainter painter(&composed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        icon.paint(&painter, QRect(0, (kHeight - kIconSide) / 2, kIconSide, kIconSide));
+        painter.setFont(font);
+        painter.setPen(m_template.isNull() ? QApplication::palette().color(QPalette::WindowText)
+                                           : m_markColour);
+        painter.drawText(QRect(kIconSide, 0, textWidth + 2, kHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         m_title);
+        painter.end();
+        m_tray.setIcon(QIcon(composed));
     }
 
     std::shared_ptr<Screens> m_screens;
     QSystemTrayIcon m_tray;
     QIcon m_template;
+    QIcon m_icon;
+    QString m_title;
     QColor m_markColour = Qt::black;
 };
 

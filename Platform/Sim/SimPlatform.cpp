@@ -37,6 +37,8 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.processes = std::make_shared<SimProcesses>(p.scheduler);
     p.systemStatistics = std::make_shared<SimSystemStatistics>();
     p.userNotifications = std::make_shared<SimUserNotifications>();
+    p.powerAssertions = std::make_shared<SimPowerAssertions>();
+    p.powerSource = std::make_shared<SimPowerSource>(p.scheduler);
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -50,7 +52,8 @@ ServiceSet SimPlatform::services() const {
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
             pasteboard,  syntheticInput, dragAndDrop, textCaret,
-            volumes,     processes,     systemStatistics, userNotifications};
+            volumes,     processes,     systemStatistics, userNotifications,
+            powerAssertions, powerSource};
 }
 
 } // namespace orbel::platform::sim

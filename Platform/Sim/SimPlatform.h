@@ -15,6 +15,8 @@
 #include "SimOwnWindows.h"
 #include "SimPasteboard.h"
 #include "SimPermissions.h"
+#include "SimPowerAssertions.h"
+#include "SimPowerSource.h"
 #include "SimPreferences.h"
 #include "SimProcesses.h"
 #include "SimRecognition.h"
@@ -75,6 +77,8 @@ struct SimPlatform {
     std::shared_ptr<SimProcesses> processes;
     std::shared_ptr<SimSystemStatistics> systemStatistics;
     std::shared_ptr<SimUserNotifications> userNotifications;
+    std::shared_ptr<SimPowerAssertions> powerAssertions;
+    std::shared_ptr<SimPowerSource> powerSource;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Screens.h"
+#include "../Shared/ObserverTable.h"
 
 namespace orbel::platform::sim {
 
@@ -28,6 +29,12 @@ public:
     }
     QPointF pointerLocation() const override { return pointer; }
     bool anyMouseButtonPressed() const override { return buttonsPressed; }
+    Handle observeChanges(std::function<void()> changed) override {
+        return m_changes.add(std::move(changed));
+    }
+
+    // Tells the observers that `list` changed, as the system does once a display comes or goes.
+    void notifyChanged() const { m_changes.notify(); }
 
     std::vector<Screen> list;
     // Index into `list` of the main screen; nullopt when the system names none.
@@ -42,6 +49,9 @@ protected:
         const QRectF& f = list.front().frame;
         return QRect(0, 0, qRound(f.width()), qRound(f.height()));
     }
+
+private:
+    ObserverTable<void()> m_changes;
 };
 
 } // namespace orbel::platform::sim

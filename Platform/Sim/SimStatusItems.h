@@ -12,6 +12,7 @@ class SimStatusItem : public StatusItem {
 public:
     void setIcon(const QIcon& newIcon) override { icon = newIcon; }
     void setToolTip(const QString& text) override { toolTip = text; }
+    void setTitle(const QString& text) override { title = text; }
     void setHighlighted(bool on) override { highlighted = on; }
     // Records the menu as the user would see it when it opens.
     void popUpMenu(QMenu* menu) override;
@@ -23,6 +24,7 @@ public:
 
     QIcon icon;
     QString toolTip;
+    QString title;
     bool highlighted = false;
     std::optional<QRectF> anchor;
     // The window a desktop tray would have us draw the item in.

@@ -147,6 +147,7 @@ void SimWorkspace::terminate(const RunningApplication& application) {
     std::erase_if(running, [&](const RunningApplication& app) { return app.pid == application.pid; });
     if (runningApplications(application.identity).empty())
         m_scheduler->post([this, identity = application.identity] { m_terminations.notify(identity); });
+    m_scheduler->post([this] { m_launchesAndQuits.notify(); });
 }
 
 bool SimWorkspace::activate(const RunningApplication& application) {
@@ -165,7 +166,19 @@ Handle SimWorkspace::observeTerminations(const QStringList& identities,
 
 void SimWorkspace::quit(const QString& identity) {
     std::erase_if(running, [&](const RunningApplication& app) { return app.identity == identity; });
-    m_scheduler->post([this, identity] { m_terminations.notify(identity); });
+    m_scheduler->post([this, identity] {
+        m_terminations.notify(identity);
+        m_launchesAndQuits.notify();
+    });
+}
+
+void SimWorkspace::start(const RunningApplication& application) {
+    running.push_back(application);
+    m_scheduler->post([this] { m_launchesAndQuits.notify(); });
+}
+
+Handle SimWorkspace::observeLaunchesAndQuits(std::function<void()> observer) {
+    return m_launchesAndQuits.add(std::move(observer));
 }
 
 } // namespace orbel::platform::sim

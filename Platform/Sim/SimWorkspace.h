@@ -51,8 +51,12 @@ public:
     bool activate(const RunningApplication& application) override;
     Handle observeTerminations(const QStringList& identities,
                                std::function<void(const QString& identity)> observer) override;
+    std::vector<RunningApplication> allRunningApplications() const override { return running; }
+    Handle observeLaunchesAndQuits(std::function<void()> observer) override;
     // An application quits on its own; observers hear of it through the main queue.
     void quit(const QString& identity);
+    // An application starts; observers hear of it through the main queue.
+    void start(const RunningApplication& application);
 
     struct App {
         QString path;
@@ -99,6 +103,7 @@ private:
     std::shared_ptr<SimScheduler> m_scheduler;
     std::shared_ptr<SimWindows> m_windows;
     ObserverTable<void(const QString&)> m_terminations;
+    ObserverTable<void()> m_launchesAndQuits;
 };
 
 } // namespace orbel::platform::sim

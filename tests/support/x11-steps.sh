@@ -43,3 +43,19 @@ wait_for() {
 wait_for_keyboard_taken() {
   wait_for "${ORBEL_KEYBOARD_HELD:?the keyboard-held program}"
 }
+
+# Starts a tray host and the program (its pid in $app_pid, $tray_pid for the tray), waits for its
+# status icon, and closes the settings window a first launch opens.
+start_in_tray() {
+  trayer --edge top --align right --widthtype request --height 24 --transparent false >/dev/null 2>&1 &
+  tray_pid=$!
+  wait_for xdotool search --class trayer || fail "the tray host did not start"
+  "$1" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
+  wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
+  local settings
+  settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+  timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+  wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+}

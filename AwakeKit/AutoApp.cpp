@@ -1,0 +1,41 @@
+#include "AutoApp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orbel::awake {
+
+QByteArray encodeAutoApps(const std::vector<AutoApp>& apps) {
+    // Written by hand around QJsonDocument's values, since its objects sort their keys and the
+    // stored order is bundleID, then name.
+    QByteArray json = "[";
+    for (const AutoApp& app : apps) {
+        if (json.size() > 1)
+            json += ',';
+        const QByteArray id = QJsonDocument(QJsonArray{app.bundleID}).toJson(QJsonDocument::Compact);
+        const QByteArray name = QJsonDocument(QJsonArray{app.name}).toJson(QJsonDocument::Compact);
+        json +=
+            "{\"bundleID\":" + id.mid(1, id.size() - 2) + ",\"name\":" + name.mid(1, name.size() - 2) + "}";
+    }
+    return json + "]";
+}
+
+std::optional<std::vector<AutoApp>> decodeAutoApps(const QByteArray& json) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    std::vector<AutoApp> apps;
+    for (const QJsonValue& entry : document.array()) {
+        const QJsonObject object = entry.toObject();
+        const QJsonValue id = object.value("bundleID");
+        const QJsonValue name = object.value("name");
+        if (!entry.isObject() || !id.isString() || !name.isString())
+            return std::nullopt;
+        apps.push_back({id.toString(), name.toString()});
+    }
+    return apps;
+}
+
+} // namespace orbel::awake

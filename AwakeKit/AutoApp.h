@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace orbel::awake {
+
+// An application that keeps the computer awake while it runs; its desktop-file id is its identity.
+struct AutoApp {
+    QString bundleID;
+    QString name;
+
+    const QString& id() const { return bundleID; }
+    bool operator==(const AutoApp&) const = default;
+};
+
+// The stored form: a compact JSON array of {"bundleID", "name"} objects, in list order.
+QByteArray encodeAutoApps(const std::vector<AutoApp>& apps);
+// Members in any order, others ignored; nullopt when the text is no such array or an entry
+// lacks a string member.
+std::optional<std::vector<AutoApp>> decodeAutoApps(const QByteArray& json);
+
+} // namespace orbel::awake
