@@ -1,6 +1,7 @@
 #include "LinuxScreens.h"
 
 #include "X11Connection.h"
+#include "X11WorkAreas.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -27,6 +28,10 @@ std::vector<Screen> LinuxScreens::screens() const {
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary && all.removeOne(primary))
         all.prepend(primary);
+    // Each screen loses what the panels on it keep (Qt's own answer knows of one work area for
+    // the whole desktop, which is wrong beside a second screen).
+    QSize root;
+    const auto struts = readStruts(root);
     std::vector<Screen> result;
     for (const QScreen* qt : all) {
         Screen screen;
@@ -35,7 +40,8 @@ std::vector<Screen> LinuxScreens::screens() const {
         screen.uuid = serial.isEmpty() ? qt->name() : qt->manufacturer() + "-" + qt->model() + "-" + serial;
         screen.name = qt->model().isEmpty() ? qt->name() : qt->model();
         screen.frame = fromQt(qt->geometry());
-        screen.visibleFrame = fromQt(qt->availableGeometry());
+        screen.visibleFrame =
+            fromQt(struts ? workArea(qt->geometry(), root, *struts) : qt->availableGeometry());
         screen.scale = qt->devicePixelRatio();
         screen.maxRefreshRate = qRound(qt->refreshRate());
         screen.builtIn = isBuiltInConnector(qt->name());
