@@ -61,13 +61,24 @@ PLIST
 
 # The frame of a window as another client sees it: "x y width height", decorations included.
 frame_of() {
-  local id="$1" x y w h extents l r t b
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  local id="$1" info x y w h extents l r t b
+  info=$(xwininfo -id "$id")
+  x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
+  w=$(awk '/Width:/ {print $NF}' <<<"$info")
+  h=$(awk '/Height:/ {print $NF}' <<<"$info")
   extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
-  echo "$((X - l)) $((Y - t)) $((WIDTH + l + r)) $((HEIGHT + t + b))"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
-frame_is() { [ "$(frame_of "$1")" = "$2" ]; }
+# Waits up to ~10 s for the window's frame to be the given one.
+wait_for_frame() {
+  for _ in $(seq 1 100); do
+    [ "$(frame_of "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -87,22 +98,22 @@ start="$(frame_of "$window")"
 
 # Ctrl+Alt+Left: the left half of the left monitor's work area (all of it: no panels here).
 xdotool key ctrl+alt+Left
-wait_for frame_is "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
+wait_for_frame "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
 # Again: two thirds, then back with the restore shortcut.
 xdotool key ctrl+alt+Left
-wait_for frame_is "$window" "0 0 960 900" || fail "a second Ctrl+Alt+Left left the window at $(frame_of "$window")"
+wait_for_frame "$window" "0 0 960 900" || fail "a second Ctrl+Alt+Left left the window at $(frame_of "$window")"
 xdotool key ctrl+alt+BackSpace
-wait_for frame_is "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
+wait_for_frame "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
 
 # Ctrl+Alt+Super+Right takes the left half to the other monitor, and back from the last one.
 xdotool key ctrl+alt+Left
-wait_for frame_is "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
+wait_for_frame "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
 xdotool key ctrl+alt+super+Right
-wait_for frame_is "$window" "1440 0 720 900" || fail "Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
+wait_for_frame "$window" "1440 0 720 900" || fail "Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
 xdotool key ctrl+alt+super+Right
-wait_for frame_is "$window" "0 0 720 900" || fail "a second Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
+wait_for_frame "$window" "0 0 720 900" || fail "a second Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
 xdotool key ctrl+alt+BackSpace
-wait_for frame_is "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
+wait_for_frame "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
 
 # Ctrl+Alt and a left drag from the middle of the window moves it by the pointer's way, and the
 # window never sees the press.
@@ -115,7 +126,7 @@ xdotool mousemove $((from_x + 50)) $((from_y + 25))
 xdotool mousemove $((from_x + 100)) $((from_y + 50))
 xdotool mouseup 1
 xdotool keyup alt keyup ctrl
-wait_for frame_is "$window" "$((x + 100)) $((y + 50)) $w $h" ||
+wait_for_frame "$window" "$((x + 100)) $((y + 50)) $w $h" ||
   fail "the drag left the window at $(frame_of "$window"), not moved by 100, 50 from $start"
 ! grep -q "press" "$work/window.log" || fail "the test window saw the drag's button: $(cat "$work/window.log")"
 
