@@ -41,13 +41,12 @@ WindowsSettingsView::WindowsSettingsView(WindowsTool& tool, QWidget* parent) : Q
     WindowsModel& model = m_tool.model();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* form = new SettingsForm;
-    layout->addWidget(form);
+    layout->setSpacing(16);
 
     m_permissionSection = new SettingsSection;
     m_permissionSection->addRow(new PermissionRow(SystemPermission::accessibility,
                                                   QString("Para mexer nas janelas dos outros apps.")));
-    form->addSection(m_permissionSection);
+    layout->addWidget(m_permissionSection);
 
     auto* mouse = new SettingsSection("Mouse");
     m_drag = new SettingsSwitchRow(
@@ -80,7 +79,7 @@ WindowsSettingsView::WindowsSettingsView(WindowsTool& tool, QWidget* parent) : Q
     for (QWidget* row :
          {static_cast<QWidget*>(m_drag), static_cast<QWidget*>(m_modifiers), static_cast<QWidget*>(m_resize)})
         mouse->addRow(row);
-    form->addSection(mouse);
+    layout->addWidget(mouse);
 
     auto* snapping = new SettingsSection("Encaixe");
     snapping->setFooter(
@@ -100,14 +99,14 @@ WindowsSettingsView::WindowsSettingsView(WindowsTool& tool, QWidget* parent) : Q
                              model.setGap(kGaps[std::size_t(index)]);
                      }});
     snapping->addRow(m_gap);
-    form->addSection(snapping);
+    layout->addWidget(snapping);
 
     auto* shortcuts = new SettingsSection("Atalhos");
     shortcuts->setFooter(
         "O gerenciador de janelas pode ter atalhos próprios para encaixar janelas; os dois convivem.");
     for (WindowLayout layoutCase : allCases<WindowLayout>())
         shortcuts->addRow(makeShortcutRow(layoutCase));
-    form->addSection(shortcuts);
+    layout->addWidget(shortcuts);
 
     connect(&model, &WindowsModel::changed, this, &WindowsSettingsView::refresh);
     refresh();
