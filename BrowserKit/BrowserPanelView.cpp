@@ -5,6 +5,7 @@
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelSection.h"
+#include "OrbelCore/PanelWarning.h"
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/Scheduler.h"
@@ -90,19 +91,7 @@ QWidget* BrowserPanelView::makeContent() {
     layout->setSpacing(6);
 
     if (!model.isDefault()) {
-        auto* warning = new QWidget;
-        auto* row = new QHBoxLayout(warning);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        const QColor orange = theme::color(SystemColor::orange);
-        auto* symbol = new QLabel;
-        symbol->setPixmap(
-            SymbolIcons::pixmap("exclamationmark.triangle.fill", 12, orange, devicePixelRatioF()));
-        auto* text = new KitLabel("Tornar o Orbel o navegador padrão…", theme::systemFont(12),
-                                  KitLabel::Style::primary);
-        text->setTint(Tint(orange));
-        row->addWidget(symbol);
-        row->addWidget(text, 1);
+        QWidget* warning = makePanelWarning("Tornar o Orbel o navegador padrão…");
         layout->addWidget(
             new PanelRow([this] { m_dismiss([tool = &m_tool] { tool->makeDefault(); }); }, warning));
     }

@@ -4,6 +4,8 @@
 #include "KeyEvent.h"
 #include "ModifierFlags.h"
 
+#include <QPointF>
+
 #include <functional>
 #include <vector>
 
@@ -64,6 +66,23 @@ public:
     // also when the grab is dropped (or replaced) between the two.
     virtual ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                                    std::function<void(const ButtonCombo&)> onPress) = 0;
+
+    // A button of a taken press going down, the pointer moving while it is held, and buttons
+    // going up. The location is in the top-left space (origin at the primary screen's top-left
+    // corner, y down).
+    struct ButtonDragEvent {
+        enum class Kind { down, dragged, up };
+        Kind kind = Kind::down;
+        int button = 0;
+        QPointF location;
+    };
+    using ButtonDragTap = std::function<Disposition(const ButtonDragEvent&)>;
+    // Shows `tap` every press of the combinations outside our windows, before any program sees it.
+    // A press it passes reaches the program under the pointer unchanged. A press it swallows is
+    // taken: every move and button release that follows comes to the tap (further presses go
+    // nowhere), and none reaches a program, until the last button goes up; also when the grab is
+    // dropped meanwhile, in which case they all go nowhere.
+    virtual ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) = 0;
 
     // See the left button moving while held, and going up, anywhere on the desktop (also over
     // our windows and during drags); they see nothing else. Inactive handles when the desktop

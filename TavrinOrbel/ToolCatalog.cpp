@@ -12,7 +12,7 @@
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "clipboard-history/AmbrixInfo.h"
 #include "clipboard-history/AmbrixTool.h"
-#include "window-snapping/WindowsInfo.h"
+#include "window-snapping/WindowsTool.h"
 
 namespace orbel {
 
@@ -33,7 +33,7 @@ std::vector<ToolFactory> toolFactories() {
         pending(newfile::toolInfo),
         pending(colorpicker::toolInfo),
         [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
-        pending(windows::toolInfo),
+        [](AppContext& context) { return std::make_shared<windows::WindowsTool>(context); },
         pending(presentation::toolInfo),
     };
 }

@@ -3,6 +3,7 @@
 #include "EdgePanels.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
+#include "X11WorkAreas.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,6 +46,10 @@ std::vector<Screen> LinuxScreens::screens() const {
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary && all.removeOne(primary))
         all.prepend(primary);
+    // Each screen loses what the panels on it keep (Qt's own answer knows of one work area for
+    // the whole desktop, which is wrong beside a second screen).
+    QSize root;
+    const auto struts = readStruts(root);
     std::vector<Screen> result;
     const std::vector<QRect> panels = edgePanels(all.isEmpty() ? 1.0 : all.front()->devicePixelRatio());
     for (const QScreen* qt : all) {
@@ -54,7 +59,9 @@ std::vector<Screen> LinuxScreens::screens() const {
         screen.uuid = serial.isEmpty() ? qt->name() : qt->manufacturer() + "-" + qt->model() + "-" + serial;
         screen.name = qt->model().isEmpty() ? qt->name() : qt->model();
         screen.frame = fromQt(qt->geometry());
-        screen.visibleFrame = fromQt(besideEdgePanels(qt->geometry(), qt->availableGeometry(), panels));
+        // Struts first; a panel that sets none (trayer) is still kept clear of.
+        const QRect available = struts ? workArea(qt->geometry(), root, *struts) : qt->availableGeometry();
+        screen.visibleFrame = fromQt(besideEdgePanels(qt->geometry(), available, panels));
         screen.scale = qt->devicePixelRatio();
         screen.maxRefreshRate = qRound(qt->refreshRate());
         screen.builtIn = isBuiltInConnector(qt->name());

@@ -1,12 +1,20 @@
 #include "LinuxWindows.h"
 
+#include "ClientListWatcher.h"
 #include "X11Connection.h"
+#include "X11WindowList.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orbel::platform::linuxbackend {
 
 LinuxWindows::LinuxWindows(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+
+LinuxWindows::~LinuxWindows() = default;
 
 bool LinuxWindows::available() const {
     if (X11Connection::get())
@@ -60,6 +68,134 @@ bool LinuxWindows::processHasWindow(qint64 pid) const {
     const auto stacking = x11->clientStacking();
     return std::any_of(stacking.begin(), stacking.end(),
                        [&](xcb_window_t window) { return x11->windowPid(window) == pid; });
+}
+
+QPoint LinuxWindows::primaryOrigin() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().topLeft() : QPoint();
+}
+
+std::optional<WindowId> LinuxWindows::focusedWindow(std::optional<qint64> pid) const {
+    if (!available())
+        return std::nullopt;
+    X11Connection* x11 = X11Connection::get();
+    const auto active = x11->activeWindow();
+    if (!pid)
+        return active;
+    if (active && x11->windowPid(*active) == pid)
+        return active;
+    // The application's frontmost window stands in for the focused one.
+    const auto stacking = x11->clientStacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (x11->windowPid(*it) == pid && x11->isMapped(*it))
+            return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowId> LinuxWindows::windowAt(const QPointF& point) const {
+    if (!available())
+        return std::nullopt;
+    const QPoint root = QPoint(int(std::floor(point.x())), int(std::floor(point.y()))) + primaryOrigin();
+    for (const X11ClientWindow& window : clientWindowsFrontToBack(*X11Connection::get())) {
+        // Only ordinary windows: not the desktop, panels or notifications.
+        if (window.shown && window.layer == 0 &&
+            window.geometry.marginsAdded(window.frameExtents).contains(root))
+            return window.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> LinuxWindows::windowFrame(WindowId window) const {
+    if (!available())
+        return std::nullopt;
+    const auto described = describeClientWindow(*X11Connection::get(), xcb_window_t(window));
+    if (!described)
+        return std::nullopt;
+    return QRectF(described->geometry.marginsAdded(described->frameExtents).translated(-primaryOrigin()));
+}
+
+void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
+    if (!available())
+        return;
+    X11Connection* x11 = X11Connection::get();
+    // A maximised window ignores moves and keeps its size.
+    x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    moveResize(window, frame.topLeft(), frame.size());
+}
+
+void LinuxWindows::setWindowPosition(WindowId window, const QPointF& origin) {
+    moveResize(window, origin, std::nullopt);
+}
+
+void LinuxWindows::setWindowSize(WindowId window, const QSizeF& size) {
+    moveResize(window, std::nullopt, size);
+}
+
+void LinuxWindows::moveResize(WindowId window, std::optional<QPointF> origin,
+                              std::optional<QSizeF> frameSize) {
+    if (!available())
+        return;
+    X11Connection* x11 = X11Connection::get();
+    std::uint32_t flags = 0;
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
+    if (origin) {
+        // With north-west gravity the position is the frame's top-left corner.
+        const QPoint root =
+            QPoint(int(std::lround(origin->x())), int(std::lround(origin->y()))) + primaryOrigin();
+        x = std::uint32_t(root.x());
+        y = std::uint32_t(root.y());
+        flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
+    }
+    if (frameSize) {
+        // The window manager sizes the client; its frame adds the decorations.
+        xcb_ewmh_get_extents_reply_t extents{};
+        xcb_ewmh_get_frame_extents_reply(
+            x11->ewmh(), xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window)), &extents, nullptr);
+        width = std::uint32_t(
+            std::max<long>(1, std::lround(frameSize->width()) - long(extents.left + extents.right)));
+        height = std::uint32_t(
+            std::max<long>(1, std::lround(frameSize->height()) - long(extents.top + extents.bottom)));
+        flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
+    }
+    xcb_ewmh_request_moveresize_window(x11->ewmh(), x11->screenNumber(), xcb_window_t(window),
+                                       XCB_GRAVITY_NORTH_WEST, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                       xcb_ewmh_moveresize_window_opt_flags_t(flags), x, y, width, height);
+    xcb_flush(x11->connection());
+}
+
+void LinuxWindows::raiseWindow(WindowId window) {
+    if (!available())
+        return;
+    X11Connection* x11 = X11Connection::get();
+    xcb_ewmh_request_change_active_window(x11->ewmh(), x11->screenNumber(), xcb_window_t(window),
+                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          x11->activeWindow().value_or(XCB_WINDOW_NONE));
+    xcb_flush(x11->connection());
+}
+
+Handle LinuxWindows::observeWindowsClosed(std::function<void(WindowId)> onClosed) {
+    if (!m_clientList && available()) {
+        m_clientList = std::make_unique<ClientListWatcher>([this] { clientListChanged(); });
+        if (m_clientList->start()) {
+            const auto stacking = X11Connection::get()->clientStacking();
+            m_known = std::set<WindowId>(stacking.begin(), stacking.end());
+        }
+    }
+    return m_closed->add(std::move(onClosed));
+}
+
+// A window that leaves the manager's list is closed (or withdrawn, which ends its management
+// just the same); its number is free for the server to give out again.
+void LinuxWindows::clientListChanged() {
+    const auto stacking = X11Connection::get()->clientStacking();
+    std::set<WindowId> now(stacking.begin(), stacking.end());
+    std::vector<WindowId> gone;
+    std::set_difference(m_known.begin(), m_known.end(), now.begin(), now.end(), std::back_inserter(gone));
+    m_known = std::move(now);
+    for (WindowId window : gone)
+        m_closed->notify(window);
 }
 
 } // namespace orbel::platform::linuxbackend

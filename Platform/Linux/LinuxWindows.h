@@ -1,27 +1,54 @@
 #pragma once
 
 #include "../Log.h"
+#include "../Shared/ObserverTable.h"
 #include "../Windows.h"
 
+#include <QPoint>
+
 #include <memory>
+#include <set>
 
 namespace orbel::platform::linuxbackend {
 
-// Other applications' windows through EWMH: the active window, its process and its state.
+class ClientListWatcher;
+
+// Other applications' windows through EWMH: the active window, its process and its state, and
+// placing windows through the window manager.
 class LinuxWindows : public Windows {
 public:
     explicit LinuxWindows(std::shared_ptr<Log> log);
+    ~LinuxWindows() override;
 
     std::optional<qint64> frontmostApplicationPid() const override;
     std::optional<bool> isFullScreen(qint64 pid, AppWindowRole role) const override;
     // Whether the process owns one of the managed windows.
     bool processHasWindow(qint64 pid) const;
 
+    std::optional<WindowId> focusedWindow(std::optional<qint64> pid) const override;
+    std::optional<WindowId> windowAt(const QPointF& point) const override;
+    std::optional<QRectF> windowFrame(WindowId window) const override;
+    void setWindowFrame(WindowId window, const QRectF& frame) override;
+    void setWindowPosition(WindowId window, const QPointF& origin) override;
+    void setWindowSize(WindowId window, const QSizeF& size) override;
+    void raiseWindow(WindowId window) override;
+    Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override;
+
 private:
     bool available() const;
+    // Where the top-left space has its origin, in root coordinates.
+    static QPoint primaryOrigin();
+    // Asks the window manager to move and size the client so that its frame lands where asked;
+    // only the parts given are changed.
+    void moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize);
+    void clientListChanged();
 
     std::shared_ptr<Log> m_log;
     mutable bool m_reported = false;
+    std::shared_ptr<ObserverTable<void(WindowId)>> m_closed =
+        std::make_shared<ObserverTable<void(WindowId)>>();
+    std::unique_ptr<ClientListWatcher> m_clientList;
+    std::set<WindowId> m_known;
 };
 
 } // namespace orbel::platform::linuxbackend

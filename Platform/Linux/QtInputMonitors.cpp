@@ -118,6 +118,13 @@ InputMonitors::ButtonGrab QtInputMonitors::grabButtons(const std::vector<ButtonC
     return m_buttonGrabber->grab(combos, std::move(onPress));
 }
 
+InputMonitors::ButtonGrab QtInputMonitors::grabButtonDrags(const std::vector<ButtonCombo>& combos,
+                                                           ButtonDragTap tap) {
+    if (!m_buttonGrabber)
+        m_buttonGrabber = std::make_unique<X11ButtonGrabber>();
+    return m_buttonGrabber->grabDrags(combos, std::move(tap));
+}
+
 Handle QtInputMonitors::addGlobalLeftDragMonitor(std::function<void()> monitor) {
     return addLeftMonitor(m_leftDrag, std::move(monitor));
 }

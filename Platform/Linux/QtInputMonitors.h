@@ -33,6 +33,7 @@ public:
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
+    ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override;
     Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
     Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 

@@ -4,6 +4,9 @@
 #include "X11LockMasks.h"
 #include "XcbReply.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <array>
 #include <cstdlib>
 
@@ -27,6 +30,15 @@ std::uint8_t X11ButtonGrabber::xButton(int button) {
 
 InputMonitors::ButtonGrab X11ButtonGrabber::grab(const std::vector<ButtonCombo>& combos,
                                                  std::function<void(const ButtonCombo&)> onPress) {
+    return add(combos, Grab{{}, std::move(onPress), {}});
+}
+
+InputMonitors::ButtonGrab X11ButtonGrabber::grabDrags(const std::vector<ButtonCombo>& combos,
+                                                      InputMonitors::ButtonDragTap tap) {
+    return add(combos, Grab{{}, {}, std::move(tap)});
+}
+
+InputMonitors::ButtonGrab X11ButtonGrabber::add(const std::vector<ButtonCombo>& combos, Grab grab) {
     InputMonitors::ButtonGrab result;
     const bool open = m_stream.open([this](xcb_connection_t* connection, xcb_window_t root) {
         m_root = root;
@@ -38,13 +50,13 @@ InputMonitors::ButtonGrab X11ButtonGrabber::grab(const std::vector<ButtonCombo>&
         return result;
     }
     xcb_connection_t* connection = m_stream.connection();
-    std::vector<ButtonCombo> taken;
+    const bool drag = static_cast<bool>(grab.tap);
     for (const ButtonCombo& combo : combos) {
         const bool valid = combo.button >= 0 && combo.button + 5 <= 255;
-        (valid && grabOne(connection, combo) ? taken : result.refused).push_back(combo);
+        (valid && grabOne(connection, combo, drag) ? grab.combos : result.refused).push_back(combo);
     }
     const std::uint64_t key = m_nextKey++;
-    m_grabs[key] = Grab{std::move(taken), std::move(onPress)};
+    m_grabs[key] = std::move(grab);
     result.handle = Handle([this, lifetime = std::weak_ptr<int>(m_lifetime), key] {
         if (!lifetime.expired())
             release(key);
@@ -52,15 +64,17 @@ InputMonitors::ButtonGrab X11ButtonGrabber::grab(const std::vector<ButtonCombo>&
     return result;
 }
 
-bool X11ButtonGrabber::grabOne(xcb_connection_t* connection, const ButtonCombo& combo) {
+bool X11ButtonGrabber::grabOne(xcb_connection_t* connection, const ButtonCombo& combo, bool drag) {
     const std::uint16_t modifiers = LinuxHotKeys::xModifiers(combo.modifiers);
     const auto variants = X11LockMasks::lockVariants(m_numLock);
+    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                 (drag ? XCB_EVENT_MASK_BUTTON_MOTION : 0);
+    const std::uint8_t pointerMode = drag ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC;
     std::array<xcb_void_cookie_t, 4> cookies{};
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        cookies[i] = xcb_grab_button_checked(connection, 0, m_root,
-                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
-                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                                             xButton(combo.button), modifiers | variants[i]);
+        cookies[i] =
+            xcb_grab_button_checked(connection, 0, m_root, events, pointerMode, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                    XCB_NONE, xButton(combo.button), modifiers | variants[i]);
     }
     // Every variant is checked, so that the ones that did succeed can be undone when one failed
     // (BadAccess: another client holds that button and modifier set).
@@ -103,23 +117,91 @@ void X11ButtonGrabber::release(std::uint64_t key) {
     }
 }
 
+QPointF X11ButtonGrabber::location(std::int16_t rootX, std::int16_t rootY) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin = primary ? primary->geometry().topLeft() : QPoint();
+    return QPointF(rootX - origin.x(), rootY - origin.y());
+}
+
 void X11ButtonGrabber::handle(const xcb_generic_event_t& event) {
-    // Releases come to us too, and end here.
-    if ((event.response_type & 0x7f) != XCB_BUTTON_PRESS)
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_MOTION_NOTIFY || m_dragOwner) {
+        handleDrag(event);
+        return;
+    }
+    // Releases of shortcut presses come to us too, and end here.
+    if (type != XCB_BUTTON_PRESS)
         return;
     const auto& press = reinterpret_cast<const xcb_button_press_event_t&>(event);
     const std::uint16_t held = press.state & X11LockMasks::kShortcutModifiers;
     for (const auto& [key, grab] : m_grabs) {
         for (const ButtonCombo& combo : grab.combos) {
-            if (xButton(combo.button) == press.detail && LinuxHotKeys::xModifiers(combo.modifiers) == held) {
-                // Copies: the callback may drop the grab.
-                const auto onPress = grab.onPress;
-                const ButtonCombo pressed = combo;
-                onPress(pressed);
+            if (xButton(combo.button) != press.detail || LinuxHotKeys::xModifiers(combo.modifiers) != held)
+                continue;
+            if (grab.tap) {
+                m_dragOwner = key;
+                handleDrag(event);
                 return;
             }
+            // Copies: the callback may drop the grab.
+            const auto onPress = grab.onPress;
+            const ButtonCombo pressed = combo;
+            onPress(pressed);
+            return;
         }
     }
+    // A drag grab given back after the server took this press: let it go on to the window, or
+    // the frozen pointer would wait for us.
+    xcb_allow_events(m_stream.connection(), XCB_ALLOW_REPLAY_POINTER, press.time);
+    xcb_flush(m_stream.connection());
+}
+
+void X11ButtonGrabber::handleDrag(const xcb_generic_event_t& event) {
+    using Event = InputMonitors::ButtonDragEvent;
+    xcb_connection_t* connection = m_stream.connection();
+    const std::uint8_t type = event.response_type & 0x7f;
+    const auto owner = m_dragOwner ? m_grabs.find(*m_dragOwner) : m_grabs.end();
+    // A copy: the tap may drop its grab.
+    const InputMonitors::ButtonDragTap tap = owner != m_grabs.end() ? owner->second.tap : nullptr;
+    if (type == XCB_MOTION_NOTIFY) {
+        const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+        if (tap)
+            tap({Event::Kind::dragged, 0, location(motion.root_x, motion.root_y)});
+        return;
+    }
+    const auto& button = reinterpret_cast<const xcb_button_press_event_t&>(event);
+    const int productButton = button.detail == 1   ? 0
+                              : button.detail == 3 ? 1
+                              : button.detail == 2 ? 2
+                                                   : button.detail - 5;
+    if (type == XCB_BUTTON_PRESS) {
+        // The pointer is frozen at the press that started the grab until we say what to do.
+        const std::uint16_t buttonsHeld =
+            button.state & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 |
+                            XCB_BUTTON_MASK_5);
+        if (buttonsHeld != 0)
+            return;
+        const bool take =
+            tap && tap({Event::Kind::down, productButton, location(button.root_x, button.root_y)}) ==
+                       InputMonitors::Disposition::swallow;
+        if (!take)
+            m_dragOwner.reset();
+        xcb_allow_events(connection, take ? XCB_ALLOW_ASYNC_POINTER : XCB_ALLOW_REPLAY_POINTER, button.time);
+        xcb_flush(connection);
+        return;
+    }
+    if (type != XCB_BUTTON_RELEASE)
+        return;
+    if (tap)
+        tap({Event::Kind::up, productButton, location(button.root_x, button.root_y)});
+    // The state is the one before this release: the grab ends with the last button up.
+    const std::uint16_t mask = std::uint16_t(XCB_BUTTON_MASK_1 << (button.detail - 1));
+    const std::uint16_t stillHeld =
+        button.state &
+        (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5) &
+        ~mask;
+    if (stillHeld == 0)
+        m_dragOwner.reset();
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -73,7 +73,9 @@ int windowLayer(X11Connection& x11, xcb_window_t window) {
     return layer;
 }
 
-std::optional<X11ClientWindow> describe(X11Connection& x11, xcb_window_t window) {
+} // namespace
+
+std::optional<X11ClientWindow> describeClientWindow(X11Connection& x11, xcb_window_t window) {
     xcb_connection_t* c = x11.connection();
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
@@ -101,13 +103,12 @@ std::optional<X11ClientWindow> describe(X11Connection& x11, xcb_window_t window)
     result.opacity = windowOpacity(x11, window);
     return result;
 }
-} // namespace
 
 std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11) {
     std::vector<X11ClientWindow> result;
     const std::vector<xcb_window_t> stacking = x11.clientStacking();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        if (auto window = describe(x11, *it))
+        if (auto window = describeClientWindow(x11, *it))
             result.push_back(std::move(*window));
     }
     return result;

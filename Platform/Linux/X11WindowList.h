@@ -28,6 +28,9 @@ struct X11ClientWindow {
     std::optional<double> opacity;
 };
 
+// One client window; none when it is gone.
+std::optional<X11ClientWindow> describeClientWindow(X11Connection& x11, xcb_window_t window);
+
 // The window manager's client windows, front to back.
 std::vector<X11ClientWindow> clientWindowsFrontToBack(X11Connection& x11);
 

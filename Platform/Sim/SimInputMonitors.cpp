@@ -75,8 +75,10 @@ void SimInputMonitors::pressMouseElsewhere(int button) {
     m_scheduler->post([table = m_globalMouse, button] { table->notify(button); });
 }
 
-InputMonitors::ButtonGrab SimInputMonitors::grabButtons(const std::vector<ButtonCombo>& combos,
-                                                        std::function<void(const ButtonCombo&)> onPress) {
+template <typename Table>
+InputMonitors::ButtonGrab SimInputMonitors::addGrab(Table ButtonGrabs::*table,
+                                                    const std::vector<ButtonCombo>& combos,
+                                                    typename Table::mapped_type::second_type callback) {
     ButtonGrab result;
     std::vector<ButtonCombo> taken;
     for (const ButtonCombo& combo : combos) {
@@ -85,30 +87,76 @@ InputMonitors::ButtonGrab SimInputMonitors::grabButtons(const std::vector<Button
         (heldElsewhere ? result.refused : taken).push_back(combo);
     }
     const std::uint64_t key = m_buttonGrabs->next++;
-    m_buttonGrabs->grabs[key] = {std::move(taken), std::move(onPress)};
-    result.handle = Handle([weak = std::weak_ptr<ButtonGrabs>(m_buttonGrabs), key] {
+    ((*m_buttonGrabs).*table)[key] = {std::move(taken), std::move(callback)};
+    result.handle = Handle([weak = std::weak_ptr<ButtonGrabs>(m_buttonGrabs), table, key] {
         if (auto grabs = weak.lock())
-            grabs->grabs.erase(key);
+            ((*grabs).*table).erase(key);
     });
     return result;
 }
 
-std::vector<InputMonitors::ButtonCombo> SimInputMonitors::grabbedButtons() const {
+template <typename Table>
+std::vector<InputMonitors::ButtonCombo> SimInputMonitors::combosIn(const Table& table) {
     std::vector<ButtonCombo> all;
-    for (const auto& [key, grab] : m_buttonGrabs->grabs)
+    for (const auto& [key, grab] : table)
         all.insert(all.end(), grab.first.begin(), grab.first.end());
     return all;
 }
 
-void SimInputMonitors::pressButton(int button, ModifierFlags modifiers) {
-    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button, modifiers] {
+InputMonitors::ButtonGrab SimInputMonitors::grabButtons(const std::vector<ButtonCombo>& combos,
+                                                        std::function<void(const ButtonCombo&)> onPress) {
+    return addGrab(&ButtonGrabs::grabs, combos, std::move(onPress));
+}
+
+std::vector<InputMonitors::ButtonCombo> SimInputMonitors::grabbedButtons() const {
+    return combosIn(m_buttonGrabs->grabs);
+}
+
+InputMonitors::ButtonGrab SimInputMonitors::grabButtonDrags(const std::vector<ButtonCombo>& combos,
+                                                            ButtonDragTap tap) {
+    return addGrab(&ButtonGrabs::dragTaps, combos, std::move(tap));
+}
+
+std::vector<InputMonitors::ButtonCombo> SimInputMonitors::dragGrabbedButtons() const {
+    return combosIn(m_buttonGrabs->dragTaps);
+}
+
+void SimInputMonitors::tellDragOwner(const ButtonDragEvent& event) {
+    auto it = m_buttonGrabs->dragTaps.find(m_buttonGrabs->dragOwner.value_or(0));
+    if (it == m_buttonGrabs->dragTaps.end())
+        return;
+    // A copy: the tap may drop its grab.
+    const auto tap = it->second.second;
+    tap(event);
+}
+
+void SimInputMonitors::pressButton(int button, ModifierFlags modifiers, QPointF location) {
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button, modifiers, location] {
         if (alive.expired())
             return;
+        ButtonGrabs& grabs = *m_buttonGrabs;
+        if (!grabs.dragButtons.empty()) {
+            // Taken by the drag in progress, like everything until its last button goes up.
+            grabs.dragButtons.insert(button);
+            return;
+        }
         const ButtonCombo pressed{button, modifiers & ModifierFlag::shortcutMask};
-        for (const auto& [key, grab] : m_buttonGrabs->grabs) {
+        for (const auto& [key, tap] : grabs.dragTaps) {
+            if (std::find(tap.first.begin(), tap.first.end(), pressed) == tap.first.end())
+                continue;
+            const std::uint64_t owner = key;
+            const auto copy = tap.second;
+            if (copy({ButtonDragEvent::Kind::down, button, location}) == Disposition::swallow) {
+                grabs.dragOwner = owner;
+                grabs.dragButtons.insert(button);
+                return;
+            }
+            break;
+        }
+        for (const auto& [key, grab] : grabs.grabs) {
             if (std::find(grab.first.begin(), grab.first.end(), pressed) == grab.first.end())
                 continue;
-            m_buttonGrabs->takenButtons.insert(button);
+            grabs.takenButtons.insert(button);
             // A copy: the callback may drop the grab.
             const auto onPress = grab.second;
             onPress(pressed);
@@ -119,11 +167,26 @@ void SimInputMonitors::pressButton(int button, ModifierFlags modifiers) {
     });
 }
 
-void SimInputMonitors::releaseButton(int button) {
-    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button] {
+void SimInputMonitors::dragPointer(QPointF location) {
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), location] {
+        if (alive.expired() || m_buttonGrabs->dragButtons.empty())
+            return;
+        tellDragOwner({ButtonDragEvent::Kind::dragged, *m_buttonGrabs->dragButtons.begin(), location});
+    });
+}
+
+void SimInputMonitors::releaseButton(int button, QPointF location) {
+    m_scheduler->post([this, alive = std::weak_ptr<bool>(m_alive), button, location] {
         if (alive.expired())
             return;
-        if (m_buttonGrabs->takenButtons.erase(button) == 0)
+        ButtonGrabs& grabs = *m_buttonGrabs;
+        if (grabs.dragButtons.erase(button) != 0) {
+            tellDragOwner({ButtonDragEvent::Kind::up, button, location});
+            if (grabs.dragButtons.empty())
+                grabs.dragOwner.reset();
+            return;
+        }
+        if (grabs.takenButtons.erase(button) == 0)
             buttonEventsReachingApp.push_back({button, false});
     });
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
+    ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override;
     Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
     Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
 
@@ -51,9 +53,13 @@ public:
     // Button combinations another program holds: grabbing them is refused.
     std::vector<ButtonCombo> buttonsHeldElsewhere;
     // A mouse button goes down, or up, outside our windows, with the modifiers held.
-    void pressButton(int button, ModifierFlags modifiers);
-    void releaseButton(int button);
+    // The location is in the top-left space.
+    void pressButton(int button, ModifierFlags modifiers, QPointF location = {});
+    void releaseButton(int button, QPointF location = {});
+    // The pointer moves to the location with a button held.
+    void dragPointer(QPointF location);
     std::vector<ButtonCombo> grabbedButtons() const;
+    std::vector<ButtonCombo> dragGrabbedButtons() const;
     // Button presses and releases that reached the program under the pointer.
     struct ButtonEvent {
         int button = 0;
@@ -76,7 +82,18 @@ private:
             grabs;
         // Like a real grab, a taken press keeps its release, whatever happens to the grab meanwhile.
         std::set<int> takenButtons;
+        std::map<std::uint64_t, std::pair<std::vector<ButtonCombo>, ButtonDragTap>> dragTaps;
+        // The tap that took the press being dragged (it may be gone), and the buttons held since.
+        std::optional<std::uint64_t> dragOwner;
+        std::set<int> dragButtons;
     };
+    // Hands the event to the tap that took the drag, while that tap is still there.
+    void tellDragOwner(const ButtonDragEvent& event);
+    // Puts the combinations no other program holds into the table under a new key.
+    template <typename Table>
+    ButtonGrab addGrab(Table ButtonGrabs::*table, const std::vector<ButtonCombo>& combos,
+                       typename Table::mapped_type::second_type callback);
+    template <typename Table> static std::vector<ButtonCombo> combosIn(const Table& table);
     std::shared_ptr<ButtonGrabs> m_buttonGrabs = std::make_shared<ButtonGrabs>();
     std::shared_ptr<ObserverTable<void()>> m_leftDrag = std::make_shared<ObserverTable<void()>>();
     std::shared_ptr<ObserverTable<void()>> m_leftUp = std::make_shared<ObserverTable<void()>>();

@@ -18,6 +18,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.ownWindows = std::make_shared<SimOwnWindows>(p.scheduler);
     p.screens = std::make_shared<SimScreens>();
     p.windows = std::make_shared<SimWindows>();
+    p.windows->screens = p.screens;
     p.workspace = std::make_shared<SimWorkspace>(p.scheduler, p.windows);
     p.fileManager = std::make_shared<SimFileManager>();
     p.hotKeys = std::make_shared<SimHotKeys>(p.scheduler);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "../Shared/ObserverTable.h"
 #include "../Windows.h"
+#include "SimScreens.h"
 
 #include <QMarginsF>
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -26,6 +30,8 @@ public:
         bool onScreen = true;
         int layer = 0;
         std::optional<double> opacity;
+        // The smallest size the window accepts, decorations included (a window manager's clamp).
+        QSizeF minimumSize;
     };
 
     std::optional<qint64> frontmostApplicationPid() const override { return frontmostPid; }
@@ -48,6 +54,96 @@ public:
         }
         return std::nullopt;
     }
+
+    std::optional<WindowId> focusedWindow(std::optional<qint64> pid) const override {
+        if (!pid)
+            pid = frontmostPid;
+        if (!pid)
+            return std::nullopt;
+        if (auto it = focused.find(*pid); it != focused.end() && find(it->second))
+            return it->second;
+        for (const Window& w : windows) {
+            if (w.pid == *pid)
+                return w.id;
+        }
+        return std::nullopt;
+    }
+    std::optional<WindowId> windowAt(const QPointF& point) const override {
+        for (const Window& w : windows) {
+            if (w.onScreen && toTopLeft(outerFrame(w)).contains(point))
+                return w.id;
+        }
+        return std::nullopt;
+    }
+    std::optional<QRectF> windowFrame(WindowId id) const override {
+        const Window* w = find(id);
+        if (!w)
+            return std::nullopt;
+        return toTopLeft(outerFrame(*w));
+    }
+    void setWindowFrame(WindowId id, const QRectF& frame) override {
+        frameWrites.push_back({id, frame});
+        place(id, frame);
+    }
+    void setWindowPosition(WindowId id, const QPointF& origin) override {
+        if (auto frame = windowFrame(id)) {
+            positionWrites.push_back({id, origin});
+            place(id, QRectF(origin, frame->size()));
+        }
+    }
+    void setWindowSize(WindowId id, const QSizeF& size) override {
+        if (auto frame = windowFrame(id)) {
+            sizeWrites.push_back({id, size});
+            place(id, QRectF(frame->topLeft(), size));
+        }
+    }
+    void raiseWindow(WindowId id) override {
+        auto it = std::find_if(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
+        if (it == windows.end())
+            return;
+        raised.push_back(id);
+        const Window window = *it;
+        windows.erase(it);
+        windows.insert(windows.begin(), window);
+        frontmostPid = window.pid;
+        focused[window.pid] = id;
+    }
+    Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override {
+        return m_closed->add(std::move(onClosed));
+    }
+
+    // The displays the top-left space is measured from.
+    std::weak_ptr<SimScreens> screens;
+
+    // Adds a window of the application at the back, its whole frame in the top-left space.
+    WindowId addWindow(qint64 pid, const QRectF& frame, const QMarginsF& decorations = {}) {
+        Window window;
+        window.id = nextId++;
+        window.pid = pid;
+        window.title = QString("Janela %1").arg(window.id);
+        window.decorations = decorations;
+        windows.push_back(window);
+        place(window.id, frame);
+        return window.id;
+    }
+    // The window goes away; its number may come back for a later window.
+    void closeWindow(WindowId id) {
+        std::erase_if(windows, [id](const Window& w) { return w.id == id; });
+        m_closed->notify(id);
+    }
+    // Hands out numbers again from `id` on, as the system does with those of closed windows.
+    void reuseIdsFrom(WindowId id) { nextId = id; }
+    Window* find(WindowId id) {
+        auto it = std::find_if(windows.begin(), windows.end(), [id](const Window& w) { return w.id == id; });
+        return it == windows.end() ? nullptr : &*it;
+    }
+    const Window* find(WindowId id) const { return const_cast<SimWindows*>(this)->find(id); }
+
+    // Every write, in order.
+    std::vector<std::pair<WindowId, QRectF>> frameWrites;
+    std::vector<std::pair<WindowId, QPointF>> positionWrites;
+    std::vector<std::pair<WindowId, QSizeF>> sizeWrites;
+    std::vector<WindowId> raised;
 
     std::vector<Window> windows;
     std::optional<qint64> frontmostPid;
@@ -72,6 +168,31 @@ public:
     }
 
 private:
+    // The window with its decorations, in screen space.
+    static QRectF outerFrame(const Window& w) {
+        const QMarginsF& d = w.decorations;
+        return QRectF(w.frame.x() - d.left(), w.frame.y() - d.bottom(),
+                      w.frame.width() + d.left() + d.right(), w.frame.height() + d.top() + d.bottom());
+    }
+    // Flips between screen space and the top-left space, both ways.
+    QRectF toTopLeft(const QRectF& rect) const {
+        const auto shared = screens.lock();
+        const double top = shared && !shared->list.empty() ? shared->list.front().frame.bottom() : 0;
+        return QRectF(rect.x(), top - rect.bottom(), rect.width(), rect.height());
+    }
+    void place(WindowId id, const QRectF& frame) {
+        Window* w = find(id);
+        if (!w)
+            return;
+        const QSizeF size = frame.size().expandedTo(w->minimumSize);
+        const QRectF outer = toTopLeft(QRectF(frame.topLeft(), size));
+        const QMarginsF& d = w->decorations;
+        w->frame = QRectF(outer.x() + d.left(), outer.y() + d.bottom(), outer.width() - d.left() - d.right(),
+                          outer.height() - d.top() - d.bottom());
+    }
+
+    std::shared_ptr<ObserverTable<void(WindowId)>> m_closed =
+        std::make_shared<ObserverTable<void(WindowId)>>();
     quint64 nextId = 100;
 };
 

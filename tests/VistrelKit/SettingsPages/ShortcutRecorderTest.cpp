@@ -54,6 +54,9 @@ public:
                            std::function<void(const ButtonCombo&)> onPress) override {
         return m_sim->grabButtons(combos, std::move(onPress));
     }
+    ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override {
+        return m_sim->grabButtonDrags(combos, std::move(tap));
+    }
     platform::Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override {
         return m_sim->addGlobalLeftDragMonitor(std::move(monitor));
     }

@@ -1,0 +1,145 @@
+#include "WindowsToolFixture.h"
+
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/PanelChip.h"
+#include "OrbelCore/PanelSection.h"
+#include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/SettingsPickerRow.h"
+#include "OrbelCore/SettingsSwitchRow.h"
+#include "OrbelCore/ShortcutField.h"
+#include "window-snapping/LayoutButton.h"
+#include "window-snapping/LayoutGlyph.h"
+#include "window-snapping/WindowsPanelView.h"
+#include "window-snapping/WindowsSettingsView.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace orbel;
+using namespace orbel::windows;
+using orbel::windows::test::WindowsToolTest;
+
+class WindowsViewsTest : public WindowsToolTest {
+protected:
+    std::unique_ptr<WindowsPanelView>
+    panel(std::optional<platform::RunningApplication> target = std::nullopt) {
+        return std::make_unique<WindowsPanelView>(tool(), std::move(target),
+                                                  [this](std::function<void()> action) {
+                                                      ++m_dismissals;
+                                                      action();
+                                                  });
+    }
+    QStringList chipTitles(const WindowsPanelView& view) {
+        QStringList titles;
+        for (const PanelChip* chip : view.chips())
+            titles << chip->title();
+        return titles;
+    }
+    int m_dismissals = 0;
+};
+
+TEST_F(WindowsViewsTest, PanelOffersFifteenLayoutsInGridOrder) {
+    tool().model().binding(WindowLayout::maximize).set(std::nullopt);
+    const auto view = panel();
+    ASSERT_EQ(view->buttons().size(), 15u);
+    QStringList order;
+    for (const LayoutButton* button : view->buttons())
+        order << rawValue(button->layout());
+    EXPECT_EQ(order.join(","),
+              "leftHalf,rightHalf,topHalf,bottomHalf,maximize,firstThird,centerThird,lastThird,"
+              "firstTwoThirds,lastTwoThirds,topLeft,topRight,bottomLeft,bottomRight,center");
+    EXPECT_EQ(view->buttons()[0]->toolTip(),
+              "Metade esquerda (" + KeyCombo(123, kCtrlAlt).displayString() + ")");
+    EXPECT_EQ(view->buttons()[4]->toolTip(), "Tela toda");
+    EXPECT_EQ(view->section()->title(), tool().info().name);
+    EXPECT_EQ(view->permissionRow(), nullptr);
+}
+
+TEST_F(WindowsViewsTest, AButtonClosesThePanelThenSnapsTheAppThatWasInFront) {
+    const auto editor = focusedWindow(QRectF(100, 100, 500, 400), 77);
+    focusedWindow(QRectF(100, 100, 500, 400), 88);
+    const auto view = panel(platform::RunningApplication{"org.gnome.TextEditor", 77, "Editor de texto"});
+    EXPECT_NE(view->section()->accessory(), nullptr);
+    QTest::mouseClick(view->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(m_dismissals, 1);
+    EXPECT_EQ(frameOf(editor), QRectF(0, 25, 720, 875));
+    // Without an application of its own the panel names none.
+    EXPECT_EQ(panel()->section()->accessory(), nullptr);
+}
+
+TEST_F(WindowsViewsTest, ChipsAndHintFollowScreensAndDragSettings) {
+    EXPECT_EQ(chipTitles(*panel()), QStringList{"Antes"});
+    addSecondScreen(QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1080));
+    EXPECT_EQ(chipTitles(*panel()), (QStringList{"Antes", "Outra tela"}));
+
+    EXPECT_EQ(panel()->dragHint(), "Ctrl+Alt + arrastar move");
+    tool().model().setDragModifiers(DragModifiers::controlOptionCommand);
+    EXPECT_EQ(panel()->dragHint(), "Ctrl+Alt+Super + arrastar move");
+    tool().model().setDragEnabled(false);
+    EXPECT_TRUE(panel()->dragHint().isEmpty());
+}
+
+TEST_F(WindowsViewsTest, HoveringTintsTheGlyphAndBrightensTheButton) {
+    const auto view = panel();
+    LayoutButton* button = view->buttons()[0];
+    const QColor rest = button->glyph()->tint();
+    EXPECT_DOUBLE_EQ(button->backgroundOpacity(), 0.06);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_DOUBLE_EQ(button->backgroundOpacity(), 0.12);
+    EXPECT_EQ(button->glyph()->tint(), theme::color(tool().info().tint));
+    EXPECT_NE(button->glyph()->tint(), rest);
+}
+
+TEST_F(WindowsViewsTest, WithoutAccessibilityThePanelAsksForIt) {
+    sim.permissions->setAccessibilityTrusted(false);
+    const auto view = panel();
+    ASSERT_NE(view->permissionRow(), nullptr);
+    QTest::mouseClick(view->permissionRow(), Qt::LeftButton);
+    EXPECT_EQ(m_dismissals, 1);
+    EXPECT_EQ(sim.permissions->accessibilityPrompts, 1);
+}
+
+TEST_F(WindowsViewsTest, SettingsPageEditsTheModelAndShowsRefusals) {
+    sim.hotKeys->ownedElsewhere = {{36, kCtrlAlt}};
+    tool().start();
+    WindowsSettingsView page(tool());
+    EXPECT_FALSE(page.permissionSection()->isVisibleTo(&page));
+    EXPECT_FALSE(page.refusedLabel(WindowLayout::maximize)->isHidden());
+    EXPECT_TRUE(page.refusedLabel(WindowLayout::leftHalf)->isHidden());
+
+    // A shortcut recorded in the field is stored and registered; the refusal goes with it.
+    const KeyCombo other(36, kCtrlAlt | platform::ModifierFlag::shift);
+    emit page.shortcutField(WindowLayout::maximize)->comboChanged(other);
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::maximize), other);
+    EXPECT_TRUE(page.refusedLabel(WindowLayout::maximize)->isHidden());
+
+    page.gapPicker()->picker()->setCurrentIndex(2);
+    EXPECT_EQ(tool().model().gap(), 8);
+    page.modifiersPicker()->picker()->setCurrentIndex(3);
+    EXPECT_EQ(tool().model().dragModifiers(), DragModifiers::controlOptionCommand);
+
+    EXPECT_TRUE(page.modifiersPicker()->isEnabled());
+    tool().model().setDragEnabled(false);
+    EXPECT_FALSE(page.modifiersPicker()->isEnabled());
+    EXPECT_FALSE(page.resizeSwitch()->isEnabled());
+}
+
+TEST_F(WindowsViewsTest, SettingsPageStartsTheMoverOnceAccessibilityIsGranted) {
+    sim.permissions->setAccessibilityTrusted(false);
+    tool().start();
+    EXPECT_FALSE(tool().mover().isStarted());
+    WindowsSettingsView page(tool());
+    page.show();
+    EXPECT_TRUE(page.permissionSection()->isVisibleTo(&page));
+    sim.scheduler->advance(std::chrono::seconds(2));
+    EXPECT_FALSE(tool().mover().isStarted());
+    sim.permissions->setAccessibilityTrusted(true);
+    sim.scheduler->advance(std::chrono::seconds(2));
+    EXPECT_TRUE(tool().mover().isStarted());
+    EXPECT_FALSE(page.permissionSection()->isVisibleTo(&page));
+}

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Window snapping for real: openbox with a configuration of the test's own (its default one
+# takes Ctrl+Alt+arrows for desktops), a 2880 × 900 screen cut into two RandR monitors, another
+# program's window, and the program's shortcuts and modifier drag sent through XTest. Every frame
+# is read back from outside, decorations included.
+# Usage: windows_x11_test.sh <path to tavrin-orbel> <path to snap-test-window>
+#   run inside its own scripts/with-x11 with ORBEL_XVFB_SCREEN=2880x900x24
+#   (needs DISPLAY, openbox and a session bus)
+set -euo pipefail
+program="$1"
+test_window="$2"
+app_pid=""
+window_pid=""
+wm_pid=""
+stop_processes() {
+  xdotool keyup ctrl alt 2>/dev/null || true
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../support/x11-steps.sh"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
+
+# Two 1440 × 900 monitors side by side, the left one holding the screen's output.
+[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "2880x900" ] || fail "the test needs a 2880x900 screen"
+xrandr --setmonitor right 1440/381x900/238+1440+0 none >/dev/null
+xrandr --setmonitor left 1440/381x900/238+0+0 screen >/dev/null
+[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "the screen was not cut into two monitors"
+
+# openbox without any key binding, so the program's shortcuts are free.
+cat >"$work/rc.xml" <<'RC'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+RC
+wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
+old_wm="$(wm_check)"
+openbox --replace --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
+  fail "openbox did not take over with the test's configuration"
+
+# Only the window tool runs, so no other shortcut or grab is in the way.
+flags=""
+for tool in vistrel ambrix spaces awake halvex newfile colorpicker browser presentation; do
+  flags="$flags<key>enabled.$tool</key><false/>"
+done
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>$flags</dict></plist>
+PLIST
+
+# The frame of a window as another client sees it: "x y width height", decorations included.
+frame_of() {
+  local id="$1" info x y w h extents l r t b
+  info=$(xwininfo -id "$id")
+  x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
+  w=$(awk '/Width:/ {print $NF}' <<<"$info")
+  h=$(awk '/Height:/ {print $NF}' <<<"$info")
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# Waits up to ~10 s for the window's frame to be the given one.
+wait_for_frame() {
+  for _ in $(seq 1 100); do
+    [ "$(frame_of "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+# The tools are started before the first launch opens the settings window.
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+
+"$test_window" snap-test-window >"$work/window.log" 2>&1 &
+window_pid=$!
+wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
+window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
+timeout 5 xdotool windowactivate --sync "$window"
+wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
+start="$(frame_of "$window")"
+
+# Ctrl+Alt+Left: the left half of the left monitor's work area (all of it: no panels here).
+xdotool key ctrl+alt+Left
+wait_for_frame "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
+# Again: two thirds, then back with the restore shortcut.
+xdotool key ctrl+alt+Left
+wait_for_frame "$window" "0 0 960 900" || fail "a second Ctrl+Alt+Left left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+BackSpace
+wait_for_frame "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
+
+# Ctrl+Alt+Super+Right takes the left half to the other monitor, and back from the last one.
+xdotool key ctrl+alt+Left
+wait_for_frame "$window" "0 0 720 900" || fail "Ctrl+Alt+Left left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+super+Right
+wait_for_frame "$window" "1440 0 720 900" || fail "Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+super+Right
+wait_for_frame "$window" "0 0 720 900" || fail "a second Ctrl+Alt+Super+Right left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+BackSpace
+wait_for_frame "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
+
+# Ctrl+Alt and a left drag from the middle of the window moves it by the pointer's way, and the
+# window never sees the press.
+read -r x y w h <<<"$start"
+from_x=$((x + w / 2)); from_y=$((y + h / 2))
+xdotool mousemove "$from_x" "$from_y"
+xdotool keydown ctrl keydown alt
+xdotool mousedown 1
+xdotool mousemove $((from_x + 50)) $((from_y + 25))
+xdotool mousemove $((from_x + 100)) $((from_y + 50))
+xdotool mouseup 1
+xdotool keyup alt keyup ctrl
+wait_for_frame "$window" "$((x + 100)) $((y + 50)) $w $h" ||
+  fail "the drag left the window at $(frame_of "$window"), not moved by 100, 50 from $start"
+! grep -q "press" "$work/window.log" || fail "the test window saw the drag's button: $(cat "$work/window.log")"
+
+# A plain click still reaches it.
+xdotool mousemove $((x + 120)) $((y + 90)) click 1
+wait_for grep -q "press 1" "$work/window.log" || fail "a plain click did not reach the test window"
+echo "PASS"
