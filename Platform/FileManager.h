@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace orbel::platform {
 
 // The desktop's file manager.
@@ -14,6 +17,9 @@ public:
     // Opens the file with the application the desktop opens its type with; a failure is not
     // reported.
     virtual void open(const QString& path) = 0;
+    // The folder the file manager's window shows, answered on the main thread, possibly later;
+    // nullopt when no file-manager window can tell (none open, several, or no answer in time).
+    virtual void frontFolder(std::function<void(std::optional<QString> folder)> answer) = 0;
 };
 
 } // namespace orbel::platform

@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "Dialogs.h"
+#include "DistributedNotifications.h"
 #include "DragAndDrop.h"
 #include "FileManager.h"
 #include "FileSystem.h"
@@ -52,7 +53,8 @@ using AllServices =
                  Application, OwnWindows, Screens, Windows, Workspace, FileManager, HotKeys, KeyboardLayout,
                  InputMonitors, Sound, Recognition, SymbolImages, ScreenCapture, SystemShortcuts,
                  AccessibilityTree, Dialogs,
-                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret>;
+                 Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
+                 DistributedNotifications>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

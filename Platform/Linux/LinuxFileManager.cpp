@@ -4,6 +4,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDBusArgument>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,6 +57,36 @@ void LinuxFileManager::open(const QString& path) {
     }
     // An absolute path never reads as an option of the opener.
     QProcess::startDetached(opener, {QFileInfo(path).absoluteFilePath()});
+}
+
+void LinuxFileManager::frontFolder(std::function<void(std::optional<QString>)> answer) {
+    QDBusConnection& bus = m_options.bus;
+    if (!bus.isConnected()) {
+        answer(std::nullopt);
+        return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Get");
+    call << QString(kService) << QString("OpenWindowsWithLocations");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_options.deadlineMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         const QDBusPendingReply<QDBusVariant> reply = *finished;
+                         if (reply.isError()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         // a{sas}: each window's object path and the locations its tabs show.
+                         QMap<QString, QStringList> windows;
+                         reply.value().variant().value<QDBusArgument>() >> windows;
+                         if (windows.size() != 1 || windows.first().isEmpty()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         const QUrl location(windows.first().first());
+                         answer(location.isLocalFile() ? std::optional(location.toLocalFile()) : std::nullopt);
+                     });
 }
 
 void LinuxFileManager::openParentFolders(const QStringList& paths) {

@@ -26,6 +26,9 @@ public:
     void revealAndSelect(const QStringList& paths) override;
     // Through the opener (xdg-open), given the path as its one argument.
     void open(const QString& path) override;
+    // The one location of the file manager's open windows (OpenWindowsWithLocations, as Nautilus
+    // and its kin publish it), asked without blocking and given up after the deadline.
+    void frontFolder(std::function<void(std::optional<QString>)> answer) override;
 
     static constexpr auto kService = "org.freedesktop.FileManager1";
     static constexpr auto kPath = "/org/freedesktop/FileManager1";

@@ -5,6 +5,7 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
+#include "DBusDistributedNotifications.h"
 #include "AutostartLoginItem.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -49,6 +50,7 @@ void installLinuxPlatform() {
     roots.applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     roots.pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     roots.temporary = QDir::tempPath();
+    roots.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 
     auto scheduler = std::make_shared<LinuxScheduler>();
     auto ownWindows = std::make_shared<LinuxOwnWindows>();
@@ -98,6 +100,7 @@ void installLinuxPlatform() {
         std::make_shared<LinuxSyntheticInput>(log),
         std::make_shared<LinuxDragAndDrop>(log),
         std::make_shared<AtspiTextCaret>(screens, log),
+        std::make_shared<DBusDistributedNotifications>(log),
     });
 }
 

@@ -16,6 +16,8 @@ const QHash<QString, QString>& symbolMap() {
         {"cup.and.saucer.fill", "cup-hot-fill"},
         {"internaldrive", "hdd"},
         {"doc.badge.plus", "file-earmark-plus"},
+        {"character.cursor.ibeam", "cursor-text"},
+        {"arrow.up.forward.app", "box-arrow-up-right"},
         {"eyedropper.halffull", "eyedropper"},
         {"globe", "globe"},
         {"lock.fill", "lock-fill"},

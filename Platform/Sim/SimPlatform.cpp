@@ -33,6 +33,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.syntheticInput = std::make_shared<SimSyntheticInput>();
     p.dragAndDrop = std::make_shared<SimDragAndDrop>();
     p.textCaret = std::make_shared<SimTextCaret>();
+    p.distributedNotifications = std::make_shared<SimDistributedNotifications>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -45,7 +46,8 @@ ServiceSet SimPlatform::services() const {
             statusItems, permissions,  application,   ownWindows,      screens,           windows,
             workspace,   fileManager,  hotKeys,       keyboardLayout,  inputMonitors,     sound,
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
-            pasteboard,  syntheticInput, dragAndDrop, textCaret};
+            pasteboard,  syntheticInput, dragAndDrop, textCaret,
+            distributedNotifications};
 }
 
 } // namespace orbel::platform::sim

@@ -4,6 +4,7 @@
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimDialogs.h"
+#include "SimDistributedNotifications.h"
 #include "SimDragAndDrop.h"
 #include "SimFileManager.h"
 #include "SimFileSystem.h"
@@ -67,6 +68,7 @@ struct SimPlatform {
     std::shared_ptr<SimSyntheticInput> syntheticInput;
     std::shared_ptr<SimDragAndDrop> dragAndDrop;
     std::shared_ptr<SimTextCaret> textCaret;
+    std::shared_ptr<SimDistributedNotifications> distributedNotifications;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.
