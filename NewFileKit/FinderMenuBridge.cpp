@@ -6,6 +6,7 @@
 #include "Platform/DistributedNotifications.h"
 #include "Platform/FileManager.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Log.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
@@ -16,6 +17,11 @@
 namespace orbel::newfile {
 
 namespace {
+
+void refused(const QString& why) {
+    platform::service<platform::Log>().info("Novo Arquivo",
+                                            "pedido do gerenciador de arquivos recusado: " + why);
+}
 
 platform::DistributedNotifications& notices() {
     return platform::service<platform::DistributedNotifications>();
@@ -30,8 +36,8 @@ void FinderMenuBridge::start() {
         return;
     m_listening = true;
     m_observers.push_back(notices().observe(Name::request, [this](const auto&) { requested(); }));
-    m_observers.push_back(
-        notices().observe(Name::create, [this](const std::optional<QString>& object) { createRequested(object); }));
+    m_observers.push_back(notices().observe(
+        Name::create, [this](const std::optional<QString>& object) { createRequested(object); }));
     m_observers.push_back(notices().observe(Name::openTemplates, [this](const auto&) { openRequested(); }));
     publish();
 }
@@ -95,24 +101,30 @@ std::optional<FinderMenuBridge::CreateRequest> FinderMenuBridge::decodeCreateReq
 }
 
 void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
-    if (!m_tool.isRunning() || !object)
+    if (!m_tool.isRunning())
         return;
-    const auto request = decodeCreateRequest(*object);
-    if (!request)
+    const auto request = object ? decodeCreateRequest(*object) : std::nullopt;
+    if (!request) {
+        refused("o pedido não é um objeto JSON de textos com \"template\" e \"folder\"");
         return;
+    }
     // Only an existing folder given by its full path; the template is found by its name in our
     // own folder, so a name with a path in it matches nothing.
     const QString& folder = request->folder;
-    if (!folder.startsWith('/') || !platform::service<platform::FileSystem>().isDirectory(folder))
+    if (!folder.startsWith('/') || !platform::service<platform::FileSystem>().isDirectory(folder)) {
+        refused(QString("\"%1\" não é uma pasta").arg(folder));
         return;
+    }
     m_tool.store().reload();
     const auto& templates = m_tool.store().templates();
     const QString wanted = request->templateId.normalized(QString::NormalizationForm_C);
     const auto match = std::find_if(templates.begin(), templates.end(), [&](const FileTemplate& file) {
         return file.id().normalized(QString::NormalizationForm_C) == wanted;
     });
-    if (match == templates.end())
+    if (match == templates.end()) {
+        refused(QString("não há o modelo \"%1\"").arg(request->templateId));
         return;
+    }
     m_tool.create(*match, folder);
     publish();
 }

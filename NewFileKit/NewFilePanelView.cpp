@@ -34,7 +34,8 @@ NewFilePanelView::NewFilePanelView(NewFileTool& tool, PanelDismiss dismiss, QWid
     : QWidget(parent), m_tool(tool), m_dismiss(std::move(dismiss)) {
     const ToolInfo info = tool.info();
     auto* accessory = new PanelLinkButton("Modelos", QString("folder"), [this] {
-        m_dismiss([folder = m_tool.store().folder()] { platform::service<platform::FileManager>().open(folder); });
+        m_dismiss(
+            [folder = m_tool.store().folder()] { platform::service<platform::FileManager>().open(folder); });
     });
     auto* content = new QWidget;
     m_contentLayout = new QVBoxLayout(content);
@@ -52,7 +53,8 @@ NewFilePanelView::NewFilePanelView(NewFileTool& tool, PanelDismiss dismiss, QWid
 }
 
 QString NewFilePanelView::hintText(const std::optional<QString>& shortcut, const QString& fallbackFolder) {
-    QString text = QString("Na pasta aberta no gerenciador de arquivos (sem janela aberta: %1)").arg(fallbackFolder);
+    QString text =
+        QString("Na pasta aberta no gerenciador de arquivos (sem janela aberta: %1)").arg(fallbackFolder);
     if (shortcut)
         text += " · " + *shortcut + " em qualquer app";
     return text;

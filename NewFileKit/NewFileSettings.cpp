@@ -32,7 +32,8 @@ std::map<QString, qint64> readUseCounts(const platform::PreferenceSuite& suite) 
 
 } // namespace
 
-const KeyCombo NewFileSettings::kDefaultHotKey{kKeyN, platform::ModifierFlag::control | platform::ModifierFlag::option};
+const KeyCombo NewFileSettings::kDefaultHotKey{kKeyN, platform::ModifierFlag::control |
+                                                          platform::ModifierFlag::option};
 
 NewFileSettings::NewFileSettings(AppContext& context) : m_defaults(context.defaults(kToolId)) {
     m_hotKey = KeyCombo::load(*m_defaults, kHotKeyKey, kDefaultHotKey);

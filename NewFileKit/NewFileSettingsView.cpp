@@ -1,5 +1,6 @@
 #include "NewFileSettingsView.h"
 
+#include "FinderMenuRow.h"
 #include "NewFileSettings.h"
 #include "NewFileTool.h"
 #include "TemplateStore.h"
@@ -32,14 +33,14 @@ QWidget* templateRow(TemplateStore& store, const FileTemplate& file) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kTemplateRowSpacing);
     layout->addWidget(new IconView(store.icon(file), kTemplateIconSide));
-    layout->addWidget(new KitLabel(file.displayName(), theme::textFont(theme::TextStyle::body),
-                                   KitLabel::Style::primary),
-                      1);
+    layout->addWidget(
+        new KitLabel(file.displayName(), theme::textFont(theme::TextStyle::body), KitLabel::Style::primary),
+        1);
     QFont tagFont = theme::textFont(theme::TextStyle::callout);
     tagFont.setStyleHint(QFont::Monospace);
     tagFont.setFamily("monospace");
-    layout->addWidget(
-        new KitLabel(file.isFolder ? QString("pasta") : "." + file.fileExtension(), tagFont, KitLabel::Style::secondary));
+    layout->addWidget(new KitLabel(file.isFolder ? QString("pasta") : "." + file.fileExtension(), tagFont,
+                                   KitLabel::Style::secondary));
     return row;
 }
 
@@ -56,9 +57,10 @@ NewFileSettingsView::NewFileSettingsView(NewFileTool& tool, HotKeyCenter& hotKey
     layout->setSpacing(16);
 
     m_templates = new SettingsSection("Modelos");
-    m_templates->setFooter("Cada arquivo da pasta de modelos vira uma opção: o nome dele (sem a extensão) é o que "
-                           "aparece, e o conteúdo é copiado para o arquivo novo. Pastas também valem, com tudo o "
-                           "que tiver dentro.");
+    m_templates->setFooter(
+        "Cada arquivo da pasta de modelos vira uma opção: o nome dele (sem a extensão) é o que "
+        "aparece, e o conteúdo é copiado para o arquivo novo. Pastas também valem, com tudo o "
+        "que tiver dentro.");
     layout->addWidget(m_templates);
 
     auto* create = new SettingsSection("Como criar");
@@ -72,6 +74,7 @@ NewFileSettingsView::NewFileSettingsView(NewFileTool& tool, HotKeyCenter& hotKey
     connect(m_shortcutField, &ShortcutField::comboChanged, this,
             [&settings](const std::optional<KeyCombo>& combo) { settings.setHotKey(combo); });
     create->addRow(shortcutRow);
+    create->addRow(new FinderMenuRow);
     layout->addWidget(create);
 
     auto* after = new SettingsSection("Depois de criar");
@@ -101,7 +104,8 @@ void NewFileSettingsView::rebuildTemplates() {
     m_templates->clearRows();
     TemplateStore& store = m_tool.store();
     if (store.templates().empty())
-        m_templates->addRow(new KitLabel("A pasta de modelos está vazia.", theme::textFont(theme::TextStyle::body),
+        m_templates->addRow(new KitLabel("A pasta de modelos está vazia.",
+                                         theme::textFont(theme::TextStyle::body),
                                          KitLabel::Style::secondary));
     for (const FileTemplate& file : store.templates())
         m_templates->addRow(templateRow(store, file));
@@ -114,7 +118,8 @@ void NewFileSettingsView::rebuildTemplates() {
             [this] { platform::service<platform::FileManager>().open(m_tool.store().folder()); });
     row->addWidget(open);
     m_restore = new QPushButton("Recriar os de fábrica");
-    m_restore->setToolTip("Põe de volta os modelos que vieram com o Orbel e foram apagados. Os seus continuam.");
+    m_restore->setToolTip(
+        "Põe de volta os modelos que vieram com o Orbel e foram apagados. Os seus continuam.");
     connect(m_restore, &QPushButton::clicked, this, [this] { m_tool.store().restoreFactory(); });
     row->addWidget(m_restore);
     row->addStretch(1);

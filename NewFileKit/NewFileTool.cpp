@@ -17,6 +17,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
+#include "Platform/Preferences.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr char kLogCategory[] = "Novo Arquivo";
 constexpr int kMenuIconSide = 16;
+constexpr char kFinderMenuOfferedKey[] = "finderMenuOffered";
 
 QIcon menuIcon(const QIcon& icon) {
     return QIcon(icon.pixmap(kMenuIconSide, kMenuIconSide));
@@ -36,7 +38,8 @@ QIcon menuIcon(const QIcon& icon) {
 } // namespace
 
 NewFileTool::NewFileTool(AppContext& context)
-    : m_context(context), m_hotKeys(context.hotKeys()), m_finderMenu(std::make_unique<FinderMenuBridge>(*this)) {}
+    : m_context(context), m_hotKeys(context.hotKeys()),
+      m_finderMenu(std::make_unique<FinderMenuBridge>(*this)) {}
 
 NewFileTool::~NewFileTool() {
     *m_alive = false;
@@ -57,7 +60,8 @@ NewFileSettings& NewFileTool::settings() {
 
 TemplateStore& NewFileTool::store() {
     if (!m_store)
-        m_store = std::make_unique<TemplateStore>(settings().defaults(), Orbel::dataDirectory(kTemplatesFolder));
+        m_store =
+            std::make_unique<TemplateStore>(settings().defaults(), Orbel::dataDirectory(kTemplatesFolder));
     return *m_store;
 }
 
@@ -66,12 +70,24 @@ void NewFileTool::start() {
         return;
     m_running = true;
     store().reload();
+    offerFinderMenuOnce();
     m_finderMenu->start();
     settings().onHotKeyChange = [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (const auto held = alive.lock(); held && *held)
             applyHotKey();
     };
     applyHotKey();
+}
+
+void NewFileTool::offerFinderMenuOnce() {
+    // Switched on for the user once; a later choice to switch it off is never overridden.
+    auto& fileManager = platform::service<platform::FileManager>();
+    const auto& defaults = settings().defaults();
+    if (!fileManager.menuExtensionAvailable() || defaults->boolValue(kFinderMenuOfferedKey))
+        return;
+    defaults->set(kFinderMenuOfferedKey, true);
+    if (const platform::Result enabled = fileManager.setMenuExtensionEnabled(true); !enabled)
+        platform::service<platform::Log>().error(kLogCategory, enabled.message);
 }
 
 void NewFileTool::stop() {
@@ -146,22 +162,24 @@ void NewFileTool::createAt(const FileTemplate& file, const QString& folder) {
 
 void NewFileTool::addTemplateItems(QMenu* menu, const std::optional<QString>& folder) {
     for (const FileTemplate& file : orderedTemplates()) {
-        auto* item = new ActionMenuItem(file.displayName(), std::nullopt, "", 0,
-                                        [this, alive = m_alive, file, folder] {
-                                            if (*alive)
-                                                create(file, folder);
-                                        },
-                                        menu);
+        auto* item = new ActionMenuItem(
+            file.displayName(), std::nullopt, "", 0,
+            [this, alive = m_alive, file, folder] {
+                if (*alive)
+                    create(file, folder);
+            },
+            menu);
         item->setIcon(menuIcon(store().icon(file)));
         menu->addAction(item);
     }
     menu->addSeparator();
-    menu->addAction(new ActionMenuItem("Abrir a pasta de modelos", QString("folder"), "", 0,
-                                       [this, alive = m_alive] {
-                                           if (*alive)
-                                               platform::service<platform::FileManager>().open(store().folder());
-                                       },
-                                       menu));
+    menu->addAction(new ActionMenuItem(
+        "Abrir a pasta de modelos", QString("folder"), "", 0,
+        [this, alive = m_alive] {
+            if (*alive)
+                platform::service<platform::FileManager>().open(store().folder());
+        },
+        menu));
 }
 
 void NewFileTool::showTemplateMenu(const std::optional<QString>& folder) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void applyHotKey();
+    void offerFinderMenuOnce();
     void resolveFolder(std::function<void(const QString& folder)> then);
     void createAt(const FileTemplate& file, const QString& folder);
     void addTemplateItems(QMenu* menu, const std::optional<QString>& folder);

@@ -31,7 +31,8 @@ TemplateChip::TemplateChip(const FileTemplate& file, const QIcon& icon, std::fun
                                kChipVerticalPadding);
     layout->setSpacing(kChipSpacing);
     layout->addWidget(new IconView(icon, kChipIconSide));
-    auto* name = new KitLabel(file.displayName(), theme::systemFont(11, QFont::Medium), KitLabel::Style::primary);
+    auto* name =
+        new KitLabel(file.displayName(), theme::systemFont(11, QFont::Medium), KitLabel::Style::primary);
     name->setMinimumWidth(0);
     layout->addWidget(name, 1);
     connect(this, &PlainButton::hoveringChanged, this, qOverload<>(&QWidget::update));

@@ -96,7 +96,8 @@ QIcon TemplateStore::icon(const FileTemplate& file) {
         made = QIcon::fromTheme("folder", SymbolIcons::icon("folder"));
     } else {
         const QMimeType type = QMimeDatabase().mimeTypeForFile(file.path, QMimeDatabase::MatchExtension);
-        made = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), SymbolIcons::icon("doc")));
+        made = QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), SymbolIcons::icon("doc")));
     }
     m_icons.emplace(file.id(), made);
     return made;

@@ -20,7 +20,8 @@ void DBusDistributedNotifications::post(const QString& name, const std::optional
 
 Handle DBusDistributedNotifications::observe(const QString& name, Observer observer) {
     if (!m_listening && m_bus.isConnected()) {
-        m_listening = m_bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(received(QDBusMessage)));
+        m_listening =
+            m_bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(received(QDBusMessage)));
         if (!m_listening)
             m_log->error(kProductCategory, "não foi possível ouvir os avisos de outros programas no D-Bus");
     }
@@ -46,7 +47,8 @@ void DBusDistributedNotifications::received(const QDBusMessage& message) {
     if (observers == m_observers.end() || observers->second.isEmpty())
         return;
     if (!fromThisUser(message.service())) {
-        m_log->info(kProductCategory, QString("aviso \"%1\" de outro usuário ignorado").arg(arguments[0].toString()));
+        m_log->info(kProductCategory,
+                    QString("aviso \"%1\" de outro usuário ignorado").arg(arguments[0].toString()));
         return;
     }
     const QString object = arguments[1].toString();

@@ -24,7 +24,8 @@ public:
     static constexpr auto kInterface = "br.com.tavrin.orbel.Distributed";
     static constexpr auto kMember = "Notification";
 
-    DBusDistributedNotifications(std::shared_ptr<Log> log, QDBusConnection bus = QDBusConnection::sessionBus());
+    DBusDistributedNotifications(std::shared_ptr<Log> log,
+                                 QDBusConnection bus = QDBusConnection::sessionBus());
 
     void post(const QString& name, const std::optional<QString>& object) override;
     Handle observe(const QString& name, Observer observer) override;

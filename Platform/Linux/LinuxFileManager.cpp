@@ -1,14 +1,15 @@
 #include "LinuxFileManager.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDBusArgument>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -85,8 +86,47 @@ void LinuxFileManager::frontFolder(std::function<void(std::optional<QString>)> a
                              return;
                          }
                          const QUrl location(windows.first().first());
-                         answer(location.isLocalFile() ? std::optional(location.toLocalFile()) : std::nullopt);
+                         answer(location.isLocalFile() ? std::optional(location.toLocalFile())
+                                                       : std::nullopt);
                      });
+}
+
+QString LinuxFileManager::pythonExtensionLoader() {
+    const QStringList candidates{"/usr/lib/x86_64-linux-gnu/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib/aarch64-linux-gnu/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib64/nautilus/extensions-4/libnautilus-python.so"};
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool LinuxFileManager::menuExtensionAvailable() const {
+    return !m_options.extensionLoader.isEmpty() && QFileInfo::exists(m_options.extensionLoader);
+}
+
+bool LinuxFileManager::isMenuExtensionEnabled() const {
+    return QFileInfo::exists(m_options.extensionFolder + "/" + kExtensionFile);
+}
+
+Result LinuxFileManager::setMenuExtensionEnabled(bool enabled) {
+    const QString target = m_options.extensionFolder + "/" + kExtensionFile;
+    if (!enabled) {
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            return Result::failure(QString("não foi possível apagar %1").arg(target));
+        return Result::success();
+    }
+    QFile source(":/finder-extension/fendrel.py");
+    if (!source.open(QIODevice::ReadOnly))
+        return Result::failure("a extensão não está no programa");
+    if (!QDir().mkpath(m_options.extensionFolder))
+        return Result::failure(QString("não foi possível criar %1").arg(m_options.extensionFolder));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
 }
 
 void LinuxFileManager::openParentFolders(const QStringList& paths) {

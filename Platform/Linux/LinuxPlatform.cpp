@@ -68,6 +68,10 @@ void installLinuxPlatform() {
     if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
         workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
+    LinuxFileManager::Options fileManager;
+    fileManager.extensionLoader = LinuxFileManager::pythonExtensionLoader();
+    fileManager.extensionFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/nautilus-python/extensions";
 
     installServices({
         log,
@@ -84,7 +88,7 @@ void installLinuxPlatform() {
         screens,
         windows,
         std::make_shared<LinuxWorkspace>(workspace),
-        std::make_shared<LinuxFileManager>(log, LinuxFileManager::Options{}),
+        std::make_shared<LinuxFileManager>(log, fileManager),
         std::make_shared<LinuxHotKeys>(log),
         keyboardLayout,
         std::make_shared<QtInputMonitors>(keyboardLayout),

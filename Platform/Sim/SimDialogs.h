@@ -24,7 +24,9 @@ public:
         return next(saveAnswers);
     }
 
-    void alert(const QString& message, const QString& detail) override { alerts.push_back({message, detail}); }
+    void alert(const QString& message, const QString& detail) override {
+        alerts.push_back({message, detail});
+    }
 
     // Hooks: the next answers, in order (the user cancels once they run out), and what was asked.
     std::deque<std::optional<QString>> folderAnswers;

@@ -21,7 +21,18 @@ public:
 
     std::vector<QStringList> reveals;
     QStringList opened;
+    bool menuExtensionAvailable() const override { return extensionAvailable; }
+    bool isMenuExtensionEnabled() const override { return extensionEnabled; }
+    Result setMenuExtensionEnabled(bool enabled) override {
+        ++extensionSwitches;
+        extensionEnabled = enabled;
+        return Result::success();
+    }
+
     std::optional<QString> frontFolderAnswer;
+    bool extensionAvailable = true;
+    bool extensionEnabled = false;
+    int extensionSwitches = 0;
     int frontFolderQuestions = 0;
 };
 

@@ -10,7 +10,7 @@ namespace orbel::platform::sim {
 namespace {
 DiskFileSystem::Roots rootsUnder(const QString& home) {
     DiskFileSystem::Roots roots{home, home + "/.local/share", home + "/Pictures", home + "/tmp",
-                                 home + "/Desktop"};
+                                home + "/Desktop"};
     QDir().mkpath(roots.applicationSupport);
     QDir().mkpath(roots.pictures);
     QDir().mkpath(roots.temporary);

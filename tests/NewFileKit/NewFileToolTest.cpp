@@ -32,10 +32,12 @@ protected:
             ids << entry.toObject()["id"].toString();
         return ids;
     }
-    void requestCreate(const QString& payload) { sim.distributedNotifications->deliver(Name::create, payload); }
+    void requestCreate(const QString& payload) {
+        sim.distributedNotifications->deliver(Name::create, payload);
+    }
     static QString createPayload(const QString& templateId, const QString& folder) {
-        return QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"template", templateId}, {"folder", folder}}).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"template", templateId}, {"folder", folder}})
+                                     .toJson(QJsonDocument::Compact));
     }
 };
 
@@ -108,7 +110,8 @@ TEST_F(NewFileToolTest, TheShortcutFollowsTheSettingAndARefusalIsShown) {
     EXPECT_TRUE(context().hotKeys().isInForce(NewFileTool::kHotKeyId));
     ASSERT_EQ(sim.hotKeys->grabs().size(), 1u);
     EXPECT_EQ(sim.hotKeys->grabs()[0].keyCode, 45);
-    EXPECT_EQ(sim.hotKeys->grabs()[0].modifiers, platform::ModifierFlag::control | platform::ModifierFlag::option);
+    EXPECT_EQ(sim.hotKeys->grabs()[0].modifiers,
+              platform::ModifierFlag::control | platform::ModifierFlag::option);
 
     const KeyCombo taken(46, platform::ModifierFlag::control | platform::ModifierFlag::option);
     sim.hotKeys->ownedElsewhere.insert({taken.keyCode, taken.modifierFlags()});
@@ -204,6 +207,23 @@ TEST_F(NewFileToolTest, TheListNamesFilesWithoutTheirLastExtensionAndFoldersWhol
                     R"({"ext":"md","folder":false,"id":"Notas.md","name":"Notas"},)"
                     R"({"ext":"antigo","folder":true,"id":"Site.antigo","name":"Site.antigo"},)"
                     R"({"ext":"","folder":false,"id":"Makefile","name":"Makefile"}])");
+}
+
+TEST_F(NewFileToolTest, TheFileManagerMenuIsSwitchedOnOnceAndTheUsersChoiceThenStands) {
+    sim.fileManager->extensionAvailable = false;
+    tool->start();
+    EXPECT_EQ(sim.fileManager->extensionSwitches, 0);
+    EXPECT_FALSE(tool->settings().defaults()->boolValue("finderMenuOffered"));
+    tool->stop();
+
+    sim.fileManager->extensionAvailable = true;
+    tool->start();
+    EXPECT_TRUE(sim.fileManager->extensionEnabled);
+    EXPECT_TRUE(tool->settings().defaults()->boolValue("finderMenuOffered"));
+    sim.fileManager->setMenuExtensionEnabled(false);
+    tool->stop();
+    tool->start();
+    EXPECT_FALSE(sim.fileManager->extensionEnabled);
 }
 
 TEST_F(NewFileToolTest, TheStatusMenuListsTheTemplatesThenTheFolder) {

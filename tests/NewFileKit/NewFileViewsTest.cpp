@@ -1,5 +1,6 @@
 #include "NewFileFixture.h"
 
+#include "NewFileKit/FinderMenuRow.h"
 #include "NewFileKit/NewFilePanelView.h"
 #include "NewFileKit/NewFileSettings.h"
 #include "NewFileKit/NewFileSettingsView.h"
@@ -7,6 +8,7 @@
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/SettingsLabel.h"
+#include "OrbelCore/SwitchToggle.h"
 
 #include <QGridLayout>
 
@@ -74,8 +76,9 @@ TEST_F(NewFileViewsTest, AnEmptyFolderSaysSoInThePanelAndInTheSettings) {
 TEST_F(NewFileViewsTest, TheHintNamesTheShortcutOnlyWhenThereIsOne) {
     EXPECT_EQ(NewFilePanelView::hintText(std::nullopt, "~/Desktop"),
               "Na pasta aberta no gerenciador de arquivos (sem janela aberta: ~/Desktop)");
-    EXPECT_EQ(NewFilePanelView::hintText(QString("Ctrl+Alt+N"), "~"),
-              "Na pasta aberta no gerenciador de arquivos (sem janela aberta: ~) · Ctrl+Alt+N em qualquer app");
+    EXPECT_EQ(
+        NewFilePanelView::hintText(QString("Ctrl+Alt+N"), "~"),
+        "Na pasta aberta no gerenciador de arquivos (sem janela aberta: ~) · Ctrl+Alt+N em qualquer app");
 }
 
 TEST_F(NewFileViewsTest, TheSettingsShowARefusedShortcutAndBringBackDeletedFactoryTemplates) {
@@ -94,6 +97,22 @@ TEST_F(NewFileViewsTest, TheSettingsShowARefusedShortcutAndBringBackDeletedFacto
     EXPECT_EQ(page.templatesSection()->rowCount(), rows - 1);
     page.restoreButton()->click();
     EXPECT_EQ(page.templatesSection()->rowCount(), rows);
+}
+
+TEST_F(NewFileViewsTest, TheMenuSwitchShowsWhatIsInstalledOrSaysWhatIsMissing) {
+    sim.fileManager->extensionAvailable = false;
+    FinderMenuRow unavailable;
+    EXPECT_EQ(unavailable.toggle(), nullptr);
+    EXPECT_EQ(unavailable.label()->detailLabel()->text(), FinderMenuRow::kUnavailable);
+
+    sim.fileManager->extensionAvailable = true;
+    sim.fileManager->extensionEnabled = false;
+    FinderMenuRow row;
+    ASSERT_NE(row.toggle(), nullptr);
+    EXPECT_FALSE(row.toggle()->isChecked());
+    row.toggle()->click();
+    EXPECT_TRUE(sim.fileManager->extensionEnabled);
+    EXPECT_EQ(row.label()->detailLabel()->text(), FinderMenuRow::kOn);
 }
 
 } // namespace

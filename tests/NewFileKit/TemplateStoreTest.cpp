@@ -28,11 +28,13 @@ using TemplateStoreTest = NewFileFixture;
 TEST_F(TemplateStoreTest, SeedingWritesTheFactoryTemplatesOnceInDisplayOrder) {
     tool->store().reload();
     EXPECT_EQ(displayNames(tool->store().templates()),
-              QStringList({"CSS", "CSV", "HTML", "JavaScript", "JSON", "Markdown", "PHP", "Shell script", "Texto"}));
+              QStringList(
+                  {"CSS", "CSV", "HTML", "JavaScript", "JSON", "Markdown", "PHP", "Shell script", "Texto"}));
     EXPECT_TRUE(tool->settings().defaults()->boolValue("seeded"));
 
-    const std::map<QString, qsizetype> sizes{{"Texto.txt", 0}, {"Markdown.md", 11}, {"JSON.json", 7},
-                                             {"HTML.html", 200}, {"PHP.php", 7}, {"Shell script.sh", 30}};
+    const std::map<QString, qsizetype> sizes{{"Texto.txt", 0}, {"Markdown.md", 11},
+                                             {"JSON.json", 7}, {"HTML.html", 200},
+                                             {"PHP.php", 7},   {"Shell script.sh", 30}};
     for (const auto& [name, size] : sizes)
         EXPECT_EQ(read(templatesFolder() + "/" + name).size(), size) << name.toStdString();
     EXPECT_EQ(read(templatesFolder() + "/Markdown.md"), QByteArray("# Título\n\n"));
