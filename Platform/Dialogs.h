@@ -39,6 +39,9 @@ public:
     // Asks where to save a file and waits: its absolute path, nullopt when cancelled. The
     // dialog itself asks before an existing file is to be replaced.
     virtual std::optional<QString> chooseSaveFile(const SaveFileRequest& request) = 0;
+
+    // A warning with one button that closes it; waits until it is closed.
+    virtual void alert(const QString& message, const QString& detail) = 0;
 };
 
 } // namespace orbel::platform

@@ -22,6 +22,8 @@ public:
     virtual QString applicationSupportDirectory() const = 0;
     virtual QString picturesDirectory() const = 0;
     virtual QString temporaryDirectory() const = 0;
+    // The folder the desktop shows as its background (may not exist).
+    virtual QString desktopDirectory() const = 0;
 
     virtual bool exists(const QString& path) const = 0;
     virtual bool isDirectory(const QString& path) const = 0;
@@ -47,6 +49,11 @@ public:
     // When the item was made: its birth time, or its last modification where the file system
     // keeps no birth time; nullopt when it cannot be read.
     virtual std::optional<QDateTime> creationDate(const QString& path) const = 0;
+    // Dates the item as made and last changed at `date`, where the file system lets a birth time
+    // be set (on Linux only the change date); false when the item cannot be dated.
+    virtual bool setItemDates(const QString& path, const QDateTime& date) = 0;
+    // Sets the item's POSIX permission bits (0755...); false when they cannot be set.
+    virtual bool setPermissions(const QString& path, int mode) = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.
     QString abbreviatingWithTilde(const QString& path) const;

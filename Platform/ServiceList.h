@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "Dialogs.h"
+#include "DistributedNotifications.h"
 #include "DragAndDrop.h"
 #include "FileManager.h"
 #include "FileSystem.h"
@@ -60,7 +61,8 @@ using AllServices =
                  AccessibilityTree, Dialogs,
                  Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
                  Volumes, Processes, SystemStatistics, UserNotifications,
-                 PowerAssertions, PowerSource>;
+                 PowerAssertions, PowerSource,
+                 DistributedNotifications>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

@@ -5,7 +5,7 @@
 #include "BrowserKit/BrowserTool.h"
 #include "ColorPickerKit/ColorPickerInfo.h"
 #include "HalvexKit/HalvexTool.h"
-#include "NewFileKit/NewFileInfo.h"
+#include "NewFileKit/NewFileTool.h"
 #include "PendingTool.h"
 #include "PresentationKit/PresentationInfo.h"
 #include "SpacesKit/SpacesInfo.h"
@@ -30,7 +30,7 @@ std::vector<ToolFactory> toolFactories() {
         pending(spaces::toolInfo),
         [](AppContext& context) { return std::make_shared<awake::AwakeTool>(context); },
         [](AppContext& context) { return std::make_shared<halvex::HalvexTool>(context); },
-        pending(newfile::toolInfo),
+        [](AppContext& context) { return std::make_shared<newfile::NewFileTool>(context); },
         pending(colorpicker::toolInfo),
         [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
         [](AppContext& context) { return std::make_shared<windows::WindowsTool>(context); },

@@ -1,12 +1,15 @@
 #include "LinuxFileManager.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -55,6 +58,75 @@ void LinuxFileManager::open(const QString& path) {
     }
     // An absolute path never reads as an option of the opener.
     QProcess::startDetached(opener, {QFileInfo(path).absoluteFilePath()});
+}
+
+void LinuxFileManager::frontFolder(std::function<void(std::optional<QString>)> answer) {
+    QDBusConnection& bus = m_options.bus;
+    if (!bus.isConnected()) {
+        answer(std::nullopt);
+        return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Get");
+    call << QString(kService) << QString("OpenWindowsWithLocations");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_options.deadlineMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         const QDBusPendingReply<QDBusVariant> reply = *finished;
+                         if (reply.isError()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         // a{sas}: each window's object path and the locations its tabs show.
+                         QMap<QString, QStringList> windows;
+                         reply.value().variant().value<QDBusArgument>() >> windows;
+                         if (windows.size() != 1 || windows.first().isEmpty()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         const QUrl location(windows.first().first());
+                         answer(location.isLocalFile() ? std::optional(location.toLocalFile())
+                                                       : std::nullopt);
+                     });
+}
+
+QString LinuxFileManager::pythonExtensionLoader() {
+    const QStringList candidates{"/usr/lib/x86_64-linux-gnu/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib/aarch64-linux-gnu/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib/nautilus/extensions-4/libnautilus-python.so",
+                                 "/usr/lib64/nautilus/extensions-4/libnautilus-python.so"};
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool LinuxFileManager::menuExtensionAvailable() const {
+    return !m_options.extensionLoader.isEmpty() && QFileInfo::exists(m_options.extensionLoader);
+}
+
+bool LinuxFileManager::isMenuExtensionEnabled() const {
+    return QFileInfo::exists(m_options.extensionFolder + "/" + kExtensionFile);
+}
+
+Result LinuxFileManager::setMenuExtensionEnabled(bool enabled) {
+    const QString target = m_options.extensionFolder + "/" + kExtensionFile;
+    if (!enabled) {
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            return Result::failure(QString("não foi possível apagar %1").arg(target));
+        return Result::success();
+    }
+    QFile source(":/finder-extension/fendrel.py");
+    if (!source.open(QIODevice::ReadOnly))
+        return Result::failure("a extensão não está no programa");
+    if (!QDir().mkpath(m_options.extensionFolder))
+        return Result::failure(QString("não foi possível criar %1").arg(m_options.extensionFolder));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
+        return Result::failure(file.errorString());
+    return Result::success();
 }
 
 void LinuxFileManager::openParentFolders(const QStringList& paths) {

@@ -19,6 +19,9 @@ public:
         // Opens a folder when no file manager answers on the bus.
         QString opener = "xdg-open";
         int deadlineMs = 3000;
+        // The file manager's loader of Python extensions, and where a user's extensions live.
+        QString extensionLoader;
+        QString extensionFolder;
     };
 
     LinuxFileManager(std::shared_ptr<Log> log, Options options);
@@ -26,6 +29,17 @@ public:
     void revealAndSelect(const QStringList& paths) override;
     // Through the opener (xdg-open), given the path as its one argument.
     void open(const QString& path) override;
+    // The one location of the file manager's open windows (OpenWindowsWithLocations, as Nautilus
+    // and its kin publish it), asked without blocking and given up after the deadline.
+    void frontFolder(std::function<void(std::optional<QString>)> answer) override;
+    bool menuExtensionAvailable() const override;
+    bool isMenuExtensionEnabled() const override;
+    // Copies the extension the program carries into the user's extension folder, or removes it.
+    Result setMenuExtensionEnabled(bool enabled) override;
+
+    static constexpr auto kExtensionFile = "fendrel.py";
+    // Nautilus's loader of Python extensions (python3-nautilus), where it is installed; "" otherwise.
+    static QString pythonExtensionLoader();
 
     static constexpr auto kService = "org.freedesktop.FileManager1";
     static constexpr auto kPath = "/org/freedesktop/FileManager1";

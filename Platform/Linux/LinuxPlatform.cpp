@@ -5,6 +5,7 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
+#include "DBusDistributedNotifications.h"
 #include "AutostartLoginItem.h"
 #include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
@@ -62,6 +63,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
     roots.applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     roots.pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     roots.temporary = QDir::tempPath();
+    roots.desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 
     auto scheduler = std::make_shared<LinuxScheduler>();
     auto ownWindows = std::make_shared<LinuxOwnWindows>();
@@ -79,6 +81,10 @@ void installLinuxPlatform(LogLevel lowestLogged) {
     if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
         workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
+    LinuxFileManager::Options fileManager;
+    fileManager.extensionLoader = LinuxFileManager::pythonExtensionLoader();
+    fileManager.extensionFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/nautilus-python/extensions";
 
     installServices({
         log,
@@ -95,7 +101,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         screens,
         windows,
         std::make_shared<LinuxWorkspace>(workspace),
-        std::make_shared<LinuxFileManager>(log, LinuxFileManager::Options{}),
+        std::make_shared<LinuxFileManager>(log, fileManager),
         std::make_shared<LinuxHotKeys>(log),
         keyboardLayout,
         std::make_shared<QtInputMonitors>(keyboardLayout),
@@ -117,6 +123,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<FreedesktopNotifications>(QDBusConnection::sessionBus(), log),
         std::make_shared<LinuxPowerAssertions>(log),
         std::make_shared<LinuxPowerSource>(),
+        std::make_shared<DBusDistributedNotifications>(log),
     });
 }
 

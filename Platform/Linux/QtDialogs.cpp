@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace orbel::platform::linuxbackend {
 
@@ -51,6 +52,12 @@ std::optional<QString> QtDialogs::chooseSaveFile(const SaveFileRequest& request)
     dialog.setMimeTypeFilters({request.mimeType});
     dialog.selectFile(request.proposedName);
     return chosenFile(dialog);
+}
+
+void QtDialogs::alert(const QString& message, const QString& detail) {
+    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok);
+    box.setInformativeText(detail);
+    box.exec();
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -10,6 +10,7 @@ public:
     std::optional<QString> chooseFolder(const FolderRequest& request) override;
     std::optional<QString> chooseFileToOpen(const OpenFileRequest& request) override;
     std::optional<QString> chooseSaveFile(const SaveFileRequest& request) override;
+    void alert(const QString& message, const QString& detail) override;
 };
 
 } // namespace orbel::platform::linuxbackend

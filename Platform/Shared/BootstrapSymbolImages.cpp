@@ -31,6 +31,8 @@ const QHash<QString, QString>& symbolMap() {
         {"gauge.with.dots.needle.33percent", "speedometer2"},
         {"bell.badge.fill", "bell-fill"},
         {"doc.badge.plus", "file-earmark-plus"},
+        {"character.cursor.ibeam", "cursor-text"},
+        {"arrow.up.forward.app", "box-arrow-up-right"},
         {"eyedropper.halffull", "eyedropper"},
         {"globe", "globe"},
         {"lock.fill", "lock-fill"},

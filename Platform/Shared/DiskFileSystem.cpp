@@ -132,4 +132,15 @@ std::optional<QDateTime> DiskFileSystem::creationDate(const QString& path) const
     return QDateTime::fromMSecsSinceEpoch(stamp.tv_sec * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
 }
 
+bool DiskFileSystem::setItemDates(const QString& path, const QDateTime& date) {
+    const qint64 msecs = date.toMSecsSinceEpoch();
+    const timespec stamp{static_cast<time_t>(msecs / 1000), static_cast<long>((msecs % 1000) * 1000000)};
+    const timespec both[2] = {stamp, stamp};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, 0) == 0;
+}
+
+bool DiskFileSystem::setPermissions(const QString& path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
+}
+
 } // namespace orbel::platform

@@ -15,6 +15,7 @@ public:
         QString applicationSupport;
         QString pictures;
         QString temporary;
+        QString desktop;
     };
 
     explicit DiskFileSystem(Roots roots);
@@ -23,6 +24,7 @@ public:
     QString applicationSupportDirectory() const override { return m_roots.applicationSupport; }
     QString picturesDirectory() const override { return m_roots.pictures; }
     QString temporaryDirectory() const override { return m_roots.temporary; }
+    QString desktopDirectory() const override { return m_roots.desktop; }
 
     bool exists(const QString& path) const override;
     bool isDirectory(const QString& path) const override;
@@ -37,6 +39,8 @@ public:
     Result move(const QString& from, const QString& to) override;
     Result hardLink(const QString& from, const QString& to) override;
     std::optional<QDateTime> creationDate(const QString& path) const override;
+    bool setItemDates(const QString& path, const QDateTime& date) override;
+    bool setPermissions(const QString& path, int mode) override;
 
 private:
     Roots m_roots;

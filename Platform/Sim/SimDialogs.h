@@ -24,6 +24,10 @@ public:
         return next(saveAnswers);
     }
 
+    void alert(const QString& message, const QString& detail) override {
+        alerts.push_back({message, detail});
+    }
+
     // Hooks: the next answers, in order (the user cancels once they run out), and what was asked.
     std::deque<std::optional<QString>> folderAnswers;
     std::vector<FolderRequest> folderRequests;
@@ -31,6 +35,11 @@ public:
     std::vector<OpenFileRequest> openRequests;
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<SaveFileRequest> saveRequests;
+    struct Alert {
+        QString message;
+        QString detail;
+    };
+    std::vector<Alert> alerts;
 
 private:
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {

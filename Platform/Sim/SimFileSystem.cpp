@@ -9,7 +9,8 @@ namespace orbel::platform::sim {
 
 namespace {
 DiskFileSystem::Roots rootsUnder(const QString& home) {
-    DiskFileSystem::Roots roots{home, home + "/.local/share", home + "/Pictures", home + "/tmp"};
+    DiskFileSystem::Roots roots{home, home + "/.local/share", home + "/Pictures", home + "/tmp",
+                                home + "/Desktop"};
     QDir().mkpath(roots.applicationSupport);
     QDir().mkpath(roots.pictures);
     QDir().mkpath(roots.temporary);
@@ -117,6 +118,14 @@ std::optional<QDateTime> SimFileSystem::creationDate(const QString& path) const 
     if (it != m_creationDates.end())
         return QFileInfo::exists(path) ? std::optional(it->second) : std::nullopt;
     return DiskFileSystem::creationDate(path);
+}
+
+bool SimFileSystem::setItemDates(const QString& path, const QDateTime& date) {
+    if (!DiskFileSystem::setItemDates(path, date))
+        return false;
+    // Unlike Linux, the simulated disk keeps the birth time given, as the product's design expects.
+    pinCreationDate(path, date);
+    return true;
 }
 
 } // namespace orbel::platform::sim

@@ -40,6 +40,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.userNotifications = std::make_shared<SimUserNotifications>();
     p.powerAssertions = std::make_shared<SimPowerAssertions>();
     p.powerSource = std::make_shared<SimPowerSource>(p.scheduler);
+    p.distributedNotifications = std::make_shared<SimDistributedNotifications>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -54,7 +55,8 @@ ServiceSet SimPlatform::services() const {
             recognition, symbolImages, screenCapture, systemShortcuts, accessibilityTree, dialogs,
             pasteboard,  syntheticInput, dragAndDrop, textCaret,
             volumes,     processes,     systemStatistics, userNotifications,
-            powerAssertions, powerSource};
+            powerAssertions, powerSource,
+            distributedNotifications};
 }
 
 } // namespace orbel::platform::sim

@@ -4,6 +4,7 @@
 #include "SimAppInfo.h"
 #include "SimApplication.h"
 #include "SimDialogs.h"
+#include "SimDistributedNotifications.h"
 #include "SimDragAndDrop.h"
 #include "SimFileManager.h"
 #include "SimFileSystem.h"
@@ -79,6 +80,7 @@ struct SimPlatform {
     std::shared_ptr<SimUserNotifications> userNotifications;
     std::shared_ptr<SimPowerAssertions> powerAssertions;
     std::shared_ptr<SimPowerSource> powerSource;
+    std::shared_ptr<SimDistributedNotifications> distributedNotifications;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "FileTemplate.h"
+#include "OrbelCore/ToolModule.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orbel {
+class HotKeyCenter;
+}
+
+namespace orbel::newfile {
+
+class FinderMenuBridge;
+class NewFileSettings;
+class TemplateStore;
+
+// Makes a new file or folder from a template: in the folder the caller names (the file manager's
+// extension), else in the folder the file manager shows; then counts the use, publishes the new
+// order to the extension and reveals or opens the new item.
+class NewFileTool : public QObject, public ToolModule {
+    Q_OBJECT
+public:
+    static constexpr char kHotKeyId[] = "newfile.menu";
+    static constexpr char kTemplatesFolder[] = "Modelos";
+
+    explicit NewFileTool(AppContext& context);
+    ~NewFileTool() override;
+
+    ToolInfo info() const override;
+    bool isRunning() const override { return m_running; }
+    void start() override;
+    void stop() override;
+    void appendMenuItems(QMenu* menu) override;
+    QWidget* makeMenuPanel(PanelDismiss dismiss) override;
+    QWidget* makeSettingsView() override;
+
+    TemplateStore& store();
+    NewFileSettings& settings();
+    FinderMenuBridge& finderMenu() { return *m_finderMenu; }
+
+    // The store's templates, most used first; equal counts in display order.
+    std::vector<FileTemplate> orderedTemplates();
+    // Creates the item in `folder`, or without one in the folder the file manager shows (the
+    // desktop folder, else the home folder, when no file-manager window tells).
+    void create(const FileTemplate& file, const std::optional<QString>& folder);
+    // The template menu at the pointer; its items create in `folder` (or as create() without one).
+    void showTemplateMenu(const std::optional<QString>& folder);
+    // Where an item made without a folder goes when no file-manager window tells.
+    QString fallbackFolder() const;
+
+private:
+    void applyHotKey();
+    void offerFinderMenuOnce();
+    void resolveFolder(std::function<void(const QString& folder)> then);
+    void createAt(const FileTemplate& file, const QString& folder);
+    void addTemplateItems(QMenu* menu, const std::optional<QString>& folder);
+
+    AppContext& m_context;
+    HotKeyCenter& m_hotKeys;
+    NewFileSettings* m_settings = nullptr;
+    std::unique_ptr<TemplateStore> m_store;
+    std::unique_ptr<FinderMenuBridge> m_finderMenu;
+    bool m_running = false;
+    // Cleared on destruction, so late answers and menu actions do nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orbel::newfile

@@ -1,0 +1,106 @@
+#include "TemplateStore.h"
+
+#include "FactoryTemplates.h"
+
+#include "OrbelCore/SymbolIcons.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Preferences.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+
+#include <QMimeDatabase>
+
+namespace orbel::newfile {
+
+namespace {
+
+constexpr char kSeededKey[] = "seeded";
+constexpr char kUntitled[] = "sem título";
+constexpr int kScriptMode = 0755;
+
+platform::FileSystem& files() {
+    return platform::service<platform::FileSystem>();
+}
+
+} // namespace
+
+TemplateStore::TemplateStore(std::shared_ptr<platform::PreferenceSuite> defaults, QString folder)
+    : m_defaults(std::move(defaults)), m_folder(std::move(folder)) {
+    files().makeDirectories(m_folder);
+}
+
+void TemplateStore::reload() {
+    if (!m_defaults->boolValue(kSeededKey)) {
+        // Set first: the restore's own reload then only lists.
+        m_defaults->set(kSeededKey, true);
+        restoreFactory();
+        return;
+    }
+    std::vector<FileTemplate> listed;
+    for (const QString& name : files().list(m_folder).value_or(QStringList())) {
+        if (name.startsWith('.'))
+            continue;
+        const QString path = m_folder + "/" + name;
+        listed.push_back({path, files().isDirectory(path)});
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const FileTemplate& a, const FileTemplate& b) {
+        return displayOrderLess(a.displayName(), b.displayName());
+    });
+    if (listed == m_templates)
+        return;
+    m_templates = std::move(listed);
+    emit templatesChanged();
+}
+
+QString TemplateStore::candidateName(const FileTemplate& file, int n) {
+    const QString base = file.isFolder ? file.id() : QString(kUntitled);
+    QString name = n == 1 ? base : QString("%1 %2").arg(base).arg(n);
+    if (!file.isFolder && !file.fileExtension().isEmpty())
+        name += "." + file.fileExtension();
+    return name;
+}
+
+TemplateStore::Made TemplateStore::instantiate(const FileTemplate& file, const QString& destination) {
+    QString target;
+    for (int n = 1;; ++n) {
+        target = destination + "/" + candidateName(file, n);
+        // A dangling link blocks a name too.
+        if (!files().exists(target) && !QFileInfo(target).isSymLink())
+            break;
+    }
+    const platform::Result copied = files().copyItem(file.path, target);
+    if (!copied)
+        return {copied, {}};
+    files().setItemDates(target, platform::service<platform::Scheduler>().now());
+    return {copied, target};
+}
+
+void TemplateStore::restoreFactory() {
+    for (const FactoryTemplate& factory : factoryTemplates()) {
+        const QString target = m_folder + "/" + factory.fileName;
+        if (files().exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        files().writeAtomically(target, factory.content);
+        if (target.endsWith(".sh"))
+            files().setPermissions(target, kScriptMode);
+    }
+    reload();
+}
+
+QIcon TemplateStore::icon(const FileTemplate& file) {
+    const auto cached = m_icons.find(file.id());
+    if (cached != m_icons.end())
+        return cached->second;
+    QIcon made;
+    if (file.isFolder) {
+        made = QIcon::fromTheme("folder", SymbolIcons::icon("folder"));
+    } else {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(file.path, QMimeDatabase::MatchExtension);
+        made = QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), SymbolIcons::icon("doc")));
+    }
+    m_icons.emplace(file.id(), made);
+    return made;
+}
+
+} // namespace orbel::newfile
