@@ -7,8 +7,8 @@
 namespace orbel::platform::linuxbackend {
 
 namespace {
-constexpr char kService[] = "org.freedesktop.Notifications";
-constexpr char kPath[] = "/org/freedesktop/Notifications";
+constexpr char kNotificationsService[] = "org.freedesktop.Notifications";
+constexpr char kNotificationsPath[] = "/org/freedesktop/Notifications";
 constexpr int kDeadlineMs = 5000;
 } // namespace
 
@@ -16,14 +16,14 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, std::sha
     : m_bus(std::move(bus)), m_log(std::move(log)) {
     if (!m_bus.isConnected())
         return;
-    m_watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    m_watcher = new QDBusServiceWatcher(kNotificationsService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 m_serverPresent = !newOwner.isEmpty();
             });
     askBus("NameHasOwner", [this](const QVariant& answer) { m_serverPresent = answer.toBool(); });
     askBus("ListActivatableNames",
-           [this](const QVariant& answer) { m_activatable = answer.toStringList().contains(kService); });
+           [this](const QVariant& answer) { m_activatable = answer.toStringList().contains(kNotificationsService); });
 }
 
 FreedesktopNotifications::~FreedesktopNotifications() {
@@ -34,7 +34,7 @@ void FreedesktopNotifications::askBus(const QString& method, std::function<void(
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                        "org.freedesktop.DBus", method);
     if (method == "NameHasOwner")
-        call << QString(kService);
+        call << QString(kNotificationsService);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kDeadlineMs));
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
             [alive = m_alive, answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
@@ -57,7 +57,7 @@ void FreedesktopNotifications::post(const UserNotification& notification) {
         hints.insert("suppress-sound", true);
     const auto shown = m_shown.find(notification.identifier);
     const uint replaces = shown == m_shown.end() ? 0u : shown->second;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsService, "Notify");
     call << QString("Tavrin Orbel") << replaces << QString("drive-harddisk") << notification.title
          << notification.body << QStringList() << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kDeadlineMs));
