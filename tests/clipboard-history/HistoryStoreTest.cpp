@@ -340,6 +340,7 @@ TEST_F(HistoryStoreTest, LoadingRunsOnTheQueueAndKeepsWhatIsCopiedMeanwhile) {
     store().load();
     EXPECT_TRUE(store().items().isEmpty()) << "nothing read on the calling thread";
     EXPECT_FALSE(store().isLoaded());
+    sim.scheduler->setNow(sim.scheduler->now().addSecs(1)); // later, without running the queue
     store().add(textCapture("novo"));
     store().add(textCapture("a", QString("Editor")));
     sim.scheduler->drain();
