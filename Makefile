@@ -3,7 +3,7 @@ BUILD ?= build
 # Every core, whatever the generator (Unix Makefiles builds on one core unless told).
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -33,5 +33,16 @@ run: build
 bench: build
 	for b in $(BUILD)/benchmarks/*_benchmark; do QT_QPA_PLATFORM=offscreen $$b; done
 
+# Every fuzz target built with clang's libFuzzer and sanitizers in its own build folder, then run
+# for FUZZ_SECONDS each from its seed corpus; a finding fails the run and keeps its input.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DORBEL_FUZZ=ON -DBUILD_TESTING=OFF \
+	  -DORBEL_BUILD_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) --target fuzz_all --parallel $(JOBS)
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

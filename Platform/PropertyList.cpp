@@ -1,11 +1,15 @@
 #include "PropertyList.h"
 
+#include "PropertyListScan.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace orbel::platform::PropertyList {
@@ -41,11 +45,11 @@ std::optional<QVariant> toVariant(plist_t node) {
         return QVariant(value);
     }
     case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        QString text = QString::fromUtf8(value ? value : "");
-        std::free(value);
-        return QVariant(text);
+        uint64_t length = 0;
+        const char* value = plist_get_string_ptr(node, &length);
+        if (!value || length > static_cast<uint64_t>(std::numeric_limits<qsizetype>::max()))
+            return std::nullopt;
+        return QVariant(QString::fromUtf8(value, static_cast<qsizetype>(length)));
     }
     case PLIST_DATA: {
         char* value = nullptr;
@@ -59,7 +63,8 @@ std::optional<QVariant> toVariant(plist_t node) {
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = static_cast<qint64>(sec) * 1000 + usec / 1000;
+        // Rounded, not cut: a binary date is a double, and cutting lost a millisecond per save.
+        const qint64 ms = static_cast<qint64>(sec) * 1000 + std::lround(usec / 1000.0);
         return QVariant(referenceDate().addMSecs(ms));
     }
     case PLIST_ARRAY: {
@@ -125,6 +130,8 @@ plist_t toNode(const QVariant& value) {
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
     case QMetaType::QString:
+        if (value.toString().contains(QChar(0)))
+            return nullptr; // libplist's strings end at the first zero
         return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
@@ -157,7 +164,7 @@ plist_t toNode(const QVariant& value) {
         plist_t dict = plist_new_dict();
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it) {
-            plist_t node = toNode(it.value());
+            plist_t node = it.key().contains(QChar(0)) ? nullptr : toNode(it.value());
             if (!node) {
                 plist_free(dict);
                 return nullptr;
@@ -175,6 +182,10 @@ plist_t toNode(const QVariant& value) {
 
 std::optional<QVariant> decode(const QByteArray& bytes) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    // libplist recurses once per level and aborts on a string holding U+0000: such files are
+    // refused before it sees them.
+    if (!PropertyListScan::safeToParse(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     const auto length = static_cast<uint32_t>(bytes.size());

@@ -1,8 +1,10 @@
 #include "AppDelegate.h"
 #include "ToolCatalog.h"
 
+#include "Platform/Application.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Linux/QtTranslations.h"
+#include "Platform/Linux/QuitSignals.h"
 #include "Platform/Services.h"
 
 #include <QApplication>
@@ -28,6 +30,9 @@ int main(int argc, char* argv[]) {
     // Lives as long as the event loop runs, and goes before the application object does.
     orbel::AppDelegate delegate(orbel::toolFactories());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);
+    // A logout's SIGTERM, Ctrl+C and a closed terminal quit as the menu's quit does.
+    orbel::platform::linuxbackend::QuitSignals quitSignals(
+        [] { orbel::platform::service<orbel::platform::Application>().terminate(); });
     if (!delegate.didFinishLaunching(arguments))
         return 0;
     return app.exec();

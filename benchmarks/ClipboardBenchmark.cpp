@@ -6,6 +6,7 @@
 
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
+#include "clipboard-history/HistoryIndex.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PanelModel.h"
 
@@ -108,7 +109,7 @@ void BM_LoadTenThousandEntries(benchmark::State& state) {
     const QString folder = writeHistory(home);
     for (auto _ : state) {
         HistoryStore store(folder, [] { return 10000; });
-        store.load();
+        orbel::bench::loadHistory(store);
         benchmark::DoNotOptimize(store.items().size());
         if (store.items().size() != 10000)
             state.SkipWithError("not every entry loaded");
@@ -125,7 +126,7 @@ void BM_FilterPerKeystroke(benchmark::State& state) {
     QTemporaryDir home;
     const QString folder = writeHistory(home);
     HistoryStore store(folder, [] { return 10000; });
-    store.load();
+    orbel::bench::loadHistory(store);
     AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
     PanelModel model(store, settings);
     const QStringList keystrokes{"r", "re", "rel", "rela", "relat", "relato", "relator", "relatori"};
@@ -137,6 +138,16 @@ void BM_FilterPerKeystroke(benchmark::State& state) {
     orbel::platform::Services::clear();
 }
 BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMillisecond);
+
+// Rescuing the records of a damaged index that is 500 KB of nested objects: every '{' is a
+// candidate record, and none may make the rescue read the rest of the file again.
+void BM_RescueNestedIndex(benchmark::State& state) {
+    const QByteArray damaged = "[" + QByteArray("{\"text\":\"a{\",\"b\":").repeated(20000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HistoryIndex::decode(damaged).items.size());
+    state.counters["KB"] = double(damaged.size()) / 1024;
+}
+BENCHMARK(BM_RescueNestedIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -119,7 +119,7 @@ void BM_Ours(benchmark::State& state) {
         QElapsedTimer launch;
         launch.start();
         ambrix::HistoryStore store(folder, [] { return kEntries; });
-        store.load();
+        bench::loadHistory(store);
         state.counters["load at start ms"] = double(launch.nsecsElapsed()) / 1e6;
         if (store.items().size() != kEntries) {
             state.SkipWithError("not every entry loaded");

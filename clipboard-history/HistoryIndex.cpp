@@ -1,10 +1,12 @@
 #include "HistoryIndex.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <vector>
 
 namespace orbel::ambrix::HistoryIndex {
 
@@ -60,6 +62,16 @@ public:
     QString string(const char* key) { return required(key, QJsonValue::String).toString(); }
     bool boolean(const char* key) { return required(key, QJsonValue::Bool).toBool(); }
     double number(const char* key) { return required(key, QJsonValue::Double).toDouble(); }
+    // Seconds since the reference date, within some thousands of years, so that milliseconds
+    // convert exactly both ways.
+    QDateTime date(const char* key) {
+        const double seconds = number(key);
+        if (!(std::abs(seconds) <= 1.0e11)) {
+            m_ok = false;
+            return {};
+        }
+        return dateFromSeconds(seconds);
+    }
     qint64 integer(const char* key) { return asInteger(required(key, QJsonValue::Double)); }
 
     std::optional<QString> optionalString(const char* key) {
@@ -101,8 +113,11 @@ private:
     }
     qint64 asInteger(const QJsonValue& value) {
         const double number = value.toDouble();
-        if (number != std::trunc(number) || std::abs(number) > 9.0e15)
+        // Checked before converting: a double beyond qint64 has no defined conversion.
+        if (number != std::trunc(number) || std::abs(number) > 9.0e15) {
             m_ok = false;
+            return 0;
+        }
         return static_cast<qint64>(number);
     }
     template <typename T> std::optional<T> fail() {
@@ -122,8 +137,8 @@ std::optional<ClipItem> itemOf(const QJsonValue& value) {
     ClipItem item;
     item.id = QUuid::fromString(read.string("id"));
     const auto kind = enumFromRaw<ClipKind>(read.string("kind"));
-    item.createdAt = dateFromSeconds(read.number("createdAt"));
-    item.lastUsedAt = dateFromSeconds(read.number("lastUsedAt"));
+    item.createdAt = read.date("createdAt");
+    item.lastUsedAt = read.date("lastUsedAt");
     item.pinned = read.boolean("pinned");
     item.text = read.optionalString("text");
     item.filePaths = read.optionalStrings("filePaths");
@@ -140,25 +155,44 @@ std::optional<ClipItem> itemOf(const QJsonValue& value) {
     return item;
 }
 
-// The records that still parse in text that no longer parses as a whole, so that the records
-// around a damaged one can still be read: each brace is tried as the start of one record, and
-// the parser's stop at the record's end tells where the next one may begin.
+// The records that still parse in text that no longer parses as a whole, in one pass. A record
+// holds no object, so a candidate runs from a '{' to the first '}' outside its strings and is
+// dropped at a '{' outside them. Where a candidate starts inside a damaged record's string, its
+// strings are read with the other parity; so that a record after the damage is still found, every
+// '{' is a candidate, but each end is tried at most twice: at any byte the candidates reading it
+// are in one of three states (outside, inside a string, after a backslash), and those in the same
+// state share their end, which bounds the bytes parsed to a few times the file's size.
 QList<QJsonObject> salvageableRecords(const QByteArray& bytes) {
+    const qsizetype size = bytes.size();
+    // boundaryFrom[i]: the first '{' or '}' outside strings when reading starts outside one at i.
+    std::vector<qsizetype> boundaryFrom(static_cast<std::size_t>(size) + 1, size);
+    qsizetype outside = size;
+    qsizetype inString = size;
+    qsizetype escaped = size;
+    for (qsizetype i = size - 1; i >= 0; --i) {
+        const char c = bytes[i];
+        const qsizetype nextOutside = outside;
+        const qsizetype nextInString = inString;
+        const qsizetype nextEscaped = escaped;
+        outside = (c == '{' || c == '}') ? i : c == '"' ? nextInString : nextOutside;
+        inString = c == '\\' ? nextEscaped : c == '"' ? nextOutside : nextInString;
+        escaped = nextInString;
+        boundaryFrom[static_cast<std::size_t>(i)] = outside;
+    }
+
     QList<QJsonObject> records;
-    qsizetype from = 0;
-    for (qsizetype start; (start = bytes.indexOf('{', from)) >= 0;) {
-        const QByteArray rest = QByteArray::fromRawData(bytes.constData() + start, bytes.size() - start);
+    QHash<qsizetype, int> triesAtEnd;
+    for (qsizetype start = bytes.indexOf('{'); start >= 0; start = bytes.indexOf('{', start + 1)) {
+        const qsizetype end = boundaryFrom[static_cast<std::size_t>(start) + 1];
+        if (end >= size || bytes[end] != '}' || ++triesAtEnd[end] > 2)
+            continue;
+        const QByteArray candidate = QByteArray::fromRawData(bytes.constData() + start, end - start + 1);
         QJsonParseError error;
-        QJsonDocument document = QJsonDocument::fromJson(rest, &error);
-        qsizetype length = rest.size();
-        if (error.error == QJsonParseError::GarbageAtEnd) {
-            length = error.offset;
-            document = QJsonDocument::fromJson(rest.left(length), &error);
-        }
-        const bool parsed = error.error == QJsonParseError::NoError && document.isObject();
-        if (parsed)
-            records.append(document.object());
-        from = start + (parsed ? std::max<qsizetype>(length, 1) : 1);
+        const QJsonDocument document = QJsonDocument::fromJson(candidate, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            continue;
+        records.append(document.object());
+        start = end;
     }
     return records;
 }

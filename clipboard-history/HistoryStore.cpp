@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include "AmbrixInfo.h"
+#include "CaptureEntry.h"
 #include "HistoryIndex.h"
 #include "HistoryLimit.h"
 
@@ -11,6 +12,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -27,22 +29,8 @@ QDateTime currentDate() {
     return platform::service<platform::Scheduler>().now();
 }
 
-ClipItem itemFor(const Capture& capture, const QDateTime& now) {
-    ClipItem item;
-    item.id = QUuid::createUuid();
-    item.kind = capture.kind;
-    item.createdAt = now;
-    item.lastUsedAt = now;
-    item.text = capture.text;
-    item.filePaths = capture.filePaths;
-    item.imageWidth = capture.imageWidth;
-    item.imageHeight = capture.imageHeight;
-    item.hasRichText = capture.hasRichText;
-    item.sourceBundleID = capture.sourceBundleID;
-    item.sourceAppName = capture.sourceAppName;
-    item.contentHash = capture.hash;
-    item.byteSize = capture.byteSize;
-    return item;
+bool hasPayloadFile(const QSet<QString>& names, const QUuid& id) {
+    return names.contains(idText(id) + ".plist");
 }
 
 } // namespace
@@ -78,53 +66,122 @@ QString HistoryStore::thumbnailPath(const QUuid& id) const {
     return payloadDirectory() + "/" + idText(id) + "-thumb.png";
 }
 
+struct HistoryStore::DiskHistory {
+    QList<ClipItem> items;
+    std::optional<QStringList> names;
+    bool damaged = false;
+    QString asidePath;
+    qsizetype rebuilt = 0;
+};
+
 void HistoryStore::load() {
-    const bool indexExists = m_files.exists(indexPath());
-    const std::optional<QByteArray> bytes = m_files.read(indexPath());
+    m_loading = true;
+    const QString aside = indexPath() + ".unreadable-" + currentDate().toUTC().toString("yyyyMMdd'T'HHmmss");
+    m_io->async([&files = m_files, store = QPointer<HistoryStore>(this), index = indexPath(),
+                 folder = payloadDirectory(), aside, now = currentDate()] {
+        auto disk = std::make_shared<DiskHistory>(readDisk(files, index, folder, aside, now));
+        platform::service<platform::Scheduler>().post([store, disk] {
+            if (store)
+                store->applyLoaded(std::move(*disk));
+        });
+    });
+}
+
+// Runs on the queue. Entries whose payload is gone are left out; when the index is damaged it is
+// moved aside and every payload that no decoded record names becomes an entry again, as it holds
+// what was copied.
+HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, const QString& indexPath,
+                                                 const QString& payloadFolder, const QString& asidePath,
+                                                 const QDateTime& now) {
+    DiskHistory disk;
+    const bool indexExists = files.exists(indexPath);
+    const std::optional<QByteArray> bytes = files.read(indexPath);
     HistoryIndex::Decoded decoded;
     if (bytes)
         decoded = HistoryIndex::decode(*bytes);
-    const bool damaged = indexExists && (!bytes || !decoded.wellFormed);
-
-    // One listing answers both which entries have their payload and which files are orphans.
-    const std::optional<QStringList> names = m_files.list(payloadDirectory());
-    const QSet<QString> present = names ? QSet<QString>(names->begin(), names->end()) : QSet<QString>();
-    QList<ClipItem> loaded;
-    loaded.reserve(decoded.items.size());
+    disk.damaged = indexExists && (!bytes || !decoded.wellFormed);
+    disk.names = files.list(payloadFolder);
+    const QSet<QString> present =
+        disk.names ? QSet<QString>(disk.names->begin(), disk.names->end()) : QSet<QString>();
+    QSet<QUuid> named;
     for (ClipItem& item : decoded.items) {
-        const bool hasPayload =
-            names ? present.contains(idText(item.id) + ".plist") : m_files.exists(payloadPath(item.id));
+        named.insert(item.id);
+        const bool hasPayload = disk.names ? hasPayloadFile(present, item.id)
+                                           : files.exists(payloadFolder + "/" + idText(item.id) + ".plist");
         if (hasPayload)
-            loaded.append(std::move(item));
+            disk.items.append(std::move(item));
     }
-    sortItems(loaded);
-    commit(std::move(loaded));
+    if (!disk.damaged)
+        return disk;
 
-    if (damaged) {
-        // Kept for a later rescue, and the records that did decode are written at once, so that
-        // even a crash before the next change leaves them an index.
-        setIndexAside();
+    if (files.move(indexPath, asidePath).ok)
+        disk.asidePath = asidePath;
+    for (const QString& name : disk.names.value_or(QStringList())) {
+        const QUuid id = QUuid::fromString(name.left(kIdTextLength));
+        if (id.isNull() || named.contains(id) || name != idText(id) + ".plist")
+            continue;
+        const QString path = payloadFolder + "/" + name;
+        const auto payloadBytes = files.read(path);
+        const auto payload = payloadBytes ? ClipPayload::decode(*payloadBytes) : std::nullopt;
+        const auto entry =
+            payload ? entryFromPayload(id, *payload, files.creationDate(path).value_or(now)) : std::nullopt;
+        if (entry) {
+            disk.items.append(*entry);
+            ++disk.rebuilt;
+        }
+    }
+    return disk;
+}
+
+void HistoryStore::applyLoaded(DiskHistory disk) {
+    m_loading = false;
+    // Entries recorded while the files were read are joined with the loaded ones as a repeated
+    // copy would be: the older entry stays and takes the newer one's use and source.
+    const bool recordedMeanwhile = !m_items.isEmpty();
+    QList<ClipItem> merged = disk.items;
+    QList<ClipItem> superseded;
+    for (const ClipItem& recent : m_items) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&recent](const ClipItem& item) {
+            return item.contentHash == recent.contentHash;
+        });
+        if (same == merged.end()) {
+            merged.append(recent);
+            continue;
+        }
+        same->lastUsedAt = std::max(same->lastUsedAt, recent.lastUsedAt);
+        if (recent.sourceBundleID) {
+            same->sourceBundleID = recent.sourceBundleID;
+            same->sourceAppName = recent.sourceAppName;
+        }
+        superseded.append(recent);
+    }
+    sortItems(merged);
+    commit(std::move(merged));
+    removeFiles(superseded);
+
+    if (disk.damaged) {
+        const QString where = disk.asidePath.isEmpty() ? QStringLiteral("não foi possível guardá-lo à parte")
+                                                       : "guardado em " + Orbel::displayPath(disk.asidePath);
+        platform::service<platform::Log>().error(
+            "Ambrix", QString("histórico ilegível, %1; %2 entradas refeitas a partir do conteúdo guardado")
+                          .arg(where)
+                          .arg(disk.rebuilt));
+    }
+    // The index is written at once when it was damaged, so that even a crash before the next
+    // change leaves the recovered entries one.
+    if (disk.damaged || recordedMeanwhile)
         save();
-    }
-    if (names)
-        removeOrphanedFiles(*names, damaged ? std::optional(bytes.value_or(QByteArray())) : std::nullopt);
+    if (!disk.damaged && disk.names)
+        removeOrphanedFiles(*disk.names);
     trim();
+    m_loaded = true;
+    emit loaded();
 }
 
-void HistoryStore::setIndexAside() {
-    const QString aside = indexPath() + ".unreadable-" + currentDate().toUTC().toString("yyyyMMdd'T'HHmmss");
-    platform::service<platform::Log>().error(
-        "Ambrix", QString("histórico ilegível, guardado em %1").arg(Orbel::displayPath(aside)));
-    m_io->async([&files = m_files, from = indexPath(), aside] { files.move(from, aside); });
-}
-
-// Payloads hold what the user copied, secrets included, so none outlives its entry. When the
-// index was damaged, files it still names are spared for a rescue; an index that could not be
-// read at all spares everything.
-void HistoryStore::removeOrphanedFiles(const QStringList& names,
-                                       const std::optional<QByteArray>& setAsideIndex) {
-    if (setAsideIndex && setAsideIndex->isEmpty())
-        return;
+// Payloads hold what the user copied, secrets included, so none outlives its entry once the
+// index was read whole. After a damaged index nothing is deleted: what could not be made an
+// entry again waits for a later start with a sound index.
+void HistoryStore::removeOrphanedFiles(const QStringList& names) {
     QSet<QString> live;
     for (const ClipItem& item : m_items)
         live.insert(idText(item.id));
@@ -132,8 +189,6 @@ void HistoryStore::removeOrphanedFiles(const QStringList& names,
     for (const QString& name : names) {
         const QString idPart = name.left(kIdTextLength).toUpper();
         if (QUuid::fromString(idPart).isNull() || live.contains(idPart))
-            continue;
-        if (setAsideIndex && setAsideIndex->contains(idPart.toLatin1()))
             continue;
         orphans.append(payloadDirectory() + "/" + name);
     }
@@ -163,7 +218,7 @@ void HistoryStore::add(const Capture& capture) {
         return;
     }
 
-    const ClipItem item = itemFor(capture, now);
+    const ClipItem item = entryFor(capture, QUuid::createUuid(), now);
     if (capture.thumbnail && !capture.thumbnail->isNull())
         m_thumbnails.insert(item.id, *capture.thumbnail);
     m_io->async([&files = m_files, payload = capture.payload, payloadFile = payloadPath(item.id),
@@ -271,6 +326,9 @@ void HistoryStore::sortItems(QList<ClipItem>& items) {
 }
 
 void HistoryStore::save() {
+    // Until the files are read, a write would replace the history with what was recorded since.
+    if (m_loading)
+        return;
     // Encoded now, so later changes cannot alter a write already queued.
     m_io->async([&files = m_files, path = indexPath(), bytes = HistoryIndex::encode(m_items)] {
         files.writePrivately(path, bytes);

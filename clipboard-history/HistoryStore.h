@@ -22,8 +22,8 @@ namespace orbel::ambrix {
 
 // The one owner of the clipboard history: the entries in display order (pinned first, then most
 // recently used), kept in step with "history.json" and the payload files under "Items". Its
-// methods run on the main thread; every file write and deletion runs, in order, on its own
-// serial queue.
+// methods run on the main thread; reading the files at start and every file write and deletion
+// run, in order, on its own serial queue.
 class HistoryStore : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +40,11 @@ public:
     QString thumbnailPath(const QUuid& id) const;
     ThumbnailCache& thumbnails() { return m_thumbnails; }
 
-    // Replaces the history with the one on disk.
+    // Reads the history on disk on the store's queue; it arrives on the main thread joined with
+    // anything recorded meanwhile, and `loaded` is emitted. A damaged index is set aside and its
+    // lost records made again from the payload files no readable record names.
     void load();
+    bool isLoaded() const { return m_loaded; }
     void add(const Capture& capture);
     void trim();
     // Read on the store's queue after every earlier write, so a new entry's payload is found.
@@ -54,16 +57,19 @@ public:
 signals:
     // The list changed; assigning an equal list tells no one.
     void itemsChanged();
+    void loaded();
 
 private:
+    struct DiskHistory;
+    static DiskHistory readDisk(platform::FileSystem& files, const QString& indexPath,
+                                const QString& payloadFolder, const QString& asidePath, const QDateTime& now);
+    void applyLoaded(DiskHistory disk);
     void commit(QList<ClipItem> items);
     static void sortItems(QList<ClipItem>& items);
     void save();
     void removeFiles(const QList<ClipItem>& items);
     qsizetype indexOf(const QUuid& id) const;
-    void setIndexAside();
-    void removeOrphanedFiles(const QStringList& payloadFolder,
-                             const std::optional<QByteArray>& setAsideIndex);
+    void removeOrphanedFiles(const QStringList& payloadFolder);
 
     QString m_directory;
     std::function<int()> m_maxItems;
@@ -71,6 +77,8 @@ private:
     std::shared_ptr<platform::SerialQueue> m_io;
     QList<ClipItem> m_items;
     ThumbnailCache m_thumbnails;
+    bool m_loading = false;
+    bool m_loaded = false;
 };
 
 } // namespace orbel::ambrix

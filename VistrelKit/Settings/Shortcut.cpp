@@ -73,7 +73,8 @@ std::optional<Shortcut> Shortcut::fromJson(const QJsonValue& value) {
     if (!object.contains(kInputKey) || !object.contains(kModifiersKey))
         return std::nullopt;
     const auto modifiers = json::integer(object.value(kModifiersKey));
-    if (!modifiers || *modifiers < 0)
+    // Refused past what toJson can write back, or the map could never be saved again.
+    if (!modifiers || *modifiers < 0 || *modifiers > kLargestExactInteger)
         return std::nullopt;
     const QJsonValue inputJson = object.value(kInputKey);
     if (!inputJson.isObject())
@@ -89,6 +90,8 @@ std::optional<Shortcut> Shortcut::fromJson(const QJsonValue& value) {
     Shortcut shortcut;
     shortcut.modifiers = static_cast<std::uint64_t>(*modifiers);
     if (!isKey) {
+        if (!exactInteger(*number))
+            return std::nullopt;
         shortcut.input = Mouse{*number};
         return shortcut;
     }

@@ -58,7 +58,10 @@ void VaralStore::load() {
         const QString path = m_directory + "/" + name;
         if (!files().isDirectory(path))
             continue;
-        if (auto item = restore(path)) {
+        bool rebuilt = false;
+        if (auto item = restore(path, rebuilt)) {
+            if (rebuilt)
+                keepRebuiltRecord(*item, path);
             restored.append(std::move(item));
         } else {
             files().remove(path);
@@ -75,14 +78,24 @@ void VaralStore::load() {
     notify(Change::reloaded);
 }
 
-std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder) const {
-    const auto record = CaptureRecord::load(folder);
-    if (!record)
-        return nullptr;
-    const auto bytes = files().read(folder + "/" + kOriginalFileName);
+std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder, bool& rebuilt) const {
+    const QString originalPath = folder + "/" + kOriginalFileName;
+    const auto bytes = files().read(originalPath);
     const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull())
         return nullptr;
+    auto record = CaptureRecord::load(folder);
+    // The capture is its image: a record that is missing or unreadable is made again from it,
+    // dated by the file, with no edits.
+    const QUuid id = QUuid::fromString(QFileInfo(folder).fileName());
+    rebuilt = !record;
+    if (!record && id.isNull())
+        return nullptr;
+    if (!record) {
+        const QDateTime taken =
+            files().creationDate(originalPath).value_or(platform::service<platform::Scheduler>().now());
+        record = CaptureRecord{id, taken.toUTC(), 1, std::nullopt, EditDocument()};
+    }
 
     auto item = std::make_shared<CaptureItem>(*record, image);
     const QStringList names = files().list(folder).value_or(QStringList());
@@ -244,6 +257,18 @@ void VaralStore::persistOriginal(const CaptureItem& item) {
                 fileSystem.writeAtomically(folder + "/" + kOriginalFileName, *png);
             record.save(folder);
         });
+}
+
+void VaralStore::keepRebuiltRecord(const CaptureItem& item, const QString& folder) {
+    const QString damaged = folder + "/" + CaptureRecord::kFileName;
+    platform::service<platform::Log>().info(
+        kVaralLogCategory,
+        QString("registro refeito a partir da imagem: %1").arg(QFileInfo(folder).fileName()));
+    m_ioQueue->async([&fileSystem = files(), damaged] {
+        if (fileSystem.exists(damaged))
+            fileSystem.move(damaged, damaged + ".corrupt");
+    });
+    persistRecord(item);
 }
 
 void VaralStore::persistRecord(const CaptureItem& item) {

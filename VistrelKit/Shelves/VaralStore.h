@@ -50,8 +50,10 @@ public:
     // The one listener, told once per change, synchronously.
     void setOnChange(std::function<void(Change)> onChange) { m_onChange = std::move(onChange); }
 
-    // Reads the varal back from disk (when it is kept) and deletes day-old drag copies; every
-    // folder that is no whole capture is deleted, any other entry left alone.
+    // Reads the varal back from disk (when it is kept) and deletes day-old drag copies. A capture
+    // whose record is missing or unreadable gets one made from its image (the unreadable one is
+    // kept beside it as "item.json.corrupt"); every folder without a readable "original.png" is
+    // deleted, any other entry left alone.
     void load();
     // Keeps a new capture at the front and exports it; its first export, none when that failed.
     std::optional<ExportResult> add(const std::shared_ptr<CaptureItem>& item);
@@ -85,7 +87,8 @@ signals:
     void holdReleased(const QUuid& id);
 
 private:
-    std::shared_ptr<CaptureItem> restore(const QString& folder) const;
+    std::shared_ptr<CaptureItem> restore(const QString& folder, bool& rebuilt) const;
+    void keepRebuiltRecord(const CaptureItem& item, const QString& folder);
     void setItems(Items items);
     void release(const QUuid& id);
     void persistOriginal(const CaptureItem& item);

@@ -2,10 +2,12 @@
 
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryIndex.h"
+#include "clipboard-history/HistoryStore.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -95,6 +97,14 @@ void writeClipboardHistory(const QString& folder, int count) {
             writeFile(stem + "-thumb.png", thumbnail);
     }
     writeFile(folder + "/history.json", HistoryIndex::encode(items));
+}
+
+void loadHistory(ambrix::HistoryStore& store) {
+    QEventLoop loop;
+    QObject::connect(&store, &ambrix::HistoryStore::loaded, &loop, &QEventLoop::quit);
+    store.load();
+    if (!store.isLoaded())
+        loop.exec();
 }
 
 double peakResidentMB() {

@@ -97,6 +97,128 @@ TEST_F(PropertyListFileTest, ACorruptDomainReadsEmptyAndIsKeptAside) {
     EXPECT_EQ(reopened->integer("maxItems"), 200);
 }
 
+// A binary property list of the given objects, 4-byte offsets and references; object 0 is the root.
+QByteArray binaryPlist(const QList<QByteArray>& objects) {
+    auto bigEndian = [](quint64 value, int width) {
+        QByteArray bytes;
+        for (int i = width - 1; i >= 0; --i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+        return bytes;
+    };
+    QByteArray file("bplist00");
+    QByteArray table;
+    for (const QByteArray& object : objects) {
+        table += bigEndian(quint64(file.size()), 4);
+        file += object;
+    }
+    const quint64 tableOffset = quint64(file.size());
+    file += table;
+    file += QByteArray(6, '\0') + char(4) + char(4);
+    file += bigEndian(quint64(objects.size()), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
+    return file;
+}
+
+QByteArray ref(quint64 index) {
+    return QByteArray(1, char(index >> 24)) + char((index >> 16) & 0xFF) + char((index >> 8) & 0xFF) +
+           char(index & 0xFF);
+}
+
+// Arrays nested `depth` deep, each holding the next; the innermost is empty.
+QByteArray nestedBinary(int depth) {
+    QList<QByteArray> objects;
+    for (int i = 0; i + 1 < depth; ++i)
+        objects << (QByteArray("\xA1") + ref(quint64(i + 1)));
+    objects << QByteArray("\xA0");
+    return binaryPlist(objects);
+}
+
+// Arrays `depth` deep, each holding the next twice: 2^depth nodes once every reference is copied.
+QByteArray doublingBinary(int depth) {
+    QList<QByteArray> objects;
+    for (int i = 0; i + 1 < depth; ++i)
+        objects << (QByteArray("\xA2") + ref(quint64(i + 1)) + ref(quint64(i + 1)));
+    objects << QByteArray("\xA0");
+    return binaryPlist(objects);
+}
+
+QByteArray nestedXml(int depth) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">" +
+           QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>";
+}
+
+// Files that once stopped every start: libplist aborted on a string or key holding U+0000, and a
+// deep enough nesting overflowed the stack. Each is now unreadable: set aside, the domain empty.
+TEST_F(PropertyListFileTest, HostileFilesAreSetAsideInsteadOfStoppingTheProgram) {
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } cases[] = {
+        {"binary string holding U+0000", binaryPlist({"\xD1" + ref(1) + ref(2), QByteArray("\x51k"),
+                                                      QByteArray("\x53"
+                                                                 "a\0b",
+                                                                 4)})},
+        {"binary key holding U+0000",
+         binaryPlist({"\xD1" + ref(1) + ref(2), QByteArray("\x53k\0y", 4), QByteArray("\x51v")})},
+        {"UTF-16 string holding U+0000",
+         binaryPlist({"\xD1" + ref(1) + ref(2), QByteArray("\x51k"), QByteArray("\x62\0a\0\0", 5)})},
+        {"XML character reference to U+0000",
+         "<plist><dict><key>k</key><string>a&#0;b</string></dict></plist>"},
+        {"XML key with a raw zero byte",
+         QByteArray("<plist><dict><key>k\0y</key><true/></dict></plist>", 48)},
+        {"XML nested 100,000 deep", nestedXml(100000)},
+        {"binary nested 100,000 deep", nestedBinary(100000)},
+        {"binary array holding itself", binaryPlist({"\xA1" + ref(0)})},
+        {"binary sharing that expands past millions of nodes", doublingBinary(40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("br.com.tavrin.orbel.ambrix");
+        QFile::remove(file + ".corrupt");
+        QDir().mkpath(m_dir.path());
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.contents);
+        }
+        EXPECT_FALSE(PropertyList::decode(c.contents).has_value());
+        auto suite = open()->suite("br.com.tavrin.orbel.ambrix");
+        ASSERT_NE(suite, nullptr);
+        EXPECT_TRUE(suite->dictionaryRepresentation().isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+        QFile aside(file + ".corrupt");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.contents);
+    }
+}
+
+// The limits leave every real file alone: nesting of a few hundred levels and objects shared by
+// many references still read.
+TEST(PropertyListTest, DeepButReasonableAndSharedObjectsStillRead) {
+    EXPECT_TRUE(PropertyList::decode(nestedXml(200)).has_value());
+    EXPECT_TRUE(PropertyList::decode(nestedBinary(200)).has_value());
+    // One string referenced from every slot of an array, as writers share equal values.
+    const auto shared =
+        PropertyList::decode(binaryPlist({"\xA4" + ref(1) + ref(1) + ref(1) + ref(1), QByteArray("\x52"
+                                                                                                 "ab")}));
+    ASSERT_TRUE(shared.has_value());
+    EXPECT_EQ(shared->toList(), (QVariantList{"ab", "ab", "ab", "ab"}));
+    // Strings are read to their stored length, and one holding U+0000 is not written.
+    EXPECT_FALSE(PropertyList::encode(QVariantMap{{"k", QString("a") + QChar(0)}}).has_value());
+    EXPECT_FALSE(PropertyList::encode(QVariantMap{{QString("k") + QChar(0), 1}}).has_value());
+}
+
+// A binary date is a double of seconds; read back it once lost a millisecond at every save.
+TEST(PropertyListTest, BinaryDatesKeepTheirMilliseconds) {
+    for (const int ms : {1, 999, 500}) {
+        const QDateTime when = QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7), Qt::UTC).addMSecs(ms);
+        const auto bytes = PropertyList::encode(QVariantList{when}, PropertyList::Format::binary);
+        ASSERT_TRUE(bytes.has_value());
+        const auto read = PropertyList::decode(*bytes);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->toList().value(0).toDateTime(), when) << ms;
+    }
+}
+
 TEST_F(PropertyListFileTest, DomainNamesThatLeaveTheFolderAreRefused) {
     auto prefs = open();
     EXPECT_EQ(prefs->suite("../escape"), nullptr);

@@ -90,6 +90,9 @@ TEST(HistoryIndexFile, ABadRecordIsLeftOutAndTheRestKept) {
         {"unknown kind", [](QJsonObject& r) { r["kind"] = "colour"; }},
         {"pinned of the wrong type", [](QJsonObject& r) { r["pinned"] = "yes"; }},
         {"fractional size", [](QJsonObject& r) { r["byteSize"] = 1.5; }},
+        {"size beyond any integer", [](QJsonObject& r) { r["byteSize"] = 1e300; }},
+        {"negative size beyond any integer", [](QJsonObject& r) { r["byteSize"] = -1e300; }},
+        {"date beyond any calendar", [](QJsonObject& r) { r["createdAt"] = 1e300; }},
         {"not an id", [](QJsonObject& r) { r["id"] = "nope"; }},
         {"paths not strings",
          [](QJsonObject& r) {

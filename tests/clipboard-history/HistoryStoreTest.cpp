@@ -53,11 +53,13 @@ protected:
             m_store = std::make_unique<HistoryStore>(folder(), [this] { return limit; });
         return *m_store;
     }
-    // A second store over the same folder, as the next launch makes it.
+    // A second store over the same folder, as the next launch makes it, once its files are read.
     HistoryStore& relaunch() {
         sim.scheduler->drain();
         m_store.reset();
         store().load();
+        sim.scheduler->drain();
+        EXPECT_TRUE(store().isLoaded());
         return store();
     }
 
@@ -277,7 +279,7 @@ TEST_F(HistoryStoreTest, ADamagedIndexIsKeptAsideAndEveryGoodRecordRecovered) {
     writeIndex(damaged);
 
     relaunch();
-    EXPECT_EQ(titles(), (QStringList{"c", "a"}));
+    EXPECT_EQ(titles(), (QStringList{"c", "b", "a"})) << "b made again from its payload";
     ASSERT_EQ(setAsideIndexes().size(), 1);
     EXPECT_EQ(sim.fileSystem->read(folder() + "/" + setAsideIndexes().first()), damaged);
     EXPECT_EQ(indexOnDisk(), store().items()) << "the recovered records are on disk at once";
@@ -287,18 +289,68 @@ TEST_F(HistoryStoreTest, ADamagedIndexIsKeptAsideAndEveryGoodRecordRecovered) {
     EXPECT_TRUE(sim.log->entries.front().message.contains("ilegível"));
 }
 
-TEST_F(HistoryStoreTest, AnIndexThatIsNotJsonIsKeptAsideWithThePayloadsItNames) {
+TEST_F(HistoryStoreTest, AnIndexThatIsNotJsonIsKeptAsideAndItsEntriesMadeAgain) {
     const ClipItem a = add("a");
     sim.scheduler->drain();
-    const QByteArray damaged = "\x01\x02 garbage " + idText(a.id).toLatin1();
+    QFile::copy(store().payloadPath(a.id), store().payloadDirectory() + "/" + idText(QUuid::createUuid()) +
+                                               ".plist.unfinished"); // not a payload: left alone
+    const QString unreadable = store().payloadDirectory() + "/" + idText(QUuid::createUuid()) + ".plist";
+    touch(unreadable);
+    const QByteArray damaged = "\x01\x02 garbage";
     writeIndex(damaged);
     relaunch();
-    EXPECT_TRUE(store().items().isEmpty());
+    EXPECT_EQ(store().items(), QList<ClipItem>{a});
     add("new");
     sim.scheduler->drain();
     ASSERT_EQ(setAsideIndexes().size(), 1);
     EXPECT_EQ(sim.fileSystem->read(folder() + "/" + setAsideIndexes().first()), damaged);
-    EXPECT_TRUE(filesExist(a)) << "still named by the kept index";
+    EXPECT_TRUE(filesExist(a));
+    EXPECT_TRUE(QFile::exists(unreadable)) << "kept until a start with a sound index";
+}
+
+// Half an index once cost every entry it no longer named: their payloads were deleted at once.
+TEST_F(HistoryStoreTest, ADamagedIndexLosesNoCopiedContent) {
+    QList<ClipItem> copied;
+    for (int i = 0; i < 26; ++i)
+        copied.prepend(add(QString("entrada %1").arg(i)));
+    sim.scheduler->drain();
+    const QByteArray whole = *sim.fileSystem->read(store().indexPath());
+    const QByteArray half = whole.left(whole.size() / 2);
+    const qsizetype readable = HistoryIndex::decode(half).items.size();
+    ASSERT_LT(readable, 26);
+    writeIndex(half);
+
+    relaunch();
+    EXPECT_EQ(store().items(), copied) << "every entry back, with its kind, text, hash, size and date";
+    for (const ClipItem& item : copied)
+        EXPECT_TRUE(filesExist(item));
+    EXPECT_EQ(indexOnDisk(), copied);
+    ASSERT_EQ(sim.log->entries.size(), 1u);
+    EXPECT_TRUE(sim.log->entries.front().message.contains(QString("%1 entradas refeitas").arg(26 - readable)))
+        << sim.log->entries.front().message.toStdString();
+}
+
+// The files are read on the store's queue; what is copied meanwhile joins the history as a copy
+// made afterwards would, and is written with it.
+TEST_F(HistoryStoreTest, LoadingRunsOnTheQueueAndKeepsWhatIsCopiedMeanwhile) {
+    const ClipItem a = add("a");
+    add("b");
+    sim.scheduler->drain();
+    m_store.reset();
+    store().load();
+    EXPECT_TRUE(store().items().isEmpty()) << "nothing read on the calling thread";
+    EXPECT_FALSE(store().isLoaded());
+    sim.scheduler->setNow(sim.scheduler->now().addSecs(1)); // later, without running the queue
+    store().add(textCapture("novo"));
+    store().add(textCapture("a", QString("Editor")));
+    sim.scheduler->drain();
+
+    EXPECT_TRUE(store().isLoaded());
+    EXPECT_EQ(titles(), (QStringList{"a", "novo", "b"}));
+    EXPECT_EQ(store().items()[0].id, a.id) << "the copy of a joins its old entry";
+    EXPECT_EQ(store().items()[0].sourceAppName, "Editor");
+    EXPECT_EQ(indexOnDisk(), store().items());
+    EXPECT_EQ(QDir(store().payloadDirectory()).entryList({"*.plist"}).size(), 3);
 }
 
 // Payloads may hold passwords; none may outlive its entry.

@@ -64,6 +64,12 @@ TEST_F(ShortcutTest, DecodingIsStrict) {
         {R"({"input": {"key": {"_0": 2.5}}, "modifiers": 0})", std::nullopt},
         {R"({"input": {"key": {"_0": 21}}, "modifiers": -1})", std::nullopt},
         {R"({"input": {"key": {"_0": 21}}, "modifiers": "393216"})", std::nullopt},
+        // Only what can be written back is read: a map holding more could never be saved again.
+        {R"({"input": {"key": {"_0": 21}}, "modifiers": 9007199254740992})",
+         Shortcut{Key{21}, std::uint64_t(1) << 53}},
+        {R"({"input": {"key": {"_0": 21}}, "modifiers": 9007199254740994})", std::nullopt},
+        {R"({"input": {"key": {"_0": 21}}, "modifiers": 1152921504606846976})", std::nullopt},
+        {R"({"input": {"mouse": {"_0": 1152921504606846976}}, "modifiers": 0})", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

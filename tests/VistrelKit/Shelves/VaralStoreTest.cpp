@@ -80,16 +80,39 @@ TEST_F(VaralStoreTest, AVaralNotKeptHoldsOnlyExportsAndIsEmptiedAtTheNextLaunch)
     EXPECT_TRUE(exists(store->directory()));
 }
 
-TEST_F(VaralStoreTest, LoadDeletesBrokenFoldersAndLeavesOtherEntries) {
+// A damaged "item.json" once made the whole folder go, "original.png" included.
+TEST_F(VaralStoreTest, ACaptureWhoseRecordIsLostIsMadeAgainFromItsImage) {
     const auto good = added();
-    const auto noRecord = added();
-    const auto noOriginal = added();
-    const auto badRecord = added();
-    const auto notAnImage = added();
+    const auto noRecord = added(qRgb(0, 0, 200));
+    const auto badRecord = added(qRgb(0, 200, 0));
     sim.scheduler->drain();
     QFile::remove(folderOf(*noRecord) + "/item.json");
+    sim.fileSystem->writeAtomically(folderOf(*badRecord) + "/item.json", "{\"id\": 3");
+
+    relaunch();
+    ASSERT_EQ(idsOf(store->items()), idsOf({badRecord, noRecord, good}));
+    for (const auto& lost : {noRecord, badRecord}) {
+        SCOPED_TRACE(lost->id().toString().toStdString());
+        const CaptureItem& restored =
+            **std::find_if(store->items().begin(), store->items().end(),
+                           [&](const auto& item) { return item->id() == lost->id(); });
+        EXPECT_EQ(restored.image().pixel(5, 5), lost->image().pixel(5, 5));
+        EXPECT_EQ(restored.createdAt(), *sim.fileSystem->creationDate(folderOf(*lost) + "/original.png"));
+        EXPECT_EQ(restored.document(), EditDocument());
+        EXPECT_TRUE(exists(exportPath(restored)));
+    }
+    sim.scheduler->drain();
+    EXPECT_EQ(CaptureRecord::load(folderOf(*badRecord))->id, badRecord->id()) << "a sound record written";
+    EXPECT_EQ(sim.fileSystem->read(folderOf(*badRecord) + "/item.json.corrupt"), QByteArray("{\"id\": 3"));
+    EXPECT_TRUE(CaptureRecord::load(folderOf(*noRecord)).has_value());
+}
+
+TEST_F(VaralStoreTest, LoadDeletesFoldersWithoutAReadableImageAndLeavesOtherEntries) {
+    const auto good = added();
+    const auto noOriginal = added();
+    const auto notAnImage = added();
+    sim.scheduler->drain();
     QFile::remove(folderOf(*noOriginal) + "/original.png");
-    sim.fileSystem->writeAtomically(folderOf(*badRecord) + "/item.json", "{\"id\": 3}");
     sim.fileSystem->writeAtomically(folderOf(*notAnImage) + "/original.png", "no png here");
     const QString emptyFolder = store->directory() + "/vazia";
     QDir().mkpath(emptyFolder);
@@ -98,7 +121,7 @@ TEST_F(VaralStoreTest, LoadDeletesBrokenFoldersAndLeavesOtherEntries) {
 
     relaunch();
     ASSERT_EQ(idsOf(store->items()), idsOf({good}));
-    for (const auto& broken : {noRecord, noOriginal, badRecord, notAnImage})
+    for (const auto& broken : {noOriginal, notAnImage})
         EXPECT_FALSE(exists(folderOf(*broken))) << broken->id().toString().toStdString();
     EXPECT_FALSE(exists(emptyFolder));
     EXPECT_TRUE(exists(strayFile));

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SIGTERM (what a logout sends), SIGINT and SIGHUP end the running program as its quit command
+# does: a setting changed just before is on disk and the exit status is 0.
+# Usage: quit_signal_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY and a session bus)
+set -euo pipefail
+program="$1"
+app_pid=""
+stop_processes() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../support/x11-steps.sh"
+
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_DIRS/applications"
+# A browser that only writes down the links it is given.
+cat >"$work/fake-browser" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/links"
+SCRIPT
+chmod +x "$work/fake-browser"
+cat >"$XDG_DATA_DIRS/applications/fake-browser.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Navegador de teste
+Exec=$work/fake-browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+ENTRY
+
+# The link router's state (its recent links among it) is JSON kept as data in its domain.
+router_state_holds() {
+  local domain="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist"
+  [ -f "$domain" ] || return 1
+  awk '/<key>state<\/key>/ {found=1; next} found && /<data>/ {inside=1} inside {print} inside && /<\/data>/ {exit}' \
+    "$domain" | sed 's/<[^>]*>//g' | tr -d ' \t\n' | base64 -d 2>/dev/null | grep -qF "$1"
+}
+
+for signal in TERM INT HUP; do
+  link="https://example.org/sinal-$signal"
+  "$program" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean true'" ||
+    fail "the program did not claim its instance before SIG$signal"
+  # The setting: a second start hands a link over, and the router keeps it among its recent links.
+  timeout 20 "$program" "$link" >>"$work/app.log" 2>&1 || fail "the second start failed before SIG$signal"
+  wait_for grep -qF "$link" "$work/links" || fail "the link did not reach the browser before SIG$signal"
+  kill -s "$signal" "$app_pid"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "SIG$signal ended the program with status $status"
+  router_state_holds "$link" || fail "the router's state on disk lacks the link routed before SIG$signal"
+  # The instance's name is free again before the next start.
+  wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
+    fail "the instance's name outlived the program"
+done
+echo "quit signal X11 test passed"
