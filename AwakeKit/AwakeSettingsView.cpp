@@ -174,6 +174,8 @@ QWidget* AwakeSettingsView::makeDurationsRow() {
     layout->setSpacing(4);
     for (int minutes : durations()) {
         auto* button = new QPushButton(shortDurationText(minutes));
+        // At their natural size, so the row's title keeps its room.
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, minutes] { m_model.activate(minutes); });
         layout->addWidget(button);
     }
