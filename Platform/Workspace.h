@@ -84,6 +84,8 @@ public:
     // processes ends), with its identity.
     virtual Handle observeTerminations(const QStringList& identities,
                                        std::function<void(const QString& identity)> observer) = 0;
+    // Reports on the main thread that applications may have been installed or removed.
+    virtual Handle observeApplicationChanges(std::function<void()> observer) = 0;
 };
 
 } // namespace orbel::platform

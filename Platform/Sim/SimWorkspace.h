@@ -53,6 +53,10 @@ public:
                                std::function<void(const QString& identity)> observer) override;
     // An application quits on its own; observers hear of it through the main queue.
     void quit(const QString& identity);
+    Handle observeApplicationChanges(std::function<void()> observer) override;
+    // Applications were installed or removed (a test changed the catalogue or the files);
+    // observers hear of it through the main queue.
+    void applicationsChanged();
 
     struct App {
         QString path;
@@ -99,6 +103,7 @@ private:
     std::shared_ptr<SimScheduler> m_scheduler;
     std::shared_ptr<SimWindows> m_windows;
     ObserverTable<void(const QString&)> m_terminations;
+    std::shared_ptr<ObserverTable<void()>> m_applicationChanges = std::make_shared<ObserverTable<void()>>();
 };
 
 } // namespace orbel::platform::sim
