@@ -183,7 +183,7 @@ void BrowserPrompt::present(Request request) {
         window->setWindowModality(Qt::ApplicationModal);
     auto& windows = platform::service<platform::OwnWindows>();
     windows.setFrame(window, QRectF(promptOrigin(pointer, size, visible), size));
-    // Asking again for the keyboard a kept window holds makes the window manager take it away.
+    // A kept window that still has the keyboard need not ask the window manager for it again.
     if (!kept || !window->isActiveWindow())
         windows.makeKeyAndOrderFront(window);
 

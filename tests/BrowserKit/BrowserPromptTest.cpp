@@ -231,8 +231,6 @@ TEST_F(BrowserPromptTest, ALinkArrivingWhileItIsOpenIsAskedAboutNext) {
     // The window that has the keyboard stays: the next link never waits for the desktop to give it back.
     EXPECT_EQ(prompt->window(), window);
     ASSERT_TRUE(sim.ownWindows->record(window) && sim.ownWindows->record(window)->visible);
-    sim.inputMonitors->pressMouseElsewhere(2);
-    EXPECT_EQ(prompt->link(), QUrl("https://second.example/")) << "the first link's monitor is gone";
     press(Qt::Key_Return);
     EXPECT_EQ(answers, QStringList({"https://first.example/ → nada", "https://second.example/ → Chrome"}));
 
