@@ -57,27 +57,31 @@ BrowserModel::BrowserModel(AppContext& context, QObject* parent)
 void BrowserModel::load() {
     m_loading = true;
     const QVariant stored = m_defaults->storedObject(kStateKey);
-    if (!stored.isValid()) {
-        // First run: what the other router knew, then the browsers installed here.
-        if (choosyInstalled())
-            importFromChoosy();
-        addInstalledBrowsers();
-        m_loading = false;
-        save();
-        return;
+    if (stored.isValid()) {
+        const bool isData = stored.typeId() == QMetaType::QByteArray;
+        StateReading reading = isData ? readState(stored.toByteArray()) : StateReading{BrowserState(), false};
+        if (!reading.complete) {
+            // Kept aside and never overwritten here: what did not read may still be recovered by hand.
+            m_defaults->set(kUnreadableStateKey, stored);
+            platform::service<platform::Log>().error(
+                kLogCategory,
+                QStringLiteral("estado ilegível guardado em \"%1\"; recuperado o que foi possível")
+                    .arg(QLatin1String(kUnreadableStateKey)));
+        }
+        // A document of which nothing read is no state at all: the router starts as on a first run.
+        if (reading.complete || reading.state != BrowserState()) {
+            apply(std::move(reading.state));
+            dropAlwaysWithoutTarget();
+            m_loading = false;
+            return;
+        }
     }
-    const bool isData = stored.typeId() == QMetaType::QByteArray;
-    StateReading reading = isData ? readState(stored.toByteArray()) : StateReading{BrowserState(), false};
-    if (!reading.complete) {
-        // Kept aside and never overwritten here: what did not read may still be recovered by hand.
-        m_defaults->set(kUnreadableStateKey, stored);
-        platform::service<platform::Log>().error(
-            kLogCategory, QStringLiteral("estado ilegível guardado em \"%1\"; recuperado o que foi possível")
-                              .arg(QLatin1String(kUnreadableStateKey)));
-    }
-    apply(std::move(reading.state));
-    dropAlwaysWithoutTarget();
+    // First run: what the other router knew, then the browsers installed here.
+    if (choosyInstalled())
+        importFromChoosy();
+    addInstalledBrowsers();
     m_loading = false;
+    save();
 }
 
 void BrowserModel::apply(BrowserState state) {

@@ -52,8 +52,10 @@ public:
     void setOptionAlwaysAsks(bool asks);
 
     // Whether this application is the desktop's default browser; asked at creation, assigned
-    // anew by whoever shows it. Never stored.
-    bool isDefault() const { return m_isDefault; }
+    // anew by whoever shows it. Never stored. Until the first answer arrives it is not known,
+    // and reads false.
+    bool isDefault() const { return m_isDefault.value_or(false); }
+    bool isDefaultKnown() const { return m_isDefault.has_value(); }
     void setIsDefault(bool isDefault);
 
     std::optional<BrowserTarget> target(const std::optional<QUuid>& id) const;
@@ -78,9 +80,12 @@ public:
     // Where the link goes: Option (when it is set to ask), the first matching rule, then the
     // no-rule behaviour.
     Decision decide(const QUrl& link, const URLRouting::Sender& sender, bool optionHeld) const;
-    // Puts the link at the front of the recent links, keeping the newest kRecentLimit.
-    void noteRouted(const QUrl& link, const std::optional<BrowserTarget>& target,
-                    const std::optional<QString>& source);
+    // Puts the link at the front of the recent links, keeping the newest kRecentLimit; gives the
+    // entry's id.
+    QUuid noteRouted(const QUrl& link, const std::optional<BrowserTarget>& target,
+                     const std::optional<QString>& source);
+    // The entry's link did not open in its target after all (it went to the fallback browser).
+    void noteNotOpened(const QUuid& entry);
 
     // Writes the document (not while loading).
     void save();
@@ -123,7 +128,7 @@ private:
 
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     BrowserState m_state;
-    bool m_isDefault = false;
+    std::optional<bool> m_isDefault;
     bool m_loading = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "BrowserTool.h"
 #include "OrbelCore/KitLabel.h"
+#include "OrbelCore/Orbel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelSection.h"
@@ -26,16 +27,20 @@ namespace {
 
 constexpr int kRecentIconSize = 18;
 
-// "agora", "há 5 min", "há 2 h", "há 3 d": the narrow relative form.
+// "agora", "há 5 min", "há 2 h", "há 3 d": the narrow relative form, in the program's language.
 QString relativeTime(const QDateTime& date, const QDateTime& now) {
     const qint64 seconds = std::max<qint64>(0, date.secsTo(now));
     if (seconds < 60)
-        return "agora";
+        return Orbel::localized("now", "agora");
+    const auto ago = [](qint64 count, const char* unit) {
+        return Orbel::localized(QString("%1 %2 ago").arg(count).arg(unit),
+                                QString("há %1 %2").arg(count).arg(unit));
+    };
     if (seconds < 3600)
-        return QString("há %1 min").arg(seconds / 60);
+        return ago(seconds / 60, "min");
     if (seconds < 86400)
-        return QString("há %1 h").arg(seconds / 3600);
-    return QString("há %1 d").arg(seconds / 86400);
+        return ago(seconds / 3600, "h");
+    return ago(seconds / 86400, "d");
 }
 
 QPixmap recentIcon(const std::optional<BrowserTarget>& target, ProfileCache& profiles, qreal ratio) {
@@ -90,7 +95,8 @@ QWidget* BrowserPanelView::makeContent() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    if (!model.isDefault()) {
+    // Only an answer from the desktop brings the warning; none is no reason to alarm.
+    if (model.isDefaultKnown() && !model.isDefault()) {
         QWidget* warning = makePanelWarning("Tornar o Orbel o navegador padrão…");
         layout->addWidget(
             new PanelRow([this] { m_dismiss([tool = &m_tool] { tool->makeDefault(); }); }, warning));
@@ -98,8 +104,9 @@ QWidget* BrowserPanelView::makeContent() {
 
     const auto& recent = model.recent();
     if (recent.empty()) {
-        const QString text = model.isDefault() ? "Os links que você abrir aparecem aqui."
-                                               : "Depois disso, os links passam por aqui.";
+        const QString text = model.isDefault() || !model.isDefaultKnown()
+                                 ? "Os links que você abrir aparecem aqui."
+                                 : "Depois disso, os links passam por aqui.";
         layout->addWidget(new KitLabel(text, theme::systemFont(12), KitLabel::Style::secondary));
     } else {
         auto* links = new QVBoxLayout;

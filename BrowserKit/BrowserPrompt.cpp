@@ -15,10 +15,12 @@
 #include "PromptKeys.h"
 #include "PromptViews.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace orbel::browser {
 
@@ -95,25 +97,28 @@ std::vector<QUrl> BrowserPrompt::close() {
     return waiting;
 }
 
-void BrowserPrompt::dismantle() {
+void BrowserPrompt::detach() {
     m_clickElsewhere = {};
     m_cells.clear();
     if (m_window) {
-        // Whatever the closing window still reports is no answer to the next link.
+        // Whatever the window still reports is no answer to the next link.
         m_window->onKey = nullptr;
         m_window->onCancel = nullptr;
         m_window->onDeactivate = nullptr;
+    }
+}
+
+void BrowserPrompt::dismantle() {
+    detach();
+    if (m_window) {
         platform::service<platform::OwnWindows>().orderOut(m_window);
         m_window->deleteLater();
     }
     m_window = nullptr;
 }
 
-void BrowserPrompt::present(Request request) {
-    m_current = std::move(request);
-    m_selection = 0;
+PromptWindow* BrowserPrompt::makeWindow() {
     auto* window = new PromptWindow;
-    m_window = window;
     platform::WindowTraits traits;
     traits.kind = platform::WindowKind::panel;
     traits.titled = false;
@@ -123,8 +128,27 @@ void BrowserPrompt::present(Request request) {
     traits.skipTaskbar = true;
     traits.transparentBackground = true;
     platform::service<platform::OwnWindows>().configure(window, traits);
+    auto* frame = new QVBoxLayout(window);
+    frame->setContentsMargins(0, 0, 0, 0);
+    return window;
+}
 
-    auto* layout = new QVBoxLayout(window);
+void BrowserPrompt::present(Request request) {
+    m_current = std::move(request);
+    m_selection = 0;
+    const bool kept = m_window;
+    if (!kept)
+        m_window = makeWindow();
+    m_window->forgetActivation();
+    PromptWindow* window = m_window;
+    // A window kept from the previous link shows this one's content in place of that one's.
+    for (auto* old : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    auto* content = new QWidget(window);
+    window->layout()->addWidget(content);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(kPromptInset, kPromptInset, kPromptInset, kPromptInset);
     layout->setSpacing(10);
     auto* row = new QHBoxLayout;
@@ -147,13 +171,21 @@ void BrowserPrompt::present(Request request) {
     window->onCancel = [this] { deliver(std::nullopt); };
     window->onDeactivate = [this] { deliver(std::nullopt); };
 
+    window->layout()->activate();
     const QSizeF size = window->sizeHint();
     const QPointF pointer = platform::service<platform::Screens>().pointerLocation();
     const auto screen = screenUnderMouse();
     const auto visible = screen ? std::optional(screen->visibleFrame) : std::nullopt;
+    // A dialog of ours that blocks every other window would take the prompt's keys and clicks too:
+    // the prompt joins it, above it, for as long as it is open.
+    if (const QWindow* modal = QGuiApplication::modalWindow();
+        modal && modal->modality() == Qt::ApplicationModal)
+        window->setWindowModality(Qt::ApplicationModal);
     auto& windows = platform::service<platform::OwnWindows>();
     windows.setFrame(window, QRectF(promptOrigin(pointer, size, visible), size));
-    windows.makeKeyAndOrderFront(window);
+    // A kept window that still has the keyboard need not ask the window manager for it again.
+    if (!kept || !window->isActiveWindow())
+        windows.makeKeyAndOrderFront(window);
 
     m_clickElsewhere = platform::service<platform::InputMonitors>().addGlobalMouseDownMonitor(
         [this, alive = m_alive](int button) {
@@ -205,16 +237,26 @@ void BrowserPrompt::copyLink() {
 void BrowserPrompt::deliver(const std::optional<BrowserTarget>& target) {
     if (!m_current)
         return;
-    // Every way out ends here once: the prompt goes first, then the caller hears the answer.
+    // Every way out ends here once: the prompt goes first, then the caller hears the answer. A
+    // link waiting behind takes the window over instead: hiding it and showing another would give
+    // the keyboard back to the desktop in between, and the new window could lose it (and with it,
+    // its link) before the user ever saw it.
     Choose choose = std::move(m_current->choose);
     m_current.reset();
-    dismantle();
+    if (m_queue.empty())
+        dismantle();
+    else
+        detach();
     if (choose)
         choose(target);
-    if (!m_current && !m_queue.empty() && *m_alive) {
+    if (m_current)
+        return;
+    if (!m_queue.empty() && *m_alive) {
         Request next = std::move(m_queue.front());
         m_queue.pop_front();
         present(std::move(next));
+    } else {
+        dismantle();
     }
 }
 

@@ -62,7 +62,10 @@ private:
     bool handleKey(QKeyEvent* event);
     void select(int index);
     void copyLink();
+    // Stops listening to the window, which stays on screen.
+    void detach();
     void dismantle();
+    PromptWindow* makeWindow();
 
     ProfileCache& m_profiles;
     OrbelToast& m_toast;

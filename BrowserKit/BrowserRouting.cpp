@@ -79,14 +79,24 @@ BrowserModel::Decision BrowserModel::decide(const QUrl& link, const URLRouting::
     return Decision::ask(usable);
 }
 
-void BrowserModel::noteRouted(const QUrl& link, const std::optional<BrowserTarget>& target,
-                              const std::optional<QString>& source) {
+QUuid BrowserModel::noteRouted(const QUrl& link, const std::optional<BrowserTarget>& target,
+                               const std::optional<QString>& source) {
     const std::optional<QUuid> targetID = target ? std::optional(target->id) : std::nullopt;
     const QDateTime now = platform::service<platform::Scheduler>().now();
-    m_state.recent.insert(m_state.recent.begin(),
-                          RoutedLink{QUuid::createUuid(), link, targetID, now, source});
+    const QUuid id = QUuid::createUuid();
+    m_state.recent.insert(m_state.recent.begin(), RoutedLink{id, link, targetID, now, source});
     if (m_state.recent.size() > kRecentLimit)
         m_state.recent.resize(kRecentLimit);
+    emit recentChanged();
+    save();
+    return id;
+}
+
+void BrowserModel::noteNotOpened(const QUuid& entry) {
+    const auto it = std::ranges::find(m_state.recent, entry, &RoutedLink::id);
+    if (it == m_state.recent.end() || !it->targetID)
+        return;
+    it->targetID.reset();
     emit recentChanged();
     save();
 }

@@ -55,11 +55,6 @@ bool isFolderName(const QString& typed) {
     return profile && ChromiumProfiles::isSingleComponent(*profile);
 }
 
-QString appName(const QString& appPath) {
-    QString name = platform::service<platform::Workspace>().displayName(appPath).value_or(appPath);
-    return name.remove(".app");
-}
-
 QPixmap targetIcon(const BrowserTarget& target, ProfileCache& profiles, qreal ratio) {
     const int side = int(24 * ratio);
     QPixmap pixmap(side, side);
@@ -122,7 +117,7 @@ TargetRow::TargetRow(BrowserTarget target, BrowserModel& model, ProfileCache& pr
 }
 
 QString TargetRow::subtitle(const BrowserTarget& target, ProfileCache& profiles) {
-    const QString name = appName(target.appPath);
+    const QString name = BrowserTarget::appName(target.appPath);
     if (!platform::service<platform::FileSystem>().exists(target.appPath))
         return name + " não está instalado";
     if (!target.profile)
@@ -225,7 +220,7 @@ AddProfileSheet::AddProfileSheet(const std::vector<QString>& browsers, Add add, 
     } else {
         auto* form = new QFormLayout;
         for (const QString& browser : m_browsers)
-            m_browser->addItem(appName(browser));
+            m_browser->addItem(BrowserTarget::appName(browser));
         form->addRow("Navegador", m_browser);
         m_folder->setPlaceholderText("Default, Profile 1, Profile 6…");
         form->addRow("Pasta do perfil", m_folder);

@@ -36,10 +36,7 @@ namespace {
 constexpr double kDefaultPollSeconds = 2;
 
 QString appName(const std::optional<QString>& appPath) {
-    if (!appPath)
-        return {};
-    QString name = platform::service<platform::Workspace>().displayName(*appPath).value_or(*appPath);
-    return name.remove(".app");
+    return appPath ? BrowserTarget::appName(*appPath) : QString();
 }
 
 QHBoxLayout* buttonRow(QWidget* owner) {
@@ -122,7 +119,14 @@ BrowserSettingsView::BrowserSettingsView(BrowserTool& tool, QWidget* parent)
         m_defaultError = message;
         rebuildDefault();
     });
+    // A browser installed or removed shows as such at once: installed or not, offered or not.
+    m_applicationChanges =
+        platform::service<platform::Workspace>().observeApplicationChanges([this] { refreshRows(); });
     rebuildDefault();
+    refreshRows();
+}
+
+void BrowserSettingsView::refreshRows() {
     rebuildTargets();
     rebuildRules();
     rebuildBehavior();
@@ -186,6 +190,15 @@ void BrowserSettingsView::rebuildDefault() {
     auto* row = new QWidget;
     auto* layout = buttonRow(row);
     layout->setSpacing(10);
+    if (!m_tool.model().isDefaultKnown()) {
+        // No answer from the desktop yet: say so rather than guess either way.
+        layout->addWidget(new ToolBadge("hourglass", SystemColor::gray, 22));
+        layout->addWidget(new KitLabel("Verificando o navegador padrão…",
+                                       theme::textFont(theme::TextStyle::body), KitLabel::Style::secondary),
+                          1);
+        m_defaultSection->addRow(row);
+        return;
+    }
     layout->addWidget(isDefault ? new ToolBadge("checkmark", SystemColor::green, 22)
                                 : new ToolBadge("exclamationmark", SystemColor::orange, 22));
     auto* texts = new QVBoxLayout;
@@ -245,15 +258,13 @@ void BrowserSettingsView::rebuildTargets() {
     auto* buttons = new QWidget;
     auto* row = buttonRow(buttons);
     row->addWidget(button("Adicionar app…", buttons, [this] { addApp(); }));
-    auto* addProfileButton = button("Adicionar perfil…", buttons, [this] {
-        AddProfileSheet sheet(
-            chromiumApps(), [this](const QString& app, const QString& profile) { addProfile(app, profile); },
-            this);
-        sheet.exec();
-    });
+    auto* addProfileButton = button("Adicionar perfil…", buttons, [this] { openProfileSheet(); });
     addProfileButton->setToolTip("Chrome, Edge, Brave e outros baseados no Chromium");
     row->addWidget(addProfileButton);
-    row->addWidget(button("Procurar instalados", buttons, [this] { m_tool.model().addInstalledBrowsers(); }));
+    row->addWidget(button("Procurar instalados", buttons, [this] {
+        m_tool.model().addInstalledBrowsers();
+        refreshRows();
+    }));
     if (BrowserModel::choosyInstalled())
         row->addWidget(button("Importar do Choosy", buttons, [this] { importFromChoosy(); }));
     row->addStretch();
@@ -433,6 +444,18 @@ void BrowserSettingsView::addProfile(const QString& appPath, const QString& prof
                                           self->rebuildTargets();
                                   });
     }
+}
+
+void BrowserSettingsView::openProfileSheet() {
+    if (m_profileSheet)
+        m_profileSheet->close();
+    m_profileSheet = new AddProfileSheet(
+        chromiumApps(), [this](const QString& app, const QString& profile) { addProfile(app, profile); },
+        this);
+    m_profileSheet->setAttribute(Qt::WA_DeleteOnClose);
+    // A sheet of this window only, without an event loop of its own: the prompt, and every
+    // other window of ours, keep taking the keyboard and the mouse while it is open.
+    m_profileSheet->open();
 }
 
 void BrowserSettingsView::addApp() {

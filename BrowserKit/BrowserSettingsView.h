@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrowserSettingsRows.h"
 #include "OrbelCore/ApplicationPicker.h"
 #include "Platform/Handle.h"
 
@@ -58,6 +59,9 @@ public:
     void addRuleForApp(const QString& appPath);
     // The application picker on screen; null when none is.
     ApplicationPicker* picker() const { return m_picker; }
+    // "Adicionar perfil…": the sheet that asks for a browser and a profile folder.
+    void openProfileSheet();
+    AddProfileSheet* profileSheet() const { return m_profileSheet; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +74,8 @@ private:
     void rebuildTargets();
     void rebuildRules();
     void rebuildBehavior();
+    // Every row anew: which applications are installed may have changed.
+    void refreshRows();
     QWidget* makeTestRow();
     QWidget* makeProfilesRow();
     QString fallbackName() const;
@@ -93,7 +99,9 @@ private:
     std::vector<QUuid> m_shownTargets;
     std::vector<QUuid> m_shownRules;
     platform::Handle m_tick;
+    platform::Handle m_applicationChanges;
     QPointer<ApplicationPicker> m_picker;
+    QPointer<AddProfileSheet> m_profileSheet;
 };
 
 } // namespace orbel::browser

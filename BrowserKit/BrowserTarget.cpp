@@ -14,11 +14,19 @@ std::optional<QString> BrowserTarget::bundleID() const {
     return identity;
 }
 
+QString BrowserTarget::appName(const QString& appPath) {
+    QString name = platform::service<platform::Workspace>().displayName(appPath).value_or(QString());
+    if (name.isEmpty()) {
+        // The file manager shows a file's name when it knows no application there.
+        name = QFileInfo(appPath).fileName();
+        if (name.endsWith(QStringLiteral(".desktop")))
+            name.chop(8);
+    }
+    return name.remove(QStringLiteral(".app"));
+}
+
 QString BrowserTarget::shortName(const QString& appPath) {
-    // The file manager shows a file's name when it knows no application there.
-    QString name =
-        platform::service<platform::Workspace>().displayName(appPath).value_or(QFileInfo(appPath).fileName());
-    name.remove(QStringLiteral(".app"));
+    QString name = appName(appPath);
     for (const char* maker : {"Google ", "Microsoft ", "Mozilla "}) {
         if (name.startsWith(QLatin1String(maker)))
             name.remove(0, static_cast<qsizetype>(qstrlen(maker)));

@@ -23,6 +23,9 @@ struct BrowserTarget {
     // no application or it has no identity.
     std::optional<QString> bundleID() const;
 
+    // The application's display name without ".app"; for an application no longer installed, the
+    // name of its file (without ".desktop").
+    static QString appName(const QString& appPath);
     // The application's display name without ".app" and without a leading maker's name, the
     // default label of a new target: "Google Chrome" gives "Chrome".
     static QString shortName(const QString& appPath);

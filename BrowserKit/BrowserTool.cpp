@@ -99,13 +99,16 @@ void BrowserTool::route(const QUrl& link, const URLRouting::Sender& sender, bool
 }
 
 void BrowserTool::open(const QUrl& link, const BrowserTarget& target, const std::optional<QString>& source) {
-    auto failed = [this, alive = m_alive, link, label = target.label](const platform::Result& result) {
+    // Recorded first, so that a launch failing at once can take back where it opened.
+    const QUuid entry = m_model.noteRouted(link, target, source);
+    auto failed = [this, alive = m_alive, link, label = target.label, entry](const platform::Result& result) {
         if (result.ok)
             return;
         platform::service<platform::Log>().error(kToolLogCategory, result.message);
         if (!*alive)
             return;
         // The link is not lost: the fallback browser takes it, and the user hears why.
+        m_model.noteNotOpened(entry);
         m_routing.openInFallback(link);
         m_toast.show(QString("Não abriu em %1; o link foi para o navegador reserva").arg(label),
                      kWarningSymbol, std::nullopt, kWarningSeconds);
@@ -119,7 +122,6 @@ void BrowserTool::open(const QUrl& link, const BrowserTarget& target, const std:
     } else {
         failed(platform::Result::failure(QString("perfil inválido: \"%1\"").arg(*target.profile)));
     }
-    m_model.noteRouted(link, target, source);
 }
 
 std::optional<QString> BrowserTool::firstUsableBrowser() const {
@@ -213,7 +215,7 @@ void BrowserTool::refreshIsDefault() {
 
 void BrowserTool::appendMenuItems(QMenu* menu) {
     refreshIsDefault();
-    if (!m_model.isDefault()) {
+    if (m_model.isDefaultKnown() && !m_model.isDefault()) {
         menu->addAction(new ActionMenuItem(
             "Tornar o Orbel o navegador padrão…", QString(kWarningSymbol), "", 0,
             [this, alive = m_alive] {

@@ -10,6 +10,16 @@ namespace orbel::browser {
 namespace {
 namespace key = platform::KeyCode;
 constexpr double kPromptMargin = 8;
+
+// The keypad's digit keys type their digit whatever the lock state; X gives them none without
+// NumLock, so the layout's plain character does not tell them.
+std::optional<int> keypadDigit(std::uint16_t keyCode) {
+    static constexpr std::uint16_t kKeypadDigits[] = {82, 83, 84, 85, 86, 87, 88, 89, 91, 92};
+    const auto it = std::ranges::find(kKeypadDigits, keyCode);
+    if (it == std::end(kKeypadDigits))
+        return std::nullopt;
+    return int(it - std::begin(kKeypadDigits));
+}
 } // namespace
 
 PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional<QString>& plain, int count,
@@ -36,7 +46,11 @@ PromptKey PromptKey::handle(const platform::KeyEvent& event, const std::optional
         break;
     }
     bool isNumber = false;
-    const int number = plain ? plain->toInt(&isNumber) : 0;
+    int number = plain ? plain->toInt(&isNumber) : 0;
+    if (const auto digit = keypadDigit(event.keyCode)) {
+        isNumber = true;
+        number = *digit;
+    }
     if (isNumber && number >= 1 && number <= count)
         return {Effect::chosen, number - 1};
     return {Effect::ignored, index};

@@ -36,12 +36,25 @@ void PromptWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void PromptWindow::forgetActivation() {
+    m_wasActive = false;
+    m_reclaimed = false;
+}
+
 void PromptWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
+        if (isActiveWindow()) {
             m_wasActive = true;
-        else if (m_wasActive && onDeactivate)
-            onDeactivate();
+        } else if (m_wasActive) {
+            if (onDeactivate)
+                onDeactivate();
+        } else if (!m_reclaimed) {
+            // Lost before this content ever had the keyboard (a browser opening the previous
+            // link takes it): asked for once more, never counted as the user's answer.
+            m_reclaimed = true;
+            raise();
+            activateWindow();
+        }
     }
     QWidget::changeEvent(event);
 }

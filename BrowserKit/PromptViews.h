@@ -24,6 +24,8 @@ public:
     std::function<bool(QKeyEvent*)> onKey;
     std::function<void()> onCancel;
     std::function<void()> onDeactivate;
+    // New content: only losing the keyboard after having it again for this content dismisses.
+    void forgetActivation();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,6 +34,7 @@ protected:
 
 private:
     bool m_wasActive = false;
+    bool m_reclaimed = false;
 };
 
 // One target: its artwork, a dot while its browser runs, and its name while highlighted.

@@ -36,8 +36,11 @@ QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio) {
 void paintRoundedPicture(QPainter& painter, const QImage& picture, const QRectF& frame, qreal radius) {
     painter.save();
     painter.setClipPath(theme::roundedRect(frame, radius));
+    // Smooth scaling blends only full-colour pixels: a palette or 1-bit picture would come out as
+    // a pattern of dots.
     const QImage scaled =
-        picture.scaled(frame.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(frame.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     painter.drawImage(frame.topLeft() + QPointF((frame.width() - scaled.width()) / 2,
                                                 (frame.height() - scaled.height()) / 2),
                       scaled);

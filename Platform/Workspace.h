@@ -92,6 +92,8 @@ public:
     // Tells on the main thread each time an application may have started or quit; the observer
     // asks again what runs.
     virtual Handle observeLaunchesAndQuits(std::function<void()> observer) = 0;
+    // Reports on the main thread that applications may have been installed or removed.
+    virtual Handle observeApplicationChanges(std::function<void()> observer) = 0;
 };
 
 } // namespace orbel::platform

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
@@ -73,6 +75,29 @@ bool isFieldCode(QChar c) {
 }
 bool isDeprecatedCode(QChar c) {
     return QString("dDnNvm").contains(c);
+}
+
+bool isLinkCode(QChar c) {
+    return QString("uUfF").contains(c);
+}
+
+bool isLiteral(const Argument& argument, const QString& text) {
+    return argument.size() == 1 && argument.front().code.isNull() && argument.front().text == text;
+}
+
+// Index of the argument that extra arguments go before: the first one holding a link's field code,
+// or Flatpak's forwarding marker ("@@u" or "@@") right in front of it; the end when there is none.
+std::size_t placeForExtraArguments(const std::vector<Argument>& arguments) {
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const bool holdsLink =
+            std::ranges::any_of(arguments[index], [](const Piece& piece) { return isLinkCode(piece.code); });
+        if (!holdsLink)
+            continue;
+        if (isLiteral(arguments[index - 1], "@@u") || isLiteral(arguments[index - 1], "@@"))
+            return index - 1;
+        return index;
+    }
+    return arguments.size();
 }
 
 Result tokenize(const QString& exec, std::vector<Argument>* arguments) {
@@ -237,7 +262,7 @@ bool DesktopEntry::isApplication() const {
 }
 
 Result DesktopEntry::expandExec(const QList<QUrl>& urls, const QStringList& locales,
-                                std::vector<QStringList>* commands) const {
+                                std::vector<QStringList>* commands, const QStringList& extraArguments) const {
     commands->clear();
     if (!has("Exec"))
         return Result::failure("a entrada não tem linha de comando (Exec)");
@@ -273,6 +298,7 @@ Result DesktopEntry::expandExec(const QList<QUrl>& urls, const QStringList& loca
         }
     }
 
+    const std::size_t extrasAt = placeForExtraArguments(arguments);
     const QString icon = string("Icon");
     const QString name = localeString("Name", locales);
     auto linkText = [](QChar code, const QUrl& url) {
@@ -280,7 +306,10 @@ Result DesktopEntry::expandExec(const QList<QUrl>& urls, const QStringList& loca
     };
     auto expandOnce = [&](const QList<QUrl>& links) {
         QStringList command;
-        for (const Argument& argument : arguments) {
+        for (std::size_t index = 0; index < arguments.size(); ++index) {
+            const Argument& argument = arguments[index];
+            if (index == extrasAt)
+                command << extraArguments;
             if (argument.size() == 1 && !argument.front().code.isNull()) {
                 const QChar code = argument.front().code;
                 if (code == 'U' || code == 'F' || code == 'u' || code == 'f') {
@@ -313,6 +342,8 @@ Result DesktopEntry::expandExec(const QList<QUrl>& urls, const QStringList& loca
             }
             command << text;
         }
+        if (extrasAt == arguments.size())
+            command << extraArguments;
         return command;
     };
 

@@ -40,8 +40,11 @@ public:
     // launch per link; one that takes several (%U, %F) gives a single launch. Nothing is ever
     // handed to a shell: each link stays one argument, whatever characters it holds. Fails for
     // a malformed line, an unknown field code, or links the line has no place for.
-    Result expandExec(const QList<QUrl>& urls, const QStringList& locales,
-                      std::vector<QStringList>* commands) const;
+    // `extraArguments` go where the entry's own arguments end: before the link's field code (and
+    // before Flatpak's "@@u" forwarding marker in front of it), else at the end of the line. Never
+    // right after the first word, which may be a wrapper such as env, flatpak or a snap launcher.
+    Result expandExec(const QList<QUrl>& urls, const QStringList& locales, std::vector<QStringList>* commands,
+                      const QStringList& extraArguments = {}) const;
 
     // The keys of the [Desktop Entry] group as written (localised ones with their suffix).
     const std::map<QString, QString>& rawValues() const { return m_values; }

@@ -1,5 +1,6 @@
 #include "LinuxWorkspace.h"
 
+#include "ApplicationFolderWatcher.h"
 #include "ClientListWatcher.h"
 
 #include "DesktopEntry.h"
@@ -83,8 +84,9 @@ void runWithDeadline(const QStringList& command, int deadlineMs,
 }
 
 // Starts the program on its own, without a shell. posix_spawn does not copy our address space
-// as fork does, which keeps a launch from a large program quick; a thread reaps the child.
-bool spawnDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+// as fork does, which keeps a launch from a large program quick. The child's pid, or nullopt.
+std::optional<pid_t> spawnDetached(const QString& program, const QStringList& arguments,
+                                   const QString& workingDirectory) {
     std::vector<QByteArray> storage{QFile::encodeName(program)};
     for (const QString& argument : arguments)
         storage.push_back(argument.toLocal8Bit());
@@ -106,10 +108,50 @@ bool spawnDetached(const QString& program, const QStringList& arguments, const Q
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
-        return false;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+        return std::nullopt;
+    return pid;
 }
+
+// The outcome of one launch, which may start several programs (one per link). A program that ends
+// with an error before the grace time is over failed (a wrapper such as env refusing an argument);
+// one still running then, or done without an error, started.
+class LaunchWatch : public std::enable_shared_from_this<LaunchWatch> {
+public:
+    explicit LaunchWatch(std::function<void(Result)> report) : m_report(std::move(report)) {}
+
+    // A thread reaps the child and tells the main thread how it ended.
+    void watch(pid_t pid, const QString& program) {
+        ++m_pending;
+        std::thread([pid, program, self = shared_from_this()] {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            const QString how = WIFEXITED(status) ? QString("com o código %1").arg(WEXITSTATUS(status))
+                                                  : QString("por um sinal");
+            onMainThread([self, clean, message = QString("%1 terminou %2 ao abrir").arg(program, how)] {
+                self->settle(clean ? Result::success() : Result::failure(message));
+            });
+        }).detach();
+    }
+    void settle(const Result& result) {
+        if (m_done)
+            return;
+        if (!result.ok || --m_pending <= 0)
+            finish(result);
+    }
+    // The grace time is over: whatever still runs has started.
+    void finish(const Result& result) {
+        if (m_done)
+            return;
+        m_done = true;
+        m_report(result);
+    }
+
+private:
+    std::function<void(Result)> m_report;
+    int m_pending = 0;
+    bool m_done = false;
+};
 
 // The user's folder, then the system's, most important first; relative paths are ignored.
 QStringList xdgDirectories(const char* homeVariable, const char* homeDefault, const char* systemVariable,
@@ -339,40 +381,33 @@ std::optional<QString> LinuxWorkspace::systemBrowser() const {
     return candidates.front();
 }
 
-// Asks each helper in turn until one names a desktop entry that is installed.
-void LinuxWorkspace::askDesktop(const QStringList& queries, const Options& options,
-                                std::function<void(std::optional<QString>)> answer) {
-    if (queries.isEmpty()) {
-        answer(std::nullopt);
-        return;
-    }
-    const QStringList command = queries.front().split(' ');
-    const QStringList rest = queries.mid(1);
-    runWithDeadline(command, options.processDeadlineMs,
-                    [rest, options, answer](std::optional<QByteArray> output) {
-                        const QString fileId = output ? QString::fromUtf8(*output).trimmed() : QString();
-                        if (fileId.endsWith(".desktop") && !fileId.contains('/')) {
-                            if (auto path = pathForDesktopFileId(fileId, options.dataDirectories)) {
-                                answer(path);
-                                return;
-                            }
-                        }
-                        askDesktop(rest, options, answer);
-                    });
-}
-
+// Read from the association files as xdg-mime reads them, never by running a helper: on a busy
+// desktop xdg-settings takes seconds, and an answer given up on would read as "not the default".
 void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
                                                  std::function<void(std::optional<QString>)> answer) {
     const QString lower = scheme.toLower();
-    if (!isSafeScheme(lower)) {
-        onMainThread([answer] { answer(std::nullopt); });
-        return;
+    std::optional<QString> path;
+    if (isSafeScheme(lower)) {
+        const QString mimeType = "x-scheme-handler/" + lower;
+        const QStringList desktops =
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts);
+        // The first installed default; without one, the first application associated with the type.
+        QStringList candidates = MimeAssociations::defaults(mimeType, m_options.configDirectories,
+                                                            m_options.dataDirectories, desktops);
+        const MimeAssociations associations =
+            MimeAssociations::read(mimeType, m_options.configDirectories, m_options.dataDirectories);
+        for (const QString& id : associations.added) {
+            if (!associations.removed.contains(id))
+                candidates << id;
+        }
+        for (const QString& id : candidates) {
+            if (id.endsWith(".desktop") && !id.contains('/'))
+                path = pathForDesktopFileId(id, m_options.dataDirectories);
+            if (path)
+                break;
+        }
     }
-    QStringList queries;
-    if (lower == "http" || lower == "https")
-        queries << "xdg-settings get default-web-browser";
-    queries << "xdg-mime query default x-scheme-handler/" + lower;
-    askDesktop(queries, m_options, std::move(answer));
+    onMainThread([answer = std::move(answer), path] { answer(path); });
 }
 
 void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
@@ -397,11 +432,12 @@ void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments,
         return;
     }
     std::vector<QStringList> commands;
-    if (Result expanded = entry->expandExec(urls, m_options.locales, &commands); !expanded) {
+    if (Result expanded = entry->expandExec(urls, m_options.locales, &commands, arguments); !expanded) {
         report(expanded);
         return;
     }
     const QString workingDirectory = entry->string("Path");
+    std::vector<QString> programs;
     for (const QStringList& command : commands) {
         const QString program = QDir::isAbsolutePath(command.front())
                                     ? command.front()
@@ -410,13 +446,20 @@ void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments,
             report(Result::failure(QString("programa não encontrado: %1").arg(command.front())));
             return;
         }
+        programs.push_back(program);
+    }
+    auto watch = std::make_shared<LaunchWatch>(report);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
         // The program is started directly with its arguments: no shell ever reads the links.
-        if (!spawnDetached(program, arguments + command.mid(1), workingDirectory)) {
-            report(Result::failure(QString("não foi possível iniciar %1").arg(program)));
+        const auto pid = spawnDetached(programs[i], commands[i].mid(1), workingDirectory);
+        if (!pid) {
+            watch->finish(Result::failure(QString("não foi possível iniciar %1").arg(programs[i])));
             return;
         }
+        watch->watch(*pid, QFileInfo(programs[i]).fileName());
     }
-    report(Result::success());
+    QTimer::singleShot(m_options.launchGraceMs, QCoreApplication::instance(),
+                       [watch] { watch->finish(Result::success()); });
 }
 
 std::optional<QString> LinuxWorkspace::applicationPath(const QString& identity) const {
@@ -654,6 +697,14 @@ std::vector<RunningApplication> LinuxWorkspace::allRunningApplications() const {
         result.push_back(application);
     }
     return result;
+}
+
+Handle LinuxWorkspace::observeApplicationChanges(std::function<void()> observer) {
+    if (!m_applicationFolders) {
+        m_applicationFolders = std::make_unique<ApplicationFolderWatcher>(
+            m_options.dataDirectories, [changes = m_applicationChanges] { changes->notify(); });
+    }
+    return m_applicationChanges->add(std::move(observer));
 }
 
 void LinuxWorkspace::recheckTerminations() {

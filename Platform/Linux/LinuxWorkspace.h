@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "../Shared/ObserverTable.h"
 #include "../Workspace.h"
 
 #include <QStringList>
@@ -15,10 +16,11 @@ struct InstalledApplication;
 struct ProcessFacts;
 
 // Installed applications are the XDG desktop entries below the data folders' "applications"
-// folders, read by us; the desktop's default handlers come from xdg-settings and xdg-mime, run
-// as child processes with a deadline. An application's path is its desktop file; its identity
-// is the desktop-file id without ".desktop".
+// folders, read by us; the desktop's default handlers are read from its mimeapps.list files and
+// set through xdg-mime, run as a child process with a deadline. An application's path is its desktop file;
+// its identity is the desktop-file id without ".desktop".
 class ClientListWatcher;
+class ApplicationFolderWatcher;
 
 class LinuxWorkspace : public Workspace {
 public:
@@ -41,6 +43,8 @@ public:
         // How long an application that closed its windows may keep running before it is sent
         // the termination signal.
         int terminateGraceMs = 5000;
+        // A launched program that ends with an error within this time failed to start.
+        int launchGraceMs = 3000;
     };
 
     explicit LinuxWorkspace(Options options);
@@ -72,7 +76,7 @@ public:
     std::optional<QString> systemBrowser() const override;
     void openURLs(const QList<QUrl>& urls, const QString& appPath,
                   std::function<void(Result)> completion) override;
-    // The entry's Exec line with the arguments right after its program.
+    // The entry's Exec line with the arguments where its own end (before the links).
     void launch(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,
                 std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
@@ -99,6 +103,8 @@ public:
     // Each change of the window manager's list of windows; an application that starts or quits
     // without any window is noticed by the caller's own polling.
     Handle observeLaunchesAndQuits(std::function<void()> observer) override;
+    // Watches the data folders' "applications" folders while anyone observes.
+    Handle observeApplicationChanges(std::function<void()> observer) override;
 
     // Desktop-file id (with ".desktop") → path, the first data folder winning.
     std::vector<std::pair<QString, QString>> desktopFiles() const;
@@ -120,12 +126,12 @@ private:
     std::shared_ptr<std::map<std::uint64_t, std::function<void()>>> m_launchWatches =
         std::make_shared<std::map<std::uint64_t, std::function<void()>>>();
     std::unique_ptr<ClientListWatcher> m_clientList;
+    std::shared_ptr<ObserverTable<void()>> m_applicationChanges = std::make_shared<ObserverTable<void()>>();
+    std::unique_ptr<ApplicationFolderWatcher> m_applicationFolders;
 
     static std::vector<std::pair<QString, QString>> desktopFilesIn(const QStringList& dataDirectories);
     static std::optional<QString> pathForDesktopFileId(const QString& fileId,
                                                        const QStringList& dataDirectories);
-    static void askDesktop(const QStringList& queries, const Options& options,
-                           std::function<void(std::optional<QString>)> answer);
     bool isLaunchable(const DesktopEntry& entry) const;
     std::vector<QString> applicationsForMimeType(const QString& mimeType) const;
     void start(const QString& appPath, const QStringList& arguments, const QList<QUrl>& urls,

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
@@ -9,9 +11,10 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-} // namespace
 
-void MimeAssociations::addFile(const QByteArray& contents, const QString& mimeType) {
+// Calls `found` with the group and the ids of every line about the type.
+void forEachLine(const QByteArray& contents, const QString& mimeType,
+                 const std::function<void(const QString& group, const QStringList& ids)>& found) {
     QString group;
     for (const QByteArray& rawLine : contents.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
@@ -24,18 +27,27 @@ void MimeAssociations::addFile(const QByteArray& contents, const QString& mimeTy
         const qsizetype equals = line.indexOf('=');
         if (equals < 0 || line.left(equals).trimmed() != mimeType)
             continue;
-        const QStringList ids = line.mid(equals + 1).split(';', Qt::SkipEmptyParts);
+        QStringList ids;
+        for (const QString& id : line.mid(equals + 1).split(';', Qt::SkipEmptyParts))
+            ids << id.trimmed();
+        found(group, ids);
+    }
+}
+} // namespace
+
+void MimeAssociations::addFile(const QByteArray& contents, const QString& mimeType) {
+    forEachLine(contents, mimeType, [this](const QString& group, const QStringList& ids) {
         if (group == "Removed Associations") {
             for (const QString& id : ids)
-                removed.insert(id.trimmed());
+                removed.insert(id);
         } else if (group == "Default Applications" || group == "Added Associations" ||
                    group == "MIME Cache") {
             for (const QString& id : ids) {
-                if (!added.contains(id.trimmed()))
-                    added << id.trimmed();
+                if (!added.contains(id))
+                    added << id;
             }
         }
-    }
+    });
 }
 
 MimeAssociations MimeAssociations::read(const QString& mimeType, const QStringList& configDirectories,
@@ -48,6 +60,28 @@ MimeAssociations MimeAssociations::read(const QString& mimeType, const QStringLi
         associations.addFile(readFile(folder + "/applications/mimeinfo.cache"), mimeType);
     }
     return associations;
+}
+
+QStringList MimeAssociations::defaults(const QString& mimeType, const QStringList& configDirectories,
+                                       const QStringList& dataDirectories, const QStringList& desktops) {
+    QStringList folders = configDirectories;
+    for (const QString& folder : dataDirectories)
+        folders << folder + "/applications";
+    QStringList names;
+    for (const QString& desktop : desktops)
+        names << desktop.toLower() + "-mimeapps.list";
+    names << "mimeapps.list";
+    QStringList ids;
+    for (const QString& folder : folders) {
+        for (const QString& name : names) {
+            forEachLine(readFile(folder + "/" + name), mimeType,
+                        [&ids](const QString& group, const QStringList& found) {
+                            if (group == "Default Applications")
+                                ids << found;
+                        });
+        }
+    }
+    return ids;
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -20,6 +20,12 @@ struct MimeAssociations {
                                  const QStringList& dataDirectories);
     // One file's groups of interest, added to what is known so far.
     void addFile(const QByteArray& contents, const QString& mimeType);
+
+    // The ids mimeapps.list names as the type's default, most important first: in each
+    // configuration folder, then in each data folder's "applications", "<desktop>-mimeapps.list"
+    // for each of `desktops` (XDG_CURRENT_DESKTOP's names) before "mimeapps.list".
+    static QStringList defaults(const QString& mimeType, const QStringList& configDirectories,
+                                const QStringList& dataDirectories, const QStringList& desktops);
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -164,6 +164,14 @@ Handle SimWorkspace::observeTerminations(const QStringList& identities,
     });
 }
 
+Handle SimWorkspace::observeApplicationChanges(std::function<void()> observer) {
+    return m_applicationChanges->add(std::move(observer));
+}
+
+void SimWorkspace::applicationsChanged() {
+    m_scheduler->post([changes = m_applicationChanges] { changes->notify(); });
+}
+
 void SimWorkspace::quit(const QString& identity) {
     std::erase_if(running, [&](const RunningApplication& app) { return app.identity == identity; });
     m_scheduler->post([this, identity] {

@@ -57,6 +57,10 @@ public:
     void quit(const QString& identity);
     // An application starts; observers hear of it through the main queue.
     void start(const RunningApplication& application);
+    Handle observeApplicationChanges(std::function<void()> observer) override;
+    // Applications were installed or removed (a test changed the catalogue or the files);
+    // observers hear of it through the main queue.
+    void applicationsChanged();
 
     struct App {
         QString path;
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<SimWindows> m_windows;
     ObserverTable<void(const QString&)> m_terminations;
     ObserverTable<void()> m_launchesAndQuits;
+    std::shared_ptr<ObserverTable<void()>> m_applicationChanges = std::make_shared<ObserverTable<void()>>();
 };
 
 } // namespace orbel::platform::sim

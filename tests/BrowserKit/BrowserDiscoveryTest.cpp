@@ -91,8 +91,8 @@ TEST_F(BrowserDiscoveryTest, TheImportTakesOnlyPlainContainsRulesAndCountsTheRes
     QStringList rules;
     for (const LinkRule& rule : model.rules())
         rules << rule.value + " → " + model.target(rule.targetID)->label + (rule.enabled ? "" : " (off)");
-    EXPECT_EQ(rules, QStringList({"github.com → Chrome · Profile 1", "jira → Firefox (off)",
-                                  "news → elsewhere.desktop"}));
+    EXPECT_EQ(rules,
+              QStringList({"github.com → Chrome · Profile 1", "jira → Firefox (off)", "news → elsewhere"}));
     EXPECT_FALSE(labels(model).join(',').contains("..")) << "a profile that leaves its folder is refused";
     EXPECT_FALSE(labels(model).join(',').contains("gone")) << "a browser no longer installed is skipped";
 

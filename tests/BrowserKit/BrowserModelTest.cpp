@@ -1,5 +1,9 @@
 #include "BrowserFixture.h"
 
+#include "BrowserKit/BrowserInfo.h"
+#include "OrbelCore/AppContext.h"
+#include "Platform/Preferences.h"
+
 #include <QSignalSpy>
 
 namespace orbel::browser {
@@ -104,13 +108,26 @@ TEST_F(BrowserModelTest, AnUnreadableStateIsKeptAsideAndWhatReadsIsRecovered) {
     EXPECT_EQ(stored().value(BrowserModel::kUnreadableStateKey).toByteArray(), document);
 }
 
-TEST_F(BrowserModelTest, AStateThatIsNoDataIsKeptAsideUntouched) {
-    preloadState(QStringLiteral("{\"targets\":[]}"));
-    const BrowserModel model(context());
-    EXPECT_TRUE(model.targets().empty());
-    EXPECT_EQ(stored().value("state"), QVariant(QStringLiteral("{\"targets\":[]}")));
-    EXPECT_EQ(stored().value(BrowserModel::kUnreadableStateKey),
-              QVariant(QStringLiteral("{\"targets\":[]}")));
+// Nothing of it read: the copy is kept aside and the router starts as on a first run, never empty.
+TEST_F(BrowserModelTest, AWhollyUnreadableStateIsKeptAsideAndTheBrowsersAreFoundAgain) {
+    sim.workspace->catalogue.front().contentTypes = {"text/html"};
+    const QVariant documents[] = {
+        QVariant(QByteArray("\xff\xfe not json")),
+        QVariant(QByteArray("[1, 2]")),
+        QVariant(QByteArray(R"({"targets":"none","behavior":"sometimes"})")),
+        QVariant(QStringLiteral("{\"targets\":[]}")),
+    };
+    for (const QVariant& document : documents) {
+        SCOPED_TRACE(document.toString().toStdString());
+        // Through the suite the model reads, which one context opens once.
+        context().defaults(kToolId)->set("state", document);
+        const BrowserModel model(context());
+        ASSERT_EQ(model.targets().size(), 1u);
+        EXPECT_EQ(model.targets().front().appPath, chrome);
+        EXPECT_EQ(stored().value(BrowserModel::kUnreadableStateKey), document);
+        ASSERT_TRUE(storedState()) << "the new first state is written";
+        EXPECT_EQ(storedState()->targets, model.targets());
+    }
 }
 
 struct AddTargetCase {

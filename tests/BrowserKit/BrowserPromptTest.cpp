@@ -42,6 +42,11 @@ TEST(PromptKeyTest, KeysMoveTheHighlightOrChoose) {
         {"digit picks its cell", 19, QString("2"), 3, 0, Effect::chosen, 1},
         {"digit beyond the list is not for us", 20, QString("3"), 2, 0, Effect::ignored, 0},
         {"zero is not for us", 29, QString("0"), 3, 0, Effect::ignored, 0},
+        {"keypad 1 picks the first", 83, std::nullopt, 3, 2, Effect::chosen, 0},
+        {"keypad 3 picks the third, NumLock or not", 85, QString("3"), 3, 0, Effect::chosen, 2},
+        {"keypad 9 picks the ninth", 92, std::nullopt, 9, 0, Effect::chosen, 8},
+        {"keypad 4 beyond the list is not for us", 86, std::nullopt, 3, 0, Effect::ignored, 0},
+        {"keypad 0 is not for us", 82, std::nullopt, 3, 0, Effect::ignored, 0},
         {"Escape goes on to the window", 53, std::nullopt, 3, 1, Effect::ignored, 1},
         {"a letter is not for us", 0, QString("a"), 3, 0, Effect::ignored, 0},
         {"Ctrl+C copies the link", 8, QString("c"), 3, 1, Effect::copied, 1, ctrl},
@@ -222,8 +227,12 @@ TEST_F(BrowserPromptTest, ALinkArrivingWhileItIsOpenIsAskedAboutNext) {
     show("https://second.example/");
     EXPECT_EQ(prompt->link(), QUrl("https://first.example/"));
     EXPECT_EQ(prompt->waiting(), 1u);
+    const QPointer<PromptWindow> window = prompt->window();
     press(Qt::Key_Escape);
     EXPECT_EQ(prompt->link(), QUrl("https://second.example/"));
+    // The window that has the keyboard stays: the next link never waits for the desktop to give it back.
+    EXPECT_EQ(prompt->window(), window);
+    ASSERT_TRUE(sim.ownWindows->record(window) && sim.ownWindows->record(window)->visible);
     press(Qt::Key_Return);
     EXPECT_EQ(answers, QStringList({"https://first.example/ → nada", "https://second.example/ → Chrome"}));
 

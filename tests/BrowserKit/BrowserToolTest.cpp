@@ -80,6 +80,9 @@ TEST_F(BrowserToolTest, AFailedLaunchSendsTheLinkToTheFallbackAndSaysSo) {
     for (const auto& window : sim.ownWindows->windows())
         toastShown |= window.level == platform::WindowLevel::statusBar && window.visible;
     EXPECT_TRUE(toastShown);
+    ASSERT_EQ(model().recent().size(), 1u);
+    EXPECT_EQ(model().recent().front().targetID, std::nullopt) << "the recent links do not claim it opened";
+    EXPECT_EQ(storedState()->recent.front().targetID, std::nullopt);
 }
 
 TEST_F(BrowserToolTest, WhereALinkGoesByOptionRuleAndAnEmptyChoice) {
@@ -231,6 +234,10 @@ TEST_F(BrowserToolTest, StartingTwiceInstallsOneHandlerAndStoppingTwiceChangesNo
 }
 
 TEST_F(BrowserToolTest, TheStatusMenuOffersToBecomeDefaultAndTheNoRuleChoices) {
+    QMenu unanswered;
+    tool->appendMenuItems(&unanswered);
+    EXPECT_EQ(unanswered.actions().size(), 1) << "no offer before the desktop has answered";
+    sim.scheduler->drain();
     QMenu menu;
     tool->appendMenuItems(&menu);
     QStringList titles;

@@ -3,17 +3,22 @@
 #include "BrowserKit/BrowserPanelView.h"
 #include "BrowserKit/BrowserSettingsRows.h"
 #include "BrowserKit/BrowserSettingsView.h"
+#include "BrowserKit/TargetFace.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelSection.h"
+#include "OrbelCore/SettingsPickerRow.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 namespace orbel::browser {
 namespace {
@@ -104,6 +109,59 @@ TEST_F(BrowserViewsTest, ThePanelShowsTheThreeNewestLinksAndRoutesThemAgainThrou
     actions.front()();
     sim.scheduler->drain();
     EXPECT_TRUE(sim.workspace->opens.empty()) << "the prompt asks though a rule matches";
+}
+
+TEST_F(BrowserViewsTest, RecentLinksTellTheirAgeInTheProgramsLanguage) {
+    struct Case {
+        QString language;
+        QStringList ages;
+    };
+    const Case cases[] = {
+        {"pt-BR", {"agora", "há 5 min", "há 3 h"}},
+        {"en-US", {"now", "5 min ago", "3 h ago"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        sim.appInfo->languages = {c.language};
+        for (const auto& wait :
+             {std::chrono::seconds(2 * 86400 - 3 * 3600), std::chrono::seconds(3 * 3600 - 300),
+              std::chrono::seconds(300 - 10), std::chrono::seconds(10)}) {
+            tool->model().noteRouted(QUrl("https://example.org/"), std::nullopt, std::nullopt);
+            sim.scheduler->advance(wait);
+        }
+        std::vector<std::function<void()>> actions;
+        auto view = panel(&actions);
+        QStringList ages;
+        for (const QString& text : texts(view.get()))
+            if (text.contains("ago") || text.contains("há") || text == "now" || text == "agora")
+                ages << text;
+        EXPECT_EQ(ages, c.ages) << "the three newest, newest first";
+    }
+}
+
+// A 1-bit palette picture comes out grey where its dots blend, as the prompt draws it.
+TEST(ProfilePictureTest, APalettePictureIsScaledSmoothly) {
+    QImage dots(64, 64, QImage::Format_Mono);
+    dots.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            dots.setPixel(x, y, (x + y) % 2);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(dots.save(&buffer, "PNG"));
+    const QImage picture = QImage::fromData(png);
+    ASSERT_EQ(picture.depth(), 1) << "the file is a 1-bit palette PNG";
+
+    QImage painted(16, 16, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    paintRoundedPicture(painter, picture, QRectF(0, 0, 16, 16), 0);
+    painter.end();
+    for (const QPoint point : {QPoint(4, 4), QPoint(8, 8), QPoint(11, 6)}) {
+        const int grey = qGray(painted.pixel(point));
+        EXPECT_GT(grey, 90) << point.x() << "," << point.y();
+        EXPECT_LT(grey, 165) << point.x() << "," << point.y();
+    }
 }
 
 TEST_F(BrowserViewsTest, ThePanelChipsSetTheBehaviour) {
@@ -325,6 +383,96 @@ TEST_F(BrowserViewsTest, TheAddProfileSheetWithoutChromiumBrowsersOnlySaysSo) {
 
 namespace orbel::browser {
 namespace {
+
+// Until the desktop answers, neither the page nor the panel claims either way.
+TEST_F(BrowserViewsTest, UntilTheDesktopAnswersThePageSaysItIsChecking) {
+    setDefault(true);
+    tool->refreshIsDefault();
+    BrowserSettingsView page(*tool);
+    std::vector<std::function<void()>> actions;
+    BrowserPanelView panel(*tool,
+                           [&](std::function<void()> action) { actions.push_back(std::move(action)); });
+    EXPECT_FALSE(tool->model().isDefaultKnown());
+    EXPECT_TRUE(texts(&page).contains("Verificando o navegador padrão…"));
+    EXPECT_EQ(pageButton(&page, "Tornar padrão…"), nullptr);
+    EXPECT_FALSE(texts(&panel).contains("Tornar o Orbel o navegador padrão…"));
+
+    sim.scheduler->drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tool->model().isDefault());
+    EXPECT_TRUE(texts(&page).contains("O Orbel é o navegador padrão"));
+    EXPECT_FALSE(texts(&page).contains("Verificando o navegador padrão…"));
+    EXPECT_EQ(pageButton(&page, "Tornar padrão…"), nullptr);
+}
+
+// Rows follow what is installed: a browser that goes or comes back shows so without another change.
+TEST_F(BrowserViewsTest, TheRowsFollowApplicationsInstalledAndRemoved) {
+    BrowserSettingsView page(*tool);
+    auto shown = [&page] {
+        QStringList result;
+        for (auto* label : page.findChildren<QLabel*>())
+            if (label->isVisibleTo(&page))
+                result << label->text();
+        return result;
+    };
+    tool->model().setBehavior(NoRuleBehavior::always);
+    const auto saved = sim.workspace->catalogue;
+    uninstall(chrome);
+    std::erase_if(sim.workspace->catalogue, [&](const auto& app) { return app.path == chrome; });
+    sim.workspace->applicationsChanged();
+    sim.scheduler->drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown().contains("google-chrome não está instalado")) << shown().join('\n').toStdString();
+    EXPECT_FALSE(shown().join('\n').contains(chrome)) << "a missing application shows its name, not its path";
+    const auto pickers = page.findChildren<SettingsPickerRow*>();
+    ASSERT_EQ(pickers.size(), 2);
+    EXPECT_EQ(pickers[1]->picker()->count(), 1) << "only Firefox can be the fixed target now";
+
+    // Back again; "Procurar instalados" shows it as installed even though it adds nothing.
+    sim.workspace->catalogue = saved;
+    ASSERT_TRUE(sim.fileSystem->writeAtomically(chrome, "[Desktop Entry]\n").ok);
+    pageButton(&page, "Procurar instalados")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tool->model().targets().size(), 2u);
+    EXPECT_TRUE(shown().contains("Google Chrome"));
+    EXPECT_FALSE(shown().contains("google-chrome não está instalado"));
+    EXPECT_EQ(page.findChildren<SettingsPickerRow*>()[1]->picker()->count(), 2);
+}
+
+// The add-profile sheet belongs to the settings window alone: a prompt opened meanwhile takes keys.
+TEST_F(BrowserViewsTest, ThePromptTakesKeysWhileASheetOrADialogIsOpen) {
+    tool->start();
+    BrowserSettingsView page(*tool);
+    page.show();
+    pageButton(&page, "Adicionar perfil…")->click();
+    ASSERT_NE(page.profileSheet(), nullptr) << "the button returns at once, the sheet open";
+    EXPECT_TRUE(page.profileSheet()->isVisible());
+    QDialog other;
+    const std::function<void()> opens[] = {[] {},
+                                           [&other] {
+                                               other.setWindowModality(Qt::ApplicationModal);
+                                               other.show();
+                                           }};
+    int round = 0;
+    for (const auto& open : opens) {
+        SCOPED_TRACE(round);
+        open();
+        tool->model().setBehavior(NoRuleBehavior::askAll);
+        context().urlRouting().receive(QUrl(QString("https://example.org/%1").arg(round)));
+        sim.scheduler->drain();
+        QWidget* prompt = nullptr;
+        for (const auto& window : sim.ownWindows->windows())
+            if (window.level == platform::WindowLevel::floating && window.visible)
+                prompt = window.widget;
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_NE(prompt->windowHandle(), nullptr);
+        QTest::keyClick(prompt->windowHandle(), Qt::Key_2, Qt::NoModifier);
+        sim.scheduler->drain();
+        ASSERT_EQ(sim.workspace->opens.size(), std::size_t(round + 1)) << "the key reached the prompt";
+        EXPECT_EQ(sim.workspace->opens.back().appPath, firefox);
+        ++round;
+    }
+}
 
 TEST_F(BrowserViewsTest, AddAppMakesThePickedApplicationATarget) {
     const QString chromium = install("chromium.desktop", "chromium", "Chromium");

@@ -131,6 +131,29 @@ timeout 5 xdotool key 2
 wait_for grep -q "^https://example.org/two$" "$work/firefox.args" || fail "the 2 key did not open the second choice"
 prompt_closed "after the 2 key"
 
+# With NumLock on, the keypad's digits choose like the others: KP_2 is Firefox.
+timeout 5 xdotool key Num_Lock
+prompt_for "https://example.org/keypad"
+timeout 5 xdotool key KP_2
+wait_for grep -q "^https://example.org/keypad$" "$work/firefox.args" || fail "KP_2 did not open the second choice"
+prompt_closed "after KP_2"
+timeout 5 xdotool key Num_Lock
+
+# A second link that arrives while the prompt is open is asked about next: 1 opens the first link
+# in Chrome, then 2 opens the second in Firefox. Neither is lost.
+prompt_for "https://example.org/first-of-two"
+timeout 20 xdg-open "https://example.org/second-of-two" || fail "xdg-open failed"
+timeout 5 xdotool key 1
+wait_for grep -q "^https://example.org/first-of-two$" "$work/google-chrome.args" \
+  || fail "the first of two links did not open with the 1 key"
+# The second link is asked about next, in a prompt that has the keyboard.
+wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
+  || fail "the second of two links got no prompt with the keyboard"
+timeout 5 xdotool key 2
+wait_for grep -q "^https://example.org/second-of-two$" "$work/firefox.args" \
+  || fail "the second of two links did not open with the 2 key: $(cat "$work/firefox.args" 2>/dev/null)"
+prompt_closed "after both links"
+
 # Esc, and a click in another window, close the prompt and open nothing.
 prompt_for "https://example.org/escaped"
 timeout 5 xdotool key Escape

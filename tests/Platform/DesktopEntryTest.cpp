@@ -132,6 +132,56 @@ TEST(DesktopEntryTest, ExecLinesExpandIntoArgumentListsWithoutAShell) {
     EXPECT_TRUE(hostile.toString(QUrl::FullyEncoded).contains("$(touch"));
 }
 
+// A profile argument lands where the entry's own arguments end, whatever wrapper starts the browser.
+TEST(DesktopEntryTest, ExtraArgumentsGoBeforeTheLinkNotAfterAWrapper) {
+    const QUrl page("https://example.org/a");
+    const QString link = page.toString(QUrl::FullyEncoded);
+    const QString profile = "--profile-directory=Profile 1";
+    struct Case {
+        const char* name;
+        QByteArray exec;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"plain", "/usr/bin/google-chrome-stable %U", {"/usr/bin/google-chrome-stable", profile, link}},
+        {"the program's own arguments stay first",
+         "/usr/bin/google-chrome-stable --incognito %U",
+         {"/usr/bin/google-chrome-stable", "--incognito", profile, link}},
+        {"env with a variable",
+         "env VAR=1 /usr/bin/google-chrome %U",
+         {"env", "VAR=1", "/usr/bin/google-chrome", profile, link}},
+        {"flatpak with its forwarding markers",
+         "/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=chromium --file-forwarding "
+         "org.chromium.Chromium @@u %U @@",
+         {"/usr/bin/flatpak", "run", "--branch=stable", "--arch=x86_64", "--command=chromium",
+          "--file-forwarding", "org.chromium.Chromium", profile, "@@u", link, "@@"}},
+        {"flatpak without markers",
+         "flatpak run --branch=stable --command=brave com.brave.Browser %U",
+         {"flatpak", "run", "--branch=stable", "--command=brave", "com.brave.Browser", profile, link}},
+        {"snap", "/snap/bin/chromium %U", {"/snap/bin/chromium", profile, link}},
+        {"snap through env",
+         "env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/chromium_chromium.desktop "
+         "/snap/bin/chromium %U",
+         {"env", "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/chromium_chromium.desktop",
+          "/snap/bin/chromium", profile, link}},
+        {"quoted path with spaces",
+         R"("/opt/Meu Navegador/navegador" --flag %u)",
+         {"/opt/Meu Navegador/navegador", "--flag", profile, link}},
+        {"an embedded link code", "browser --url=%u", {"browser", profile, "--url=" + link}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> commands;
+        const Result result = entryWithExec(c.exec).expandExec({page}, {}, &commands, {profile});
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(commands, std::vector<QStringList>({c.expected}));
+    }
+    // Without links or a field code they simply end the line.
+    std::vector<QStringList> commands;
+    ASSERT_TRUE(entryWithExec("env A=1 browser --new-window").expandExec({}, {}, &commands, {profile}).ok);
+    EXPECT_EQ(commands, std::vector<QStringList>({{"env", "A=1", "browser", "--new-window", profile}}));
+}
+
 TEST(DesktopEntryTest, ExecLinesThatCannotOpenTheLinksFail) {
     struct Case {
         const char* name;

@@ -220,25 +220,62 @@ TEST_F(LinuxWorkspaceTest, TheSystemBrowserIsNeverUs) {
     EXPECT_EQ(workspace().systemBrowser(), std::nullopt);
 }
 
-TEST_F(LinuxWorkspaceTest, TheDefaultBrowserComesFromXdgSettingsElseXdgMime) {
-    auto ws = workspace();
-    fakeTool("xdg-settings", "[ \"$1 $2\" = \"get default-web-browser\" ] && echo firefox-esr.desktop\n");
-    fakeTool("xdg-mime", "[ \"$3\" = \"x-scheme-handler/https\" ] && echo kde4-konqueror.desktop\n");
-    EXPECT_EQ(defaultFor(ws, "https"), m_home + "/applications/firefox-esr.desktop");
-
-    fakeTool("xdg-settings", "exit 1\n");
-    EXPECT_EQ(defaultFor(ws, "https"), m_system + "/applications/kde4/konqueror.desktop");
-
-    fakeTool("xdg-mime", "echo not-installed.desktop\n");
-    EXPECT_EQ(defaultFor(ws, "https"), std::nullopt);
-    EXPECT_EQ(defaultFor(ws, "bad scheme; rm"), std::nullopt);
-}
-
-TEST_F(LinuxWorkspaceTest, AHelperThatHangsIsGivenUpAtTheDeadline) {
-    auto ws = workspace(200);
+// Read from the desktop's association files, so a helper that is slow (or hangs) changes nothing.
+TEST_F(LinuxWorkspaceTest, TheDefaultBrowserIsReadFromMimeappsListWithoutAskingAHelper) {
     fakeTool("xdg-settings", "exec sleep 30\n");
     fakeTool("xdg-mime", "exec sleep 30\n");
-    EXPECT_EQ(defaultFor(ws, "https"), std::nullopt);
+    const QString config = m_root.path() + "/config";
+    const QString firefox = m_home + "/applications/firefox-esr.desktop";
+    const QString konqueror = m_system + "/applications/kde4/konqueror.desktop";
+    const QString orbel = m_system + "/applications/br.com.tavrin.orbel.desktop";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> files;
+        QByteArray desktop;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"the user's default",
+         {{config + "/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/https=br.com.tavrin.orbel.desktop\n"},
+          {m_system + "/applications/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/https=firefox-esr.desktop\n"}},
+         "",
+         orbel},
+        {"a default not installed gives way to the next",
+         {{config + "/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/https=gone.desktop;kde4-konqueror.desktop\n"}},
+         "",
+         konqueror},
+        {"the desktop's own file first",
+         {{config + "/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=firefox-esr.desktop\n"},
+          {config + "/xfce-mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/https=kde4-konqueror.desktop\n"}},
+         "XFCE",
+         konqueror},
+        {"no default: the first associated application",
+         {{config + "/mimeapps.list", "[Added Associations]\nx-scheme-handler/https=firefox-esr.desktop;\n"}},
+         "",
+         firefox},
+        {"nothing for the scheme",
+         {{config + "/mimeapps.list",
+           "[Removed Associations]\nx-scheme-handler/https=firefox-esr.desktop;\n"}},
+         "",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config).removeRecursively();
+        QFile::remove(m_system + "/applications/mimeapps.list");
+        for (const auto& [path, contents] : c.files)
+            write(path, contents);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        auto ws = workspace();
+        EXPECT_EQ(defaultFor(ws, "https"), c.expected);
+    }
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    auto ws = workspace();
+    EXPECT_EQ(defaultFor(ws, "bad scheme; rm"), std::nullopt);
 }
 
 TEST_F(LinuxWorkspaceTest, OpeningStartsTheProgramWithEachLinkAsOneArgument) {
@@ -309,22 +346,60 @@ TEST_F(LinuxWorkspaceTest, ContentTypesFollowMimeappsListAndTheMimeCache) {
     EXPECT_FALSE(ws.isSystemApplication(m_home + "/applications/firefox-esr.desktop"));
 }
 
-TEST_F(LinuxWorkspaceTest, ALaunchPutsItsArgumentsBeforeTheLinks) {
+TEST_F(LinuxWorkspaceTest, ALaunchPutsItsArgumentsBeforeTheLinksEvenThroughAWrapper) {
     const QString record = m_root.path() + "/args.txt";
     fakeTool("record-args", "printf '%s\\n' \"$@\" > \"" + record.toLocal8Bit() + ".tmp\" && mv \"" +
                                 record.toLocal8Bit() + ".tmp\" \"" + record.toLocal8Bit() + "\"\n");
-    const QString app = m_home + "/applications/chromium.desktop";
-    write(app, "[Desktop Entry]\nType=Application\nName=Chromium\nExec=record-args %U\n");
+    const QByteArray execs[] = {"record-args %U", "env VAR=1 record-args %U"};
+    for (const QByteArray& exec : execs) {
+        SCOPED_TRACE(exec.toStdString());
+        QFile::remove(record);
+        const QString app = m_home + "/applications/chromium.desktop";
+        write(app, "[Desktop Entry]\nType=Application\nName=Chromium\nExec=" + exec + "\n");
+        auto ws = workspace();
+        std::optional<Result> outcome;
+        ws.launch(app, {"--profile-directory=Profile 1"}, {QUrl("https://example.org/a")},
+                  [&](Result r) { outcome = r; });
+        ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(outcome->ok) << outcome->message.toStdString();
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(record); }));
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
+                  QStringList({"--profile-directory=Profile 1", "https://example.org/a"}));
+    }
+}
+
+TEST_F(LinuxWorkspaceTest, ALauncherThatEndsAtOnceWithAnErrorIsAFailedLaunch) {
+    fakeTool("refusing-wrapper", "exit 125\n");
+    const QString app = m_home + "/applications/wrapped.desktop";
+    write(app, "[Desktop Entry]\nType=Application\nName=Wrapped\nExec=refusing-wrapper browser %U\n");
     auto ws = workspace();
     std::optional<Result> outcome;
-    ws.launch(app, {"--profile-directory=Profile 1"}, {QUrl("https://example.org/a")},
+    ws.launch(app, {"--profile-directory=Default"}, {QUrl("https://example.org/")},
               [&](Result r) { outcome = r; });
-    ASSERT_TRUE(waitFor([&] { return outcome.has_value() && QFile::exists(record); }));
-    EXPECT_TRUE(outcome->ok);
-    QFile file(record);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts),
-              QStringList({"--profile-directory=Profile 1", "https://example.org/a"}));
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->message.contains("refusing-wrapper")) << outcome->message.toStdString();
+    EXPECT_TRUE(outcome->message.contains("125")) << outcome->message.toStdString();
+}
+
+TEST_F(LinuxWorkspaceTest, ApplicationsComingAndGoingAreReported) {
+    auto ws = workspace();
+    int reports = 0;
+    const Handle watch = ws.observeApplicationChanges([&] { ++reports; });
+    const std::function<void()> changes[] = {
+        [this] {
+            write(m_home + "/applications/new.desktop", "[Desktop Entry]\nType=Application\nName=N\n");
+        },
+        [this] { QFile::remove(m_system + "/applications/kde4/konqueror.desktop"); },
+        [this] { write(m_system + "/applications/vendor/fresh.desktop", "[Desktop Entry]\n"); },
+    };
+    for (const auto& change : changes) {
+        const int before = reports;
+        change();
+        EXPECT_TRUE(waitFor([&] { return reports > before; }));
+    }
 }
 
 TEST_F(LinuxWorkspaceTest, OurOwnEntryNamesThisVeryProgram) {
