@@ -157,7 +157,7 @@ void AwakeSettingsView::rebuild() {
         [&model] { return model.activateOnLaunch(); }, [&model](bool on) { model.setActivateOnLaunch(on); }));
 
     m_menuBar->addRow(switchRow(
-        "Ícone próprio na barra de menus", std::nullopt, "menubar.rectangle",
+        "Ícone próprio na área de notificação", std::nullopt, "menubar.rectangle",
         [&model] { return model.showsMenuBarIcon(); }, [&model](bool on) { model.setShowsMenuBarIcon(on); }));
     auto* remaining = switchRow(
         "Mostrar o tempo restante ao lado do ícone", std::nullopt, "clock",

@@ -8,7 +8,7 @@ ToolInfo toolInfo() {
     return ToolInfo{
         .id = kToolId,
         .name = Orbel::localized("Disk", "Disco"),
-        .tagline = "Espaço livre do disco na barra de menus, com alerta quando ele estiver enchendo; ejetar "
+        .tagline = "Espaço livre do disco na área de notificação, com alerta quando ele estiver enchendo; ejetar "
                    "mostrando quem está usando o disco; CPU, memória e rede.",
         .symbol = "internaldrive",
         .tint = SystemColor::teal,

@@ -147,7 +147,7 @@ QWidget* MenuPanelView::makeRow(const VolumeInfo& volume) {
         new KitLabel(volume.name, theme::systemFont(12, QFont::Medium), KitLabel::Style::primary));
     if (pinned) {
         QLabel* mark = symbolLabel("menubar.arrow.up.rectangle", 11, theme::color(SystemColor::blue), ratio);
-        mark->setToolTip("Exibido na barra de menus");
+        mark->setToolTip("Exibido na área de notificação");
         line->addWidget(mark);
     }
     line->addStretch();

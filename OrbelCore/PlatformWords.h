@@ -15,6 +15,8 @@ inline constexpr const char* kFileManager = "gerenciador de arquivos";
 inline constexpr const char* kRevealInFolder = "Mostrar na pasta";
 // Where running programs show their windows' entries.
 inline constexpr const char* kTaskbar = "barra de tarefas";
+// Where the status icons live: "Ícone próprio na área de notificação".
+inline constexpr const char* kStatusArea = "área de notificação";
 // Opening with the user's session.
 inline constexpr const char* kSessionStart = "ao iniciar a sessão";
 

@@ -89,7 +89,7 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
         body->setWordWrap(true);
         body->setTextFormat(Qt::RichText);
         column->addWidget(body);
-        auto* menuHint = new KitLabel("O histórico também fica no menu do Tavrin Orbel, na barra de menus.",
+        auto* menuHint = new KitLabel("O histórico também fica no menu do Tavrin Orbel, na área de notificação.",
                                       theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
         menuHint->setWraps(true);
         column->addWidget(menuHint);
