@@ -39,8 +39,9 @@ QWidget* templateRow(TemplateStore& store, const FileTemplate& file) {
     QFont tagFont = theme::textFont(theme::TextStyle::callout);
     tagFont.setStyleHint(QFont::Monospace);
     tagFont.setFamily("monospace");
-    layout->addWidget(new KitLabel(file.isFolder ? QString("pasta") : "." + file.fileExtension(), tagFont,
-                                   KitLabel::Style::secondary));
+    // What the template makes: a folder, or a file with its extension.
+    const QString kind = file.isFolder ? QString("pasta") : "." + file.fileExtension();
+    layout->addWidget(new KitLabel(kind, tagFont, KitLabel::Style::secondary));
     return row;
 }
 

@@ -66,6 +66,8 @@ TEST_F(AmbrixImportTest, TheFormerHistoryAndSettingsAreImportedOnceAndLoad) {
 
     ambrix::AmbrixTool tool(context(), [](auto&, auto&, auto&) { return nullptr; });
     tool.start();
+    // The history loads on the store's queue.
+    sim.scheduler->drain();
     const auto& items = tool.store().items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].text, "ola") << "pinned first";
