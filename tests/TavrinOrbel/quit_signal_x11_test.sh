@@ -26,6 +26,16 @@ Exec=$work/fake-browser %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 ENTRY
 
+# The router sends every link to that browser, and keeps it among its recent links.
+mkdir -p "$XDG_CONFIG_HOME/tavrin-orbel"
+target_id="11111111-1111-1111-1111-111111111111"
+state=$(printf '{"targets":[{"id":"%s","appPath":"%s","label":"Navegador de teste"}],"rules":[],"behavior":"always","alwaysTargetID":"%s","optionAlwaysAsks":false,"recent":[]}' \
+  "$target_id" "$XDG_DATA_DIRS/applications/fake-browser.desktop" "$target_id")
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>state</key><data>$(printf '%s' "$state" | base64 -w0)</data></dict></plist>
+PLIST
 # The link router's state (its recent links among it) is JSON kept as data in its domain.
 router_state_holds() {
   local domain="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist"

@@ -21,7 +21,8 @@ plist_head='<?xml version="1.0" encoding="UTF-8"?>
 # Only the screenshot tool runs.
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
 $plist_head
-<plist version="1.0"><dict><key>enabled.ambrix</key><false/><key>enabled.browser</key><false/></dict></plist>
+<plist version="1.0"><dict>$(for id in ambrix spaces awake halvex newfile colorpicker browser windows presentation; do
+  echo "<key>enabled.$id</key><false/>"; done)</dict></plist>
 PLIST
 # Three files on the shelf, so its tab shows at the right edge; captures go to the varal only.
 shelved=""
