@@ -46,17 +46,6 @@ SettingsSwitchRow* switchRow(const QString& title, const std::optional<QString>&
         Binding<bool>{std::move(get), [set = std::move(set)](const bool& on) { set(on); }});
 }
 
-// A labelled row: the label at the leading side, the content after it.
-QWidget* labelledRow(SettingsLabel* label, QWidget* content) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(label, 1);
-    layout->addWidget(content, 0, Qt::AlignVCenter);
-    return row;
-}
-
 QString appTitle(const QString& appPath) {
     QString name = workspace().displayName(appPath).value_or(QFileInfo(appPath).completeBaseName());
     return name.remove(".app");

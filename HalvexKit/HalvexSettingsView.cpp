@@ -24,15 +24,6 @@ namespace {
 
 constexpr SystemColor kPageTint = SystemColor::teal;
 
-QWidget* labelledRow(SettingsLabel* label, QWidget* value) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label, 1);
-    layout->addWidget(value);
-    return row;
-}
-
 // The non-boot volumes, the picker's choices after "Disco de inicialização".
 std::vector<QString> pickableIds(const VolumeMonitor& monitor) {
     std::vector<QString> ids;

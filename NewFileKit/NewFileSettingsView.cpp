@@ -65,16 +65,11 @@ NewFileSettingsView::NewFileSettingsView(NewFileTool& tool, HotKeyCenter& hotKey
     layout->addWidget(m_templates);
 
     auto* create = new SettingsSection("Como criar");
-    auto* shortcutRow = new QWidget;
-    auto* shortcutLayout = new QHBoxLayout(shortcutRow);
-    shortcutLayout->setContentsMargins(0, 0, 0, 0);
     m_shortcutLabel = new SettingsLabel("Atalho", kShortcutHint, QString("keyboard"), SystemColor::green);
-    shortcutLayout->addWidget(m_shortcutLabel, 1);
     m_shortcutField = new ShortcutField(hotKeys, settings.hotKey(), NewFileSettings::kDefaultHotKey);
-    shortcutLayout->addWidget(m_shortcutField);
     connect(m_shortcutField, &ShortcutField::comboChanged, this,
             [&settings](const std::optional<KeyCombo>& combo) { settings.setHotKey(combo); });
-    create->addRow(shortcutRow);
+    create->addRow(labelledRow(m_shortcutLabel, m_shortcutField));
     create->addRow(new FinderMenuRow);
     layout->addWidget(create);
 

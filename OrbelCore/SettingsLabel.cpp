@@ -42,4 +42,14 @@ SettingsLabel::SettingsLabel(const QString& title, const std::optional<QString>&
         row->setAlignment(text, Qt::AlignVCenter);
 }
 
+QWidget* labelledRow(SettingsLabel* label, QWidget* content) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(label, 1);
+    layout->addWidget(content, 0, Qt::AlignVCenter);
+    return row;
+}
+
 } // namespace orbel

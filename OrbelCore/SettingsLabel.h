@@ -31,4 +31,8 @@ private:
     ToolBadge* m_badge = nullptr;
 };
 
+// A settings row: the label at the leading side taking the spare width, the content after it.
+// The row takes ownership of both.
+QWidget* labelledRow(SettingsLabel* label, QWidget* content);
+
 } // namespace orbel

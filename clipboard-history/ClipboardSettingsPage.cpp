@@ -47,15 +47,6 @@ SettingsLabel* rowLabel(const QString& title, const QString& symbol) {
     return new SettingsLabel(title, std::nullopt, symbol, SystemColor::blue);
 }
 
-QWidget* labelledRow(SettingsLabel* label, QWidget* content) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label, 1);
-    layout->addWidget(content);
-    return row;
-}
-
 } // namespace
 
 QString ClipboardSettingsPage::welcomeText(const AppSettings& settings) {
@@ -89,8 +80,9 @@ ClipboardSettingsPage::ClipboardSettingsPage(AppSettings& settings, HistoryStore
         body->setWordWrap(true);
         body->setTextFormat(Qt::RichText);
         column->addWidget(body);
-        auto* menuHint = new KitLabel("O histórico também fica no menu do Tavrin Orbel, na área de notificação.",
-                                      theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
+        auto* menuHint =
+            new KitLabel("O histórico também fica no menu do Tavrin Orbel, na área de notificação.",
+                         theme::textFont(theme::TextStyle::callout), KitLabel::Style::secondary);
         menuHint->setWraps(true);
         column->addWidget(menuHint);
         welcome->addRow(intro);

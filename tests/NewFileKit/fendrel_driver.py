@@ -17,9 +17,9 @@ gi.require_version("Nautilus", "4.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 extension_path, scratch = sys.argv[1], sys.argv[2]
-spec = importlib.util.spec_from_file_location("fendrel", extension_path)
-fendrel = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fendrel)
+module_source = importlib.util.spec_from_file_location("fendrel", extension_path)
+fendrel = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(fendrel)
 
 
 def fail(message):
