@@ -35,6 +35,10 @@ struct WindowTraits {
     // While shown it receives every key, yet the application in front stays active (a pop-up
     // menu's behaviour); the keyboard goes back when it is ordered out.
     bool keysWithoutActivating = false;
+    // While shown it also takes every pointer event: over our own windows they reach the one
+    // under the pointer, elsewhere this one, and no other application sees any. Given back when
+    // it is ordered out.
+    bool holdsPointer = false;
     // Clicks go through to whatever lies below.
     bool clickThrough = false;
     // Visible on every virtual desktop.

@@ -3,7 +3,7 @@
 #include "AwakeKit/AwakeTool.h"
 #include "BrowserKit/BrowserInfo.h"
 #include "BrowserKit/BrowserTool.h"
-#include "ColorPickerKit/ColorPickerInfo.h"
+#include "ColorPickerKit/ColorPickerTool.h"
 #include "HalvexKit/HalvexTool.h"
 #include "NewFileKit/NewFileTool.h"
 #include "PendingTool.h"
@@ -31,7 +31,7 @@ std::vector<ToolFactory> toolFactories() {
         [](AppContext& context) { return std::make_shared<awake::AwakeTool>(context); },
         [](AppContext& context) { return std::make_shared<halvex::HalvexTool>(context); },
         [](AppContext& context) { return std::make_shared<newfile::NewFileTool>(context); },
-        pending(colorpicker::toolInfo),
+        [](AppContext& context) { return std::make_shared<colorpicker::ColorPickerTool>(context); },
         [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
         [](AppContext& context) { return std::make_shared<windows::WindowsTool>(context); },
         pending(presentation::toolInfo),

@@ -11,6 +11,7 @@
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/SettingTable.h"
 #include "benchmarks/support/FlameshotPeer.h"
+#include "benchmarks/support/OnScreen.h"
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/ScreenWatcher.h"
 #include "benchmarks/support/Statistics.h"
@@ -18,7 +19,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,9 +27,7 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <future>
 
 namespace {
 
@@ -46,35 +44,10 @@ constexpr std::uint8_t kEscape = KEY_ESC + 8;
 constexpr int kPointerRest = 30;
 constexpr auto kTimeout = 10s;
 
-// Something like a page of a document: text and a few coloured blocks.
-QImage backdropTile() {
-    QImage tile(256, 192, QImage::Format_RGB32);
-    tile.fill(QColor(236, 236, 232));
-    QPainter painter(&tile);
-    painter.fillRect(QRect(12, 12, 90, 60), QColor(70, 120, 190));
-    painter.fillRect(QRect(150, 120, 80, 50), QColor(200, 90, 60));
-    painter.setPen(QColor(30, 30, 30));
-    for (int line = 0; line < 8; ++line)
-        painter.drawText(QPoint(110, 24 + line * 14), QStringLiteral("Relatório 2026 — linha %1").arg(line));
-    return tile;
-}
-
-// Runs `work` on a thread of its own while our event loop goes on, as the program would.
-template <typename Work> auto whileOurLoopRuns(Work work) {
-    std::atomic<bool> done = false;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    auto result = std::async(std::launch::async, [&] {
-        auto value = work();
-        done = true;
-        dispatcher->wakeUp();
-        return value;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return result.get();
-}
-
+using bench::backdropTile;
+using bench::needsX11;
 using bench::quantile;
+using bench::whileOurLoopRuns;
 
 // The overlays seen in one benchmark, reported as its counters.
 struct Appearances {
@@ -88,11 +61,7 @@ struct Appearances {
     }
     void report(benchmark::State& state) const {
         state.counters["mapped_median_ms"] = quantile(mapped, 0.5);
-        state.counters["median_ms"] = quantile(painted, 0.5);
-        state.counters["p95_ms"] = quantile(painted, 0.95);
-        double load[1] = {0};
-        if (getloadavg(load, 1) == 1)
-            state.counters["load_avg_1min"] = load[0];
+        bench::reportTimes(state, painted);
     }
 };
 
@@ -117,25 +86,8 @@ struct ToolOnScreen {
     ~ToolOnScreen() { tool.stop(); }
 
     // Control+Shift+4 as a person types it; the request is the moment the 4 goes down.
-    Clock::time_point typeAreaShortcut() {
-        watcher.key(kControl, true);
-        watcher.key(kShift, true);
-        watcher.sync();
-        const Clock::time_point request = Clock::now();
-        watcher.key(kDigit4, true);
-        watcher.key(kDigit4, false);
-        watcher.key(kShift, false);
-        watcher.key(kControl, false);
-        return request;
-    }
+    Clock::time_point typeAreaShortcut() { return bench::typeShortcut(watcher, {kControl, kShift}, kDigit4); }
 };
-
-bool needsX11(benchmark::State& state) {
-    if (platform::linuxbackend::X11Connection::get())
-        return true;
-    state.SkipWithError("needs an X11 display (scripts/with-x11)");
-    return false;
-}
 
 // Event-loop wake-ups while the tool is on, its overlay ready, and nothing has been captured
 // (run first: the later benchmarks leave background work behind them).

@@ -86,41 +86,46 @@ void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     window->raise();
     window->setAttribute(Qt::WA_ShowWithoutActivating, keepFocus);
     keepLevelsInOrder();
-    if (auto traits = m_traits.find(window); traits != m_traits.end() && traits->second.keysWithoutActivating)
-        holdKeyboard(window);
+    if (auto traits = m_traits.find(window); traits != m_traits.end()) {
+        if (traits->second.keysWithoutActivating)
+            hold(m_keyboard, window);
+        if (traits->second.holdsPointer)
+            hold(m_pointer, window);
+    }
 }
 
 void LinuxOwnWindows::orderOut(QWidget* window) {
-    releaseKeyboard(window);
+    release(m_keyboard, window);
+    release(m_pointer, window);
     window->hide();
 }
 
-void LinuxOwnWindows::holdKeyboard(QWidget* window) {
-    if (m_keyboardHolder && m_keyboardHolder != window)
-        releaseKeyboard(m_keyboardHolder);
-    m_keyboardHolder = window;
-    grabKeyboardIfViewable();
+void LinuxOwnWindows::hold(Grab& grab, QWidget* window) {
+    if (grab.holder && grab.holder != window)
+        release(grab, grab.holder);
+    grab.holder = window;
+    grabIfViewable(grab);
 }
 
-void LinuxOwnWindows::grabKeyboardIfViewable() {
+void LinuxOwnWindows::grabIfViewable(Grab& grab) {
     X11Connection* x11 = X11Connection::get();
-    if (!x11 || !m_keyboardHolder || m_keyboardGrabbed || !m_keyboardHolder->isVisible())
+    if (!x11 || !grab.holder || grab.grabbed || !grab.holder->isVisible())
         return;
-    const auto id = static_cast<xcb_window_t>(m_keyboardHolder->winId());
+    const auto id = static_cast<xcb_window_t>(grab.holder->winId());
     // Until the window manager has mapped it the grab fails; its first expose tries again.
     if (x11->isMapped(id))
-        m_keyboardGrabbed = x11->grabKeyboard(id);
+        grab.grabbed = (x11->*grab.take)(id);
 }
 
-void LinuxOwnWindows::releaseKeyboard(QWidget* window) {
-    if (!m_keyboardHolder || m_keyboardHolder != window)
+void LinuxOwnWindows::release(Grab& grab, QWidget* window) {
+    if (!grab.holder || grab.holder != window)
         return;
-    if (m_keyboardGrabbed) {
+    if (grab.grabbed) {
         if (X11Connection* x11 = X11Connection::get())
-            x11->ungrabKeyboard();
+            (x11->*grab.giveBack)();
     }
-    m_keyboardHolder = nullptr;
-    m_keyboardGrabbed = false;
+    grab.holder = nullptr;
+    grab.grabbed = false;
 }
 
 double LinuxOwnWindows::opacity(QWidget* window) const {
@@ -282,15 +287,15 @@ void LinuxOwnWindows::keepLevelsInOrder() {
 
 bool LinuxOwnWindows::isOutsideKeyboardHolder(QObject* receiver) const {
     if (auto* widget = qobject_cast<QWidget*>(receiver))
-        return widget->window() != m_keyboardHolder;
+        return widget->window() != m_keyboard.holder;
     if (auto* window = qobject_cast<QWindow*>(receiver))
-        return window != m_keyboardHolder->windowHandle();
+        return window != m_keyboard.holder->windowHandle();
     return false;
 }
 
 bool LinuxOwnWindows::redirectToKeyboardHolder(QObject* watched, QEvent* event) {
     // A menu open over the holder takes the keys itself.
-    if (!m_keyboardGrabbed || !m_keyboardHolder || QApplication::activePopupWidget() ||
+    if (!m_keyboard.grabbed || !m_keyboard.holder || QApplication::activePopupWidget() ||
         !isOutsideKeyboardHolder(watched))
         return false;
     switch (event->type()) {
@@ -303,10 +308,10 @@ bool LinuxOwnWindows::redirectToKeyboardHolder(QObject* watched, QEvent* event) 
     case QEvent::KeyRelease: {
         // Qt hands grabbed keys to its own active window (one of ours, say the settings
         // window), not to the window holding the grab.
-        if (!qobject_cast<QWindow*>(watched) || !m_keyboardHolder->windowHandle())
+        if (!qobject_cast<QWindow*>(watched) || !m_keyboard.holder->windowHandle())
             return true;
         const std::unique_ptr<QEvent> copy(event->clone());
-        QCoreApplication::sendEvent(m_keyboardHolder->windowHandle(), copy.get());
+        QCoreApplication::sendEvent(m_keyboard.holder->windowHandle(), copy.get());
         return true;
     }
     default:
@@ -323,8 +328,10 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
             QWidget* widget = QWidget::find(window->winId());
             if (widget && widget->isWindow())
                 applyDesktopHints(widget);
-            if (widget && widget == m_keyboardHolder)
-                grabKeyboardIfViewable();
+            if (widget && widget == m_keyboard.holder)
+                grabIfViewable(m_keyboard);
+            if (widget && widget == m_pointer.holder)
+                grabIfViewable(m_pointer);
             if (widget && (m_traits.count(widget) || widget->windowType() == Qt::Popup))
                 keepLevelsInOrder();
         }
@@ -360,16 +367,18 @@ bool LinuxOwnWindows::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Hide:
         // The server lets go of a grab on a window that is no longer viewable.
-        if (widget == m_keyboardHolder && event->spontaneous())
-            m_keyboardGrabbed = false;
+        if (widget == m_keyboard.holder && event->spontaneous())
+            m_keyboard.grabbed = false;
+        if (widget == m_pointer.holder && event->spontaneous())
+            m_pointer.grabbed = false;
         // A menu takes the keyboard while it is open and lets it go, not back, when it closes.
-        if (widget->windowType() == Qt::Popup && m_keyboardHolder) {
-            m_keyboardGrabbed = false;
+        if (widget->windowType() == Qt::Popup && m_keyboard.holder) {
+            m_keyboard.grabbed = false;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
                     if (!QApplication::activePopupWidget())
-                        grabKeyboardIfViewable();
+                        grabIfViewable(m_keyboard);
                 },
                 Qt::QueuedConnection);
         }

@@ -2,6 +2,7 @@
 
 #include "../OwnWindows.h"
 #include "../Shared/ObserverTable.h"
+#include "X11Connection.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,10 +47,17 @@ private:
     OwnWindow describe(QWidget* widget) const;
     void applyDesktopHints(QWidget* widget);
     // X11 has no key window outside the active application: a window that takes keys without
-    // activating holds a keyboard grab while shown, taken once it is viewable.
-    void holdKeyboard(QWidget* window);
-    void grabKeyboardIfViewable();
-    void releaseKeyboard(QWidget* window);
+    // activating holds a keyboard grab while shown, taken once it is viewable; one that holds the
+    // pointer does the same with a pointer grab.
+    struct Grab {
+        bool (X11Connection::*take)(xcb_window_t);
+        void (X11Connection::*giveBack)();
+        QPointer<QWidget> holder;
+        bool grabbed = false;
+    };
+    void hold(Grab& grab, QWidget* window);
+    void grabIfViewable(Grab& grab);
+    void release(Grab& grab, QWidget* window);
     void keepLevelsInOrder();
     bool isOutsideKeyboardHolder(QObject* receiver) const;
     // While the grab is held, every key goes to the holder whichever of our windows Qt thinks
@@ -60,8 +68,8 @@ private:
     std::map<const QWidget*, std::uint64_t> m_opacityGenerations;
     std::map<const QWidget*, QString> m_autosaveNames;
     bool m_taskbarPresence = false;
-    QPointer<QWidget> m_keyboardHolder;
-    bool m_keyboardGrabbed = false;
+    Grab m_keyboard{&X11Connection::grabKeyboard, &X11Connection::ungrabKeyboard, {}, false};
+    Grab m_pointer{&X11Connection::grabPointer, &X11Connection::ungrabPointer, {}, false};
     ObserverTable<void(OwnWindowEvent, QWidget*)> m_observers;
 };
 

@@ -113,6 +113,27 @@ void X11Connection::ungrabKeyboard() {
     xcb_flush(m_connection);
 }
 
+bool X11Connection::grabPointer(xcb_window_t window) {
+    // Our other windows keep their own events, so each screen's window sees the pointer over it.
+    const bool ownerEvents = true;
+    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                 XCB_EVENT_MASK_LEAVE_WINDOW;
+    XcbReply<xcb_grab_pointer_reply_t> reply(
+        xcb_grab_pointer_reply(m_connection,
+                               xcb_grab_pointer(m_connection, ownerEvents, window, events,
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE,
+                                                XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+                               nullptr),
+        &std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void X11Connection::ungrabPointer() {
+    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
 void X11Connection::changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second) {
     if (isMapped(window)) {
         xcb_ewmh_request_change_wm_state(&m_ewmh, m_screenNumber, window,

@@ -49,6 +49,10 @@ public:
     // the window is not viewable yet or another client holds the keyboard.
     bool grabKeyboard(xcb_window_t window);
     void ungrabKeyboard();
+    // Sends every pointer event to `window` until released; events over our own windows still
+    // reach them. Fails like the keyboard's grab.
+    bool grabPointer(xcb_window_t window);
+    void ungrabPointer();
 
 private:
     X11Connection(xcb_connection_t* connection, int screenNumber);

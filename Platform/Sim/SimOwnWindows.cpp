@@ -77,12 +77,18 @@ void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
             other.holdsKeyboard = false;
         record.holdsKeyboard = true;
     }
+    if (record.traits.holdsPointer) {
+        for (Record& other : m_records)
+            other.holdsPointer = false;
+        record.holdsPointer = true;
+    }
 }
 
 void SimOwnWindows::orderOut(QWidget* window) {
     Record& record = recordFor(window);
     record.visible = false;
     record.holdsKeyboard = false;
+    record.holdsPointer = false;
 }
 
 double SimOwnWindows::opacity(QWidget* window) const {

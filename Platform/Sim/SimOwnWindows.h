@@ -51,6 +51,8 @@ public:
         int makeKeyCount = 0;
         // Receives every key while the application in front stays active.
         bool holdsKeyboard = false;
+        // Takes every pointer event while shown.
+        bool holdsPointer = false;
         QString autosaveName;
     };
 

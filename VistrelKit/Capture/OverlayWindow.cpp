@@ -2,10 +2,9 @@
 
 #include "OverlayView.h"
 
+#include "OrbelCore/FullScreenWindow.h"
 #include "Platform/OwnWindows.h"
 #include "Platform/Services.h"
-
-#include <QBackingStore>
 
 namespace orbel::vistrel {
 
@@ -14,31 +13,14 @@ OverlayWindow::OverlayWindow() : QWidget(nullptr, Qt::Window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_view = new OverlayView(m_display, this);
 
-    platform::WindowTraits traits;
-    traits.kind = platform::WindowKind::panel;
-    traits.titled = false;
-    traits.level = platform::WindowLevel::screenSaver;
-    traits.keysWithoutActivating = true;
-    traits.allDesktops = true;
-    traits.fullScreenAuxiliary = true;
-    traits.skipTaskbar = true;
-    traits.shadow = false;
-    platform::service<platform::OwnWindows>().configure(this, traits);
+    platform::service<platform::OwnWindows>().configure(this, fullScreenWindowTraits());
 }
 
 void OverlayWindow::prepare(const QRectF& screenFrame) {
     placeOn(screenFrame);
-    winId();
-    QBackingStore* store = backingStore();
-    if (!store)
-        return;
-    store->resize(size());
     // Painted once off screen: the buffer's pages and what the first paint loads (fonts, the
     // HUD's symbols) are then in place.
-    const QRegion everything(rect());
-    store->beginPaint(everything);
-    render(store->paintDevice(), QPoint(), everything);
-    store->endPaint();
+    paintOffScreen(*this);
 }
 
 void OverlayWindow::attach(const FrozenDisplay& display, OverlaySession& session) {

@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -80,11 +78,7 @@ QString FlameshotPeer::start() {
     environment.insert("XDG_DATA_HOME", m_home + "/.local/share");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
     environment.remove("QT_QPA_PLATFORM");
-    for (const QString& entry : environment.toStringList())
-        m_environment.push_back(entry.toStdString());
-    for (std::string& entry : m_environment)
-        m_environ.push_back(entry.data());
-    m_environ.push_back(nullptr);
+    m_spawn.setEnvironment(environment);
 
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
@@ -127,18 +121,7 @@ bool FlameshotPeer::waitUntilIdle() {
 }
 
 pid_t FlameshotPeer::requestCapture() {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    char program[] = "flameshot";
-    char gui[] = "gui";
-    char* arguments[] = {program, gui, nullptr};
-    pid_t process = -1;
-    if (posix_spawnp(&process, program, &files, nullptr, arguments, m_environ.data()) != 0)
-        process = -1;
-    posix_spawn_file_actions_destroy(&files);
-    return process;
+    return m_spawn.spawn({"flameshot", "gui"});
 }
 
 void FlameshotPeer::reap(pid_t process) {

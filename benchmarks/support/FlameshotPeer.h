@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuietSpawn.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -35,8 +37,7 @@ private:
     QString m_home;
     QProcess m_bus;
     QProcess m_daemon;
-    std::vector<std::string> m_environment;
-    std::vector<char*> m_environ;
+    QuietSpawn m_spawn;
 };
 
 } // namespace orbel::bench

@@ -98,7 +98,29 @@ void ScreenWatcher::sync() {
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
+void ScreenWatcher::watchArea(const QRect& area) {
+    m_area = area;
+    m_backdropPixels = samplePixels();
+}
+
 std::vector<std::uint32_t> ScreenWatcher::samplePixels() {
+    if (m_area) {
+        Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root,
+                                              static_cast<std::int16_t>(m_area->x()),
+                                              static_cast<std::int16_t>(m_area->y()),
+                                              static_cast<std::uint16_t>(m_area->width()),
+                                              static_cast<std::uint16_t>(m_area->height()), ~0u),
+                                nullptr),
+            &std::free);
+        std::vector<std::uint32_t> pixels(std::size_t(m_area->width()) * std::size_t(m_area->height()));
+        if (reply && xcb_get_image_data_length(reply.get()) >= int(pixels.size() * 4))
+            std::memcpy(pixels.data(), xcb_get_image_data(reply.get()), pixels.size() * 4);
+        for (std::uint32_t& pixel : pixels)
+            pixel &= 0xFFFFFF;
+        return pixels;
+    }
     std::vector<xcb_get_image_cookie_t> cookies;
     for (const auto& [x, y] : m_points)
         cookies.push_back(xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root,
@@ -160,6 +182,29 @@ std::optional<ScreenWatcher::Appearance> ScreenWatcher::waitForOverlay(Clock::ti
             if (shown != m_backdropPixels && now - changedAt >= kSettled)
                 return Appearance{*mapped, msBetween(request, changedAt)};
         }
+        pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        poll(&fd, 1, kSampleEveryMs);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> ScreenWatcher::waitForChange(Clock::time_point request,
+                                                   const std::vector<std::uint32_t>& before,
+                                                   std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = request + timeout;
+    std::vector<std::uint32_t> shown = before;
+    Clock::time_point changedAt = request;
+    while (Clock::now() < deadline) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            std::free(event);
+        std::vector<std::uint32_t> pixels = samplePixels();
+        const Clock::time_point now = Clock::now();
+        if (pixels != shown) {
+            shown = std::move(pixels);
+            changedAt = now;
+        }
+        if (shown != before && now - changedAt >= kSettled)
+            return msBetween(request, changedAt);
         pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         poll(&fd, 1, kSampleEveryMs);
     }

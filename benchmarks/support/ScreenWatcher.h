@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <xcb/xcb.h>
@@ -50,6 +51,17 @@ public:
     // Types `keycode` (the overlay's way out) until the backdrop shows again.
     bool dismiss(std::uint8_t keycode, std::chrono::milliseconds timeout);
 
+    // From now on reads this area of the screen, in one request, in place of the scattered
+    // points; what it shows now counts as the backdrop.
+    void watchArea(const QRect& area);
+    // The watched pixels as they are now.
+    std::vector<std::uint32_t> pixels() { return samplePixels(); }
+    // Waits for the watched pixels to differ from `before` and then to stay as they are: the
+    // milliseconds from `request` to the moment they took their final values; nullopt when that
+    // does not happen within `timeout`.
+    std::optional<double> waitForChange(Clock::time_point request, const std::vector<std::uint32_t>& before,
+                                        std::chrono::milliseconds timeout);
+
     // Starts watching who owns the clipboard (XFixes).
     bool watchClipboard();
     // Waits for a new clipboard owner, then reads its PNG: the bytes and the milliseconds from
@@ -71,6 +83,7 @@ private:
     xcb_window_t m_requestor = XCB_WINDOW_NONE;
     std::uint8_t m_xfixesEvent = 0;
     std::vector<std::pair<int, int>> m_points;
+    std::optional<QRect> m_area;
     std::vector<std::uint32_t> m_backdropPixels;
 };
 

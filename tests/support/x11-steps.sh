@@ -59,3 +59,27 @@ start_in_tray() {
   timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
   wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 }
+
+# Cuts the 2880 × 900 screen into two 1440 × 900 RandR monitors side by side, the left one
+# holding the screen's output.
+split_into_two_monitors() {
+  [ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "2880x900" ] || fail "the test needs a 2880x900 screen"
+  xrandr --setmonitor right 1440/381x900/238+1440+0 none >/dev/null
+  xrandr --setmonitor left 1440/381x900/238+0+0 screen >/dev/null
+  [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "the screen was not cut into two monitors"
+}
+
+# Writes the application's settings with only the named tools switched on (the others are on by
+# default), so no other shortcut or grab is in the way.
+only_tools_enabled() {
+  local flags="" tool
+  for tool in vistrel ambrix spaces awake halvex newfile colorpicker browser windows presentation; do
+    [[ " $* " == *" $tool "* ]] || flags="$flags<key>enabled.$tool</key><false/>"
+  done
+  mkdir -p "$XDG_CONFIG_HOME/tavrin-orbel"
+  cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>$flags</dict></plist>
+PLIST
+}

@@ -23,11 +23,7 @@ source "$(dirname "$0")/../support/x11-steps.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
 
-# Two 1440 × 900 monitors side by side, the left one holding the screen's output.
-[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "2880x900" ] || fail "the test needs a 2880x900 screen"
-xrandr --setmonitor right 1440/381x900/238+1440+0 none >/dev/null
-xrandr --setmonitor left 1440/381x900/238+0+0 screen >/dev/null
-[ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ] || fail "the screen was not cut into two monitors"
+split_into_two_monitors
 
 # openbox without any key binding, so the program's shortcuts are free.
 cat >"$work/rc.xml" <<'RC'
@@ -48,16 +44,7 @@ wm_pid=$!
 wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
   fail "openbox did not take over with the test's configuration"
 
-# Only the window tool runs, so no other shortcut or grab is in the way.
-flags=""
-for tool in vistrel ambrix spaces awake halvex newfile colorpicker browser presentation; do
-  flags="$flags<key>enabled.$tool</key><false/>"
-done
-cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>$flags</dict></plist>
-PLIST
+only_tools_enabled windows
 
 # The frame of a window as another client sees it: "x y width height", decorations included.
 frame_of() {

@@ -9,6 +9,7 @@
 #include "VistrelKit/Recording/ScreenRecorder.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Shelves/VaralStore.h"
+#include "tests/support/ShownToast.h"
 #include "tests/support/SimTest.h"
 
 #include <QDir>
@@ -61,15 +62,7 @@ protected:
         QTest::mouseEvent(QTest::MouseMove, &view(), Qt::NoButton, {}, to);
         QTest::mouseRelease(&view(), Qt::LeftButton, {}, to);
     }
-    QString shownToast() const {
-        for (const auto& window : sim.ownWindows->windows()) {
-            if (!window.widget || window.widget->objectName() != "orbelToast" || !window.visible)
-                continue;
-            if (const QWidget* label = window.widget->findChild<QWidget*>("toastLabel"))
-                return label->accessibleName();
-        }
-        return {};
-    }
+    QString shownToast() const { return orbel::test::shownToast(); }
     std::optional<QByteArray> clipboard(const char* type) const {
         if (sim.pasteboard->items.isEmpty())
             return std::nullopt;

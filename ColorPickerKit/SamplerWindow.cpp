@@ -1,0 +1,151 @@
+#include "SamplerWindow.h"
+
+#include "ColorSampler.h"
+#include "SamplerLoupe.h"
+
+#include "OrbelCore/FullScreenWindow.h"
+#include "Platform/KeyCodes.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/OwnWindows.h"
+#include "Platform/Services.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orbel::colorpicker {
+
+namespace {
+
+// A screen-space point (y up) in the points of a window covering `frame` (y down).
+QPointF windowPoint(const QPointF& point, const QRectF& frame) {
+    return QPointF(point.x() - frame.x(), frame.y() + frame.height() - point.y());
+}
+
+} // namespace
+
+SamplerWindow::SamplerWindow() : QWidget(nullptr, Qt::Window) {
+    setObjectName("colorSamplerWindow");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::BlankCursor);
+
+    platform::WindowTraits traits = fullScreenWindowTraits();
+    traits.holdsPointer = true;
+    platform::service<platform::OwnWindows>().configure(this, traits);
+}
+
+void SamplerWindow::prepare(const QRectF& screenFrame) {
+    placeOn(screenFrame);
+    // Painted once off screen with the loupe, so the label's glyphs are ready too.
+    m_pointer = QPointF(width() / 2.0, height() / 2.0);
+    paintOffScreen(*this);
+    m_pointer.reset();
+}
+
+void SamplerWindow::attach(const platform::DisplayStill& still, ColorSampler& sampler,
+                           const QPointF& pointer) {
+    m_still = still;
+    m_sampler = &sampler;
+    m_pressed = false;
+    placeOn(still.display.frame);
+    m_pointer.reset();
+    if (still.display.frame.contains(pointer))
+        m_pointer = windowPoint(pointer, still.display.frame);
+    update();
+}
+
+void SamplerWindow::detach() {
+    m_sampler = nullptr;
+    m_pointer.reset();
+    m_still = platform::DisplayStill{};
+}
+
+void SamplerWindow::placeOn(const QRectF& screenFrame) {
+    platform::service<platform::OwnWindows>().setFrame(this, screenFrame);
+    resize(screenFrame.size().toSize());
+}
+
+void SamplerWindow::takeKeyboard() {
+    platform::service<platform::OwnWindows>().orderFrontWithoutActivating(this);
+    setFocus(Qt::OtherFocusReason);
+}
+
+double SamplerWindow::pixelScale() const {
+    const double width = m_still.display.frame.width();
+    // The scale the still really has, so a point maps onto whole pixels of this image.
+    return width > 0 && !m_still.image.isNull() ? m_still.image.width() / width : 1.0;
+}
+
+void SamplerWindow::setPointer(const std::optional<QPointF>& pointer) {
+    if (pointer == m_pointer)
+        return;
+    // Only what the loupe covered and will cover is painted again.
+    QRegion dirty;
+    if (m_pointer)
+        dirty += loupe::paintedBounds(*m_pointer);
+    m_pointer = pointer;
+    if (m_pointer)
+        dirty += loupe::paintedBounds(*m_pointer);
+    update(dirty);
+}
+
+PickedColor SamplerWindow::colorAt(const QPointF& point) const {
+    if (m_still.image.isNull())
+        return PickedColor{};
+    return PickedColor::fromPixel(
+        m_still.image.pixel(loupe::hotspotPixel(point, pixelScale(), m_still.image.size())));
+}
+
+void SamplerWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    if (m_still.image.isNull()) {
+        painter.fillRect(area, Qt::black);
+    } else {
+        const double scale = pixelScale();
+        const QRectF source(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+        painter.drawImage(QRectF(area), m_still.image, source);
+    }
+    if (!m_pointer)
+        return;
+    const QPoint hotspot = loupe::hotspotPixel(*m_pointer, pixelScale(), m_still.image.size());
+    // Without a pick (the paint made ahead of the first one) a value of the same shape is drawn,
+    // so its glyphs are ready too.
+    const PickedColor color = colorAt(*m_pointer);
+    loupe::paint(painter, m_still.image, *m_pointer, hotspot,
+                 m_sampler ? m_sampler->describe(color) : color.id());
+}
+
+void SamplerWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_sampler)
+        m_sampler->pointerMoved(this);
+    setPointer(event->position());
+}
+
+void SamplerWindow::enterEvent(QEnterEvent* event) {
+    if (m_sampler)
+        m_sampler->pointerMoved(this);
+    setPointer(event->position());
+}
+
+void SamplerWindow::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void SamplerWindow::mouseReleaseEvent(QMouseEvent* event) {
+    // A release whose press came before the sampler opened picks nothing.
+    if (event->button() != Qt::LeftButton || !m_pressed || !m_sampler)
+        return;
+    m_pressed = false;
+    m_sampler->finish(colorAt(event->position()));
+}
+
+void SamplerWindow::keyPressEvent(QKeyEvent* event) {
+    const auto key = platform::service<platform::KeyboardLayout>().keyEvent(*event);
+    if (key && key->keyCode == platform::KeyCode::escape && m_sampler)
+        m_sampler->finish(std::nullopt);
+}
+
+} // namespace orbel::colorpicker

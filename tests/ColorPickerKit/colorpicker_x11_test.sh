@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The colour picker for real: a 2880 × 900 screen cut into two RandR monitors, another program's
+# window of a known colour on the right one, the shortcut and the click sent through XTest. Each
+# monitor gets a full-screen sampler; the click puts the colour on the clipboard in the chosen
+# format, read back by xclip; Escape leaves the clipboard as it was.
+# Usage: colorpicker_x11_test.sh <path to tavrin-orbel>
+#   run inside its own scripts/with-x11 with ORBEL_XVFB_SCREEN=2880x900x24 (needs DISPLAY, a
+#   window manager and a session bus)
+set -euo pipefail
+program="$1"
+app_pid=""
+probe_pid=""
+owner_pid=""
+stop_processes() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../support/x11-steps.sh"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
+
+split_into_two_monitors
+# Only the colour picker runs, copying in RGB.
+only_tools_enabled colorpicker
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.colorpicker.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>format</key><string>rgb</string></dict></plist>
+PLIST
+
+# Another program's window of one colour on the right monitor.
+display -title probe -geometry +1800+200 -size 400x300 xc:'#6F72E3' >"$work/probe.log" 2>&1 &
+probe_pid=$!
+wait_for xdotool search --onlyvisible --name "^probe$" || fail "the probe window did not show"
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+
+# "x y w h" of the program's shown windows as large as a monitor, one per line.
+samplers() {
+  for window in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+      /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w == 1440 && h == 900) print x, y, w, h}'
+  done | sort -n
+}
+clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null || true; }
+open_sampler() {
+  timeout 5 xdotool key ctrl+alt+p
+  wait_for sh -c "[ \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | wc -l)\" -ge 2 ]" ||
+    fail "Ctrl+Alt+P opened no sampler"
+  [ "$(samplers)" = "0 0 1440 900
+1440 0 1440 900" ] || fail "the monitors did not each get a sampler: $(samplers)"
+  wait_for_keyboard_taken || fail "the sampler did not take the keyboard"
+}
+
+# Escape first: the clipboard keeps what another program put there.
+printf 'antes' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+owner_pid=$!
+wait_for sh -c "[ \"\$(xclip -selection clipboard -o)\" = antes ]" || fail "xclip did not take the clipboard"
+timeout 5 xdotool mousemove 2000 350
+open_sampler
+timeout 5 xdotool key Escape
+wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null)\" ]" || fail "Escape left the sampler open"
+[ "$(clipboard)" = "antes" ] || fail "Escape changed the clipboard to '$(clipboard)'"
+
+# A click on the probe, through the sampler on its monitor, copies its colour as RGB.
+open_sampler
+timeout 5 xdotool click 1
+wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'rgb(111, 114, 227)' ]" ||
+  fail "the click copied '$(clipboard)', not rgb(111, 114, 227)"
+wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | while read -r w; do xwininfo -id \$w | grep -q 'Width: 1440' && echo \$w; done)\" ]" ||
+  fail "the samplers stayed after the click"
+wait_for grep -q "<string>#6F72E3</string>" "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.colorpicker.plist" ||
+  fail "the colour was not kept among the recent ones"
+
+# A pick on the left monitor reads the desktop there, not the probe.
+timeout 5 xdotool mousemove 300 300
+open_sampler
+timeout 5 xdotool click 1
+wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" != 'rgb(111, 114, 227)' ]" ||
+  fail "a click on the left monitor copied the probe's colour again"
+echo "PASS"
