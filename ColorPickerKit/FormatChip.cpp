@@ -35,13 +35,14 @@ QFont FormatChip::textFont() const {
 
 QSize FormatChip::sizeHint() const {
     const QFontMetricsF metrics(textFont());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text) + kChipSpacing + kChipSymbolSize +
-                                            2 * kChipHorizontalPadding)),
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text) + kChipSpacing +
+                                            kChipSymbolSize + 2 * kChipHorizontalPadding)),
                  static_cast<int>(std::ceil(metrics.height() + 2 * kChipVerticalPadding)));
 }
 
 QSize FormatChip::minimumSizeHint() const {
-    return QSize(static_cast<int>(2 * kChipHorizontalPadding + kChipSpacing + kChipSymbolSize), sizeHint().height());
+    return QSize(static_cast<int>(2 * kChipHorizontalPadding + kChipSpacing + kChipSymbolSize),
+                 sizeHint().height());
 }
 
 void FormatChip::paintEvent(QPaintEvent*) {
@@ -49,13 +50,18 @@ void FormatChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(theme::roundedRect(QRectF(rect()), kChipCornerRadius),
                      theme::primary(isHovering() ? 0.12 : 0.06));
-    const QRectF inner =
-        QRectF(rect()).adjusted(kChipHorizontalPadding, kChipVerticalPadding, -kChipHorizontalPadding, -kChipVerticalPadding);
+    const QRectF inner = QRectF(rect()).adjusted(kChipHorizontalPadding, kChipVerticalPadding,
+                                                 -kChipHorizontalPadding, -kChipVerticalPadding);
     const qreal textWidth = inner.width() - kChipSpacing - kChipSymbolSize;
     QFont font = textFont();
     const qreal natural = QFontMetricsF(font).horizontalAdvance(m_text);
-    if (natural > textWidth && textWidth > 0)
-        font.setPointSizeF(kChipTextSize * std::max(kMinimumScale, textWidth / natural));
+    if (natural > textWidth && textWidth > 0) {
+        const qreal scale = std::max(kMinimumScale, textWidth / natural);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * scale))));
+        else
+            font.setPointSizeF(font.pointSizeF() * scale);
+    }
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(theme::primary());

@@ -88,7 +88,11 @@ void SamplerWindow::setPointer(const std::optional<QPointF>& pointer) {
     m_pointer = pointer;
     if (m_pointer)
         dirty += loupe::paintedBounds(*m_pointer);
-    update(dirty);
+    // Painted now rather than at the next turn of the loop: the loupe keeps up with the pointer.
+    if (isVisible())
+        repaint(dirty);
+    else
+        update(dirty);
 }
 
 PickedColor SamplerWindow::colorAt(const QPointF& point) const {

@@ -89,10 +89,7 @@ void BM_ShortcutToPaintedLoupe(benchmark::State& state) {
         samples.add(*shown, state);
     }
     samples.report(state);
-    state.SetLabel(QStringLiteral("%1x%2")
-                       .arg(ours.watcher.screenSize().width())
-                       .arg(ours.watcher.screenSize().height())
-                       .toStdString());
+    bench::labelWithScreenSize(state, ours.watcher);
 }
 BENCHMARK(BM_ShortcutToPaintedLoupe)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

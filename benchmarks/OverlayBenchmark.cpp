@@ -135,10 +135,7 @@ void BM_ShortcutToPaintedOverlay(benchmark::State& state) {
         appearances.add(*shown, state);
     }
     appearances.report(state);
-    state.SetLabel(QStringLiteral("%1x%2")
-                       .arg(ours.watcher.screenSize().width())
-                       .arg(ours.watcher.screenSize().height())
-                       .toStdString());
+    bench::labelWithScreenSize(state, ours.watcher);
 }
 BENCHMARK(BM_ShortcutToPaintedOverlay)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -73,6 +73,14 @@ inline void reportTimes(benchmark::State& state, const std::vector<double>& ms) 
         state.counters["load_avg_1min"] = load[0];
 }
 
+// The screen's size as the benchmark's label.
+inline void labelWithScreenSize(benchmark::State& state, const ScreenWatcher& watcher) {
+    state.SetLabel(QStringLiteral("%1x%2")
+                       .arg(watcher.screenSize().width())
+                       .arg(watcher.screenSize().height())
+                       .toStdString());
+}
+
 inline bool needsX11(benchmark::State& state) {
     if (platform::linuxbackend::X11Connection::get())
         return true;
