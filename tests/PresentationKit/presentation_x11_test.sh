@@ -16,6 +16,14 @@ stop_processes() {
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
+# wait_for for this script's own functions (each of their calls has its own deadline).
+wait_until() {
+  for _ in $(seq 1 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
 
 export LANGUAGE=pt_BR
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
@@ -41,9 +49,9 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$test_window" >"$work/window.log" 2>&1 &
 window_pid=$!
 wait_for grep -q ready "$work/window.log" || fail "the test window did not come up"
 window=$(xdotool search --sync --name "^Janela de teste$" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-window_x=$X
-window_y=$Y
+# The client area's top-left corner on the screen.
+window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
+window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
 
 start_in_tray "$program"
 
@@ -71,7 +79,7 @@ press_and_see_chip() {
   xdotool key ctrl+F5
   chip_shows
 }
-wait_for press_and_see_chip || fail "no chip after switching the mode on"
+wait_until press_and_see_chip || fail "no chip after switching the mode on"
 centre=$(chip_extent)
 set -- $centre
 [ $(( ($1 + $2) / 2 )) -ge 715 ] && [ $(( ($1 + $2) / 2 )) -le 725 ] || fail "the chip is not centred: $centre"
@@ -88,17 +96,17 @@ ripple_seen() {
   convert "$shot" -crop 76x76+$((button_x - 38))+$((button_y - 38)) +repage txt:- |
     awk -F'[,:( ]+' '{ if ($3 > 200 && $4 > 140 && $5 + 0 < 90) n++ } END { exit !(n > 10) }'
 }
-wait_for ripple_seen || fail "no ripple around the click"
+wait_until ripple_seen || fail "no ripple around the click"
 pressed_after=$(grep -c pressed "$work/window.log" || true)
 [ "$pressed_after" -gt "$pressed_before" ] || fail "the click did not reach the window's button"
 
 # The same keys in the text field and in the password field: only the shortcut shows in the latter.
 width_after_typing() {
   xdotool mousemove "$1" "$2" click 1
-  wait_for no_chip || fail "the chip did not fade"
+  wait_until no_chip || fail "the chip did not fade"
   xdotool type --delay 30 "$3"
   xdotool key ctrl+x
-  wait_for chip_shows || fail "no chip after typing"
+  wait_until chip_shows || fail "no chip after typing"
   chip_width
 }
 only_shortcut=$(width_after_typing $((window_x + 190)) $((window_y + 125)) "")
