@@ -135,8 +135,11 @@ void Loupe::begin(const platform::Screen& screen) {
                        &scheduler](const platform::StreamFrame& frame) {
         scheduler.post([this, generation, alive, image = frame.image] {
             const auto current = alive.lock();
-            if (current && *current == generation)
-                view()->setFrame(image);
+            if (!current || *current != generation)
+                return;
+            view()->setFrame(image);
+            if (m_on && !m_follower.isFollowing())
+                m_follower.start();
         });
     };
     auto started = platform::service<platform::ScreenCapture>().startStream(
@@ -150,11 +153,12 @@ void Loupe::begin(const platform::Screen& screen) {
     m_stream = *started;
     m_screen = screen;
     if (!m_follower.isFollowing()) {
+        // The disc shows with the first frame: where no compositor keeps our windows out of the
+        // picture, a frame taken after it would hold the disc itself where it magnifies.
         view()->setDiameter(diameter);
         view()->setFrame(QImage());
         m_follower.onMove = [this](const QPointF& point, const platform::Screen&) { follow(point); };
         m_follower.onScreenChange = [this](const platform::Screen& next) { changeScreen(next); };
-        m_follower.start();
     } else {
         follow(platform::service<platform::Screens>().pointerLocation());
     }

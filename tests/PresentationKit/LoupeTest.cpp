@@ -59,6 +59,10 @@ TEST_F(LoupeTest, OpensOnceWithAStreamOfTheScreenAndClosesWithOneStateChange) {
     EXPECT_EQ(options.framesPerSecond, 30);
     EXPECT_TRUE(loupe->isOn());
     EXPECT_EQ(stateChanges, 1);
+    // The disc shows with the first frame, so no frame holds the disc itself.
+    EXPECT_FALSE(sim.ownWindows->record(loupe->panel())->visible);
+    sim.screenCapture->streams[0]->pushFilled(Qt::red, 1);
+    sim.scheduler->drain();
     EXPECT_TRUE(sim.ownWindows->record(loupe->panel())->visible);
 
     loupe->toggle();
@@ -116,6 +120,8 @@ TEST_F(LoupeTest, MovingToAnotherScreenRestartsTheStreamThere) {
     second.visibleFrame = second.frame;
     sim.screens->list.push_back(second);
     loupe->toggle();
+    sim.scheduler->drain();
+    sim.screenCapture->streams[0]->pushFilled(Qt::red, 1);
     sim.scheduler->drain();
     sim.screens->pointer = QPointF(2000, 500);
     sim.scheduler->advance(platform::Duration(0.05));
