@@ -77,10 +77,10 @@ no_chip() { [ "$(chip_width)" -eq 0 ]; }
 xdotool key ctrl+alt+a
 press_and_see_chip() {
   xdotool key ctrl+F5
-  chip_shows
+  centre=$(chip_extent)
+  [ -n "$centre" ]
 }
 wait_until press_and_see_chip || fail "no chip after switching the mode on"
-centre=$(chip_extent)
 set -- $centre
 [ $(( ($1 + $2) / 2 )) -ge 715 ] && [ $(( ($1 + $2) / 2 )) -le 725 ] || fail "the chip is not centred: $centre"
 
@@ -101,17 +101,24 @@ pressed_after=$(grep -c pressed "$work/window.log" || true)
 [ "$pressed_after" -gt "$pressed_before" ] || fail "the click did not reach the window's button"
 
 # The same keys in the text field and in the password field: only the shortcut shows in the latter.
-width_after_typing() {
+# The chip is measured as soon as it shows, before it can fade.
+measure_chip() {
+  width=$(chip_width)
+  [ "$width" -gt 0 ]
+}
+type_and_measure() {
   xdotool mousemove "$1" "$2" click 1
   wait_until no_chip || fail "the chip did not fade"
   xdotool type --delay 30 "$3"
   xdotool key ctrl+x
-  wait_until chip_shows || fail "no chip after typing"
-  chip_width
+  wait_until measure_chip || fail "no chip after typing"
 }
-only_shortcut=$(width_after_typing $((window_x + 190)) $((window_y + 125)) "")
-with_text=$(width_after_typing $((window_x + 190)) $((window_y + 125)) "segredo")
+type_and_measure $((window_x + 190)) $((window_y + 125)) ""
+only_shortcut=$width
+type_and_measure $((window_x + 190)) $((window_y + 125)) "segredo muito secreto"
+with_text=$width
 [ "$with_text" -gt "$only_shortcut" ] || fail "typed text did not show ($with_text vs $only_shortcut)"
-in_password=$(width_after_typing $((window_x + 190)) $((window_y + 185)) "segredo")
+type_and_measure $((window_x + 190)) $((window_y + 185)) "segredo muito secreto"
+in_password=$width
 [ "$in_password" -eq "$only_shortcut" ] || fail "text typed into the password field showed ($in_password vs $only_shortcut)"
 echo "PASS"
