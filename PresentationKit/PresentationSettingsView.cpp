@@ -41,7 +41,7 @@ bool trustedForInput() {
 
 const QString PresentationSettingsView::kRefusedText = "O sistema recusou esse atalho; escolha outro.";
 const QString PresentationSettingsView::kNoCompositorText =
-    "Sem compositor na área de trabalho: teclas, cliques, holofote e lupa aparecem sem transparência.";
+    "Teclas, cliques, holofote e lupa aparecem sem transparência, só com as suas formas.";
 
 PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidget* parent)
     : QWidget(parent), m_tool(tool) {
@@ -58,7 +58,7 @@ PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidg
     layout->addWidget(m_permissionSection);
 
     m_compositorSection = new SettingsSection;
-    m_compositorSection->addRow(new SettingsLabel(kNoCompositorText, std::nullopt,
+    m_compositorSection->addRow(new SettingsLabel("Sem compositor na área de trabalho", kNoCompositorText,
                                                   QString("exclamationmark.triangle.fill"),
                                                   Tint(SystemColor::orange)));
     layout->addWidget(m_compositorSection);
