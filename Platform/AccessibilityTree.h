@@ -28,6 +28,9 @@ public:
     virtual std::unique_ptr<AccessibleElement> parent() const = 0;
 };
 
+// What has the keyboard focus in an application, as far as hiding typed text goes.
+enum class FocusedElementKind { ordinary, password, unknown };
+
 // The accessibility trees of other applications, for pointing at their controls.
 class AccessibilityTree {
 public:
@@ -38,6 +41,10 @@ public:
     // most `timeout`.
     virtual std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
                                                          std::chrono::milliseconds timeout) = 0;
+
+    // Whether the element with the keyboard focus in that application is a password field;
+    // unknown when the application has no tree, does not answer or shows no focused element.
+    virtual FocusedElementKind focusedElementKind(qint64 pid) = 0;
 };
 
 } // namespace orbel::platform

@@ -48,6 +48,9 @@ public:
     // Sees mouse-button presses meant for other programs; the press goes on unchanged. An
     // inactive handle when the desktop does not allow watching them.
     virtual Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) = 0;
+    // Sees every key going down in any program, with what it types on the current layout; the
+    // key is only watched, never taken. An inactive handle when the desktop does not allow it.
+    virtual Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) = 0;
 
     // A mouse button (the product's numbering) held with exactly these modifiers (shortcut bits).
     struct ButtonCombo {

@@ -14,6 +14,8 @@ namespace orbel::platform {
 
 // Levels of our own windows, from the ordinary window layer up.
 namespace WindowLevel {
+// Above the desktop and its icons, below every window.
+constexpr int belowWindows = -1;
 constexpr int normal = 0;
 constexpr int floating = 3;
 constexpr int statusBar = 25;
@@ -102,6 +104,10 @@ public:
     // Puts the window where it was saved under `name`; false when nothing was saved or the
     // saved frame lies on no screen any more.
     virtual bool restoreFrame(QWidget* window, const QString& name) = 0;
+
+    // Whether translucent windows show what lies below them (a compositor runs). Without it they
+    // are drawn opaque, and only their shape (the widget's mask) lets the desktop through.
+    virtual bool translucencyAvailable() const = 0;
 
     // Every top-level window of ours, shown or not.
     virtual std::vector<OwnWindow> windows() const = 0;

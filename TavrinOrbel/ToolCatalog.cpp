@@ -7,7 +7,7 @@
 #include "HalvexKit/HalvexTool.h"
 #include "NewFileKit/NewFileTool.h"
 #include "PendingTool.h"
-#include "PresentationKit/PresentationInfo.h"
+#include "PresentationKit/PresentationTool.h"
 #include "SpacesKit/SpacesInfo.h"
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "clipboard-history/AmbrixInfo.h"
@@ -34,7 +34,7 @@ std::vector<ToolFactory> toolFactories() {
         [](AppContext& context) { return std::make_shared<colorpicker::ColorPickerTool>(context); },
         [](AppContext& context) { return std::make_shared<browser::BrowserTool>(context); },
         [](AppContext& context) { return std::make_shared<windows::WindowsTool>(context); },
-        pending(presentation::toolInfo),
+        [](AppContext& context) { return std::make_shared<presentation::PresentationTool>(context); },
     };
 }
 

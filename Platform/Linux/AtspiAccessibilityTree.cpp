@@ -98,6 +98,13 @@ Ref<AtspiAccessible> windowAt(AtspiAccessible* application, const QPoint& point)
 AtspiAccessibilityTree::AtspiAccessibilityTree(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log)
     : m_screens(std::move(screens)), m_log(std::move(log)) {}
 
+AtspiAccessibilityTree::~AtspiAccessibilityTree() {
+    if (!m_focusListener)
+        return;
+    atspi_event_listener_deregister(m_focusListener, "object:state-changed:focused", nullptr);
+    g_object_unref(m_focusListener);
+}
+
 std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid, const QPointF& point,
                                                                      std::chrono::milliseconds timeout) {
     if (pid <= 0 || !atspi::available(*m_log))
@@ -118,6 +125,78 @@ std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid,
         current = std::move(child);
     }
     return std::make_unique<AtspiElement>(std::move(current), m_screens);
+}
+
+namespace {
+FocusedElementKind kindOf(AtspiAccessible* accessible) {
+    return roleOf(accessible) == ATSPI_ROLE_PASSWORD_TEXT ? FocusedElementKind::password
+                                                          : FocusedElementKind::ordinary;
+}
+
+std::shared_ptr<AtspiAccessible> held(AtspiAccessible* accessible) {
+    return std::shared_ptr<AtspiAccessible>(static_cast<AtspiAccessible*>(g_object_ref(accessible)),
+                                            [](AtspiAccessible* object) { g_object_unref(object); });
+}
+
+std::optional<qint64> pidOf(AtspiAccessible* accessible) {
+    GError* error = nullptr;
+    const guint pid = atspi_accessible_get_process_id(accessible, &error);
+    if (error) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    return qint64(pid);
+}
+} // namespace
+
+void AtspiAccessibilityTree::focusChanged(AtspiEvent* event, void* tree) {
+    auto* self = static_cast<AtspiAccessibilityTree*>(tree);
+    if (!event || !event->source) {
+        g_boxed_free(atspi_event_get_type(), event);
+        return;
+    }
+    const auto pid = pidOf(event->source);
+    if (event->detail1 == 1 && pid)
+        self->m_focus = Focus{*pid, kindOf(event->source), held(event->source)};
+    else if (event->detail1 == 0 && pid && self->m_focus && self->m_focus->pid == *pid)
+        // The element lost the focus and none is named yet: look again at the next question.
+        self->m_focus.reset();
+    g_boxed_free(atspi_event_get_type(), event);
+}
+
+void AtspiAccessibilityTree::listenForFocus() {
+    if (m_focusListener)
+        return;
+    m_focusListener = atspi_event_listener_new(&AtspiAccessibilityTree::focusChanged, this, nullptr);
+    GError* error = nullptr;
+    if (!atspi_event_listener_register(m_focusListener, "object:state-changed:focused", &error) && error)
+        g_clear_error(&error);
+}
+
+FocusedElementKind AtspiAccessibilityTree::focusedElementKind(qint64 pid) {
+    if (pid <= 0 || !atspi::available(*m_log))
+        return FocusedElementKind::unknown;
+    listenForFocus();
+    // A focus event may have been missed: the element told last must still have the focus.
+    if (m_focus && m_focus->pid == pid && atspi::hasState(m_focus->element.get(), ATSPI_STATE_FOCUSED))
+        return m_focus->kind;
+    constexpr std::chrono::milliseconds kSearchTimeout{250};
+    atspi::setTimeout(kSearchTimeout);
+    Ref<AtspiAccessible> application = atspi::applicationOf(pid);
+    if (!application)
+        return FocusedElementKind::unknown;
+    for (int i = 0, count = atspi::childCount(application.get()); i < count; ++i) {
+        Ref<AtspiAccessible> window = atspi::childAt(application.get(), i);
+        if (!window || !atspi::hasState(window.get(), ATSPI_STATE_ACTIVE))
+            continue;
+        Ref<AtspiAccessible> focused =
+            atspi::focusedDescendant(std::move(window), [](AtspiAccessible*) { return true; });
+        if (!focused)
+            continue;
+        m_focus = Focus{pid, kindOf(focused.get()), held(focused.get())};
+        return m_focus->kind;
+    }
+    return FocusedElementKind::unknown;
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -5,6 +5,12 @@
 #include "../Screens.h"
 
 #include <memory>
+#include <optional>
+
+// libatspi's types, declared as its header does (its GLib headers clash with Qt's keywords).
+typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _AtspiEvent AtspiEvent;
+typedef struct _AtspiEventListener AtspiEventListener;
 
 namespace orbel::platform::linuxbackend {
 
@@ -14,13 +20,28 @@ namespace orbel::platform::linuxbackend {
 class AtspiAccessibilityTree : public AccessibilityTree {
 public:
     AtspiAccessibilityTree(std::shared_ptr<Screens> screens, std::shared_ptr<Log> log);
+    ~AtspiAccessibilityTree() override;
 
     std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
                                                  std::chrono::milliseconds timeout) override;
+    // Follows the accessibility bus's focus events from the first question on; an application
+    // no event has named yet is searched once, in its active window.
+    FocusedElementKind focusedElementKind(qint64 pid) override;
 
 private:
+    struct Focus {
+        qint64 pid = 0;
+        FocusedElementKind kind = FocusedElementKind::unknown;
+        // The focused element, held (a GObject reference) to check that it still has the focus.
+        std::shared_ptr<AtspiAccessible> element;
+    };
+    static void focusChanged(AtspiEvent* event, void* tree);
+    void listenForFocus();
+
     std::shared_ptr<Screens> m_screens;
     std::shared_ptr<Log> m_log;
+    AtspiEventListener* m_focusListener = nullptr;
+    std::optional<Focus> m_focus;
 };
 
 } // namespace orbel::platform::linuxbackend

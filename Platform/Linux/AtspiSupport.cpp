@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <vector>
+
 namespace orbel::platform::linuxbackend::atspi {
 
 namespace {
@@ -102,6 +104,25 @@ AtspiRole roleOf(AtspiAccessible* accessible) {
 bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
     Ref<AtspiStateSet> states(atspi_accessible_get_state_set(accessible));
     return states && atspi_state_set_contains(states.get(), state);
+}
+
+Ref<AtspiAccessible> focusedDescendant(Ref<AtspiAccessible> root, bool (*accepts)(AtspiAccessible*)) {
+    // Enough for a large form; a tree bigger than this is not searched to the end.
+    constexpr int kMaxVisited = 4000;
+    std::vector<Ref<AtspiAccessible>> pending;
+    pending.push_back(std::move(root));
+    for (int visited = 0; !pending.empty() && visited < kMaxVisited; ++visited) {
+        Ref<AtspiAccessible> current = std::move(pending.back());
+        pending.pop_back();
+        if (hasState(current.get(), ATSPI_STATE_FOCUSED) && accepts(current.get()))
+            return current;
+        for (int i = childCount(current.get()) - 1; i >= 0; --i) {
+            Ref<AtspiAccessible> child = childAt(current.get(), i);
+            if (child && hasState(child.get(), ATSPI_STATE_SHOWING))
+                pending.push_back(std::move(child));
+        }
+    }
+    return nullptr;
 }
 
 Ref<AtspiAccessible> applicationOf(qint64 pid) {

@@ -40,6 +40,9 @@ std::optional<QRect> takeRect(AtspiRect* rect, GError* error);
 std::optional<QRect> extentsOf(AtspiAccessible* accessible);
 AtspiRole roleOf(AtspiAccessible* accessible);
 bool hasState(AtspiAccessible* accessible, AtspiStateType state);
+// The first element under `root`, searched through the showing elements only, that has the
+// keyboard focus and that `accepts` takes; null when there is none.
+Ref<AtspiAccessible> focusedDescendant(Ref<AtspiAccessible> root, bool (*accepts)(AtspiAccessible*));
 // The application of that process on the accessibility bus; null when it has none.
 Ref<AtspiAccessible> applicationOf(qint64 pid);
 

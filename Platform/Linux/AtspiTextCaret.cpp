@@ -15,27 +15,11 @@ using atspi::childCount;
 using atspi::hasState;
 using atspi::Ref;
 
-// Enough for a large form; a tree bigger than this is not searched to the end.
-constexpr int kMaxVisited = 4000;
-
-// The focused element under `root` that holds text, searched through the showing elements only.
+// The focused element under `root` that holds text.
 Ref<AtspiAccessible> focusedText(Ref<AtspiAccessible> root) {
-    std::vector<Ref<AtspiAccessible>> pending;
-    pending.push_back(std::move(root));
-    for (int visited = 0; !pending.empty() && visited < kMaxVisited; ++visited) {
-        Ref<AtspiAccessible> current = std::move(pending.back());
-        pending.pop_back();
-        if (hasState(current.get(), ATSPI_STATE_FOCUSED)) {
-            if (Ref<AtspiText>(atspi_accessible_get_text_iface(current.get())))
-                return current;
-        }
-        for (int i = childCount(current.get()) - 1; i >= 0; --i) {
-            Ref<AtspiAccessible> child = childAt(current.get(), i);
-            if (child && hasState(child.get(), ATSPI_STATE_SHOWING))
-                pending.push_back(std::move(child));
-        }
-    }
-    return nullptr;
+    return atspi::focusedDescendant(std::move(root), [](AtspiAccessible* accessible) {
+        return Ref<AtspiText>(atspi_accessible_get_text_iface(accessible)) != nullptr;
+    });
 }
 
 std::optional<QRect> characterExtents(AtspiText* text, int offset) {

@@ -4,6 +4,7 @@
 #include "../Services.h"
 #include "../WindowFrames.h"
 #include "X11Connection.h"
+#include "XcbReply.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,6 +55,8 @@ void LinuxOwnWindows::configure(QWidget* window, const WindowTraits& traits) {
         flags |= Qt::FramelessWindowHint;
     if (traits.level > WindowLevel::normal)
         flags |= Qt::WindowStaysOnTopHint;
+    else if (traits.level < WindowLevel::normal)
+        flags |= Qt::WindowStaysOnBottomHint;
     if (bypassesWindowManager(traits))
         flags |= Qt::X11BypassWindowManagerHint;
     if (traits.nonActivating)
@@ -208,6 +211,24 @@ OwnWindow LinuxOwnWindows::describe(QWidget* widget) const {
     window.miniaturised = widget->isMinimized();
     window.visible = widget->isVisible() && !window.miniaturised;
     return window;
+}
+
+bool LinuxOwnWindows::translucencyAvailable() const {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(x11->screenNumber());
+    XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.data()), nullptr),
+        &std::free);
+    if (!atom)
+        return false;
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_NONE;
 }
 
 std::vector<OwnWindow> LinuxOwnWindows::windows() const {

@@ -34,6 +34,8 @@ public:
     // Saved on every move and resize.
     void setFrameAutosaveName(QWidget* window, const QString& name) override;
     bool restoreFrame(QWidget* window, const QString& name) override;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+    bool translucencyAvailable() const override;
     std::vector<OwnWindow> windows() const override;
     Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
 

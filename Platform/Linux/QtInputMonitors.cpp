@@ -1,6 +1,7 @@
 #include "QtInputMonitors.h"
 
 #include "X11ButtonGrabber.h"
+#include "XInputKeyWatcher.h"
 #include "XInputMouseWatcher.h"
 
 #include "../Shared/QtKeyCodes.h"
@@ -108,6 +109,21 @@ Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)
         shared->release();
         if (m_globalMouse.isEmpty() && m_watcher)
             m_watcher->stop();
+    });
+}
+
+Handle QtInputMonitors::addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) {
+    if (!m_keyWatcher)
+        m_keyWatcher =
+            std::make_unique<XInputKeyWatcher>([this](const KeyEvent& key) { m_globalKeys.notify(key); });
+    if (!m_keyWatcher->start())
+        return Handle();
+    auto shared = std::make_shared<Handle>(m_globalKeys.add(std::move(monitor)));
+    // Keys typed elsewhere wake no one once nobody watches them.
+    return Handle([this, shared] {
+        shared->release();
+        if (m_globalKeys.isEmpty() && m_keyWatcher)
+            m_keyWatcher->stop();
     });
 }
 

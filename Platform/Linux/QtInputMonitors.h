@@ -19,6 +19,7 @@ class KeyboardLayout;
 namespace orbel::platform::linuxbackend {
 
 class X11ButtonGrabber;
+class XInputKeyWatcher;
 class XInputMouseWatcher;
 
 // Input inside our own windows, seen through an application-wide Qt event filter.
@@ -30,6 +31,7 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) override;
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
@@ -67,6 +69,8 @@ private:
     bool filterOtherMouse(QEvent* event);
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
+    ObserverTable<void(const KeyEvent&)> m_globalKeys;
+    std::unique_ptr<XInputKeyWatcher> m_keyWatcher;
     std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;
 
     Handle addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor);

@@ -84,7 +84,6 @@ XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<Log> log) : m_log(std::move
         return;
     }
     m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    m_device = xkb_x11_get_core_keyboard_device_id(connection);
     // The same choice of events Qt makes for itself on this connection, so neither undoes the other's.
     const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                  XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
@@ -103,7 +102,7 @@ XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<Log> log) : m_log(std::move
 XkbKeyboardLayout::~XkbKeyboardLayout() {
     if (m_filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
-    freeKeymap();
+    m_keyboard.clear();
     if (m_context)
         xkb_context_unref(m_context);
 }
@@ -112,40 +111,23 @@ bool XkbKeyboardLayout::loadKeymap() {
     xcb_connection_t* connection = X11Connection::current();
     if (!connection || !m_context)
         return false;
-    freeKeymap();
-    m_device = xkb_x11_get_core_keyboard_device_id(connection);
-    if (m_device < 0)
-        return false;
-    m_keymap = xkb_x11_keymap_new_from_device(m_context, connection, m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (m_keymap)
-        m_state = xkb_x11_state_new_from_device(m_keymap, connection, m_device);
-    if (!m_keymap || !m_state) {
-        freeKeymap();
-        if (m_log)
-            m_log->error(kProductCategory, "não foi possível ler o layout do teclado");
-        return false;
-    }
-    return true;
-}
-
-void XkbKeyboardLayout::freeKeymap() {
-    if (m_state)
-        xkb_state_unref(m_state);
-    if (m_keymap)
-        xkb_keymap_unref(m_keymap);
-    m_state = nullptr;
-    m_keymap = nullptr;
+    if (m_keyboard.load(m_context, connection))
+        return true;
+    if (m_log)
+        m_log->error(kProductCategory, "não foi possível ler o layout do teclado");
+    return false;
 }
 
 std::uint32_t XkbKeyboardLayout::namingLayout() const {
-    const xkb_layout_index_t current = xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
+    const xkb_layout_index_t current =
+        xkb_state_serialize_layout(m_keyboard.state(), XKB_STATE_LAYOUT_EFFECTIVE);
     const xkb_keycode_t letterA = KEY_A + MacKeyCodes::kXKeycodeOffset;
     const auto typesLatin = [&](xkb_layout_index_t layout) {
-        return xkb_keysym_to_lower(firstKeysym(m_keymap, letterA, layout)) == XKB_KEY_a;
+        return xkb_keysym_to_lower(firstKeysym(m_keyboard.keymap(), letterA, layout)) == XKB_KEY_a;
     };
     if (typesLatin(current))
         return current;
-    const xkb_layout_index_t count = xkb_keymap_num_layouts(m_keymap);
+    const xkb_layout_index_t count = xkb_keymap_num_layouts(m_keyboard.keymap());
     for (xkb_layout_index_t layout = 0; layout < count; ++layout) {
         if (typesLatin(layout))
             return layout;
@@ -154,12 +136,12 @@ std::uint32_t XkbKeyboardLayout::namingLayout() const {
 }
 
 std::optional<QString> XkbKeyboardLayout::character(std::uint16_t keyCode) const {
-    if (!m_keymap || !m_state)
+    if (!m_keyboard.keymap() || !m_keyboard.state())
         return std::nullopt;
     const auto keycode = MacKeyCodes::xKeycode(keyCode);
     if (!keycode)
         return std::nullopt;
-    const xkb_keysym_t keysym = firstKeysym(m_keymap, *keycode, namingLayout());
+    const xkb_keysym_t keysym = firstKeysym(m_keyboard.keymap(), *keycode, namingLayout());
     if (keysym == XKB_KEY_NoSymbol)
         return std::nullopt;
     if (auto mark = deadKeyMark(keysym))
@@ -211,13 +193,12 @@ bool XkbKeyboardLayout::nativeEventFilter(const QByteArray& eventType, void* mes
         break;
     case XCB_XKB_STATE_NOTIFY: {
         const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-        if (!m_state || state->deviceID != m_device)
+        if (!m_keyboard.state() || state->deviceID != m_keyboard.device())
             break;
-        const xkb_layout_index_t before = xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE);
-        xkb_state_update_mask(m_state, state->baseMods, state->latchedMods, state->lockedMods,
-                              std::uint16_t(state->baseGroup), std::uint16_t(state->latchedGroup),
-                              state->lockedGroup);
-        if (xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE) != before)
+        const xkb_layout_index_t before =
+            xkb_state_serialize_layout(m_keyboard.state(), XKB_STATE_LAYOUT_EFFECTIVE);
+        m_keyboard.update(*state);
+        if (xkb_state_serialize_layout(m_keyboard.state(), XKB_STATE_LAYOUT_EFFECTIVE) != before)
             m_observers.offer(0);
         break;
     }

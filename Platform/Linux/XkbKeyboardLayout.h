@@ -2,14 +2,13 @@
 
 #include "../KeyboardLayout.h"
 #include "../Shared/ClaimChain.h"
+#include "XkbKeymapState.h"
 
 #include <QAbstractNativeEventFilter>
 
 #include <memory>
 
 struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
 
 namespace orbel::platform {
 class Log;
@@ -33,16 +32,13 @@ public:
 
 private:
     bool loadKeymap();
-    void freeKeymap();
     // The layout (group) names are read in: the current one, or the first that types Latin
     // letters when the current one does not (names of keys stay readable on a Cyrillic layout).
     std::uint32_t namingLayout() const;
 
     std::shared_ptr<Log> m_log;
     xkb_context* m_context = nullptr;
-    xkb_keymap* m_keymap = nullptr;
-    xkb_state* m_state = nullptr;
-    std::int32_t m_device = -1;
+    XkbKeymapState m_keyboard;
     std::uint8_t m_xkbEventBase = 0;
     bool m_filterInstalled = false;
     ClaimChain<int> m_observers{ClaimChain<int>::Order::oldestFirst};

@@ -159,6 +159,12 @@ const QHash<QString, QString>& symbolMap() {
         {"doc.code", "file-earmark-code"},
         {"doc.spreadsheet", "file-earmark-spreadsheet"},
         {"doc.presentation", "file-earmark-slides"},
+        {"person.wave.2", "person-video"},
+        {"dot.radiowaves.left.and.right", "broadcast"},
+        {"cursorarrow.click", "cursor-fill"},
+        {"circle.dashed.inset.filled", "record-circle-fill"},
+        {"menubar.dock.rectangle", "window-desktop"},
+        {"plus.magnifyingglass", "zoom-in"},
     };
     return map;
 }

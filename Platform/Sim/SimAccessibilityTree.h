@@ -30,6 +30,10 @@ public:
 
     std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
                                                  std::chrono::milliseconds timeout) override;
+    FocusedElementKind focusedElementKind(qint64 pid) override {
+        const auto it = focusedKinds.find(pid);
+        return it == focusedKinds.end() ? FocusedElementKind::unknown : it->second;
+    }
 
     // Adds a node and answers its index, for children to name as their parent.
     std::size_t add(Node node) {
@@ -38,6 +42,8 @@ public:
     }
 
     std::vector<Node> nodes;
+    // What has the focus in each application; an application left out is unknown.
+    std::map<qint64, FocusedElementKind> focusedKinds;
     // When set, every hit test answers this node, whatever the point (for elements that
     // report no frame of their own).
     std::optional<std::size_t> forcedHit;

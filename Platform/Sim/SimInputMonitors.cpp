@@ -51,6 +51,10 @@ Handle SimInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button
     return m_globalMouse->add(std::move(monitor));
 }
 
+Handle SimInputMonitors::addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) {
+    return m_globalKeys->add(std::move(monitor));
+}
+
 Handle SimInputMonitors::addGlobalLeftDragMonitor(std::function<void()> monitor) {
     return m_leftDrag->add(std::move(monitor));
 }
@@ -73,6 +77,10 @@ void SimInputMonitors::pressMouse(int button, QWidget* window) {
 
 void SimInputMonitors::pressMouseElsewhere(int button) {
     m_scheduler->post([table = m_globalMouse, button] { table->notify(button); });
+}
+
+void SimInputMonitors::pressKeyElsewhere(const KeyEvent& key) {
+    m_scheduler->post([table = m_globalKeys, key] { table->notify(key); });
 }
 
 template <typename Table>

@@ -24,6 +24,7 @@ public:
     Handle addLocalKeyMonitor(LocalKeyMonitor monitor) override;
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
+    Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) override;
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
@@ -38,6 +39,9 @@ public:
     // A mouse button pressed in one of our windows, or in another program.
     void pressMouse(int button, QWidget* window);
     void pressMouseElsewhere(int button);
+    // A key goes down in another program.
+    void pressKeyElsewhere(const KeyEvent& key);
+    std::size_t globalKeyMonitorCount() const { return m_globalKeys->size(); }
     // The left button moves while held, or goes up, anywhere.
     void dragLeftMouse();
     void releaseLeftMouse();
@@ -76,6 +80,8 @@ private:
     std::shared_ptr<ObserverTable<void(const MouseDown&)>> m_localMouse =
         std::make_shared<ObserverTable<void(const MouseDown&)>>();
     std::shared_ptr<ObserverTable<void(int)>> m_globalMouse = std::make_shared<ObserverTable<void(int)>>();
+    std::shared_ptr<ObserverTable<void(const KeyEvent&)>> m_globalKeys =
+        std::make_shared<ObserverTable<void(const KeyEvent&)>>();
     struct ButtonGrabs {
         std::uint64_t next = 1;
         std::map<std::uint64_t, std::pair<std::vector<ButtonCombo>, std::function<void(const ButtonCombo&)>>>

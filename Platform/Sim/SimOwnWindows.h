@@ -33,6 +33,7 @@ public:
     void makeKeyAndOrderFront(QWidget* window) override;
     void setFrameAutosaveName(QWidget* window, const QString& name) override;
     bool restoreFrame(QWidget* window, const QString& name) override;
+    bool translucencyAvailable() const override { return translucency; }
     std::vector<OwnWindow> windows() const override;
     Handle observe(std::function<void(OwnWindowEvent, QWidget*)> observer) override;
 
@@ -56,7 +57,9 @@ public:
         QString autosaveName;
     };
 
-    // Hooks for tests: windows the application opened by itself, and what the user does to them.
+    // Hooks for tests: whether a compositor runs; windows the application opened by itself, and
+    // what the user does to them.
+    bool translucency = true;
     void add(QWidget* window, const OwnWindow& state);
     void setVisible(QWidget* window, bool visible);
     void miniaturise(QWidget* window);

@@ -1,6 +1,9 @@
 // A small window for tests that read another application's controls: a tool bar with one
-// button at a known place. Prints "ready" once the window is on screen.
+// button at a known place, and below it a text field and a password field. Prints "ready" once
+// the window is on screen and "pressed" each time the button is pressed, so a test can tell that
+// a click reached it.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +17,17 @@ int main(int argc, char** argv) {
     window.setGeometry(200, 150, 400, 300);
     auto* button = new QPushButton("Salvar", &window);
     button->setGeometry(40, 30, 120, 40);
+    QObject::connect(button, &QPushButton::pressed, [] {
+        std::puts("pressed");
+        std::fflush(stdout);
+    });
+    auto* text = new QLineEdit(&window);
+    text->setAccessibleName("Nome");
+    text->setGeometry(40, 110, 300, 30);
+    auto* password = new QLineEdit(&window);
+    password->setAccessibleName("Senha");
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(40, 170, 300, 30);
     window.show();
     QTimer::singleShot(200, [] {
         std::puts("ready");

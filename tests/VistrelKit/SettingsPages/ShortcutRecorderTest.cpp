@@ -50,6 +50,9 @@ public:
     platform::Handle addGlobalMouseDownMonitor(std::function<void(int)> monitor) override {
         return m_sim->addGlobalMouseDownMonitor(std::move(monitor));
     }
+    platform::Handle addGlobalKeyDownMonitor(std::function<void(const platform::KeyEvent&)> monitor) override {
+        return m_sim->addGlobalKeyDownMonitor(std::move(monitor));
+    }
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override {
         return m_sim->grabButtons(combos, std::move(onPress));

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OverlayPanel.h"
+
+#include <QRect>
+
+namespace orbel::presentation {
+
+class KeyCastModel;
+
+// The key panel: a strip along the bottom of a screen holding the chip of the keys shown,
+// centred, 70 points above the bottom edge. Only the chip is the window's shape; the chip fades
+// in and out with the model's visibility, and the panel leaves the screen once it has faded.
+class KeyCastView : public OverlayPanel {
+    Q_OBJECT
+public:
+    static constexpr int kStripHeight = 220;
+    static constexpr int kBottomGap = 70;
+
+    explicit KeyCastView(KeyCastModel& model, QWidget* parent = nullptr);
+
+    // Where the chip stands in the panel; empty while nothing is shown.
+    QRect chipRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void modelChanged();
+    void reshape();
+
+    KeyCastModel& m_model;
+    bool m_shown = false;
+};
+
+} // namespace orbel::presentation

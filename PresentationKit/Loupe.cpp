@@ -1,0 +1,216 @@
+#include "Loupe.h"
+
+#include "LoupeGeometry.h"
+#include "OverlayPanel.h"
+
+#include "OrbelCore/OrbelToast.h"
+#include "OrbelCore/ScreenUnderMouse.h"
+#include "OrbelCore/SystemPermission.h"
+#include "Platform/Log.h"
+#include "Platform/Permissions.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace orbel::presentation {
+
+namespace {
+constexpr char kWarningSymbol[] = "exclamationmark.triangle.fill";
+constexpr double kToastSeconds = 1.6;
+constexpr double kLoupeBorder = 3;
+} // namespace
+
+// The disc: the enlarged square of the last frame, a white ring around it, black until the
+// first frame.
+class LoupeView : public OverlayPanel {
+public:
+    void setDiameter(double diameter) {
+        const int side = int(std::lround(diameter));
+        resize(side, side);
+        setMask(QRegion(rect(), QRegion::Ellipse));
+    }
+    void setFrame(QImage frame) {
+        m_frame = std::move(frame);
+        update();
+    }
+    void setSource(const QRectF& source, double pixelScale) {
+        m_source = source;
+        m_pixelScale = pixelScale;
+        update();
+    }
+    const QImage& frame() const { return m_frame; }
+    const QRectF& source() const { return m_source; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath disc;
+        disc.addEllipse(QRectF(rect()));
+        painter.fillPath(disc, Qt::black);
+        if (!m_frame.isNull()) {
+            painter.setClipPath(disc);
+            const QRectF pixels(m_source.x() * m_pixelScale, m_source.y() * m_pixelScale,
+                                m_source.width() * m_pixelScale, m_source.height() * m_pixelScale);
+            painter.drawImage(QRectF(rect()), m_frame, pixels);
+            painter.setClipping(false);
+        }
+        QColor ring(Qt::white);
+        // The border reads as white also where no compositor blends it.
+        ring.setAlphaF(translucent() ? 0.85f : 1.0f);
+        painter.setPen(QPen(ring, kLoupeBorder));
+        painter.setBrush(Qt::NoBrush);
+        const double half = kLoupeBorder / 2;
+        painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
+    }
+
+private:
+    QImage m_frame;
+    QRectF m_source;
+    double m_pixelScale = 1;
+};
+
+Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {}
+
+Loupe::~Loupe() {
+    stop();
+}
+
+LoupeView* Loupe::view() const {
+    return static_cast<LoupeView*>(m_follower.panel());
+}
+
+const QImage& Loupe::frame() const {
+    return view()->frame();
+}
+
+QRectF Loupe::source() const {
+    return view()->source();
+}
+
+void Loupe::toggle() {
+    if (m_on) {
+        stop();
+        return;
+    }
+    if (m_starting)
+        return;
+    if (!platform::service<platform::Permissions>().screenCaptureAllowed()) {
+        SystemPermission(SystemPermission::screenRecording).request();
+        m_toast.show("A lupa precisa da Gravação de Tela", kWarningSymbol, std::nullopt, kToastSeconds);
+        return;
+    }
+    m_starting = true;
+    platform::service<platform::Scheduler>().post([this, alive = std::weak_ptr<int>(m_generation)] {
+        if (alive.expired())
+            return;
+        if (const auto screen = screenUnderMouse())
+            begin(*screen);
+        else
+            m_starting = false;
+    });
+}
+
+void Loupe::begin(const platform::Screen& screen) {
+    if (!m_starting && !m_on) {
+        m_starting = false;
+        return;
+    }
+    platform::StreamOptions options;
+    options.displayId = screen.id;
+    options.rect = QRectF(0, 0, screen.frame.width(), screen.frame.height());
+    options.pixelSize = QSize(int(std::lround(screen.frame.width() * screen.scale)),
+                              int(std::lround(screen.frame.height() * screen.scale)));
+    options.framesPerSecond = kFramesPerSecond;
+    options.showsCursor = true;
+    options.queueDepth = kQueueDepth;
+    ++*m_generation;
+    auto& scheduler = platform::service<platform::Scheduler>();
+    const auto sink = [this, generation = *m_generation, alive = std::weak_ptr<int>(m_generation),
+                       &scheduler](const platform::StreamFrame& frame) {
+        scheduler.post([this, generation, alive, image = frame.image] {
+            const auto current = alive.lock();
+            if (!current || *current != generation)
+                return;
+            view()->setFrame(image);
+            if (m_on && !m_follower.isFollowing())
+                m_follower.start();
+        });
+    };
+    auto started = platform::service<platform::ScreenCapture>().startStream(
+        options, scheduler.serialQueue("tavrin.loupe"), sink);
+    if (!started) {
+        fail(started.message);
+        return;
+    }
+    if (m_stream)
+        m_stream->stop();
+    m_stream = *started;
+    m_screen = screen;
+    if (!m_follower.isFollowing()) {
+        // The disc shows with the first frame: where no compositor keeps our windows out of the
+        // picture, a frame taken after it would hold the disc itself where it magnifies.
+        view()->setDiameter(diameter);
+        view()->setFrame(QImage());
+        m_follower.onMove = [this](const QPointF& point, const platform::Screen&) { follow(point); };
+        m_follower.onScreenChange = [this](const platform::Screen& next) { changeScreen(next); };
+    } else {
+        follow(platform::service<platform::Screens>().pointerLocation());
+    }
+    m_starting = false;
+    if (!m_on) {
+        m_on = true;
+        if (onStateChange)
+            onStateChange();
+    }
+}
+
+void Loupe::fail(const QString& message) {
+    m_starting = false;
+    platform::service<platform::Log>().error(platform::kProductCategory, QString("Lupa: %1").arg(message));
+    m_toast.show("Não deu para abrir a lupa", kWarningSymbol, std::nullopt, kToastSeconds);
+}
+
+void Loupe::follow(const QPointF& point) {
+    if (!m_screen)
+        return;
+    view()->setSource(loupeSource(point, m_screen->frame, diameter, zoom), m_screen->scale);
+}
+
+void Loupe::changeScreen(const platform::Screen& screen) {
+    if (m_screen && m_screen->id == screen.id)
+        return;
+    m_screen = screen;
+    if (m_stream) {
+        m_stream->stop();
+        m_stream.reset();
+    }
+    m_starting = true;
+    platform::service<platform::Scheduler>().post([this, screen, alive = std::weak_ptr<int>(m_generation)] {
+        if (!alive.expired())
+            begin(screen);
+    });
+}
+
+void Loupe::stop() {
+    m_starting = false;
+    ++*m_generation;
+    if (m_stream) {
+        m_stream->stop();
+        m_stream.reset();
+    }
+    m_follower.stop();
+    view()->setFrame(QImage());
+    if (m_on) {
+        m_on = false;
+        if (onStateChange)
+            onStateChange();
+    }
+}
+
+} // namespace orbel::presentation

@@ -1,0 +1,209 @@
+#include "PresentationTool.h"
+
+#include "KeyCastView.h"
+#include "PresentationInfo.h"
+#include "PresentationModel.h"
+#include "PresentationPanelView.h"
+#include "PresentationSettingsView.h"
+
+#include "OrbelCore/ActionMenuItem.h"
+#include "OrbelCore/AppContext.h"
+#include "OrbelCore/HotKeyCenter.h"
+#include "OrbelCore/ScreenUnderMouse.h"
+#include "Platform/AccessibilityTree.h"
+#include "Platform/Log.h"
+#include "Platform/Screens.h"
+#include "Platform/Services.h"
+#include "Platform/Workspace.h"
+
+namespace orbel::presentation {
+
+PresentationTool::PresentationTool(AppContext& context)
+    : m_context(context), m_hotKeys(context.hotKeys()), m_model(context.model<PresentationModel>()),
+      m_loupe(context.toast()) {
+    m_model.onChange = [alive = std::weak_ptr<bool>(m_alive), this] {
+        if (!alive.expired())
+            apply();
+    };
+    m_model.onHotKeyChange = [alive = std::weak_ptr<bool>(m_alive), this] {
+        if (!alive.expired())
+            applyHotKeys();
+    };
+    m_loupe.onStateChange = [this] { m_model.setLoupeOn(m_loupe.isOn()); };
+}
+
+PresentationTool::~PresentationTool() {
+    *m_alive = false;
+    m_model.onChange = nullptr;
+    m_model.onHotKeyChange = nullptr;
+    m_loupe.onStateChange = nullptr;
+    m_tap.stop();
+}
+
+ToolInfo PresentationTool::info() const {
+    return toolInfo();
+}
+
+void PresentationTool::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    // The mode always starts off.
+    m_model.setActive(false);
+    if (!m_toldNoCompositor && !OverlayPanel::translucent()) {
+        m_toldNoCompositor = true;
+        platform::service<platform::Log>().info(
+            kToolId, "sem compositor: os efeitos aparecem sem transparência, só com as suas formas");
+    }
+    applyHotKeys();
+    apply();
+}
+
+void PresentationTool::stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_model.setActive(false);
+    m_hotKeys.unregister(kToggleHotKeyId);
+    m_hotKeys.unregister(kLoupeHotKeyId);
+    apply();
+    m_loupe.stop();
+}
+
+void PresentationTool::apply() {
+    const bool on = m_running && m_model.active();
+    if (on && (m_model.showKeys() || m_model.showClicks())) {
+        m_tap.onKey = [alive = std::weak_ptr<bool>(m_alive), this](const platform::KeyEvent& key) {
+            if (!alive.expired())
+                keyDown(key);
+        };
+        m_tap.onClick = [alive = std::weak_ptr<bool>(m_alive), this](bool right) {
+            if (!alive.expired())
+                click(right);
+        };
+        m_model.setTapFailed(!m_tap.start(m_model.showKeys(), m_model.showClicks()));
+        if (!m_model.showKeys() && m_keyPanel)
+            m_keyPanel->orderOut();
+    } else {
+        m_tap.stop();
+        m_model.setTapFailed(false);
+        if (m_keyPanel)
+            m_keyPanel->orderOut();
+    }
+    if (on && m_model.showHalo())
+        m_halo.follower().start();
+    else
+        m_halo.follower().stop();
+    if (on && m_model.hideDesktop()) {
+        if (!m_desktop.isOn())
+            m_desktop.start();
+    } else {
+        m_desktop.stop();
+    }
+    if (!m_loupe.isOn()) {
+        m_loupe.zoom = m_model.zoom();
+        m_loupe.diameter = m_model.loupeSize();
+    }
+}
+
+void PresentationTool::applyHotKeys() {
+    if (!m_running)
+        return;
+    const bool toggled = m_hotKeys.registerKey(kToggleHotKeyId, m_model.toggleHotKey(),
+                                               [alive = std::weak_ptr<bool>(m_alive), this] {
+                                                   if (!alive.expired())
+                                                       m_model.setActive(!m_model.active());
+                                               });
+    m_model.setToggleFailed(!toggled);
+    const bool loupe = m_hotKeys.registerKey(kLoupeHotKeyId, m_model.loupeHotKey(),
+                                             [alive = std::weak_ptr<bool>(m_alive), this] {
+                                                 if (!alive.expired())
+                                                     toggleLoupe();
+                                             });
+    m_model.setLoupeFailed(!loupe);
+}
+
+void PresentationTool::toggleLoupe() {
+    m_loupe.zoom = m_model.zoom();
+    m_loupe.diameter = m_model.loupeSize();
+    m_loupe.toggle();
+}
+
+bool PresentationTool::allowed(const ShownKey& shown, const platform::KeyEvent& key, bool onlyShortcuts,
+                               platform::FocusedElementKind focus) {
+    using namespace platform::ModifierFlag;
+    if (shown.typing && onlyShortcuts)
+        return false;
+    if (onlyShortcuts || (key.modifiers & (control | option | command)))
+        return true;
+    switch (focus) {
+    case platform::FocusedElementKind::ordinary:
+        return true;
+    case platform::FocusedElementKind::password:
+        return !shown.typing;
+    case platform::FocusedElementKind::unknown:
+        break;
+    }
+    return false;
+}
+
+void PresentationTool::keyDown(const platform::KeyEvent& key) {
+    if (key.isRepeat)
+        return;
+    const auto shown = KeyText::describe(key);
+    if (!shown)
+        return;
+    using namespace platform::ModifierFlag;
+    // The focus is asked only when the answer matters: plain keys while typing is shown.
+    auto focus = platform::FocusedElementKind::unknown;
+    if (!m_model.onlyShortcuts() && !(key.modifiers & (control | option | command))) {
+        if (const auto front = platform::service<platform::Workspace>().frontmostApplication())
+            focus = platform::service<platform::AccessibilityTree>().focusedElementKind(front->pid);
+    }
+    if (!allowed(*shown, key, m_model.onlyShortcuts(), focus))
+        return;
+    const auto screen = screenUnderMouse();
+    if (!screen)
+        return;
+    const QRectF strip(screen->frame.x(), screen->frame.y(), screen->frame.width(),
+                       KeyCastView::kStripHeight);
+    auto& windows = platform::service<platform::OwnWindows>();
+    if (!m_keyPanel)
+        m_keyPanel = std::make_unique<KeyCastView>(m_keyCast);
+    if (windows.frame(m_keyPanel.get()) != strip)
+        windows.setFrame(m_keyPanel.get(), strip);
+    // The chip first, so the panel maps already cut to its shape.
+    m_keyCast.push(shown->text, shown->typing);
+    m_keyPanel->orderFront();
+}
+
+void PresentationTool::click(bool right) {
+    m_ripples.show(platform::service<platform::Screens>().pointerLocation(), right);
+}
+
+void PresentationTool::appendMenuItems(QMenu* menu) {
+    menu->addAction(new ActionMenuItem(
+        m_model.active() ? "Desligar a apresentação" : "Ligar a apresentação", info().symbol, "", 0,
+        [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (!alive.expired())
+                m_model.setActive(!m_model.active());
+        },
+        menu));
+    menu->addAction(new ActionMenuItem(
+        m_loupe.isOn() ? "Fechar a lupa" : "Lupa", QString("plus.magnifyingglass"), "", 0,
+        [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (!alive.expired())
+                toggleLoupe();
+        },
+        menu));
+}
+
+QWidget* PresentationTool::makeMenuPanel(PanelDismiss dismiss) {
+    return new PresentationPanelView(*this, std::move(dismiss));
+}
+
+QWidget* PresentationTool::makeSettingsView() {
+    return new PresentationSettingsView(*this);
+}
+
+} // namespace orbel::presentation

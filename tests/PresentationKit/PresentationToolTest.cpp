@@ -1,0 +1,289 @@
+#include "PresentationKit/PresentationTool.h"
+#include "PresentationKit/KeyCastView.h"
+#include "PresentationKit/PresentationModel.h"
+#include "PresentationKit/PresentationPanelView.h"
+#include "PresentationKit/PresentationSettingsView.h"
+
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/SettingsPickerRow.h"
+#include "Platform/KeyCodes.h"
+#include "Platform/Preferences.h"
+#include "tests/support/SimTest.h"
+
+#include <QMenu>
+
+#include <cmath>
+
+namespace orbel::presentation::test {
+
+using platform::FocusedElementKind;
+using platform::KeyEvent;
+using namespace platform::ModifierFlag;
+namespace Key = platform::KeyCode;
+
+constexpr qint64 kEditorPid = 4242;
+
+class PresentationToolTest : public orbel::test::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim.permissions->setAccessibilityTrusted(true);
+        sim.workspace->running.push_back({"editor", kEditorPid, "Editor", {}, true});
+        sim.windows->frontmostPid = kEditorPid;
+    }
+    void TearDown() override {
+        tool.reset();
+        SimTest::TearDown();
+    }
+    PresentationTool& makeTool() {
+        tool = std::make_unique<PresentationTool>(context());
+        return *tool;
+    }
+    PresentationTool& startInMode() {
+        makeTool().start();
+        tool->model().setActive(true);
+        return *tool;
+    }
+    void press(const KeyEvent& key) {
+        sim.inputMonitors->pressKeyElsewhere(key);
+        sim.scheduler->drain();
+    }
+    void type(const QString& text) {
+        for (QChar c : text)
+            press(KeyEvent{Key::a, 0, QString(c)});
+    }
+    QStringList shown() const {
+        QStringList texts;
+        for (const auto& item : tool->keyCast().items())
+            texts << item.text;
+        return texts;
+    }
+    std::unique_ptr<PresentationTool> tool;
+};
+
+TEST_F(PresentationToolTest, TheModeStartsOffAndTheEffectsFollowTheSettings) {
+    PresentationTool& t = makeTool();
+    t.model().setActive(true);
+    EXPECT_FALSE(t.tap().isWatchingKeys());
+    t.start();
+    EXPECT_FALSE(t.model().active());
+
+    struct Case {
+        bool keys, clicks, halo, desk;
+        bool watchKeys, watchClicks;
+    };
+    const std::vector<Case> cases{
+        {true, true, false, false, true, true},
+        {false, true, true, false, false, true},
+        {false, false, true, true, false, false},
+        {true, false, false, true, true, false},
+    };
+    t.model().setActive(true);
+    for (const Case& c : cases) {
+        t.model().setShowKeys(c.keys);
+        t.model().setShowClicks(c.clicks);
+        t.model().setShowHalo(c.halo);
+        t.model().setHideDesktop(c.desk);
+        EXPECT_EQ(t.tap().isWatchingKeys(), c.watchKeys);
+        EXPECT_EQ(t.tap().isWatchingClicks(), c.watchClicks);
+        EXPECT_EQ(t.halo().follower().isFollowing(), c.halo);
+        EXPECT_EQ(t.desktop().isOn(), c.desk);
+        EXPECT_FALSE(t.model().tapFailed());
+    }
+    t.stop();
+    EXPECT_FALSE(t.model().active());
+    EXPECT_FALSE(t.tap().isWatchingKeys());
+    EXPECT_FALSE(t.halo().follower().isFollowing());
+    EXPECT_FALSE(t.desktop().isOn());
+    EXPECT_EQ(sim.inputMonitors->globalKeyMonitorCount(), 0u);
+}
+
+TEST_F(PresentationToolTest, ShowsShortcutsButNotTypingByDefault) {
+    startInMode();
+    type("hello");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(tool->keyPanel(), nullptr);
+    press(KeyEvent{Key::c, control, ""});
+    press(KeyEvent{Key::returnKey, 0, "\r"});
+    EXPECT_EQ(shown(), (QStringList{"Ctrl+C", "Return"}));
+    ASSERT_NE(tool->keyPanel(), nullptr);
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1440, KeyCastView::kStripHeight));
+    EXPECT_TRUE(sim.ownWindows->record(tool->keyPanel())->visible);
+
+    // A held key shows once.
+    press(KeyEvent{Key::v, control, "", true});
+    EXPECT_EQ(shown().size(), 2);
+
+    tool->model().setShowKeys(false);
+    EXPECT_FALSE(sim.ownWindows->record(tool->keyPanel())->visible);
+}
+
+TEST_F(PresentationToolTest, TypedTextHidesInPasswordFieldsAndWhenTheFocusIsUnknown) {
+    startInMode();
+    tool->model().setOnlyShortcuts(false);
+
+    sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::ordinary;
+    type("abc");
+    EXPECT_EQ(shown(), QStringList{"abc"});
+
+    sim.scheduler->advance(platform::Duration(3));
+    sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::password;
+    type("secret");
+    press(KeyEvent{Key::returnKey, 0, "\r"});
+    press(KeyEvent{Key::a, control, ""});
+    EXPECT_EQ(shown(), (QStringList{"Return", "Ctrl+A"}));
+
+    sim.scheduler->advance(platform::Duration(3));
+    sim.accessibilityTree->focusedKinds.clear();
+    type("xyz");
+    press(KeyEvent{Key::tab, 0, "\t"});
+    press(KeyEvent{Key::s, command, ""});
+    EXPECT_EQ(shown(), QStringList{"Super+S"});
+}
+
+TEST_F(PresentationToolTest, ThePasswordRuleAsATable) {
+    const ShownKey letter{"a", true};
+    const ShownKey named{"Return", false};
+    const ShownKey shortcut{"Ctrl+A", false};
+    const KeyEvent plain{Key::a, 0, "a"};
+    const KeyEvent ctrl{Key::a, control, ""};
+    struct Case {
+        ShownKey shown;
+        KeyEvent key;
+        bool onlyShortcuts;
+        FocusedElementKind focus;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {letter, plain, true, FocusedElementKind::ordinary, false},
+        {named, plain, true, FocusedElementKind::unknown, true},
+        {letter, plain, false, FocusedElementKind::ordinary, true},
+        {letter, plain, false, FocusedElementKind::password, false},
+        {named, plain, false, FocusedElementKind::password, true},
+        {letter, plain, false, FocusedElementKind::unknown, false},
+        {named, plain, false, FocusedElementKind::unknown, false},
+        {shortcut, ctrl, false, FocusedElementKind::unknown, true},
+        {shortcut, ctrl, false, FocusedElementKind::password, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(PresentationTool::allowed(c.shown, c.key, c.onlyShortcuts, c.focus), c.allowed)
+            << "case " << i;
+    }
+}
+
+TEST_F(PresentationToolTest, ClicksRippleAtThePointerWhileTheModeIsOn) {
+    startInMode();
+    sim.screens->pointer = QPointF(300, 200);
+    sim.inputMonitors->pressMouseElsewhere(0);
+    sim.inputMonitors->pressMouseElsewhere(2);
+    sim.inputMonitors->pressMouseElsewhere(1);
+    sim.scheduler->drain();
+    EXPECT_EQ(tool->ripples().busyCount(), 2u);
+
+    tool->model().setActive(false);
+    sim.inputMonitors->pressMouseElsewhere(0);
+    sim.scheduler->drain();
+    EXPECT_EQ(tool->ripples().busyCount(), 2u);
+}
+
+TEST_F(PresentationToolTest, StoredZoomAndSizeAreKeptInsideThePageRanges) {
+    struct Case {
+        QVariant zoom, size;
+        double expectedZoom, expectedSize;
+    };
+    const std::vector<Case> cases{
+        {0.0, 10000.0, 2.0, 400.0},    {5.0, 50.0, 4.0, 200.0},
+        {3.0, 280.0, 3.0, 280.0},      {std::nan(""), QString("grande"), 2.0, 280.0},
+        {qint64(3), true, 3.0, 280.0},
+    };
+    for (const Case& c : cases) {
+        auto suite = context().defaults("presentation");
+        suite->set("zoom", c.zoom);
+        suite->set("loupeSize", c.size);
+        PresentationModel model(context());
+        EXPECT_EQ(model.zoom(), c.expectedZoom) << c.zoom.toString().toStdString();
+        EXPECT_EQ(model.loupeSize(), c.expectedSize) << c.size.toString().toStdString();
+    }
+}
+
+TEST_F(PresentationToolTest, ShortcutsAreWrittenOnFirstLaunchAndRefusalsAreShown) {
+    PresentationTool& t = makeTool();
+    auto suite = context().defaults("presentation");
+    EXPECT_TRUE(suite->hasStoredValue("toggleHotKey"));
+    EXPECT_TRUE(suite->hasStoredValue("loupeHotKey"));
+    sim.hotKeys->ownedElsewhere.insert({Key::a, control | option});
+    t.start();
+    EXPECT_TRUE(t.model().toggleFailed());
+    EXPECT_FALSE(t.model().loupeFailed());
+
+    t.model().setToggleHotKey(std::nullopt);
+    EXPECT_FALSE(t.model().toggleFailed());
+    EXPECT_EQ(suite->string("toggleHotKey"), QString("none"));
+    PresentationModel reread(context());
+    EXPECT_EQ(reread.toggleHotKey(), std::nullopt);
+
+    // The loupe's shortcut works with the mode off, and the model follows the loupe.
+    sim.permissions->setScreenCaptureAllowed(true);
+    sim.hotKeys->press(Key::z, control | option);
+    sim.scheduler->drain();
+    EXPECT_TRUE(t.loupe().isOn());
+    EXPECT_TRUE(t.model().loupeOn());
+    t.stop();
+    EXPECT_FALSE(t.model().loupeOn());
+}
+
+TEST_F(PresentationToolTest, MenuAndPanelTellTheModeAndItsEffects) {
+    PresentationTool& t = makeTool();
+    t.start();
+    QMenu menu;
+    t.appendMenuItems(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), "Ligar a apresentação");
+    EXPECT_EQ(menu.actions()[1]->text(), "Lupa");
+    EXPECT_EQ(PresentationPanelView::statusText(t.model()),
+              "Desligada. Ligue antes de gravar ou apresentar.");
+
+    menu.actions()[0]->trigger();
+    EXPECT_TRUE(t.model().active());
+    EXPECT_EQ(PresentationPanelView::statusText(t.model()), "Apresentando: atalhos, cliques");
+    t.model().setOnlyShortcuts(false);
+    t.model().setShowHalo(true);
+    t.model().setHideDesktop(true);
+    EXPECT_EQ(PresentationPanelView::effectList(t.model()), "teclas, cliques, holofote, mesa limpa");
+    for (auto setter : {&PresentationModel::setShowKeys, &PresentationModel::setShowClicks,
+                        &PresentationModel::setShowHalo, &PresentationModel::setHideDesktop})
+        (t.model().*setter)(false);
+    EXPECT_EQ(PresentationPanelView::effectList(t.model()), "nada escolhido");
+
+    t.model().setZoom(3.0);
+    EXPECT_EQ(PresentationPanelView::loupeText(t.model()), "Lupa 3× que segue o mouse");
+    t.model().setLoupeOn(true);
+    EXPECT_EQ(PresentationPanelView::loupeText(t.model()), "Fechar a lupa");
+
+    std::unique_ptr<QWidget> panel(t.makeMenuPanel([](std::function<void()> action) { action(); }));
+    EXPECT_NE(panel, nullptr);
+}
+
+TEST_F(PresentationToolTest, SettingsPageShowsRefusalsAndTheMissingCompositor) {
+    sim.ownWindows->translucency = false;
+    sim.hotKeys->ownedElsewhere.insert({Key::z, control | option});
+    PresentationTool& t = makeTool();
+    t.start();
+    std::unique_ptr<PresentationSettingsView> page(
+        static_cast<PresentationSettingsView*>(t.makeSettingsView()));
+    EXPECT_FALSE(page->compositorSection()->isHidden());
+    EXPECT_EQ(page->loupeDetail()->text(), PresentationSettingsView::kRefusedText);
+    EXPECT_EQ(page->toggleDetail()->text(), "Liga e desliga em qualquer app.");
+    EXPECT_TRUE(page->permissionSection()->isHidden());
+
+    t.model().setShowKeys(false);
+    EXPECT_FALSE(page->whichKeysPicker()->isEnabled());
+    EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+    t.stop();
+    t.start();
+    EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+}
+
+} // namespace orbel::presentation::test
