@@ -27,6 +27,8 @@ std::vector<Blocker> parseLsofOutput(const QByteArray& output, qint64 ownPid) {
         const QString value = line.mid(1);
         if (tag == 'p') {
             pid = processId(value);
+            // A process set without a 'c' line has no command: never the one of the set before.
+            command.clear();
         } else if (tag == 'c') {
             command = value;
         } else if (tag == 'n' && pid > 0 && pid != ownPid) {

@@ -268,6 +268,12 @@ std::vector<QString> LinuxWorkspace::applicationsForMimeType(const QString& mime
 
 bool LinuxWorkspace::isSystemApplication(const QString& appPath) const {
     const QString clean = QDir::cleanPath(QFileInfo(appPath).absoluteFilePath());
+    // The folder the desktop finds the entry in decides: only the first, $XDG_DATA_HOME's, is the
+    // user's own. A system data folder may lie inside the home (a user's Flatpak exports).
+    for (qsizetype i = 0; i < m_options.dataDirectories.size(); ++i) {
+        if (clean.startsWith(QDir::cleanPath(m_options.dataDirectories[i] + "/applications") + "/"))
+            return i > 0;
+    }
     const QString home = QDir::cleanPath(QDir::homePath()) + "/";
     const QString own =
         m_options.dataDirectories.isEmpty() ? home : QDir::cleanPath(m_options.dataDirectories.front()) + "/";

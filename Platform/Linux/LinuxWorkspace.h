@@ -62,7 +62,8 @@ public:
     std::vector<QString> applicationsForContentType(const QString& mimeType) const override;
     // Launchable entries that do not ask to be kept out of menus (NoDisplay).
     std::vector<QString> menuApplications() const override;
-    // Any entry outside the user's own data folder.
+    // Any entry the desktop finds outside the user's own data folder ($XDG_DATA_HOME), wherever the
+    // system data folder that holds it lies.
     bool isSystemApplication(const QString& appPath) const override;
     // Through xdg-mime, for an entry the desktop finds by its id.
     void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,

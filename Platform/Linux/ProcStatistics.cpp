@@ -3,11 +3,22 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
 constexpr unsigned kInterfaceUp = 0x1;
 constexpr unsigned kInterfaceLoopback = 0x8;
+
+// What the kernel takes as an interface name (at most 15 bytes, no '/', ':' or white space, not
+// "." or ".."), so that it names one folder under /sys/class/net.
+bool isInterfaceName(const QByteArray& name) {
+    if (name.isEmpty() || name.size() > 15 || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == ':' || QChar::isSpace(uchar(c)); });
+}
 } // namespace
 
 ProcStatistics::ProcStatistics(FileReader read) : m_read(std::move(read)) {}
@@ -68,16 +79,17 @@ std::vector<ProcStatistics::NetDevLine> ProcStatistics::parseNetDev(const QByteA
         const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             continue;
+        const QByteArray name = line.left(colon).trimmed();
         const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
-        if (fields.size() < 16)
+        if (fields.size() < 16 || !isInterfaceName(name))
             continue;
         bool receivedOk = false;
         bool sentOk = false;
         NetDevLine entry;
-        entry.name = QString::fromUtf8(line.left(colon).trimmed());
+        entry.name = QString::fromUtf8(name);
         entry.received = fields[0].toULongLong(&receivedOk);
         entry.sent = fields[8].toULongLong(&sentOk);
-        if (receivedOk && sentOk && !entry.name.isEmpty())
+        if (receivedOk && sentOk)
             lines.push_back(entry);
     }
     return lines;
@@ -105,7 +117,6 @@ std::optional<std::vector<InterfaceCounters>> ProcStatistics::interfaces() {
         return std::nullopt;
     std::vector<InterfaceCounters> interfaces;
     for (const NetDevLine& line : parseNetDev(text)) {
-        // The name comes from the kernel's own table, so it is a plain file name.
         bool ok = false;
         const unsigned flags = m_read("/sys/class/net/" + line.name + "/flags").trimmed().toUInt(&ok, 16);
         InterfaceCounters counters;

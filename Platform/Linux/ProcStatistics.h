@@ -33,6 +33,7 @@ public:
         quint64 received = 0;
         quint64 sent = 0;
     };
+    // One line per interface; a line whose name the kernel would not give an interface is left out.
     static std::vector<NetDevLine> parseNetDev(const QByteArray& text);
 
 private:

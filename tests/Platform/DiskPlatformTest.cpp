@@ -101,6 +101,24 @@ TEST(ProcStatisticsTest, UnreadableOrMalformedFilesGiveNothing) {
     EXPECT_EQ(statistics.interfaces(), std::nullopt);
 }
 
+// The names lead to files under /sys/class/net: one that is no interface name is passed over.
+TEST(ProcStatisticsTest, OnlyInterfaceNamesLeadToTheirFlags) {
+    const QByteArray counters = ": 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n";
+    const QByteArray table = "  eth0" + counters + "  ../../../etc/x" + counters + "  .." + counters +
+                             "  a b" + counters + "  fifteen-letters" + counters + "  abcdefghijklmnop" +
+                             counters;
+    QStringList asked;
+    ProcStatistics statistics([&](const QString& path) {
+        asked << path;
+        return path == "/proc/net/dev" ? table : QByteArray("0x1\n");
+    });
+    const auto interfaces = statistics.interfaces();
+    ASSERT_TRUE(interfaces);
+    EXPECT_EQ(interfaces->size(), 2u);
+    EXPECT_EQ(asked, QStringList({"/proc/net/dev", "/sys/class/net/eth0/flags",
+                                  "/sys/class/net/fifteen-letters/flags"}));
+}
+
 class LinuxProcessesTest : public ::testing::Test {
 protected:
     std::optional<ProcessOutput> run(const QString& program, const QStringList& arguments, double deadline) {

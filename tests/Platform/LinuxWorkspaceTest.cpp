@@ -12,6 +12,8 @@
 
 #include "tests/support/WaitFor.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace orbel::platform::linuxbackend {
@@ -30,6 +32,7 @@ protected:
         m_savedPath = qgetenv("PATH");
         m_savedDataHome = qgetenv("XDG_DATA_HOME");
         m_savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        m_savedHome = qgetenv("HOME");
         qputenv("PATH", (m_bin + ":" + QString::fromLocal8Bit(m_savedPath)).toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_home.toLocal8Bit());
         qputenv("XDG_DATA_DIRS", (m_system + ":/nonexistent/share").toLocal8Bit());
@@ -61,6 +64,7 @@ protected:
         qputenv("PATH", m_savedPath);
         qputenv("XDG_DATA_HOME", m_savedDataHome);
         qputenv("XDG_DATA_DIRS", m_savedDataDirs);
+        qputenv("HOME", m_savedHome);
     }
 
     static void write(const QString& path, const QByteArray& contents, bool executable = false) {
@@ -103,7 +107,7 @@ protected:
 
     QTemporaryDir m_root;
     QString m_home, m_system, m_bin;
-    QByteArray m_savedPath, m_savedDataHome, m_savedDataDirs;
+    QByteArray m_savedPath, m_savedDataHome, m_savedDataDirs, m_savedHome;
 };
 
 TEST_F(LinuxWorkspaceTest, DataFoldersComeFromTheEnvironment) {
@@ -135,6 +139,90 @@ TEST_F(LinuxWorkspaceTest, TheApplicationsOfTheMenusLeaveOutHiddenUnlaunchableAn
         m_home + "/applications/firefox-esr.desktop", m_system + "/applications/br.com.tavrin.orbel.desktop",
         m_system + "/applications/editor.desktop", m_system + "/applications/kde4/konqueror.desktop"};
     EXPECT_EQ(ws.menuApplications(), expected);
+}
+
+// Where a browser's entry may live, and what each place means for finding it: the user's own
+// data folder, each of the system's (one of them inside the home, as a user's Flatpak exports
+// are), an earlier folder shadowing a later one, and entries that hide themselves.
+TEST_F(LinuxWorkspaceTest, ABrowserIsFoundWhereverTheDataFoldersPutItsEntry) {
+    const QByteArray browser = "[Desktop Entry]\nType=Application\nName=Web\nExec=web %U\n"
+                               "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
+    const QByteArray notBrowser =
+        "[Desktop Entry]\nType=Application\nName=Web\nExec=web %F\nMimeType=text/plain;\n";
+    const QByteArray hidden = "[Desktop Entry]\nType=Application\nName=Web\nHidden=true\nExec=web %U\n";
+    const QByteArray noDisplay = browser + "NoDisplay=true\n";
+    const QByteArray unclaimed = "[Desktop Entry]\nType=Application\nName=Web\nExec=web %U\n";
+    const QByteArray cache = "[MIME Cache]\ntext/html=web.desktop;\nx-scheme-handler/https=web.desktop;\n";
+    enum Folder { userData, firstSystem, systemInHome };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Folder, QByteArray>> entries;
+        std::optional<Folder> found;
+        bool system;
+        bool inMenus;
+        QByteArray mimeCache = {};
+    };
+    const Case cases[] = {
+        {"the user's own folder", {{userData, browser}}, userData, false, true},
+        {"a system folder", {{firstSystem, browser}}, firstSystem, true, true},
+        {"a system folder inside the home", {{systemInHome, browser}}, systemInHome, true, true},
+        {"the user's copy shadows the system's",
+         {{userData, browser}, {systemInHome, browser}},
+         userData,
+         false,
+         true},
+        {"an earlier folder shadows a later one",
+         {{firstSystem, browser}, {systemInHome, browser}},
+         firstSystem,
+         true,
+         true},
+        {"an earlier entry that is no browser",
+         {{firstSystem, notBrowser}, {systemInHome, browser}},
+         std::nullopt,
+         true,
+         true},
+        {"Hidden in the user's folder removes it",
+         {{userData, hidden}, {firstSystem, browser}},
+         std::nullopt,
+         false,
+         false},
+        {"Hidden in an earlier system folder",
+         {{firstSystem, hidden}, {systemInHome, browser}},
+         std::nullopt,
+         true,
+         false},
+        {"NoDisplay still opens links", {{systemInHome, noDisplay}}, systemInHome, true, false},
+        {"claimed through its folder's mimeinfo.cache",
+         {{systemInHome, unclaimed}},
+         systemInHome,
+         true,
+         true,
+         cache},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = m_root.path() + "/" + QString(c.name).replace(' ', '_');
+        const QString home = root + "/home";
+        const QString folders[] = {home + "/.local/share", root + "/usr/share",
+                                   home + "/.local/share/flatpak/exports/share"};
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_DATA_HOME", folders[userData].toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (folders[firstSystem] + ":" + folders[systemInHome]).toLocal8Bit());
+        for (const auto& [folder, contents] : c.entries)
+            write(folders[folder] + "/applications/web.desktop", contents);
+        if (!c.mimeCache.isEmpty())
+            write(folders[systemInHome] + "/applications/mimeinfo.cache", c.mimeCache);
+        const auto ws = workspace();
+        std::vector<QString> expected;
+        if (c.found)
+            expected.push_back(folders[*c.found] + "/applications/web.desktop");
+        EXPECT_EQ(ws.applicationsForScheme("https"), expected);
+        EXPECT_EQ(ws.applicationsForContentType("text/html"), expected);
+        const QString listed =
+            folders[c.found.value_or(c.entries.front().first)] + "/applications/web.desktop";
+        EXPECT_EQ(ws.isSystemApplication(listed), c.system);
+        EXPECT_EQ(std::ranges::count(ws.menuApplications(), listed), c.inMenus ? 1 : 0);
+    }
 }
 
 TEST_F(LinuxWorkspaceTest, IdentityAndDisplayNameOfAnApplication) {
