@@ -14,6 +14,7 @@
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/ScreenWatcher.h"
 #include "benchmarks/support/Statistics.h"
+#include "benchmarks/support/WhileOurLoopRuns.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -27,9 +28,6 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <future>
 
 namespace {
 
@@ -59,22 +57,8 @@ QImage backdropTile() {
     return tile;
 }
 
-// Runs `work` on a thread of its own while our event loop goes on, as the program would.
-template <typename Work> auto whileOurLoopRuns(Work work) {
-    std::atomic<bool> done = false;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    auto result = std::async(std::launch::async, [&] {
-        auto value = work();
-        done = true;
-        dispatcher->wakeUp();
-        return value;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return result.get();
-}
-
 using bench::quantile;
+using bench::whileOurLoopRuns;
 
 // The overlays seen in one benchmark, reported as its counters.
 struct Appearances {
@@ -90,9 +74,7 @@ struct Appearances {
         state.counters["mapped_median_ms"] = quantile(mapped, 0.5);
         state.counters["median_ms"] = quantile(painted, 0.5);
         state.counters["p95_ms"] = quantile(painted, 0.95);
-        double load[1] = {0};
-        if (getloadavg(load, 1) == 1)
-            state.counters["load_avg_1min"] = load[0];
+        state.counters["load_avg_1min"] = bench::loadAverage();
     }
 };
 
