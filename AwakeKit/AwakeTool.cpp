@@ -64,17 +64,24 @@ void AwakeTool::updateStatusItem() {
         return;
     }
     if (!m_statusItem) {
+        m_shownItem.clear();
         m_statusItem = platform::service<platform::StatusItems>().createItem();
         m_statusItem->onClick = [self = QPointer<AwakeTool>(this)](const platform::StatusClick&) {
             if (self && self->m_statusItem)
                 self->m_statusItem->popUpMenu(&self->m_menu);
         };
     }
-    m_statusItem->setIcon(statusIcon(m_model.isAwake() ? "cup.and.saucer.fill" : "cup.and.saucer"));
+    const QString symbol = m_model.isAwake() ? "cup.and.saucer.fill" : "cup.and.saucer";
     const auto left = m_model.remainingShort();
-    m_statusItem->setTitle(m_model.isActive() && m_model.showsRemainingTime() && left ? " " + *left
-                                                                                      : QString());
-    m_statusItem->setToolTip(m_model.statusLine());
+    const QString title =
+        m_model.isActive() && m_model.showsRemainingTime() && left ? " " + *left : QString();
+    const QStringList shown{symbol, title, m_model.statusLine()};
+    if (shown == m_shownItem)
+        return;
+    m_shownItem = shown;
+    m_statusItem->setIcon(statusIcon(symbol));
+    m_statusItem->setTitle(title);
+    m_statusItem->setToolTip(shown.last());
 }
 
 void AwakeTool::menuNeedsUpdate() {

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,6 +48,9 @@ private:
     AwakeModel& m_model;
     bool m_running = false;
     std::unique_ptr<platform::StatusItem> m_statusItem;
+    // What the status item shows (symbol, title, tool tip): the tick reports every 15 s, and an
+    // unchanged item is not drawn again.
+    QStringList m_shownItem;
     QMenu m_menu;
 };
 

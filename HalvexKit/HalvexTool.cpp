@@ -87,6 +87,7 @@ void HalvexTool::stop() {
         disconnect(connection);
     m_labelConnections.clear();
     m_statusItem.reset();
+    m_shownLabel.clear();
     monitor().pause();
 }
 
@@ -102,12 +103,17 @@ void HalvexTool::updateLabel() {
         symbol = health != DiskHealth::ok ? "exclamationmark.triangle.fill" : primary->driveSymbol();
         title = ByteFormat::compact(primary->available);
     }
+    // A tray shows a small square: the text stays readable in the tool tip.
+    const QString toolTip =
+        primary ? QString("%1 — %2: %3 livres").arg(info().name, primary->name, title) : info().name;
+    const QStringList label{title, symbol, QString::number(int(health)), toolTip};
+    if (label == m_shownLabel)
+        return;
+    m_shownLabel = label;
     QIcon icon(QPixmap::fromImage(MenuBarLabel::image(title, symbol, health, 2.0)));
     icon.setIsMask(health == DiskHealth::ok);
     m_statusItem->setIcon(icon);
-    // A tray shows a small square: the text stays readable in the tool tip.
-    m_statusItem->setToolTip(primary ? QString("%1 — %2: %3 livres").arg(info().name, primary->name, title)
-                                     : info().name);
+    m_statusItem->setToolTip(toolTip);
 }
 
 void HalvexTool::togglePopover() {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -56,6 +57,9 @@ private:
     std::unique_ptr<platform::StatusItem> m_statusItem;
     QPointer<DiskPopover> m_popover;
     std::vector<QMetaObject::Connection> m_labelConnections;
+    // What the status item shows (text, symbol, health, tool tip): free space moves by a few
+    // bytes at nearly every refresh, and an unchanged label is not drawn again.
+    QStringList m_shownLabel;
 };
 
 } // namespace orbel::halvex

@@ -15,6 +15,7 @@
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/ScreenWatcher.h"
 #include "benchmarks/support/Statistics.h"
+#include "benchmarks/support/WhileOurLoopRuns.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

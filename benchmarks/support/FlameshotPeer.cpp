@@ -1,5 +1,7 @@
 #include "FlameshotPeer.h"
 
+#include "ProcessCost.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -28,16 +30,6 @@ const char* const kSettings = "[General]\n"
                               "checkForUpdates=false\n"
                               "autoCloseIdleDaemon=false\n";
 
-// User and system CPU time the process has used so far, in clock ticks.
-long long cpuTicks(qint64 pid) {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which may hold spaces, are counted from its ')'.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
 } // namespace
 
 bool FlameshotPeer::installed() {
@@ -106,14 +98,14 @@ QString FlameshotPeer::start() {
 
 bool FlameshotPeer::waitUntilIdle() {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    long long last = cpuTicks(m_daemon.processId());
+    long long last = cpuTicks(pid_t(m_daemon.processId()));
     int quietChecks = 0;
     // Half a second without using the processor.
     while (quietChecks < 5) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const long long now = cpuTicks(m_daemon.processId());
+        const long long now = cpuTicks(pid_t(m_daemon.processId()));
         quietChecks = now == last ? quietChecks + 1 : 0;
         last = now;
     }

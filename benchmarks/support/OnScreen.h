@@ -68,9 +68,7 @@ inline Clock::time_point typeShortcut(ScreenWatcher& watcher, std::initializer_l
 inline void reportTimes(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["median_ms"] = quantile(ms, 0.5);
     state.counters["p95_ms"] = quantile(ms, 0.95);
-    double load[1] = {0};
-    if (getloadavg(load, 1) == 1)
-        state.counters["load_avg_1min"] = load[0];
+    state.counters["load_avg_1min"] = loadAverage();
 }
 
 // The screen's size as the benchmark's label.

@@ -12,7 +12,7 @@
 namespace orbel::bench {
 
 namespace {
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = XcbReply<T>;
 
 // Pixels unchanged this long are what the overlay shows, not a step on the way.
 constexpr auto kSettled = std::chrono::milliseconds(300);
@@ -26,10 +26,9 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 }
 } // namespace
 
-ScreenWatcher::ScreenWatcher() : m_connection(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(m_connection))
+ScreenWatcher::ScreenWatcher() {
+    if (!connected())
         return;
-    m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_screen->root, XCB_CW_EVENT_MASK, &mask);
     // Away from the edges, the middle bottom (a HUD) and the pointer's row and column.
@@ -38,14 +37,6 @@ ScreenWatcher::ScreenWatcher() : m_connection(xcb_connect(nullptr, nullptr)) {
     m_points = {
         {w / 4, h / 3}, {3 * w / 4, h / 3}, {w / 2, h / 2}, {w / 4, 2 * h / 3}, {3 * w / 4, 2 * h / 3}};
     sync();
-}
-
-ScreenWatcher::~ScreenWatcher() {
-    xcb_disconnect(m_connection);
-}
-
-QSize ScreenWatcher::screenSize() const {
-    return m_screen ? QSize(m_screen->width_in_pixels, m_screen->height_in_pixels) : QSize();
 }
 
 void ScreenWatcher::showBackdrop(const QImage& tile) {
@@ -88,16 +79,6 @@ void ScreenWatcher::button(bool press) {
     xcb_flush(m_connection);
 }
 
-void ScreenWatcher::key(std::uint8_t keycode, bool press) {
-    xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
-                        XCB_NONE, 0, 0, 0);
-    xcb_flush(m_connection);
-}
-
-void ScreenWatcher::sync() {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-}
-
 void ScreenWatcher::watchArea(const QRect& area) {
     m_area = area;
     m_backdropPixels = samplePixels();
@@ -135,18 +116,6 @@ std::vector<std::uint32_t> ScreenWatcher::samplePixels() {
         pixels.push_back(pixel & 0xFFFFFF);
     }
     return pixels;
-}
-
-xcb_generic_event_t* ScreenWatcher::nextEvent(Clock::time_point deadline) {
-    for (;;) {
-        if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
-            return event;
-        const double left = msBetween(Clock::now(), deadline);
-        if (left <= 0 || xcb_connection_has_error(m_connection))
-            return nullptr;
-        pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(left) + 1);
-    }
 }
 
 bool ScreenWatcher::isScreenSized(xcb_window_t window) {
@@ -234,15 +203,6 @@ bool ScreenWatcher::dismiss(std::uint8_t keycode, std::chrono::milliseconds time
             return true;
     }
     return false;
-}
-
-xcb_atom_t ScreenWatcher::atom(const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 bool ScreenWatcher::watchClipboard() {

@@ -1,41 +1,28 @@
 #pragma once
 
+#include "XcbClient.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
-#include <QSize>
 
-#include <xcb/xcb.h>
-
-#include <chrono>
 #include <optional>
 #include <vector>
 
 namespace orbel::bench {
 
-using Clock = std::chrono::steady_clock;
-
 // Another client of the X server, watching from outside how fast a program shows its capture
 // overlay: it lays a backdrop of known pixels over the screen, types and moves the pointer
 // through XTest, sees windows mapped on the root and reads pixels of the screen back. Used from
 // one thread; the program watched may run on another.
-class ScreenWatcher {
+class ScreenWatcher : public XcbClient {
 public:
     ScreenWatcher();
-    ~ScreenWatcher();
-    ScreenWatcher(const ScreenWatcher&) = delete;
-    ScreenWatcher& operator=(const ScreenWatcher&) = delete;
-
-    bool connected() const { return m_screen != nullptr; }
-    QSize screenSize() const;
 
     // A full-screen window below everything later, tiled with `tile`, mapped and painted.
     void showBackdrop(const QImage& tile);
     void pointerTo(int x, int y);
     void button(bool press);
-    void key(std::uint8_t keycode, bool press);
-    // Every request sent and handled by the server.
-    void sync();
 
     struct Appearance {
         // The first screen-sized window mapped, and the moment the sampled pixels took the
@@ -71,14 +58,9 @@ public:
 
 private:
     std::vector<std::uint32_t> samplePixels();
-    // The next event, waiting at most until `deadline`; null past it.
-    xcb_generic_event_t* nextEvent(Clock::time_point deadline);
     bool isScreenSized(xcb_window_t window);
-    xcb_atom_t atom(const char* name);
     std::optional<QByteArray> readProperty(xcb_atom_t property, Clock::time_point deadline);
 
-    xcb_connection_t* m_connection;
-    const xcb_screen_t* m_screen = nullptr;
     xcb_window_t m_backdrop = XCB_WINDOW_NONE;
     xcb_window_t m_requestor = XCB_WINDOW_NONE;
     std::uint8_t m_xfixesEvent = 0;

@@ -69,8 +69,11 @@ TEST_F(AwakeToolTest, TheTitleCountsDownWithTheTickAndGoesWithTheSetting) {
     tool->start();
     model().activate(30);
     EXPECT_EQ(item()->title, " 30 min");
+    const qint64 drawn = item()->icon.cacheKey();
     advance(15);
     EXPECT_EQ(item()->title, " 30 min");
+    // A tick that changes nothing shown does not draw the item again.
+    EXPECT_EQ(item()->icon.cacheKey(), drawn);
     advance(45);
     EXPECT_EQ(item()->title, " 29 min");
     model().setShowsRemainingTime(false);

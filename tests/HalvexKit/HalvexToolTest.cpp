@@ -127,6 +127,27 @@ TEST_F(HalvexToolTest, TheLabelFollowsTheShownVolumeItsHealthAndTheThresholdAtOn
     EXPECT_EQ(item()->toolTip, "Disco — Sistema: 500 GB livres");
 }
 
+TEST_F(HalvexToolTest, ARefreshThatLeavesTheShownTextAloneDoesNotDrawTheLabelAgain) {
+    tool->start();
+    const qint64 drawn = item()->icon.cacheKey();
+    // A few bytes less free: still "500 GB".
+    *sim.volumes->volumes[0].available -= 4096;
+    sim.scheduler->advance(platform::Duration(VolumeMonitor::kRefreshSeconds));
+    EXPECT_EQ(tool->monitor().volumes().front().available, 500'000'000'000 - 4096);
+    EXPECT_EQ(item()->icon.cacheKey(), drawn);
+
+    sim.volumes->volumes[0].available = 400'000'000'000;
+    sim.scheduler->advance(platform::Duration(VolumeMonitor::kRefreshSeconds));
+    EXPECT_NE(item()->icon.cacheKey(), drawn);
+    EXPECT_EQ(item()->toolTip, "Disco — Sistema: 400 GB livres");
+
+    // Started again, the new item is drawn even though the text is the same.
+    tool->stop();
+    tool->start();
+    EXPECT_FALSE(item()->icon.isNull());
+    EXPECT_EQ(item()->toolTip, "Disco — Sistema: 400 GB livres");
+}
+
 TEST_F(HalvexToolTest, WithoutVolumesTheLabelIsADash) {
     sim.volumes->volumes.clear();
     tool->start();

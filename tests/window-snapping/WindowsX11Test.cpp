@@ -1,0 +1,83 @@
+#include "OrbelCore/HotKeyCenter.h"
+#include "OrbelCore/KitLabel.h"
+#include "Platform/Linux/LinuxHotKeys.h"
+#include "Platform/Linux/X11Connection.h"
+#include "Platform/Services.h"
+#include "tests/support/SimTest.h"
+#include "tests/support/WaitFor.h"
+#include "tests/support/XTestClient.h"
+#include "window-snapping/WindowsSettingsView.h"
+#include "window-snapping/WindowsTool.h"
+
+#include <X11/keysym.h>
+
+#include <memory>
+
+namespace orbel::windows {
+namespace {
+
+// The window tool's shortcuts as real key grabs on the X server that scripts/with-x11 starts,
+// whose openbox runs its default configuration: that binds Ctrl+Alt+arrows to switching desktops.
+class WindowsX11Test : public test::SimTest {
+protected:
+    void SetUp() override {
+        test::SimTest::SetUp();
+        ASSERT_NE(platform::linuxbackend::X11Connection::current(), nullptr)
+            << "these tests need the xcb platform";
+        platform::Services::set<platform::HotKeys>(
+            std::make_shared<platform::linuxbackend::LinuxHotKeys>(sim.log));
+        sim.permissions->setAccessibilityTrusted(true);
+        ASSERT_TRUE(other.connected());
+    }
+
+    // Whether a client other than the tested one holds Ctrl+Alt+<keysym> on the root: a grab of
+    // the same combination is then refused.
+    bool heldElsewhere(xcb_keysym_t keysym) {
+        const xcb_keycode_t key = other.keycode(keysym);
+        const std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        xcb_generic_error_t* error = xcb_request_check(
+            other.connection(), xcb_grab_key_checked(other.connection(), 1, other.root(), ctrlAlt, key,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool refused = error != nullptr;
+        std::free(error);
+        if (!refused)
+            xcb_ungrab_key(other.connection(), key, other.root(), ctrlAlt);
+        xcb_flush(other.connection());
+        return refused;
+    }
+
+    test::XTestClient other;
+};
+
+TEST_F(WindowsX11Test, ShortcutsTheWindowManagerHoldsAreReportedRefusedAndShownOnThePage) {
+    // openbox may still be starting on a busy machine.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return heldElsewhere(XK_Left) && heldElsewhere(XK_Right) && heldElsewhere(XK_Up) &&
+                   heldElsewhere(XK_Down);
+        },
+        20000))
+        << "the window manager does not hold Ctrl+Alt+arrows: run under scripts/with-x11 (openbox's default "
+           "configuration)";
+    ASSERT_FALSE(heldElsewhere(XK_Return));
+
+    WindowsTool tool(context());
+    tool.start();
+    const std::set<WindowLayout> refused{WindowLayout::leftHalf, WindowLayout::rightHalf,
+                                         WindowLayout::topHalf, WindowLayout::bottomHalf};
+    EXPECT_EQ(tool.model().failedHotKeys(), refused);
+    EXPECT_FALSE(tool.hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::leftHalf)));
+    // The shortcuts nobody else holds are ours: Ctrl+Alt+Return is now refused to the other client.
+    EXPECT_TRUE(tool.hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::maximize)));
+    EXPECT_TRUE(heldElsewhere(XK_Return));
+
+    WindowsSettingsView page(tool);
+    for (WindowLayout layout : allCases<WindowLayout>())
+        EXPECT_EQ(page.refusedLabel(layout)->isHidden(), !refused.contains(layout)) << int(layout);
+
+    tool.stop();
+    EXPECT_FALSE(heldElsewhere(XK_Return));
+}
+
+} // namespace
+} // namespace orbel::windows
