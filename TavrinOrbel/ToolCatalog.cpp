@@ -8,7 +8,7 @@
 #include "NewFileKit/NewFileTool.h"
 #include "PendingTool.h"
 #include "PresentationKit/PresentationInfo.h"
-#include "SpacesKit/SpacesInfo.h"
+#include "SpacesKit/SpacesTool.h"
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "clipboard-history/AmbrixInfo.h"
 #include "clipboard-history/AmbrixTool.h"
@@ -27,7 +27,7 @@ std::vector<ToolFactory> toolFactories() {
     return {
         [](AppContext& context) { return std::make_shared<vistrel::VistrelTool>(context); },
         [](AppContext& context) { return std::make_shared<ambrix::AmbrixTool>(context); },
-        pending(spaces::toolInfo),
+        [](AppContext& context) { return std::make_shared<spaces::SpacesTool>(context); },
         [](AppContext& context) { return std::make_shared<awake::AwakeTool>(context); },
         [](AppContext& context) { return std::make_shared<halvex::HalvexTool>(context); },
         [](AppContext& context) { return std::make_shared<newfile::NewFileTool>(context); },

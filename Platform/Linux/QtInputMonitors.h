@@ -19,6 +19,7 @@ class KeyboardLayout;
 namespace orbel::platform::linuxbackend {
 
 class X11ButtonGrabber;
+class X11KeyGrabber;
 class XInputMouseWatcher;
 
 // Input inside our own windows, seen through an application-wide Qt event filter.
@@ -36,6 +37,7 @@ public:
     ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override;
     Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
     Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
+    KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +70,7 @@ private:
     ObserverTable<void(int)> m_globalMouse;
     std::unique_ptr<XInputMouseWatcher> m_watcher;
     std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;
+    std::unique_ptr<X11KeyGrabber> m_keyGrabber;
 
     Handle addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor);
     ObserverTable<void()> m_leftDrag;
