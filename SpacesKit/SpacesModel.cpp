@@ -66,7 +66,8 @@ template <typename T> void SpacesModel::assign(T& field, const T& value) {
 void SpacesModel::storeSetting(bool& field, bool value, const char* key) {
     assign(field, value);
     m_defaults->set(key, value);
-    applyToSwitcher();
+    if (m_running)
+        applyToSwitcher();
 }
 
 void SpacesModel::setKeyboard(bool on) {
@@ -158,22 +159,22 @@ void SpacesModel::testTick(int start, int expected, double startTime) {
     const auto display = spacelayout::displayUnderCursor();
     const auto reached = display ? spacelayout::currentIndex(*display) : std::nullopt;
     if (reached && *reached != start) {
-        const auto ms = static_cast<long long>(std::trunc(elapsed * 1000));
-        if (*reached == expected) {
-            QString message = QString("Espaço %1 → %2 em %3 ms").arg(start + 1).arg(expected + 1).arg(ms);
-            if (ms > kSlowMilliseconds)
-                message += " (devagar: parece ter animado)";
-            finishTest(message);
-        } else {
-            finishTest(QString("Foi para o Espaço %1 em vez do %2: sentido trocado. Ligue \"Inverter o sentido\" "
-                               "abaixo.")
-                           .arg(*reached + 1)
-                           .arg(expected + 1));
-        }
+        finishTest(testMessage(start, expected, *reached, static_cast<long long>(std::trunc(elapsed * 1000))));
         return;
     }
     if (elapsed > kTestGiveUpSeconds)
         finishTest("O Espaço não mudou em 1 s: o gerenciador de janelas recusou a troca.");
+}
+
+QString SpacesModel::testMessage(int start, int expected, int reached, long long milliseconds) {
+    if (reached != expected)
+        return QString("Foi para o Espaço %1 em vez do %2: sentido trocado. Ligue \"Inverter o sentido\" abaixo.")
+            .arg(reached + 1)
+            .arg(expected + 1);
+    QString message = QString("Espaço %1 → %2 em %3 ms").arg(start + 1).arg(expected + 1).arg(milliseconds);
+    if (milliseconds > kSlowMilliseconds)
+        message += " (devagar: parece ter animado)";
+    return message;
 }
 
 void SpacesModel::finishTest(const QString& message) {

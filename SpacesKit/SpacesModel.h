@@ -58,11 +58,16 @@ public:
     const std::vector<SpaceShortcut>& refusedShortcuts() const { return m_refusedShortcuts; }
     SpaceSwitcher& switcher() { return m_switcher; }
 
+    // While the tool runs, every setting written goes to the switcher at once; while it is off
+    // the switcher takes nothing.
+    void setRunning(bool running) { m_running = running; }
     void applyToSwitcher();
     void healthCheck();
     void refreshState();
     // One real switch in the direction, measured until the Space under the pointer changes.
     void test(bool right);
+    // The self-test's message once the Space under the pointer changed (0-based Spaces).
+    static QString testMessage(int start, int expected, int reached, long long milliseconds);
     // Writes "switchCount" now (the tool's stop).
     void saveSwitchCount();
 
@@ -94,6 +99,7 @@ private:
     bool m_gesturesAvailable = false;
     std::vector<SpaceShortcut> m_refusedShortcuts;
     int m_unsavedCount = 0;
+    bool m_running = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -31,6 +31,7 @@ void SpacesTool::start() {
     if (m_running)
         return;
     m_running = true;
+    m_model.setRunning(true);
     m_model.applyToSwitcher();
     SpaceSwitcher& switcher = m_model.switcher();
     auto& session = platform::service<platform::SessionEvents>();
@@ -55,6 +56,7 @@ void SpacesTool::stop() {
     if (!m_running)
         return;
     m_running = false;
+    m_model.setRunning(false);
     SpaceSwitcher& switcher = m_model.switcher();
     switcher.keyboardEnabled = false;
     switcher.sync();

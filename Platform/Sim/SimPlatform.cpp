@@ -41,7 +41,7 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.powerAssertions = std::make_shared<SimPowerAssertions>();
     p.powerSource = std::make_shared<SimPowerSource>(p.scheduler);
     p.distributedNotifications = std::make_shared<SimDistributedNotifications>();
-    p.spaces = std::make_shared<SimSpaces>();
+    p.spaces = std::make_shared<SimSpaces>(p.scheduler);
     p.spaces->layOut(1, 0);
     p.sessionEvents = std::make_shared<SimSessionEvents>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);

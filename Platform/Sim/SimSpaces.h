@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../Scheduler.h"
 #include "../Shared/ObserverTable.h"
 #include "../Spaces.h"
 
@@ -9,9 +10,12 @@
 namespace orbel::platform::sim {
 
 // A desktop of Spaces the test lays out. Switches are recorded and, unless held back, land at
-// once and are told to the Space-change observers.
+// once and are told to the Space-change observers through the scheduler's post, like the
+// window manager's own notice.
 class SimSpaces : public Spaces {
 public:
+    explicit SimSpaces(std::shared_ptr<Scheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
+
     std::vector<SpaceDisplay> displays() const override { return displayList; }
     std::optional<std::vector<SpaceWindow>> windows(bool onScreenOnly) const override {
         if (!windowsReadable)
@@ -38,13 +42,13 @@ public:
             if (display.identifier == request.display && request.to >= 0 && request.to < int(display.spaces.size()))
                 display.current = display.spaces[std::size_t(request.to)];
         }
-        m_spaceChanges.notify();
+        m_scheduler->post([changes = m_spaceChanges] { changes->notify(); });
     }
     Handle observeActivations(std::function<void(qint64)> observer) override {
         return m_activations.add(std::move(observer));
     }
     Handle observeSpaceChanges(std::function<void()> observer) override {
-        return m_spaceChanges.add(std::move(observer));
+        return m_spaceChanges->add(std::move(observer));
     }
     bool gesturesAvailable() const override { return gestures; }
     std::optional<Handle> tapGestures(GestureTap tap) override {
@@ -77,10 +81,10 @@ public:
     }
     // Another application becomes active.
     void activate(qint64 pid) { m_activations.notify(pid); }
-    // The user changes Space by other means.
+    // The user changes Space by other means; told at once.
     void showSpace(std::size_t display, std::uint64_t space) {
         displayList.at(display).current = space;
-        m_spaceChanges.notify();
+        m_spaceChanges->notify();
     }
     // A touchpad event; passed when nothing taps the swipes.
     InputMonitors::Disposition sendGesture(GestureEvent& event) {
@@ -90,11 +94,12 @@ public:
         return tap(event);
     }
     bool isTappingGestures() const { return static_cast<bool>(*m_tap); }
-    std::size_t observerCount() const { return m_activations.size() + m_spaceChanges.size(); }
+    std::size_t observerCount() const { return m_activations.size() + m_spaceChanges->size(); }
 
 private:
     ObserverTable<void(qint64)> m_activations;
-    ObserverTable<void()> m_spaceChanges;
+    std::shared_ptr<Scheduler> m_scheduler;
+    std::shared_ptr<ObserverTable<void()>> m_spaceChanges = std::make_shared<ObserverTable<void()>>();
     std::shared_ptr<GestureTap> m_tap = std::make_shared<GestureTap>();
 };
 
