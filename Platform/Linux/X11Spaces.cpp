@@ -132,10 +132,12 @@ void X11Spaces::ensureWatching() {
             X11Connection* x11 = X11Connection::get();
             const auto active = x11 ? x11->activeWindow() : std::nullopt;
             const auto pid = active ? x11->windowPid(*active) : std::nullopt;
-            if (!pid || pid == watch->lastPid)
+            // No active window ends the last application's turn: its next activation counts.
+            if (pid == watch->lastPid)
                 return;
             watch->lastPid = pid;
-            watch->activations.notify(*pid);
+            if (pid)
+                watch->activations.notify(*pid);
         });
     const bool open = watch.stream->open([&watch](xcb_connection_t* connection, xcb_window_t root) {
         watch.activeAtom = internAtom(connection, "_NET_ACTIVE_WINDOW");

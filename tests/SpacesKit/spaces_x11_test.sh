@@ -3,11 +3,12 @@
 # Ctrl+Right and Ctrl+Left sent through XTest, the current desktop read back from outside, the
 # program's switch counter read from its suite once it stops, following a window that becomes
 # active on another desktop, and the keys given back when the tool is switched off.
-# Usage: spaces_x11_test.sh <path to tavrin-orbel> <path to snap-test-window>
+# Usage: spaces_x11_test.sh <path to tavrin-orbel> <path to snap-test-window> <path to set-active-window>
 #   run inside scripts/with-x11 (needs DISPLAY, openbox and a session bus)
 set -euo pipefail
 program="$1"
 test_window="$2"
+set_active="$3"
 app_pid=""
 window_pid=""
 wm_pid=""
@@ -112,11 +113,30 @@ sleep 0.5
 [ "$(desktop)" = "3" ] || fail "Ctrl+Right on the last desktop went to $(desktop)"
 xdotool key ctrl+Left
 wait_for_desktop 2 || fail "Ctrl+Left went to desktop $(desktop), not 2"
+xdotool key ctrl+Left
+wait_for_desktop 1 || fail "a second Ctrl+Left went to desktop $(desktop), not 1"
+xdotool key ctrl+Left
+wait_for_desktop 0 || fail "a third Ctrl+Left went to desktop $(desktop), not 0"
 ! grep -q "keydown 11[34] " "$work/window.log" || fail "the focused window saw a shortcut the tool took: $(cat "$work/window.log")"
 
-# The counter is saved when the tool stops: four switches (the edge press is no switch).
+# The window moves to the third desktop and becomes active there while the first one shows, as
+# under a window manager that activates without changing desktop: the tool follows it.
+xdotool set_desktop_for_window "$window" 2
+wait_for sh -c "xprop -id $window _NET_WM_DESKTOP | grep -q '= 2'" || fail "openbox did not move the window"
+"$set_active" "$window"
+wait_for_desktop 2 || fail "activating the window on desktop 2 left desktop $(desktop) showing"
+
+# The counter is saved when the tool stops: six switches by key (the edge press is none) and
+# one following the window.
 stop_program
 count="$(switch_count)"
-[ "${count:-0}" -ge 4 ] || fail "the stored switch counter is '${count}', not at least 4"
+[ "$count" = "7" ] || fail "the stored switch counter is '${count}', not 7"
+
+# With the tool stopped (the program quit), the keys reach the focused window again.
+timeout 5 xdotool windowactivate --sync "$window"
+: >"$work/window.log"
+xdotool key ctrl+Right
+wait_for grep -q "keydown 114 " "$work/window.log" || fail "Ctrl+Right did not reach the window once the tool stopped"
+[ "$(desktop)" = "2" ] || fail "Ctrl+Right switched to desktop $(desktop) with the tool stopped"
 
 echo "PASS"
