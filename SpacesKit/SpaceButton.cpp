@@ -12,7 +12,8 @@ constexpr double kSpaceButtonRest = 0.07;
 constexpr qreal kNumberSize = 12;
 } // namespace
 
-SpaceButton::SpaceButton(int number, bool isCurrent, const Tint& tint, std::function<void()> action, QWidget* parent)
+SpaceButton::SpaceButton(int number, bool isCurrent, const Tint& tint, std::function<void()> action,
+                         QWidget* parent)
     : PlainButton(std::move(action), parent), m_number(number), m_isCurrent(isCurrent), m_tint(tint) {
     setFixedSize(kWidth, kHeight);
     setInteractive(!isCurrent);

@@ -122,7 +122,8 @@ std::optional<Position> summary() {
 }
 
 std::optional<std::uint64_t> spaceToFollow(
-    qint64 pid, const std::vector<platform::SpaceWindow>& windows, const std::vector<std::uint64_t>& currentSpaces,
+    qint64 pid, const std::vector<platform::SpaceWindow>& windows,
+    const std::vector<std::uint64_t>& currentSpaces,
     const std::function<std::optional<std::vector<std::uint64_t>>(platform::WindowId)>& spacesOfWindow) {
     WindowClass normal;
     WindowClass other;

@@ -41,12 +41,13 @@ std::optional<int> currentIndex(const Display& display);
 // The display of the list the pointer's screen shows: the only one regardless of the pointer;
 // else the first whose identifier is the pointer screen's UUID ("Main" standing for the main
 // display's).
-std::optional<Display> displayUnder(const std::vector<Display>& displays, const std::optional<QString>& cursorUUID,
+std::optional<Display> displayUnder(const std::vector<Display>& displays,
+                                    const std::optional<QString>& cursorUUID,
                                     const std::optional<QString>& mainUUID);
-std::optional<std::uint64_t> spaceToFollow(qint64 pid, const std::vector<platform::SpaceWindow>& windows,
-                                           const std::vector<std::uint64_t>& currentSpaces,
-                                           const std::function<std::optional<std::vector<std::uint64_t>>(
-                                               platform::WindowId)>& spacesOfWindow);
+std::optional<std::uint64_t> spaceToFollow(
+    qint64 pid, const std::vector<platform::SpaceWindow>& windows,
+    const std::vector<std::uint64_t>& currentSpaces,
+    const std::function<std::optional<std::vector<std::uint64_t>>(platform::WindowId)>& spacesOfWindow);
 
 } // namespace spacelayout
 

@@ -128,8 +128,8 @@ void SpaceSwitcher::post(const QString& display, int from, int to) {
     request.from = from;
     request.to = to;
     request.gestures = dockswipe::postedEvents(right, std::abs(to - from), [this] {
-        return dockswipe::Inputs{m_needsAugmentation, m_needsAugmentation && naturalScrolling(), invertDirection,
-                                 static_cast<std::uint64_t>(std::llround(now() * 1e9))};
+        return dockswipe::Inputs{m_needsAugmentation, m_needsAugmentation && naturalScrolling(),
+                                 invertDirection, static_cast<std::uint64_t>(std::llround(now() * 1e9))};
     });
     platform::service<platform::Spaces>().post(request);
     m_pending = Pending{display, from, to, now()};
@@ -180,7 +180,9 @@ void SpaceSwitcher::tapDisabled(bool timeout, const QString& tapName) {
     if (!timeout)
         return;
     ++m_tapTimeouts;
-    log(QString("o sistema desligou o tap do %1 por demora (%2 vez(es)); religando").arg(tapName).arg(m_tapTimeouts));
+    log(QString("o sistema desligou o tap do %1 por demora (%2 vez(es)); religando")
+            .arg(tapName)
+            .arg(m_tapTimeouts));
 }
 
 SpaceSwitcher::Disposition SpaceSwitcher::keyEvent(const InputMonitors::KeyTapEvent& event) {
@@ -266,8 +268,8 @@ SpaceSwitcher::Disposition SpaceSwitcher::gestureEvent(platform::GestureEvent& e
     case dockswipe::ended: {
         if (!m_swipeTracking)
             return Disposition::pass;
-        const bool unreadable =
-            m_swipeSign == 0 && event.velocityX != 0 && switchSpace(event.velocityX > 0) == Outcome::unknownLayout;
+        const bool unreadable = m_swipeSign == 0 && event.velocityX != 0 &&
+                                switchSpace(event.velocityX > 0) == Outcome::unknownLayout;
         clearGesture();
         if (unreadable)
             return Disposition::pass;
@@ -361,8 +363,9 @@ bool SpaceSwitcher::jump(std::uint64_t space) {
 void SpaceSwitcher::spaceDidChange() {
     if (m_followTarget && now() - m_followTarget->time < kFollowTargetSeconds) {
         const auto all = spacelayout::displays();
-        const bool arrived = std::ranges::any_of(
-            all, [&](const spacelayout::Display& display) { return display.current == m_followTarget->space; });
+        const bool arrived = std::ranges::any_of(all, [&](const spacelayout::Display& display) {
+            return display.current == m_followTarget->space;
+        });
         if (arrived) {
             m_followTarget.reset();
             return;

@@ -133,9 +133,8 @@ void SpacesModel::test(bool right) {
     }
     switch (m_switcher.switchSpace(right)) {
     case SpaceSwitcher::Outcome::edge:
-        assign(m_testResult,
-               std::optional<QString>(QString("Já está no %1 Espaço: teste para o outro lado.")
-                                          .arg(right ? "último" : "primeiro")));
+        assign(m_testResult, std::optional<QString>(QString("Já está no %1 Espaço: teste para o outro lado.")
+                                                        .arg(right ? "último" : "primeiro")));
         return;
     case SpaceSwitcher::Outcome::unknownLayout:
         assign(m_testResult, std::optional<QString>(kUnreadable));
@@ -147,11 +146,12 @@ void SpacesModel::test(bool right) {
     const double startTime = scheduler.uptime();
     assign(m_testResult, std::optional<QString>("Medindo…"));
     const int expected = right ? *start + 1 : *start - 1;
-    m_testTimer = scheduler.every(platform::Duration(kTestTickSeconds),
-                                  [alive = std::weak_ptr<bool>(m_alive), this, start = *start, expected, startTime] {
-                                      if (!alive.expired())
-                                          testTick(start, expected, startTime);
-                                  });
+    m_testTimer =
+        scheduler.every(platform::Duration(kTestTickSeconds),
+                        [alive = std::weak_ptr<bool>(m_alive), this, start = *start, expected, startTime] {
+                            if (!alive.expired())
+                                testTick(start, expected, startTime);
+                        });
 }
 
 void SpacesModel::testTick(int start, int expected, double startTime) {
@@ -159,7 +159,8 @@ void SpacesModel::testTick(int start, int expected, double startTime) {
     const auto display = spacelayout::displayUnderCursor();
     const auto reached = display ? spacelayout::currentIndex(*display) : std::nullopt;
     if (reached && *reached != start) {
-        finishTest(testMessage(start, expected, *reached, static_cast<long long>(std::trunc(elapsed * 1000))));
+        finishTest(
+            testMessage(start, expected, *reached, static_cast<long long>(std::trunc(elapsed * 1000))));
         return;
     }
     if (elapsed > kTestGiveUpSeconds)
@@ -168,7 +169,8 @@ void SpacesModel::testTick(int start, int expected, double startTime) {
 
 QString SpacesModel::testMessage(int start, int expected, int reached, long long milliseconds) {
     if (reached != expected)
-        return QString("Foi para o Espaço %1 em vez do %2: sentido trocado. Ligue \"Inverter o sentido\" abaixo.")
+        return QString(
+                   "Foi para o Espaço %1 em vez do %2: sentido trocado. Ligue \"Inverter o sentido\" abaixo.")
             .arg(reached + 1)
             .arg(expected + 1);
     QString message = QString("Espaço %1 → %2 em %3 ms").arg(start + 1).arg(expected + 1).arg(milliseconds);

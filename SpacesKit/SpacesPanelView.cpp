@@ -49,8 +49,9 @@ void SpacesPanelView::rebuild() {
 
     if (!m_model.accessibilityGranted()) {
         const SystemPermission accessibility(SystemPermission::accessibility);
-        m_permissionRow = new PanelRow([this, accessibility] { m_dismiss([accessibility] { accessibility.request(); }); },
-                                       makePanelWarning("Permitir " + accessibility.title()));
+        m_permissionRow =
+            new PanelRow([this, accessibility] { m_dismiss([accessibility] { accessibility.request(); }); },
+                         makePanelWarning("Permitir " + accessibility.title()));
         m_content->addWidget(m_permissionRow);
     }
     if (position && position->total >= 2)
@@ -80,7 +81,8 @@ QWidget* SpacesPanelView::makeChips() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacesPanelSpacing);
     SpacesModel& model = m_model;
-    const auto addChip = [&](const QString& title, const QString& symbol, bool on, std::function<void()> toggle) {
+    const auto addChip = [&](const QString& title, const QString& symbol, bool on,
+                             std::function<void()> toggle) {
         auto* chip = new PanelChip(title, symbol, on, m_info.tint, std::move(toggle));
         row->addWidget(chip);
         m_chips.push_back(chip);

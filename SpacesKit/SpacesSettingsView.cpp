@@ -28,10 +28,11 @@ namespace {
 
 constexpr int kSpacesBadgeSide = 22;
 
-SettingsSwitchRow* switchRow(const QString& title, const QString& detail, const QString& symbol, const Tint& tint,
-                             std::function<bool()> get, std::function<void(bool)> set) {
-    return new SettingsSwitchRow(new SettingsLabel(title, detail, symbol, tint),
-                                 Binding<bool>{std::move(get), [set = std::move(set)](const bool& on) { set(on); }});
+SettingsSwitchRow* switchRow(const QString& title, const QString& detail, const QString& symbol,
+                             const Tint& tint, std::function<bool()> get, std::function<void(bool)> set) {
+    return new SettingsSwitchRow(
+        new SettingsLabel(title, detail, symbol, tint),
+        Binding<bool>{std::move(get), [set = std::move(set)](const bool& on) { set(on); }});
 }
 
 KitLabel* monospacedValue(const QString& text) {
@@ -65,7 +66,8 @@ SpacesSettingsView::SpacesSettingsView(SpacesModel& model, QWidget* parent)
         QString("É com ela que o Orbel percebe o atalho e o gesto antes de o sistema trocar de Espaço.")));
     m_diagnosis->setFooter(
         "A troca pede ao gerenciador de janelas o Espaço vizinho, de uma vez, em vez de deixar o atalho ou o "
-        "gesto seguir o caminho animado. Não precisa de nenhuma permissão especial. Se o gerenciador de janelas "
+        "gesto seguir o caminho animado. Não precisa de nenhuma permissão especial. Se o gerenciador de "
+        "janelas "
         "não publicar seus Espaços, a troca fica com ele, como sem o Orbel.");
     for (SettingsSection* section : {m_permission, m_switches, m_now, m_tuning, m_diagnosis})
         layout->addWidget(section);
@@ -78,9 +80,10 @@ QString SpacesSettingsView::shownState() const {
     const auto& s = model.stats();
     const auto position = model.position();
     QStringList parts;
-    for (bool flag : {model.keyboard(), model.follow(), model.trackpad(), model.invertDirection(),
-                      model.accessibilityGranted(), model.shortcuts().left.enabled, model.shortcuts().right.enabled,
-                      model.gesturesAvailable(), model.refusedShortcuts().empty()})
+    for (bool flag :
+         {model.keyboard(), model.follow(), model.trackpad(), model.invertDirection(),
+          model.accessibilityGranted(), model.shortcuts().left.enabled, model.shortcuts().right.enabled,
+          model.gesturesAvailable(), model.refusedShortcuts().empty()})
         parts << (flag ? "1" : "0");
     for (int value : {s.switched, s.followed, s.edge, s.overview, s.unknownLayout, model.tapTimeouts(),
                       model.switchCount(), position ? position->current : 0, position ? position->total : 0})
@@ -108,31 +111,34 @@ void SpacesSettingsView::rebuild() {
     m_keyboardSwitch = switchRow(
         "Atalho do teclado", keyboard, "keyboard", SystemColor::purple, [&model] { return model.keyboard(); },
         [&model](bool on) { model.setKeyboard(on); });
-    m_followSwitch = switchRow("Seguir o app no Alt+Tab",
-                               "Ao ir para um app que está em outro Espaço (Alt+Tab, barra de tarefas, gerenciador "
-                               "de arquivos), troca na hora em vez de deslizar até lá.",
-                               "arrow.right.to.line", SystemColor::purple, [&model] { return model.follow(); },
-                               [&model](bool on) { model.setFollow(on); });
-    QString trackpad = "Três ou quatro dedos na horizontal. Os gestos para cima e para baixo continuam iguais.";
+    m_followSwitch = switchRow(
+        "Seguir o app no Alt+Tab",
+        "Ao ir para um app que está em outro Espaço (Alt+Tab, barra de tarefas, gerenciador "
+        "de arquivos), troca na hora em vez de deslizar até lá.",
+        "arrow.right.to.line", SystemColor::purple, [&model] { return model.follow(); },
+        [&model](bool on) { model.setFollow(on); });
+    QString trackpad =
+        "Três ou quatro dedos na horizontal. Os gestos para cima e para baixo continuam iguais.";
     if (!model.gesturesAvailable())
         trackpad += " Este servidor gráfico não entrega gestos do touchpad (XInput 2.4), então o gesto fica "
                     "desligado aqui.";
-    m_trackpadSwitch = switchRow("Gesto do trackpad", trackpad, "hand.draw.fill", SystemColor::purple,
-                                 [&model] { return model.trackpad(); }, [&model](bool on) { model.setTrackpad(on); });
+    m_trackpadSwitch = switchRow(
+        "Gesto do trackpad", trackpad, "hand.draw.fill", SystemColor::purple,
+        [&model] { return model.trackpad(); }, [&model](bool on) { model.setTrackpad(on); });
     for (SettingsSwitchRow* row : {m_keyboardSwitch, m_followSwitch, m_trackpadSwitch})
         m_switches->addRow(row);
 
     m_positionValue = nullptr;
     if (const auto position = model.position()) {
         m_positionValue = monospacedValue(QString("%1 de %2").arg(position->current).arg(position->total));
-        m_now->addRow(labelledRow(
-            new SettingsLabel("Espaço atual", std::nullopt, QString("rectangle.split.3x1.fill"), SystemColor::purple),
-            m_positionValue));
+        m_now->addRow(labelledRow(new SettingsLabel("Espaço atual", std::nullopt,
+                                                    QString("rectangle.split.3x1.fill"), SystemColor::purple),
+                                  m_positionValue));
     }
     m_counterValue = monospacedValue(QLocale().toString(model.switchCount()));
-    m_now->addRow(labelledRow(
-        new SettingsLabel("Trocas instantâneas até agora", std::nullopt, QString("bolt.fill"), SystemColor::purple),
-        m_counterValue));
+    m_now->addRow(labelledRow(new SettingsLabel("Trocas instantâneas até agora", std::nullopt,
+                                                QString("bolt.fill"), SystemColor::purple),
+                              m_counterValue));
 
     auto* testRow = new QWidget;
     auto* testLine = new QHBoxLayout(testRow);
@@ -164,10 +170,11 @@ void SpacesSettingsView::rebuild() {
 
     m_pause = nullptr;
     if (model.tapTimeouts() >= 1) {
-        m_pause = new KitLabel(QString("O sistema pausou a troca instantânea %1 vez(es) porque o Orbel demorou a "
-                                       "responder; nessas horas a troca sai com animação.")
-                                   .arg(model.tapTimeouts()),
-                               theme::textFont(theme::TextStyle::callout), KitLabel::Style::primary);
+        m_pause =
+            new KitLabel(QString("O sistema pausou a troca instantânea %1 vez(es) porque o Orbel demorou a "
+                                 "responder; nessas horas a troca sai com animação.")
+                             .arg(model.tapTimeouts()),
+                         theme::textFont(theme::TextStyle::callout), KitLabel::Style::primary);
         m_pause->setTint(Tint(SystemColor::orange));
         m_pause->setWraps(true);
         m_now->addRow(m_pause);
@@ -195,7 +202,8 @@ void SpacesSettingsView::rebuild() {
     for (const auto& [title, value] : counters) {
         KitLabel* number = monospacedValue(QString::number(value));
         m_diagnostics.push_back(number);
-        m_diagnosis->addRow(labelledRow(new SettingsLabel(title, std::nullopt, std::nullopt, SystemColor::gray), number));
+        m_diagnosis->addRow(
+            labelledRow(new SettingsLabel(title, std::nullopt, std::nullopt, SystemColor::gray), number));
     }
 }
 

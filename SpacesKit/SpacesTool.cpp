@@ -37,7 +37,8 @@ void SpacesTool::start() {
     auto& session = platform::service<platform::SessionEvents>();
     m_observers.push_back(session.observeWake([&switcher] { switcher.revive(); }));
     m_observers.push_back(session.observeUnlock([this] { reviveLater(); }));
-    m_observers.push_back(platform::service<platform::Permissions>().observeChanges([this] { reviveLater(); }));
+    m_observers.push_back(
+        platform::service<platform::Permissions>().observeChanges([this] { reviveLater(); }));
     m_healthTimer = platform::service<platform::Scheduler>().every(
         platform::Duration(kHealthSeconds),
         [alive = std::weak_ptr<bool>(m_alive), this] {
@@ -73,12 +74,13 @@ void SpacesTool::stop() {
 void SpacesTool::appendMenuItems(QMenu* menu) {
     const SystemPermission accessibility(SystemPermission::accessibility);
     if (!accessibility.isGranted()) {
-        menu->addAction(new ActionMenuItem("⚠︎ Permitir Acessibilidade…", std::nullopt, "", 0,
-                                           [accessibility] { accessibility.request(); }, menu));
+        menu->addAction(new ActionMenuItem(
+            "⚠︎ Permitir Acessibilidade…", std::nullopt, "", 0,
+            [accessibility] { accessibility.request(); }, menu));
         return;
     }
-    const auto addToggle = [&](const QString& title, const QString& symbol, bool on, void (SpacesModel::*set)(bool),
-                               bool (SpacesModel::*get)() const) {
+    const auto addToggle = [&](const QString& title, const QString& symbol, bool on,
+                               void (SpacesModel::*set)(bool), bool (SpacesModel::*get)() const) {
         auto* item = new ActionMenuItem(
             title, symbol, "", 0,
             [alive = std::weak_ptr<bool>(m_alive), this, set, get] {
@@ -91,8 +93,8 @@ void SpacesTool::appendMenuItems(QMenu* menu) {
         menu->addAction(item);
     };
     const SpaceShortcut::Pair& shortcuts = m_model.shortcuts();
-    addToggle("Atalho " + shortcuts.left.display() + " " + shortcuts.right.display() + " instantâneo", "keyboard",
-              m_model.keyboard(), &SpacesModel::setKeyboard, &SpacesModel::keyboard);
+    addToggle("Atalho " + shortcuts.left.display() + " " + shortcuts.right.display() + " instantâneo",
+              "keyboard", m_model.keyboard(), &SpacesModel::setKeyboard, &SpacesModel::keyboard);
     addToggle("Seguir o app no Alt+Tab", "arrow.right.to.line", m_model.follow(), &SpacesModel::setFollow,
               &SpacesModel::follow);
     addToggle("Gesto do trackpad instantâneo", "hand.draw", m_model.trackpad(), &SpacesModel::setTrackpad,

@@ -10,8 +10,9 @@ void DBusSessionEvents::listen() {
         return;
     m_listening = true;
     if (m_systemBus.isConnected())
-        m_systemBus.connect("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                            "PrepareForSleep", this, SLOT(prepareForSleep(bool)));
+        m_systemBus.connect("org.freedesktop.login1", "/org/freedesktop/login1",
+                            "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                            SLOT(prepareForSleep(bool)));
     if (m_sessionBus.isConnected()) {
         for (const char* interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
             m_sessionBus.connect(QString(), QString(), interface, "ActiveChanged", this,

@@ -34,12 +34,14 @@ ModifierFlags productModifiers(std::uint16_t state) {
 
 void detectAutoRepeat(xcb_connection_t* connection) {
     XcbReply<xcb_xkb_use_extension_reply_t> use(
-        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr), &std::free);
+        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr),
+        &std::free);
     if (!use || !use->supported)
         return;
     std::free(xcb_xkb_per_client_flags_reply(
         connection,
-        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
         nullptr));
 }
@@ -183,7 +185,8 @@ void X11KeyGrabber::handle(const xcb_generic_event_t& event) {
     if (owner) {
         // A copy: the tap may drop its grab.
         const InputMonitors::KeyTap tap = m_grabs.at(*owner).tap;
-        take = tap({Kind::down, *code, productModifiers(key.state), repeat}) == InputMonitors::Disposition::swallow;
+        take = tap({Kind::down, *code, productModifiers(key.state), repeat}) ==
+               InputMonitors::Disposition::swallow;
     }
     if (take)
         m_taken[key.detail] = *owner;

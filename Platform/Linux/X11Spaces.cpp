@@ -73,8 +73,8 @@ std::optional<std::vector<SpaceWindow>> X11Spaces::windows(bool onScreenOnly) co
         if (onScreenOnly && !client.shown)
             continue;
         const QRect frame = client.geometry.marginsAdded(client.frameExtents);
-        listed.push_back(SpaceWindow{client.id, client.pid, client.title, client.layer, client.shown, client.opacity,
-                                     QRectF(frame)});
+        listed.push_back(SpaceWindow{client.id, client.pid, client.title, client.layer, client.shown,
+                                     client.opacity, QRectF(frame)});
     }
     return listed;
 }
@@ -84,8 +84,8 @@ std::optional<std::vector<std::uint64_t>> X11Spaces::spacesOfWindow(WindowId win
     if (!x11)
         return std::nullopt;
     std::uint32_t desktop = 0;
-    if (!xcb_ewmh_get_wm_desktop_reply(x11->ewmh(), xcb_ewmh_get_wm_desktop(x11->ewmh(), xcb_window_t(window)),
-                                       &desktop, nullptr))
+    if (!xcb_ewmh_get_wm_desktop_reply(
+            x11->ewmh(), xcb_ewmh_get_wm_desktop(x11->ewmh(), xcb_window_t(window)), &desktop, nullptr))
         return std::nullopt;
     if (desktop != kAllDesktops)
         return std::vector<std::uint64_t>{std::uint64_t(desktop) + 1};

@@ -234,7 +234,8 @@ InputMonitors::Disposition SimInputMonitors::sendKey(const KeyTapEvent& event) {
     }
     const auto tap = owner ? grabs.taps.find(*owner) : grabs.taps.end();
     // Like a real grab, a taken press keeps its release even when the grab is gone.
-    Disposition disposition = owner && event.kind == KeyTapEvent::Kind::up ? Disposition::swallow : Disposition::pass;
+    Disposition disposition =
+        owner && event.kind == KeyTapEvent::Kind::up ? Disposition::swallow : Disposition::pass;
     if (tap != grabs.taps.end()) {
         const KeyTap callback = tap->second.second;
         disposition = callback(event);

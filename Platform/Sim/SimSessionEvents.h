@@ -9,7 +9,9 @@ namespace orbel::platform::sim {
 class SimSessionEvents : public SessionEvents {
 public:
     Handle observeWake(std::function<void()> observer) override { return m_wake.add(std::move(observer)); }
-    Handle observeUnlock(std::function<void()> observer) override { return m_unlock.add(std::move(observer)); }
+    Handle observeUnlock(std::function<void()> observer) override {
+        return m_unlock.add(std::move(observer));
+    }
 
     // Hooks.
     void wake() { m_wake.notify(); }

@@ -39,7 +39,8 @@ public:
         if (!switchesLand)
             return;
         for (SpaceDisplay& display : displayList) {
-            if (display.identifier == request.display && request.to >= 0 && request.to < int(display.spaces.size()))
+            if (display.identifier == request.display && request.to >= 0 &&
+                request.to < int(display.spaces.size()))
                 display.current = display.spaces[std::size_t(request.to)];
         }
         m_scheduler->post([changes = m_spaceChanges] { changes->notify(); });

@@ -39,8 +39,15 @@ ds::Inputs augmented(bool natural, bool invert) {
 
 TEST(DockSwipeTest, Fixed1616TruncatesClampsAndNeverLosesASmallValue) {
     const std::pair<double, std::int32_t> cases[] = {
-        {0.1, 6553}, {0.0001, 6}, {-0.00001, -1}, {0.00001, 1}, {0.0, 0},
-        {1e12, 2147483647}, {-1e12, -2147483647 - 1}, {-2.0, -131072}, {9999.0, 655294464},
+        {0.1, 6553},
+        {0.0001, 6},
+        {-0.00001, -1},
+        {0.00001, 1},
+        {0.0, 0},
+        {1e12, 2147483647},
+        {-1e12, -2147483647 - 1},
+        {-2.0, -131072},
+        {9999.0, 655294464},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(ds::fixed1616(value), expected) << value;
@@ -57,7 +64,8 @@ TEST(DockSwipeTest, AugmentationIsForcedOnlyByTheExactValueOne) {
         {QString(""), 27, false}, {std::nullopt, 26, false}, {std::nullopt, 27, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ds::needsAugmentation(c.variable, c.os), c.expected) << c.variable.value_or("<unset>").toStdString();
+        EXPECT_EQ(ds::needsAugmentation(c.variable, c.os), c.expected)
+            << c.variable.value_or("<unset>").toStdString();
 }
 
 TEST(DockSwipeTest, ClassicStepIsABeginningAndAnEndingEventWithTheDirectionInTheirFields) {
@@ -92,7 +100,7 @@ TEST(DockSwipeTest, AugmentedSignFollowsNaturalScrollingAndTheInvertedDirection)
         double sign;
     };
     const Case cases[] = {
-        {true, true, false, -1},  {true, false, false, 1}, {true, true, true, 1},   {true, false, true, -1},
+        {true, true, false, -1}, {true, false, false, 1},   {true, true, true, 1},   {true, false, true, -1},
         {false, true, false, 1}, {false, false, false, -1}, {false, true, true, -1}, {false, false, true, 1},
     };
     for (const Case& c : cases) {
@@ -126,16 +134,16 @@ TEST(DockSwipeTest, AugmentedEventsCarryTheirFieldsAndTheRecordByteForByte) {
     const QByteArray record = began.mid(4);
     QByteArray expected = bytes({0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}); // timestamp
     expected += QByteArray(16, '\0');
-    expected += bytes({1, 0, 0, 0});        // one sub-record
-    expected += bytes({40, 0, 0, 0});       // its length
-    expected += bytes({23, 0, 0, 0});       // dock swipe
-    expected += bytes({0, 0, 0, 1});        // phase 1 in the top byte
+    expected += bytes({1, 0, 0, 0});  // one sub-record
+    expected += bytes({40, 0, 0, 0}); // its length
+    expected += bytes({23, 0, 0, 0}); // dock swipe
+    expected += bytes({0, 0, 0, 1});  // phase 1 in the top byte
     expected += bytes({0, 0, 0, 0});
-    expected += bytes({0x99, 0x19, 0, 0});  // positionX 0.1 → 6553
-    expected += bytes({0, 0, 0, 0});        // positionY
+    expected += bytes({0x99, 0x19, 0, 0}); // positionX 0.1 → 6553
+    expected += bytes({0, 0, 0, 0});       // positionY
     expected += bytes({0, 0, 0, 0});
-    expected += bytes({0, 0, 0, 0});        // swipe mask
-    expected += bytes({1, 0, 3, 0});        // motion, 3
+    expected += bytes({0, 0, 0, 0});             // swipe mask
+    expected += bytes({1, 0, 3, 0});             // motion, 3
     expected += bytes({0xFA, 0xFF, 0xFF, 0xFF}); // progress -0.0001 → -6
     EXPECT_EQ(record, expected);
 

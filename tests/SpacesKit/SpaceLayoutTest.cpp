@@ -82,8 +82,9 @@ TEST(SpaceLayoutTest, FollowingPrefersNormalWindowsAndStaysWhereAWindowIsInReach
               std::nullopt);
     EXPECT_EQ(follow(pid, {window(1, 99, false)}, {{1, {3}}}), std::nullopt);
     // A window without a layer counts as normal.
-    EXPECT_EQ(follow(pid, {window(1, pid, false, std::nullopt), window(2, pid, false, 3)}, {{1, {2}}, {2, {4}}}),
-              2u);
+    EXPECT_EQ(
+        follow(pid, {window(1, pid, false, std::nullopt), window(2, pid, false, 3)}, {{1, {2}}, {2, {4}}}),
+        2u);
 }
 
 class SpaceLayoutSimTest : public orbel::test::SimTest {};
@@ -139,7 +140,8 @@ TEST(SpaceShortcutTest, EachEntryFallsBackOnItsOwnAndKeepsOnlyTheShortcutModifie
     const SpaceShortcut fallbackRight{124, platform::ModifierFlag::control, true};
     EXPECT_EQ(SpaceShortcut::fromHotKeys({}), (SpaceShortcut::Pair{fallbackLeft, fallbackRight}));
     // Malformed parameters keep the entry's enabled flag; a text "enabled" counts as on.
-    const QVariantMap malformed{{"79", entry(false, {1, 2})}, {"81", entry(QString("no"), {1, QString("x"), 3})}};
+    const QVariantMap malformed{{"79", entry(false, {1, 2})},
+                                {"81", entry(QString("no"), {1, QString("x"), 3})}};
     const auto repaired = SpaceShortcut::fromHotKeys(malformed);
     EXPECT_EQ(repaired.left, (SpaceShortcut{123, platform::ModifierFlag::control, false}));
     EXPECT_EQ(repaired.right, fallbackRight);

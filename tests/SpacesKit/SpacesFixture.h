@@ -27,7 +27,8 @@ protected:
 
     SpaceSwitcher& switcher() { return context().model<SpaceSwitcher>(); }
 
-    Disposition keyDown(std::uint16_t keyCode, platform::ModifierFlags modifiers = kControl, bool repeat = false) {
+    Disposition keyDown(std::uint16_t keyCode, platform::ModifierFlags modifiers = kControl,
+                        bool repeat = false) {
         return sim.inputMonitors->sendKey({KeyTapEvent::Kind::down, keyCode, modifiers, repeat});
     }
     Disposition keyUp(std::uint16_t keyCode, platform::ModifierFlags modifiers = kControl) {

@@ -26,8 +26,8 @@ TEST_F(SpacesModelTest, AnEmptySuiteGivesTheDefaultsAndTouchesNothing) {
 }
 
 TEST_F(SpacesModelTest, StoredSettingsOfTheWrongKindReadAsTheirDefaults) {
-    sim.preferences->preload(kSuite, {{"keyboard", "no"}, {"follow", false}, {"invertDirection", true},
-                                       {"switchCount", 12}});
+    sim.preferences->preload(
+        kSuite, {{"keyboard", "no"}, {"follow", false}, {"invertDirection", true}, {"switchCount", 12}});
     EXPECT_TRUE(model().keyboard());
     EXPECT_FALSE(model().follow());
     EXPECT_FALSE(model().trackpad());
@@ -87,7 +87,8 @@ TEST(SpacesModelMessageTest, TheSelfTestMessageNamesTheSpacesAndSlowSwitches) {
         {1, 2, 2, 87, "Espaço 2 → 3 em 87 ms"},
         {0, 1, 1, 150, "Espaço 1 → 2 em 150 ms"},
         {0, 1, 1, 151, "Espaço 1 → 2 em 151 ms (devagar: parece ter animado)"},
-        {1, 2, 0, 40, "Foi para o Espaço 1 em vez do 3: sentido trocado. Ligue \"Inverter o sentido\" abaixo."},
+        {1, 2, 0, 40,
+         "Foi para o Espaço 1 em vez do 3: sentido trocado. Ligue \"Inverter o sentido\" abaixo."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpacesModel::testMessage(c.start, c.expected, c.reached, c.ms), c.message);
@@ -107,7 +108,8 @@ TEST_F(SpacesModelTest, TheSelfTestWatchesTheSpaceUntilItChangesOrASecondHasPass
         {"fast", 1, true, 2, 0.08, "Espaço 2 → 3 em "},
         {"slow", 0, true, 1, 0.3, "Espaço 1 → 2 em "},
         {"wrong way", 1, true, 0, 0.05, "Foi para o Espaço 1 em vez do 3"},
-        {"never", 1, false, std::nullopt, 1.2, "O Espaço não mudou em 1 s: o gerenciador de janelas recusou a troca."},
+        {"never", 1, false, std::nullopt, 1.2,
+         "O Espaço não mudou em 1 s: o gerenciador de janelas recusou a troca."},
     };
     for (const Case& c : cases) {
         sim.spaces->layOut(3, c.start);

@@ -118,7 +118,8 @@ TEST_F(SpacesViewsTest, ThePageNamesTheShortcutsTheCountersAndTheTestResult) {
 
     QTest::mouseClick(page.testRightButton(), Qt::LeftButton);
     wait(0.01);
-    EXPECT_TRUE(page.testResultLabel()->text().startsWith("Espaço 1 → 2 em ")) << page.testResultLabel()->text().toStdString();
+    EXPECT_TRUE(page.testResultLabel()->text().startsWith("Espaço 1 → 2 em "))
+        << page.testResultLabel()->text().toStdString();
     ASSERT_EQ(page.diagnosticValues().size(), 6u);
     EXPECT_EQ(page.diagnosticValues()[0]->text(), "1");
     EXPECT_EQ(page.counterValue()->text(), "12.346");

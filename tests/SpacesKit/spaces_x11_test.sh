@@ -75,9 +75,9 @@ window=$(xdotool search --onlyvisible --name "^spaces-test-window$" | head -1)
 
 start_program() {
   "$program" >>"$work/app.log" 2>&1 &
+  # The tool takes its keys when it starts (the settings window is not opened: hasLaunched); the
+  # first switch below waits for that.
   app_pid=$!
-  # The tool grabs its keys when it starts; the settings window is not opened (hasLaunched).
-  wait_for sh -c "grep -q 'Espaços' '$work/app.log' || xdotool search --name 'Tavrin Orbel' >/dev/null" || true
 }
 stop_program() {
   kill -TERM "$app_pid"
