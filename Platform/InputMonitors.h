@@ -6,6 +6,8 @@
 
 #include <QPointF>
 
+#include <cstdint>
+
 #include <functional>
 #include <vector>
 
@@ -86,6 +88,34 @@ public:
     // nowhere), and none reaches a program, until the last button goes up; also when the grab is
     // dropped meanwhile, in which case they all go nowhere.
     virtual ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) = 0;
+
+    // A key (macOS virtual key code) held with exactly these modifiers (shortcut bits).
+    struct KeyCombo {
+        std::uint16_t keyCode = 0;
+        ModifierFlags modifiers = 0;
+        friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
+    };
+    // What a key tap sees: a taken key going down (again, while held, as a repeat) or up, or
+    // the system telling that it stopped the tap for a while (it is armed again at once).
+    struct KeyTapEvent {
+        enum class Kind { down, up, disabledByTimeout, disabledByUserInput };
+        Kind kind = Kind::down;
+        std::uint16_t keyCode = 0;
+        ModifierFlags modifiers = 0;
+        bool isRepeat = false;
+    };
+    using KeyTap = std::function<Disposition(const KeyTapEvent&)>;
+    struct KeyGrab {
+        // Dropping it gives the keys back.
+        Handle handle;
+        // The combinations another program holds; they are not taken.
+        std::vector<KeyCombo> refused;
+    };
+    // Shows `tap` every press of the combinations, wherever the keyboard focus is, before any
+    // program sees it. A press it passes reaches the focused window unchanged, its release too;
+    // a press it swallows reaches no one, and neither do its repeats and release unless the tap
+    // passes them.
+    virtual KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) = 0;
 
     // See the left button moving while held, and going up, anywhere on the desktop (also over
     // our windows and during drags); they see nothing else. Inactive handles when the desktop

@@ -25,7 +25,9 @@
 #include "ScreenCapture.h"
 #include "Screens.h"
 #include "Services.h"
+#include "SessionEvents.h"
 #include "Sound.h"
+#include "Spaces.h"
 #include "StatusItems.h"
 #include "SymbolImages.h"
 #include "SystemShortcuts.h"
@@ -62,7 +64,8 @@ using AllServices =
                  Pasteboard, SyntheticInput, DragAndDrop, TextCaret,
                  Volumes, Processes, SystemStatistics, UserNotifications,
                  PowerAssertions, PowerSource,
-                 DistributedNotifications>;
+                 DistributedNotifications,
+                 Spaces, SessionEvents>;
 using ServiceSet = AllServices::Set;
 
 // Replaces whatever the registry held with the set. A service left empty is a fault of the

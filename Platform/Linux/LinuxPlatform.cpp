@@ -6,6 +6,7 @@
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
 #include "DBusDistributedNotifications.h"
+#include "DBusSessionEvents.h"
 #include "AutostartLoginItem.h"
 #include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
@@ -35,6 +36,7 @@
 #include "StderrLog.h"
 #include "TrayStatusItems.h"
 #include "X11Permissions.h"
+#include "X11Spaces.h"
 #include "XkbKeyboardLayout.h"
 
 #include <QCoreApplication>
@@ -124,6 +126,8 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<LinuxPowerAssertions>(log),
         std::make_shared<LinuxPowerSource>(),
         std::make_shared<DBusDistributedNotifications>(log),
+        std::make_shared<X11Spaces>(log),
+        std::make_shared<DBusSessionEvents>(),
     });
 }
 

@@ -1,6 +1,7 @@
 #include "QtInputMonitors.h"
 
 #include "X11ButtonGrabber.h"
+#include "X11KeyGrabber.h"
 #include "XInputKeyWatcher.h"
 #include "XInputMouseWatcher.h"
 
@@ -132,6 +133,12 @@ InputMonitors::ButtonGrab QtInputMonitors::grabButtons(const std::vector<ButtonC
     if (!m_buttonGrabber)
         m_buttonGrabber = std::make_unique<X11ButtonGrabber>();
     return m_buttonGrabber->grab(combos, std::move(onPress));
+}
+
+InputMonitors::KeyGrab QtInputMonitors::grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) {
+    if (!m_keyGrabber)
+        m_keyGrabber = std::make_unique<X11KeyGrabber>();
+    return m_keyGrabber->grab(combos, std::move(tap));
 }
 
 InputMonitors::ButtonGrab QtInputMonitors::grabButtonDrags(const std::vector<ButtonCombo>& combos,

@@ -19,6 +19,7 @@ class KeyboardLayout;
 namespace orbel::platform::linuxbackend {
 
 class X11ButtonGrabber;
+class X11KeyGrabber;
 class XInputKeyWatcher;
 class XInputMouseWatcher;
 
@@ -38,6 +39,7 @@ public:
     ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override;
     Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
     Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
+    KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +74,7 @@ private:
     ObserverTable<void(const KeyEvent&)> m_globalKeys;
     std::unique_ptr<XInputKeyWatcher> m_keyWatcher;
     std::unique_ptr<X11ButtonGrabber> m_buttonGrabber;
+    std::unique_ptr<X11KeyGrabber> m_keyGrabber;
 
     Handle addLeftMonitor(ObserverTable<void()>& table, std::function<void()> monitor);
     ObserverTable<void()> m_leftDrag;

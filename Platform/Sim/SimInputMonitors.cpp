@@ -200,3 +200,59 @@ void SimInputMonitors::releaseButton(int button, QPointF location) {
 }
 
 } // namespace orbel::platform::sim
+
+namespace orbel::platform::sim {
+
+InputMonitors::KeyGrab SimInputMonitors::grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) {
+    KeyGrab result;
+    std::vector<KeyCombo> taken;
+    for (const KeyCombo& combo : combos)
+        (std::ranges::find(keysHeldElsewhere, combo) != keysHeldElsewhere.end() ? result.refused : taken)
+            .push_back(combo);
+    const std::uint64_t key = m_keyGrabs->next++;
+    m_keyGrabs->taps[key] = {std::move(taken), std::move(tap)};
+    result.handle = Handle([weak = std::weak_ptr<KeyGrabs>(m_keyGrabs), key] {
+        if (auto grabs = weak.lock())
+            grabs->taps.erase(key);
+    });
+    return result;
+}
+
+std::vector<InputMonitors::KeyCombo> SimInputMonitors::grabbedKeys() const {
+    std::vector<KeyCombo> all;
+    for (const auto& [key, grab] : m_keyGrabs->taps)
+        all.insert(all.end(), grab.first.begin(), grab.first.end());
+    return all;
+}
+
+InputMonitors::Disposition SimInputMonitors::sendKey(const KeyTapEvent& event) {
+    KeyGrabs& grabs = *m_keyGrabs;
+    std::optional<std::uint64_t> owner;
+    if (event.kind == KeyTapEvent::Kind::up) {
+        if (auto taken = grabs.takenKeys.find(event.keyCode); taken != grabs.takenKeys.end()) {
+            owner = taken->second;
+            grabs.takenKeys.erase(taken);
+        }
+    } else {
+        const KeyCombo pressed{event.keyCode, ModifierFlags(event.modifiers & ModifierFlag::shortcutMask)};
+        for (const auto& [key, grab] : grabs.taps) {
+            if (std::ranges::find(grab.first, pressed) != grab.first.end())
+                owner = key;
+        }
+    }
+    const auto tap = owner ? grabs.taps.find(*owner) : grabs.taps.end();
+    // Like a real grab, a taken press keeps its release even when the grab is gone.
+    Disposition disposition =
+        owner && event.kind == KeyTapEvent::Kind::up ? Disposition::swallow : Disposition::pass;
+    if (tap != grabs.taps.end()) {
+        const KeyTap callback = tap->second.second;
+        disposition = callback(event);
+        if (event.kind == KeyTapEvent::Kind::down && disposition == Disposition::swallow)
+            grabs.takenKeys[event.keyCode] = *owner;
+    }
+    if (disposition == Disposition::pass)
+        keyEventsReachingApp.push_back(event);
+    return disposition;
+}
+
+} // namespace orbel::platform::sim

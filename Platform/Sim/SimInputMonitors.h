@@ -31,8 +31,17 @@ public:
     ButtonGrab grabButtonDrags(const std::vector<ButtonCombo>& combos, ButtonDragTap tap) override;
     Handle addGlobalLeftDragMonitor(std::function<void()> monitor) override;
     Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override;
+    KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) override;
 
     // Hooks.
+    // Key combinations another program holds: grabbing them is refused.
+    std::vector<KeyCombo> keysHeldElsewhere;
+    std::vector<KeyCombo> grabbedKeys() const;
+    // A key event anywhere on the desktop, at once: the tap whose grab holds the key with exactly
+    // these modifiers sees it (a release goes to the tap that took its press); what the taps
+    // pass, or none holds, reaches the focused window and is kept in keyEventsReachingApp.
+    Disposition sendKey(const KeyTapEvent& event);
+    std::vector<KeyTapEvent> keyEventsReachingApp;
     // A key goes down in one of our windows.
     void pressKey(std::uint16_t keyCode, ModifierFlags modifiers = 0, QString characters = {});
     bool hasLocalKeyMonitors() const { return !m_localKeyMonitors.isEmpty(); }
@@ -101,6 +110,13 @@ private:
                        typename Table::mapped_type::second_type callback);
     template <typename Table> static std::vector<ButtonCombo> combosIn(const Table& table);
     std::shared_ptr<ButtonGrabs> m_buttonGrabs = std::make_shared<ButtonGrabs>();
+    struct KeyGrabs {
+        std::uint64_t next = 1;
+        std::map<std::uint64_t, std::pair<std::vector<KeyCombo>, KeyTap>> taps;
+        // The tap that took each held key's press.
+        std::map<std::uint16_t, std::uint64_t> takenKeys;
+    };
+    std::shared_ptr<KeyGrabs> m_keyGrabs = std::make_shared<KeyGrabs>();
     std::shared_ptr<ObserverTable<void()>> m_leftDrag = std::make_shared<ObserverTable<void()>>();
     std::shared_ptr<ObserverTable<void()>> m_leftUp = std::make_shared<ObserverTable<void()>>();
 };

@@ -41,6 +41,9 @@ SimPlatform SimPlatform::install(const QString& home) {
     p.powerAssertions = std::make_shared<SimPowerAssertions>();
     p.powerSource = std::make_shared<SimPowerSource>(p.scheduler);
     p.distributedNotifications = std::make_shared<SimDistributedNotifications>();
+    p.spaces = std::make_shared<SimSpaces>(p.scheduler);
+    p.spaces->layOut(1, 0);
+    p.sessionEvents = std::make_shared<SimSessionEvents>();
     p.symbolImages = std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, p.log);
 
     installServices(p.services());
@@ -56,7 +59,8 @@ ServiceSet SimPlatform::services() const {
             pasteboard,  syntheticInput, dragAndDrop, textCaret,
             volumes,     processes,     systemStatistics, userNotifications,
             powerAssertions, powerSource,
-            distributedNotifications};
+            distributedNotifications,
+            spaces, sessionEvents};
 }
 
 } // namespace orbel::platform::sim

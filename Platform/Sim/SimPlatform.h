@@ -24,7 +24,9 @@
 #include "SimScheduler.h"
 #include "SimScreenCapture.h"
 #include "SimScreens.h"
+#include "SimSessionEvents.h"
 #include "SimSound.h"
+#include "SimSpaces.h"
 #include "SimStatusItems.h"
 #include "SimSystemShortcuts.h"
 #include "SimSystemStatistics.h"
@@ -81,6 +83,8 @@ struct SimPlatform {
     std::shared_ptr<SimPowerAssertions> powerAssertions;
     std::shared_ptr<SimPowerSource> powerSource;
     std::shared_ptr<SimDistributedNotifications> distributedNotifications;
+    std::shared_ptr<SimSpaces> spaces;
+    std::shared_ptr<SimSessionEvents> sessionEvents;
 
     static SimPlatform install(const QString& home);
     // Every service above, as a backend hands them to the registry.

@@ -54,7 +54,7 @@ PLIST
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/><key>enabled.halvex</key><false/><key>enabled.awake</key><false/><key>enabled.newfile</key><false/></dict></plist>
+<plist version="1.0"><dict><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/><key>enabled.halvex</key><false/><key>enabled.awake</key><false/><key>enabled.newfile</key><false/><key>enabled.spaces</key><false/></dict></plist>
 PLIST
 
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }

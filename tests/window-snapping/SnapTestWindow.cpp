@@ -1,5 +1,6 @@
 // An ordinary window of another program for the x11 test: it asks the window manager for a
-// place, names itself, and writes every mouse-button press and release it receives to stdout.
+// place, names itself, and writes every mouse-button press and release and every key going down
+// it receives to stdout.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel,
-                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
+                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                        XCB_EVENT_MASK_KEY_PRESS};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 200, 150, 400, 300, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
         if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
             const auto* button = reinterpret_cast<xcb_button_press_event_t*>(event);
             std::printf("%s %u\n", type == XCB_BUTTON_PRESS ? "press" : "release", button->detail);
+            std::fflush(stdout);
+        } else if (type == XCB_KEY_PRESS) {
+            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            std::printf("keydown %u %u\n", key->detail, key->state);
             std::fflush(stdout);
         }
         std::free(event);

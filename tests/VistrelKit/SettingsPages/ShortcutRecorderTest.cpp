@@ -66,6 +66,9 @@ public:
     platform::Handle addGlobalLeftUpMonitor(std::function<void()> monitor) override {
         return m_sim->addGlobalLeftUpMonitor(std::move(monitor));
     }
+    KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) override {
+        return m_sim->grabKeys(combos, std::move(tap));
+    }
 
 private:
     std::shared_ptr<platform::sim::SimInputMonitors> m_sim;

@@ -1,0 +1,117 @@
+#include "SpacesTool.h"
+
+#include "SpacesInfo.h"
+#include "SpacesModel.h"
+#include "SpacesPanelView.h"
+#include "SpacesSettingsView.h"
+
+#include "OrbelCore/ActionMenuItem.h"
+#include "OrbelCore/AppContext.h"
+#include "OrbelCore/SystemPermission.h"
+#include "Platform/Permissions.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
+#include "Platform/SessionEvents.h"
+
+#include <QMenu>
+
+namespace orbel::spaces {
+
+SpacesTool::SpacesTool(AppContext& context) : m_model(context.model<SpacesModel>()) {}
+
+SpacesTool::~SpacesTool() {
+    *m_alive = false;
+}
+
+ToolInfo SpacesTool::info() const {
+    return toolInfo();
+}
+
+void SpacesTool::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    m_model.setRunning(true);
+    m_model.applyToSwitcher();
+    SpaceSwitcher& switcher = m_model.switcher();
+    auto& session = platform::service<platform::SessionEvents>();
+    m_observers.push_back(session.observeWake([&switcher] { switcher.revive(); }));
+    m_observers.push_back(session.observeUnlock([this] { reviveLater(); }));
+    m_observers.push_back(
+        platform::service<platform::Permissions>().observeChanges([this] { reviveLater(); }));
+    m_healthTimer = platform::service<platform::Scheduler>().every(
+        platform::Duration(kHealthSeconds),
+        [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (!alive.expired())
+                m_model.healthCheck();
+        },
+        platform::Duration(1));
+}
+
+void SpacesTool::reviveLater() {
+    m_delayedRevive = platform::service<platform::Scheduler>().after(
+        platform::Duration(kReviveDelaySeconds), [switcher = &m_model.switcher()] { switcher->revive(); });
+}
+
+void SpacesTool::stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    m_model.setRunning(false);
+    SpaceSwitcher& switcher = m_model.switcher();
+    switcher.keyboardEnabled = false;
+    switcher.sync();
+    switcher.trackpadEnabled = false;
+    switcher.sync();
+    switcher.followEnabled = false;
+    switcher.syncFollow();
+    m_observers.clear();
+    m_delayedRevive = {};
+    m_healthTimer = {};
+    m_model.saveSwitchCount();
+}
+
+void SpacesTool::appendMenuItems(QMenu* menu) {
+    const SystemPermission accessibility(SystemPermission::accessibility);
+    if (!accessibility.isGranted()) {
+        menu->addAction(new ActionMenuItem(
+            "⚠︎ Permitir Acessibilidade…", std::nullopt, "", 0,
+            [accessibility] { accessibility.request(); }, menu));
+        return;
+    }
+    const auto addToggle = [&](const QString& title, const QString& symbol, bool on,
+                               void (SpacesModel::*set)(bool), bool (SpacesModel::*get)() const) {
+        auto* item = new ActionMenuItem(
+            title, symbol, "", 0,
+            [alive = std::weak_ptr<bool>(m_alive), this, set, get] {
+                if (!alive.expired())
+                    (m_model.*set)(!(m_model.*get)());
+            },
+            menu);
+        item->setCheckable(true);
+        item->setChecked(on);
+        menu->addAction(item);
+    };
+    const SpaceShortcut::Pair& shortcuts = m_model.shortcuts();
+    addToggle("Atalho " + shortcuts.left.display() + " " + shortcuts.right.display() + " instantâneo",
+              "keyboard", m_model.keyboard(), &SpacesModel::setKeyboard, &SpacesModel::keyboard);
+    addToggle("Seguir o app no Alt+Tab", "arrow.right.to.line", m_model.follow(), &SpacesModel::setFollow,
+              &SpacesModel::follow);
+    addToggle("Gesto do trackpad instantâneo", "hand.draw", m_model.trackpad(), &SpacesModel::setTrackpad,
+              &SpacesModel::trackpad);
+}
+
+QWidget* SpacesTool::makeMenuPanel(PanelDismiss dismiss) {
+    m_model.refreshState();
+    return new SpacesPanelView(info(), m_model, std::move(dismiss));
+}
+
+QWidget* SpacesTool::makeSettingsView() {
+    return new SpacesSettingsView(m_model);
+}
+
+void SpacesTool::replacedAppDidQuit() {
+    m_model.switcher().revive();
+}
+
+} // namespace orbel::spaces

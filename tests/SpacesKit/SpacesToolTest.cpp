@@ -1,0 +1,131 @@
+#include "SpacesFixture.h"
+
+#include "SpacesKit/SpacesModel.h"
+#include "SpacesKit/SpacesTool.h"
+
+#include "OrbelCore/ActionMenuItem.h"
+
+#include <QMenu>
+
+namespace orbel::spaces::test {
+
+class SpacesToolTest : public SpacesTest {
+protected:
+    void TearDown() override {
+        m_tool.reset();
+        SpacesTest::TearDown();
+    }
+    SpacesTool& tool() {
+        if (!m_tool)
+            m_tool = std::make_unique<SpacesTool>(context());
+        return *m_tool;
+    }
+    bool everythingReleased() {
+        return sim.inputMonitors->grabbedKeys().empty() && !sim.spaces->isTappingGestures() &&
+               sim.spaces->observerCount() == 0 && sim.sessionEvents->observerCount() == 0;
+    }
+
+    std::unique_ptr<SpacesTool> m_tool;
+};
+
+TEST_F(SpacesToolTest, StartingTakesTheKeysOnceAndStoppingGivesEverythingBack) {
+    // A setting changed while the tool is off takes nothing.
+    tool().model().setTrackpad(true);
+    EXPECT_TRUE(everythingReleased());
+    tool().start();
+    tool().start();
+    EXPECT_EQ(sim.inputMonitors->grabbedKeys().size(), 2u);
+    EXPECT_TRUE(sim.spaces->isTappingGestures());
+    EXPECT_EQ(sim.sessionEvents->observerCount(), 2u);
+    EXPECT_EQ(keyDown(kRightArrow), Disposition::swallow);
+    keyUp(kRightArrow);
+
+    tool().stop();
+    EXPECT_TRUE(everythingReleased());
+    EXPECT_EQ(sim.preferences->storedDomain(kSuite).value("switchCount").toLongLong(), 1);
+    // The key reaches the focused window again.
+    EXPECT_EQ(keyDown(kRightArrow), Disposition::pass);
+    EXPECT_EQ(sim.spaces->posted.size(), 1u);
+    // The settings are unchanged, so a new start brings it all back.
+    EXPECT_TRUE(tool().model().keyboard());
+    tool().start();
+    EXPECT_EQ(sim.inputMonitors->grabbedKeys().size(), 2u);
+    EXPECT_TRUE(sim.spaces->isTappingGestures());
+}
+
+TEST_F(SpacesToolTest, StoppingAStoppedToolWritesNothing) {
+    tool().stop();
+    EXPECT_EQ(sim.preferences->writeCount(kSuite), 0);
+}
+
+TEST_F(SpacesToolTest, TheHealthCheckEveryFiveSecondsSavesTheCounter) {
+    tool().start();
+    keyDown(kRightArrow);
+    keyUp(kRightArrow);
+    wait(4);
+    EXPECT_FALSE(sim.preferences->storedDomain(kSuite).contains("switchCount"));
+    wait(2);
+    EXPECT_EQ(sim.preferences->storedDomain(kSuite).value("switchCount").toLongLong(), 1);
+}
+
+TEST_F(SpacesToolTest, WakingRevivesAtOnceAndUnlockingOrAPermissionChangeHalfASecondLater) {
+    sim.permissions->setAccessibilityTrusted(false);
+    tool().start();
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    sim.permissions->setAccessibilityTrusted(true);
+    sim.scheduler->drain();
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    wait(0.6);
+    EXPECT_TRUE(tool().model().switcher().hasKeyTap());
+
+    tool().stop();
+    tool().start();
+    sim.inputMonitors->keysHeldElsewhere = {{kLeftArrow, kControl}, {kRightArrow, kControl}};
+    tool().model().setKeyboard(false);
+    tool().model().setKeyboard(true);
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    sim.inputMonitors->keysHeldElsewhere.clear();
+    sim.sessionEvents->unlock();
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    wait(0.6);
+    EXPECT_TRUE(tool().model().switcher().hasKeyTap());
+
+    sim.inputMonitors->keysHeldElsewhere = {{kLeftArrow, kControl}, {kRightArrow, kControl}};
+    tool().model().setKeyboard(false);
+    tool().model().setKeyboard(true);
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    sim.inputMonitors->keysHeldElsewhere.clear();
+    sim.sessionEvents->wake();
+    EXPECT_TRUE(tool().model().switcher().hasKeyTap());
+}
+
+TEST_F(SpacesToolTest, TheReplacedApplicationQuittingWhileStoppedChangesNothing) {
+    tool().replacedAppDidQuit();
+    EXPECT_TRUE(everythingReleased());
+}
+
+TEST_F(SpacesToolTest, TheMenuOffersTheThreeTogglesOrOnlyThePermission) {
+    tool().start();
+    QMenu menu;
+    tool().appendMenuItems(&menu);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions()[0]->text(), "Atalho Ctrl+← Ctrl+→ instantâneo");
+    EXPECT_EQ(menu.actions()[1]->text(), "Seguir o app no Alt+Tab");
+    EXPECT_EQ(menu.actions()[2]->text(), "Gesto do trackpad instantâneo");
+    EXPECT_TRUE(menu.actions()[0]->isChecked());
+    EXPECT_TRUE(menu.actions()[1]->isChecked());
+    EXPECT_FALSE(menu.actions()[2]->isChecked());
+    menu.actions()[2]->trigger();
+    EXPECT_TRUE(tool().model().trackpad());
+    EXPECT_EQ(sim.preferences->storedDomain(kSuite).value("trackpad"), QVariant(true));
+    menu.actions()[0]->trigger();
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+
+    sim.permissions->setAccessibilityTrusted(false);
+    QMenu withoutPermission;
+    tool().appendMenuItems(&withoutPermission);
+    ASSERT_EQ(withoutPermission.actions().size(), 1);
+    EXPECT_EQ(withoutPermission.actions()[0]->text(), "⚠︎ Permitir Acessibilidade…");
+}
+
+} // namespace orbel::spaces::test
