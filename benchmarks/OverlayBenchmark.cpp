@@ -207,8 +207,7 @@ void BM_SelectionToPngOnClipboard(benchmark::State& state) {
         samples.push_back(copied->second);
         state.SetIterationTime(copied->second / 1000);
     }
-    state.counters["median_ms"] = quantile(samples, 0.5);
-    state.counters["p95_ms"] = quantile(samples, 0.95);
+    bench::reportTimes(state, samples);
 }
 BENCHMARK(BM_SelectionToPngOnClipboard)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

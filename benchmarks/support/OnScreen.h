@@ -3,18 +3,13 @@
 #include "Platform/Linux/X11Connection.h"
 #include "ScreenWatcher.h"
 #include "Statistics.h"
+#include "WhileOurLoopRuns.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <future>
 #include <initializer_list>
 
 // What the benchmarks of our full-screen windows share: the backdrop another client lays over
@@ -32,21 +27,6 @@ inline QImage backdropTile() {
     for (int line = 0; line < 8; ++line)
         painter.drawText(QPoint(110, 24 + line * 14), QStringLiteral("Relatório 2026 — linha %1").arg(line));
     return tile;
-}
-
-// Runs `work` on a thread of its own while our event loop goes on, as the program would.
-template <typename Work> auto whileOurLoopRuns(Work work) {
-    std::atomic<bool> done = false;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    auto result = std::async(std::launch::async, [&] {
-        auto value = work();
-        done = true;
-        dispatcher->wakeUp();
-        return value;
-    });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return result.get();
 }
 
 // A shortcut as a person types it: the modifiers go down, then the key; the request is the

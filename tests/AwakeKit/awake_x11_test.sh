@@ -72,10 +72,7 @@ screensaver_calls() {
 # Only keep-awake runs, with the automatic keep-awake on mains power.
 plist_header='<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">'
-cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
-$plist_header
-<plist version="1.0"><dict><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/><key>enabled.browser</key><false/><key>enabled.spaces</key><false/></dict></plist>
-PLIST
+only_tools_enabled awake
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.awake.plist" <<PLIST
 $plist_header
 <plist version="1.0"><dict><key>autoOnPower</key><true/></dict></plist>

@@ -51,11 +51,7 @@ cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist" <<PLIST
 PLIST
 
 # Only the router shows items in the status menu, so its first item is the menu's first.
-cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/><key>enabled.halvex</key><false/><key>enabled.awake</key><false/><key>enabled.newfile</key><false/><key>enabled.spaces</key><false/></dict></plist>
-PLIST
+only_tools_enabled browser
 
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 

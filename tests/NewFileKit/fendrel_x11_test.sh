@@ -16,11 +16,7 @@ source "$(dirname "$0")/../support/x11-steps.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$work/scratch"
 # Only the new-file tool runs.
-cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>hasLaunched</key><true/><key>enabled.vistrel</key><false/><key>enabled.ambrix</key><false/><key>enabled.browser</key><false/></dict></plist>
-PLIST
+extra_settings='<key>hasLaunched</key><true/>' only_tools_enabled newfile
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!

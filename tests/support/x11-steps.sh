@@ -70,7 +70,8 @@ split_into_two_monitors() {
 }
 
 # Writes the application's settings with only the named tools switched on (the others are on by
-# default), so no other shortcut or grab is in the way.
+# default), so no other shortcut, grab or status-menu entry is in the way; `extra_settings` in the
+# caller's environment adds entries of its own to the same dictionary.
 only_tools_enabled() {
   local flags="" tool
   for tool in vistrel ambrix spaces awake halvex newfile colorpicker browser windows presentation; do
@@ -80,6 +81,6 @@ only_tools_enabled() {
   cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>$flags</dict></plist>
+<plist version="1.0"><dict>$flags${extra_settings:-}</dict></plist>
 PLIST
 }
