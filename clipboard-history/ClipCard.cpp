@@ -127,10 +127,10 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
     marks->setSpacing(5);
     if (item.pinned)
         marks->addWidget(new PinMark);
-    if (!numberHint().isEmpty()) {
-        QFont rounded = theme::systemFont(10, QFont::Medium);
-        marks->addWidget(new KitLabel(numberHint(), rounded, KitLabel::Style::tertiary));
-    }
+    m_number = new KitLabel(numberHint(), theme::systemFont(10, QFont::Medium), KitLabel::Style::tertiary);
+    marks->addWidget(m_number);
+    if (numberHint().isEmpty())
+        m_number->hide();
     metaRow->addWidget(m_marks);
 
     m_controls = new QWidget;
@@ -150,6 +150,13 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
 
 QString ClipCard::numberHint() const {
     return m_index <= kLastNumberedRow ? QString("Ctrl+%1").arg(m_index + 1) : QString();
+}
+
+void ClipCard::setIndex(int index) {
+    if (std::exchange(m_index, index) == index)
+        return;
+    m_number->setText(numberHint());
+    m_number->setVisible(!numberHint().isEmpty());
 }
 
 void ClipCard::setSelected(bool selected) {
