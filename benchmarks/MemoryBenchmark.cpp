@@ -13,7 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -63,11 +63,11 @@ QString loadAverage() {
     return "load average " + QString::fromLatin1(file.readAll()).section(' ', 0, 2);
 }
 
+// Waits with this process's windows drawn, costing no CPU meanwhile.
 void pause(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms - int(clock.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool xdotool(const QStringList& arguments) {
@@ -147,7 +147,7 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         double peak = 0;
-        double underAimAfterPeak = -1; // seconds; -1 while not under the aim since the peak
+        double underAimAfterPeak = -1;                  // seconds; -1 while not under the aim since the peak
         std::vector<std::pair<double, double>> samples; // seconds, MB
         while (clock.elapsed() < kSampleSeconds * 1000) {
             pause(kSampleEveryMs);

@@ -3,7 +3,6 @@
 #include "ClipContent.h"
 #include "ClipFormatting.h"
 #include "HistoryStore.h"
-#include "InstalledApps.h"
 #include "PanelActions.h"
 #include "PanelModel.h"
 
@@ -74,8 +73,7 @@ protected:
 };
 
 // The source application's icon, when it is installed.
-QWidget* sourceIcon(const std::optional<QString>& bundleID) {
-    const QIcon icon = appIcon(bundleID);
+QWidget* sourceIcon(const QIcon& icon) {
     return icon.isNull() ? nullptr : new IconView(icon, kSourceIconSide);
 }
 
@@ -109,7 +107,7 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    if (QWidget* icon = sourceIcon(item.sourceBundleID))
+    if (QWidget* icon = sourceIcon(model.sourceIcon(item.sourceBundleID)))
         metaRow->addWidget(icon);
     metaRow->addWidget(text(item.sourceAppName.value_or("Desconhecido")));
     metaRow->addWidget(text("·"));
