@@ -24,6 +24,7 @@ void KitLabel::setText(const QString& text) {
     if (m_text == text)
         return;
     m_text = text;
+    m_lines.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -68,6 +69,7 @@ void KitLabel::setMiddleCut(int lines) {
 }
 
 void KitLabel::updatePolicy() {
+    m_lines.reset();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_wraps);
     setSizePolicy(policy);
@@ -76,6 +78,12 @@ void KitLabel::updatePolicy() {
 }
 
 QStringList KitLabel::lines(qreal width) const {
+    if (!m_lines || m_lines->first != width)
+        m_lines.emplace(width, breakLines(width));
+    return m_lines->second;
+}
+
+QStringList KitLabel::breakLines(qreal width) const {
     const QFontMetricsF metrics(m_font);
     if (m_middleCut) {
         return middleElidedLines(m_text, std::max(1, m_lineLimit), width,

@@ -48,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList breakLines(qreal width) const;
     int heightFor(int lineCount) const;
     void updatePolicy();
 
@@ -59,6 +60,8 @@ private:
     int m_lineLimit = 0; // 0: no limit
     bool m_reserveLines = false;
     bool m_middleCut = false;
+    // The last width's lines: layout and every paint ask for them, and shaping text is costly.
+    mutable std::optional<std::pair<qreal, QStringList>> m_lines;
 };
 
 } // namespace orbel

@@ -7,6 +7,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace orbel {
@@ -60,9 +61,16 @@ QIcon SymbolIcons::icon(const QString& symbol) {
 
 QPixmap SymbolIcons::pixmap(const QString& symbol, int size, const QColor& color, qreal devicePixelRatio) {
     const int pixels = qMax(1, qRound(size * devicePixelRatio));
-    QPixmap pixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
     const auto path = svgPath(symbol);
+    // Views draw their symbols at every paint, and an SVG is read and parsed each time it is drawn.
+    const QString key = QStringLiteral("orbel.symbol:%1:%2:%3:%4")
+                            .arg(path.value_or(QString()), QString::number(pixels),
+                                 color.name(QColor::HexArgb), QString::number(devicePixelRatio));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
     if (path) {
         QSvgRenderer renderer(*path);
         QPainter painter(&pixmap);
@@ -72,6 +80,7 @@ QPixmap SymbolIcons::pixmap(const QString& symbol, int size, const QColor& color
         painter.fillRect(pixmap.rect(), color);
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -45,6 +45,11 @@ struct BarcodeObservation {
     std::optional<QString> payloadString; // absent when the payload is binary data, not text
 };
 
+// Who waits for a text recognition: the user, who asked for it, or nobody yet (a check the
+// program runs on its own). A background check is read with one engine, so it holds little memory;
+// an explicit request may read with several at once.
+enum class RecognitionUse { explicitRequest, backgroundCheck };
+
 // Text and barcode recognition in still images. Work runs off the main thread; every call
 // answers exactly once, on the main thread, and never throws: an image that cannot be read,
 // a failed engine or an image without text gives an empty list.
@@ -57,7 +62,7 @@ public:
 
     // The text lines of `image` in reading order, read as Brazilian Portuguese first and
     // English second, with language correction. The image is read at its full resolution.
-    virtual void recognizeText(const QImage& image, TextDone done) = 0;
+    virtual void recognizeText(const QImage& image, TextDone done, RecognitionUse use) = 0;
     // The barcodes and 2-D codes of `image` of every supported symbology, in the engine's order;
     // repeated codes are all reported.
     virtual void detectBarcodes(const QImage& image, BarcodesDone done) = 0;

@@ -1,9 +1,11 @@
-// The clipboard history panel on a real X server with 10,000 entries, watched from outside
-// through a second X connection: Shift+Super+V → the panel mapped and painted, a typed letter →
-// the filtered list painted; and the same for CopyQ with 10,000 entries, in the same run.
+// The clipboard history panel on a real X server with 10,000 entries (a hundred of them pinned),
+// watched from outside through a second X connection: Shift+Super+V → the panel mapped and
+// painted, a typed letter → the filtered list painted and the CPU time it cost; and the same for
+// CopyQ with 10,000 entries, in the same run, in its main window and in its tray menu.
 // scripts/with-x11 build/benchmarks/clipboard_panel_benchmark
 #include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/CopyQPeer.h"
+#include "benchmarks/support/CpuTime.h"
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/Statistics.h"
 #include "benchmarks/support/X11PaintWatcher.h"
@@ -53,6 +55,8 @@ const std::vector<xcb_keysym_t> kHotKey{XK_Shift_L, XK_Super_L, XK_v};
 // a search that holds up the drawing, shorter than anything a user would wait for.
 constexpr auto kQuiet = 1000ms;
 constexpr int kListHeight = 100;
+// The tray menu narrows to a few rows; its filter line alone is shorter than this.
+constexpr int kMenuListHeight = 40;
 
 QString g_home;
 
@@ -84,6 +88,16 @@ struct Samples {
     void report(benchmark::State& state, const std::string& name) {
         state.counters[name + " median ms"] = at(0.5);
         state.counters[name + " p95 ms"] = at(0.95);
+    }
+};
+
+// A typed letter's wait for its drawing, with the CPU time the program spent meanwhile.
+struct Keystrokes {
+    Samples painted;
+    Samples cpu;
+    void report(benchmark::State& state, const std::string& name) {
+        painted.report(state, name + "→painted");
+        cpu.report(state, name + " CPU");
     }
 };
 
@@ -138,7 +152,8 @@ void BM_Ours(benchmark::State& state) {
         watcher.watch(xcb_window_t(panel->window()->winId()));
         settle();
 
-        Samples mapped, painted, keystroke;
+        Samples mapped, painted;
+        Keystrokes keystroke;
         double firstOpen = 0;
         for (int open = 0; open <= kOpens; ++open) {
             const auto shown = whileEventLoopRuns([&] {
@@ -160,18 +175,23 @@ void BM_Ours(benchmark::State& state) {
             settle();
             QString typed;
             for (xcb_keysym_t letter : kLetters) {
+                // The panel runs on this thread; the watcher waits on another.
+                const double cpuBefore = bench::threadCpuMs();
                 const auto drawn = whileEventLoopRuns([&] {
                     const auto since = Clock::now();
                     watcher.type({letter});
                     return watcher.awaitPaintsSettled(since, kQuiet, 5s, kListHeight);
                 });
+                const double cpu = bench::threadCpuMs() - cpuBefore;
                 typed += QChar(char(letter));
                 if (!drawn || panel->model().query() != typed) {
                     state.SkipWithError("the typed letters did not reach the panel's search");
                     return;
                 }
-                if (open > 0)
-                    keystroke.add(*drawn);
+                if (open > 0) {
+                    keystroke.painted.add(*drawn);
+                    keystroke.cpu.add(cpu);
+                }
             }
             const bool hidden = whileEventLoopRuns([&] {
                 watcher.type(kHotKey);
@@ -186,46 +206,107 @@ void BM_Ours(benchmark::State& state) {
         state.counters["first open ms"] = firstOpen;
         mapped.report(state, "shortcut→mapped");
         painted.report(state, "shortcut→painted");
-        keystroke.report(state, "keystroke→painted");
+        keystroke.report(state, "keystroke");
         state.counters["peak RSS MB"] = bench::peakResidentMB();
     }
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_Ours)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_CopyQ(benchmark::State& state) {
-    if (!bench::CopyQPeer::installed()) {
-        state.SkipWithError("copyq is not installed (scripts/install-peers): ours measured alone");
-        return;
+// The window `find` gives, asked again for up to five seconds.
+template <typename Find> std::optional<xcb_window_t> awaitWindow(Find find) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (const std::optional<xcb_window_t> window = find())
+            return window;
+        std::this_thread::sleep_for(50ms);
     }
-    X11PaintWatcher watcher;
-    if (!watcher.problem().isEmpty()) {
-        state.SkipWithError(watcher.problem().toStdString().c_str());
-        return;
-    }
-    QTemporaryDir home;
-    bench::CopyQPeer copyq(home.path());
-    const auto fail = [&](const QString& why) { state.SkipWithError(why.toStdString().c_str()); };
+    return std::nullopt;
+}
+
+// CopyQ started, filled with the same entries and its main window found; the process that
+// draws it, or nothing after reporting why.
+std::optional<qint64> startCopyQ(benchmark::State& state, bench::CopyQPeer& copyq, X11PaintWatcher& watcher) {
+    const auto fail = [&](const QString& why) {
+        state.SkipWithError(why.toStdString().c_str());
+        return std::nullopt;
+    };
+    if (!bench::CopyQPeer::installed())
+        return fail("copyq is not installed (scripts/install-peers): ours measured alone");
+    if (!watcher.problem().isEmpty())
+        return fail(watcher.problem());
     if (!copyq.start())
         return fail(copyq.problem());
     if (!copyq.fill(kEntries, storedThumbnail(Orbel::dataDirectory("Ambrix"))))
         return fail(copyq.problem());
     if (!copyq.run({"show"}))
         return fail(copyq.problem());
-    std::optional<xcb_window_t> window;
-    for (int attempt = 0; attempt < 100 && !window; ++attempt) {
-        window = watcher.findClient("copyq");
-        if (!window)
-            std::this_thread::sleep_for(50ms);
-    }
+    const std::optional<xcb_window_t> window = awaitWindow([&] { return watcher.findClient("copyq"); });
     if (!window)
         return fail("copyq's window did not appear");
+    const std::optional<qint64> pid = watcher.processOf(*window);
+    if (!pid)
+        return fail("copyq's window names no process");
     watcher.watch(*window);
     copyq.run({"hide"});
     watcher.awaitUnmapped(5s);
+    return pid;
+}
+
+// Types the letters into what `watcher` watches, each timed until its drawing settles, with the
+// CPU time `pid` spent meanwhile; false when a letter drew nothing.
+bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int minHeight) {
+    for (xcb_keysym_t letter : kLetters) {
+        const double cpuBefore = bench::processCpuMs(pid);
+        const auto drawn = whileEventLoopRuns([&] {
+            const auto typedAt = Clock::now();
+            watcher.type({letter});
+            return watcher.awaitPaintsSettled(typedAt, kQuiet, 5s, minHeight);
+        });
+        if (!drawn)
+            return false;
+        if (samples) {
+            samples->painted.add(*drawn);
+            samples->cpu.add(bench::processCpuMs(pid) - cpuBefore);
+        }
+    }
+    return true;
+}
+
+// CopyQ's tray menu (`copyq menu`), which filters its entries as letters are typed into it; why
+// not, or nothing when measured.
+std::optional<QString> measureTrayMenu(benchmark::State& state, bench::CopyQPeer& copyq,
+                                       X11PaintWatcher& watcher, qint64 pid) {
+    Keystrokes keystroke;
+    for (int open = 0; open <= kOpens; ++open) {
+        if (!copyq.run({"menu"}))
+            return copyq.problem();
+        const std::optional<xcb_window_t> menu = awaitWindow([&] { return watcher.findPopup("copyq"); });
+        if (!menu)
+            return "copyq menu showed no menu";
+        watcher.watch(*menu);
+        whileEventLoopRuns([&] { return watcher.awaitPaintsSettled(Clock::now(), kQuiet, 1s); });
+        if (!typeLetters(watcher, pid, open > 0 ? &keystroke : nullptr, kMenuListHeight))
+            return "copyq's menu drew nothing for a typed letter";
+        watcher.type({XK_Escape});
+        if (!whileEventLoopRuns([&] { return watcher.awaitUnmapped(5s); }))
+            return "Escape did not close copyq's menu";
+    }
+    keystroke.report(state, "menu keystroke");
+    return std::nullopt;
+}
+
+void BM_CopyQ(benchmark::State& state) {
+    X11PaintWatcher watcher;
+    QTemporaryDir home;
+    bench::CopyQPeer copyq(home.path());
+    const auto fail = [&](const QString& why) { state.SkipWithError(why.toStdString().c_str()); };
+    const std::optional<qint64> pid = startCopyQ(state, copyq, watcher);
+    if (!pid)
+        return;
 
     for (auto _ : state) {
-        Samples mapped, painted, keystroke, search;
+        Samples mapped, painted, search;
+        Keystrokes keystroke;
         for (int open = 0; open <= kOpens; ++open) {
             std::unique_ptr<QProcess> command;
             const auto since = Clock::now();
@@ -240,17 +321,8 @@ void BM_CopyQ(benchmark::State& state) {
             }
             whileEventLoopRuns(
                 [&] { return watcher.awaitPaintsSettled(Clock::now(), kQuiet, 1s, kListHeight); });
-            for (xcb_keysym_t letter : kLetters) {
-                const auto drawn = whileEventLoopRuns([&] {
-                    const auto typedAt = Clock::now();
-                    watcher.type({letter});
-                    return watcher.awaitPaintsSettled(typedAt, kQuiet, 5s, kListHeight);
-                });
-                if (!drawn)
-                    return fail("copyq drew nothing for a typed letter");
-                if (open > 0)
-                    keystroke.add(*drawn);
-            }
+            if (!typeLetters(watcher, *pid, open > 0 ? &keystroke : nullptr, kListHeight))
+                return fail("copyq drew nothing for a typed letter");
             const auto filter = copyq.run({"eval", "print(filter())"});
             if (!filter || *filter != kTyped)
                 return fail("the typed letters did not reach copyq's filter");
@@ -265,8 +337,10 @@ void BM_CopyQ(benchmark::State& state) {
         }
         mapped.report(state, "show→mapped");
         painted.report(state, "show→painted");
-        keystroke.report(state, "keystroke→painted");
+        keystroke.report(state, "keystroke");
         search.report(state, "filter() of all");
+        if (const auto problem = measureTrayMenu(state, copyq, watcher, *pid))
+            return fail(*problem);
     }
     state.SetLabel(loadAverage().toStdString());
 }

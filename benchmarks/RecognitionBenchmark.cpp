@@ -4,11 +4,10 @@
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/ZXingBarcodeReader.h"
+#include "benchmarks/support/DesktopWithText.h"
 
 #include <QEventLoop>
-#include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,132 +19,63 @@ namespace {
 
 using namespace orbel::platform;
 using linuxbackend::TesseractTextReader;
+using orbel::bench::desktopWithText;
 
-QFont font(int pixelSize, bool bold = false) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-// A desktop with a mail-like window: title bar, sidebar, a message list, a reading pane and a
-// dark terminal, in the 11 to 24 px text of a 1x screen.
-QImage screen() {
-    QImage image(2560, 1440, QImage::Format_RGB32);
-    image.fill(QColor(58, 74, 96));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(QRect(0, 0, 2560, 28), QColor(235, 235, 235));
-    p.setPen(QColor(20, 20, 20));
-    p.setFont(font(13));
-    p.drawText(16, 19, "Arquivo   Editar   Visualizar   Mensagem   Janela   Ajuda");
-    p.drawText(2330, 19, "qua 14:32");
-
-    const QRect window(80, 70, 1700, 1200);
-    p.fillRect(window, Qt::white);
-    p.fillRect(QRect(window.left(), window.top(), 260, window.height()), QColor(242, 242, 246));
-    p.setFont(font(13, true));
-    p.drawText(window.left() + 20, window.top() + 40, "Caixas de correio");
-    p.setFont(font(13));
-    const char* folders[] = {"Entrada", "Enviados", "Rascunhos", "Arquivo", "Lixo", "Importantes", "Faturas"};
-    int y = window.top() + 75;
-    for (const char* folder : folders) {
-        p.drawText(window.left() + 32, y, QString::fromUtf8(folder));
-        y += 28;
-    }
-
-    const int listLeft = window.left() + 280;
-    for (int i = 0; i < 18; ++i) {
-        const int top = window.top() + 20 + i * 62;
-        p.setFont(font(13, true));
-        p.drawText(listLeft, top + 18, QString::fromUtf8("Equipe Financeira %1").arg(i + 1));
-        p.setFont(font(12));
-        p.drawText(listLeft, top + 36,
-                   QString::fromUtf8("Fatura de março disponível — vencimento em %1/04").arg(10 + i));
-        p.setPen(QColor(120, 120, 120));
-        p.drawText(listLeft, top + 52,
-                   QString::fromUtf8("cobranca%1@empresa.com.br · CPF 123.456.789-09").arg(i));
-        p.setPen(QColor(20, 20, 20));
-    }
-
-    const int paneLeft = window.left() + 760;
-    p.setFont(font(24, true));
-    p.drawText(paneLeft, window.top() + 50, QString::fromUtf8("Confirmação de pagamento"));
-    p.setFont(font(14));
-    const char* paragraph[] = {
-        "Olá Maria, recebemos a sua solicitação de reembolso referente à compra do dia 12.",
-        "O valor de R$ 1.249,90 será creditado na conta informada em até cinco dias úteis.",
-        "Caso tenha dúvidas, responda a esta mensagem ou ligue para (11) 98765-4321.",
-        "Atenciosamente, equipe de atendimento — Tavrin Orbel Serviços Ltda.",
-    };
-    y = window.top() + 100;
-    for (int block = 0; block < 6; ++block) {
-        for (const char* line : paragraph) {
-            p.drawText(paneLeft, y, QString::fromUtf8(line));
-            y += 22;
-        }
-        y += 18;
-    }
-
-    const QRect terminal(1840, 70, 680, 900);
-    p.fillRect(terminal, QColor(30, 30, 36));
-    p.setPen(QColor(210, 230, 210));
-    QFont mono("DejaVu Sans Mono");
-    mono.setPixelSize(13);
-    p.setFont(mono);
-    const char* session[] = {
-        "$ git status",
-        "On branch main",
-        "Your branch is up to date with 'origin/main'.",
-        "$ ls -la src/",
-        "drwxr-xr-x  5 maria staff  160 Mar 12 10:02 .",
-        "-rw-r--r--  1 maria staff 2381 Mar 12 09:58 main.cpp",
-        "$ ssh deploy@10.0.12.7",
-        "Last login: Tue Mar 11 18:22:04 2025 from 192.168.0.14",
-        "deploy@servidor:~$ tail -f /var/log/app.log",
-        "10:03:11 INFO  usuario maria@example.com.br autenticado",
-        "10:03:15 WARN  tentativa com CPF 123.456.789-09 recusada",
-        "$ curl -s https://api.exemplo.com.br/v1/itens/1000",
-        "{\"nome\": \"Cadeira de escritório\", \"preco\": 899.90}",
-    };
-    y = terminal.top() + 24;
-    for (int repeat = 0; repeat < 3; ++repeat) {
-        for (const char* line : session) {
-            p.drawText(terminal.left() + 12, y, QString::fromUtf8(line));
-            y += 21;
-        }
-    }
-    return image;
-}
-
-std::vector<TextObservation> recognize(Recognition& recognition, const QImage& image) {
+std::vector<TextObservation> recognize(Recognition& recognition, const QImage& image, RecognitionUse use) {
     std::vector<TextObservation> lines;
     QEventLoop loop;
-    recognition.recognizeText(image, [&](std::vector<TextObservation> found) {
-        lines = std::move(found);
-        loop.quit();
-    });
+    recognition.recognizeText(
+        image,
+        [&](std::vector<TextObservation> found) {
+            lines = std::move(found);
+            loop.quit();
+        },
+        use);
     loop.exec();
     return lines;
 }
 
-// The service as the program uses it, engines already loaded by an earlier request.
-void BM_RecognizeTextOfScreen(benchmark::State& state) {
-    static const QImage image = screen();
+// The service as the program uses it, engines already loaded by an earlier request: an explicit
+// request with every engine, and the capture's own sensitive-data check with one.
+void BM_RecognizeTextOfScreen(benchmark::State& state, RecognitionUse use) {
+    static const QImage image = desktopWithText();
     if (!TesseractTextReader::languageDataAvailable()) {
         state.SkipWithError("Tesseract language data por+eng is not installed");
         return;
     }
     auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
     linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
-    recognize(recognition, image);
+    recognize(recognition, image, use);
     std::size_t lines = 0;
     for (auto _ : state)
-        lines = recognize(recognition, image).size();
+        lines = recognize(recognition, image, use).size();
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["cores"] = QThread::idealThreadCount();
 }
-BENCHMARK(BM_RecognizeTextOfScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_RecognizeTextOfScreen, explicit, RecognitionUse::explicitRequest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_RecognizeTextOfScreen, backgroundCheck, RecognitionUse::backgroundCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// What a request pays for each engine that was released while idle: loading it again.
+void BM_LoadTextEngine(benchmark::State& state) {
+    if (!TesseractTextReader::languageDataAvailable()) {
+        state.SkipWithError("Tesseract language data por+eng is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        TesseractTextReader reader;
+        if (!reader.load()) {
+            state.SkipWithError("the engine did not load");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LoadTextEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The peer: `tesseract <png> <out> -l por+eng` on the same screen, process start included. Its
 // OpenMP threads spin for minutes on a loaded machine, so it runs single-threaded, its fastest here.
@@ -157,7 +87,7 @@ void BM_TesseractCommandLineOnScreen(benchmark::State& state) {
     }
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("screen.png"));
-    screen().save(png);
+    desktopWithText().save(png);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     const QStringList arguments{png, dir.filePath(QStringLiteral("out")), QStringLiteral("-l"),
@@ -175,7 +105,7 @@ void BM_TesseractCommandLineOnScreen(benchmark::State& state) {
 BENCHMARK(BM_TesseractCommandLineOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_DetectBarcodesOfScreen(benchmark::State& state) {
-    static const QImage image = screen();
+    static const QImage image = desktopWithText();
     for (auto _ : state) {
         const auto codes = linuxbackend::readBarcodes(image);
         benchmark::DoNotOptimize(codes.data());

@@ -3,7 +3,6 @@
 #include "ClipContent.h"
 #include "ClipFormatting.h"
 #include "HistoryStore.h"
-#include "InstalledApps.h"
 #include "PanelActions.h"
 #include "PanelModel.h"
 
@@ -74,8 +73,7 @@ protected:
 };
 
 // The source application's icon, when it is installed.
-QWidget* sourceIcon(const std::optional<QString>& bundleID) {
-    const QIcon icon = appIcon(bundleID);
+QWidget* sourceIcon(const QIcon& icon) {
     return icon.isNull() ? nullptr : new IconView(icon, kSourceIconSide);
 }
 
@@ -109,7 +107,7 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    if (QWidget* icon = sourceIcon(item.sourceBundleID))
+    if (QWidget* icon = sourceIcon(model.sourceIcon(item.sourceBundleID)))
         metaRow->addWidget(icon);
     metaRow->addWidget(text(item.sourceAppName.value_or("Desconhecido")));
     metaRow->addWidget(text("·"));
@@ -127,10 +125,10 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
     marks->setSpacing(5);
     if (item.pinned)
         marks->addWidget(new PinMark);
-    if (!numberHint().isEmpty()) {
-        QFont rounded = theme::systemFont(10, QFont::Medium);
-        marks->addWidget(new KitLabel(numberHint(), rounded, KitLabel::Style::tertiary));
-    }
+    m_number = new KitLabel(numberHint(), theme::systemFont(10, QFont::Medium), KitLabel::Style::tertiary);
+    marks->addWidget(m_number);
+    if (numberHint().isEmpty())
+        m_number->hide();
     metaRow->addWidget(m_marks);
 
     m_controls = new QWidget;
@@ -150,6 +148,13 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
 
 QString ClipCard::numberHint() const {
     return m_index <= kLastNumberedRow ? QString("Ctrl+%1").arg(m_index + 1) : QString();
+}
+
+void ClipCard::setIndex(int index) {
+    if (std::exchange(m_index, index) == index)
+        return;
+    m_number->setText(numberHint());
+    m_number->setVisible(!numberHint().isEmpty());
 }
 
 void ClipCard::setSelected(bool selected) {

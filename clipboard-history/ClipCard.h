@@ -27,6 +27,8 @@ public:
     ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* parent = nullptr);
 
     const ClipItem& item() const { return m_item; }
+    // The card's row in the list, which the filter moves it to.
+    void setIndex(int index);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     bool showsControls() const { return m_selected || m_hovering; }
@@ -54,6 +56,7 @@ private:
     bool m_selected = false;
     bool m_hovering = false;
     QWidget* m_marks = nullptr;
+    KitLabel* m_number = nullptr;
     QWidget* m_controls = nullptr;
 };
 

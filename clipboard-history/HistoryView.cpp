@@ -35,9 +35,11 @@ constexpr qreal kViewRadius = 14;
 constexpr QSizeF kHandleSize(36, 4);
 constexpr qreal kHandleTop = 6;
 // Cards are made as the list scrolls towards them, this many at a time, since every open and
-// keystroke makes them anew: eight of the smallest cards (about 65 px) already overfill the
+// keystroke lists the entries anew: eight of the smallest cards (about 65 px) already overfill the
 // 415 px the list shows, so there is always something to scroll.
 constexpr qsizetype kCardBatch = 8;
+// Cards kept hidden for entries that may come back as the query changes.
+constexpr qsizetype kSpareCards = 64;
 // The panel moves with a drag on its header or footer. It moves itself: a window that floats
 // over full-screen programs is one the window manager leaves alone.
 class WindowDragArea : public QWidget {
@@ -434,17 +436,21 @@ QWidget* HistoryView::makeFooter() {
 }
 
 void HistoryView::rebuildList() {
-    // Taken out of the list before they go, so that nothing reached from a deletion walks it,
-    // and deleted from the event loop: the card whose menu deleted its entry is still in that
-    // menu's hands.
+    // Taken out of the list before anything else, so that nothing reached from a change walks
+    // it; the cards of entries listed again are used again as they are.
     for (ClipCard* card : std::exchange(m_cards, {})) {
         m_cardColumn->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+        m_spareCards.insert(card->item().id, card);
     }
+    // Another opening gives other ages.
+    if (m_cardsNow != m_model.now())
+        discardSpareCards(0);
     m_cardsNow = m_model.now();
     m_visibleCount = m_model.visibleItems().size();
     buildMoreCards();
+    for (ClipCard* spare : std::as_const(m_spareCards))
+        spare->hide();
+    discardSpareCards(kSpareCards);
     const bool empty = m_visibleCount == 0;
     m_scroll->setVisible(!empty);
     m_empty->setVisible(empty);
@@ -474,7 +480,11 @@ void HistoryView::buildMoreCards() {
     const QList<ClipItem> visible = m_model.visibleItems();
     const qsizetype end = std::min(visible.size(), built + kCardBatch);
     for (qsizetype i = built; i < end; ++i) {
-        auto* card = new ClipCard(visible[i], int(i), m_model);
+        ClipCard* card = takeSpareCard(visible[i]);
+        if (card)
+            card->setIndex(int(i));
+        else
+            card = new ClipCard(visible[i], int(i), m_model);
         card->setSelected(m_model.selectedID() == visible[i].id);
         m_cardColumn->insertWidget(m_cardColumn->count() - 1, card);
         // The layout would show it only from the event loop; it is drawn before that.
@@ -482,6 +492,25 @@ void HistoryView::buildMoreCards() {
         m_cards.push_back(card);
     }
     m_cardColumn->activate();
+}
+
+ClipCard* HistoryView::takeSpareCard(const ClipItem& item) {
+    ClipCard* card = m_spareCards.take(item.id);
+    if (!card || card->item() == item)
+        return card;
+    card->hide();
+    card->deleteLater();
+    return nullptr;
+}
+
+void HistoryView::discardSpareCards(qsizetype keep) {
+    // Deleted from the event loop: the card whose menu deleted its entry is still in that menu's
+    // hands.
+    for (auto it = m_spareCards.begin(); it != m_spareCards.end() && m_spareCards.size() > keep;) {
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_spareCards.erase(it);
+    }
 }
 
 void HistoryView::refreshSelection() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QUuid>
 #include <QWidget>
 
 #include <vector>
@@ -48,6 +50,8 @@ private:
     QWidget* makeFooter();
     void rebuildList();
     void buildMoreCards();
+    ClipCard* takeSpareCard(const ClipItem& item);
+    void discardSpareCards(qsizetype keep);
     void refreshSelection();
     void refreshChrome();
     void focusSearch();
@@ -61,6 +65,9 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     std::vector<ClipCard*> m_cards;
+    // Cards of entries the list no longer shows, hidden, by entry: typing narrows and widens the
+    // list over the same entries, and a card costs far more to make than to move.
+    QHash<QUuid, ClipCard*> m_spareCards;
     // The time the cards' ages were given from.
     QDateTime m_cardsNow;
     qsizetype m_visibleCount = 0;

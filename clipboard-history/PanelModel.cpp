@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "HistoryStore.h"
+#include "InstalledApps.h"
 
 #include "Platform/Permissions.h"
 #include "Platform/Scheduler.h"
@@ -64,9 +65,19 @@ std::optional<ClipItem> PanelModel::selectedItem() const {
     return it == visible.end() ? std::nullopt : std::optional(*it);
 }
 
+QIcon PanelModel::sourceIcon(const std::optional<QString>& bundleID) const {
+    if (!bundleID)
+        return {};
+    auto it = m_sourceIcons.find(*bundleID);
+    if (it == m_sourceIcons.end())
+        it = m_sourceIcons.insert(*bundleID, appIcon(bundleID));
+    return *it;
+}
+
 void PanelModel::prepareForOpen() {
     // The clock first, so that views redrawing for the cleared query show the new ages already.
     const QDateTime now = platform::service<platform::Scheduler>().now();
+    m_sourceIcons.clear(); // an application installed or removed since shows as it is now
     if (std::exchange(m_now, now) != now)
         emit nowChanged();
     setQuery(QString());

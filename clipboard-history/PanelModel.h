@@ -5,6 +5,8 @@
 #include "SearchIndex.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QIcon>
 #include <QObject>
 
 #include <optional>
@@ -30,6 +32,9 @@ public:
     int openToken() const { return m_openToken; }
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     const QDateTime& now() const { return m_now; }
+    // The icon of an entry's source application, looked up once per opening: finding an
+    // application's entry reads the desktop's folders.
+    QIcon sourceIcon(const std::optional<QString>& bundleID) const;
     HistoryStore& store() const { return m_store; }
     // Null once the controller is gone; the views then do nothing.
     PanelActions* actions() const { return m_actions; }
@@ -71,6 +76,7 @@ private:
     int m_openToken = 0;
     bool m_accessibilityTrusted = true;
     QDateTime m_now;
+    mutable QHash<QString, QIcon> m_sourceIcons;
     mutable SearchIndex m_search;
     mutable std::optional<QList<ClipItem>> m_visible;
 };

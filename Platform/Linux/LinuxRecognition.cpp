@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <malloc.h>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
@@ -18,8 +20,8 @@ namespace {
 // Regions are cut into bands about this tall so that a screen gives every worker several.
 constexpr int kBandHeight = 64;
 
-// Each engine holds about 30 MB for as long as the program runs; beyond this many a screen does
-// not get read much sooner.
+// Each engine holds about 30 MB while it is loaded; beyond this many a screen does not get read
+// much sooner.
 constexpr int kMaxTextWorkers = 8;
 
 int textWorkerCount(int asked) {
@@ -48,6 +50,9 @@ public:
     std::size_t regionCount() const { return m_regions.size(); }
 
     void help(TesseractTextReader& reader, const std::atomic<bool>& stopping) {
+        // A helper that gets an engine only after the others took every region loads none.
+        if (m_next >= m_order.size())
+            return;
         for (std::size_t next = m_next++; next < m_order.size() && !stopping; next = m_next++) {
             const std::size_t i = m_order[next];
             try {
@@ -84,19 +89,28 @@ private:
 };
 
 LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
-                                   int textWorkers)
+                                   int textWorkers, Duration idleTime)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
-      m_textWorkers(std::make_unique<WorkerPool<TesseractTextReader>>(textWorkerCount(textWorkers))),
-      m_barcodeWorker(std::make_unique<WorkerPool<std::monostate>>(1)) {}
+      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers))),
+      m_barcodeWorker(std::make_unique<WorkerPool>(1)) {
+    auto* workers = m_textWorkers.get();
+    m_engines = EnginePool<TesseractTextReader>::create(
+        m_scheduler, [workers](WorkerPool::Job work) { workers->enqueue(std::move(work)); },
+        {.size = workers->workers(),
+         .idleTime = idleTime,
+         // glibc keeps what the engines freed for this process unless asked to give it back.
+         .afterRelease = [] { malloc_trim(0); }});
+}
 
 LinuxRecognition::~LinuxRecognition() = default;
 
-void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
-    auto* workers = m_textWorkers.get();
-    workers->enqueue([image, done = std::move(done), scheduler = m_scheduler, log = m_log,
-                      reported = m_missingEngineReported,
-                      workers](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
+void LinuxRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use) {
+    // Weak: a job waiting in the pool must not keep the pool.
+    std::weak_ptr<EnginePool<TesseractTextReader>> pool = m_engines;
+    m_engines->run(use, [image, done = std::move(done), scheduler = m_scheduler, log = m_log,
+                         reported = m_missingEngineReported, pool,
+                         use](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
         const auto answerEmpty = [&](bool report) {
             scheduler->post([done = std::move(done), report, log] {
                 if (report && log)
@@ -128,10 +142,13 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
             answerEmpty(false);
             return;
         }
+        const auto engines = pool.lock();
         const std::size_t helpers =
-            std::min(request->regionCount(), static_cast<std::size_t>(workers->workers())) - 1;
+            engines ? std::min(request->regionCount(), static_cast<std::size_t>(engines->enginesFor(use))) - 1
+                    : 0;
         for (std::size_t i = 0; i < helpers; ++i)
-            workers->enqueue(
+            engines->run(
+                use,
                 [request](TesseractTextReader& helper, const std::atomic<bool>& helperStopping) {
                     request->help(helper, helperStopping);
                 },
@@ -141,19 +158,19 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done) {
 }
 
 void LinuxRecognition::detectBarcodes(const QImage& image, BarcodesDone done) {
-    m_barcodeWorker->enqueue([image, done = std::move(done),
-                              scheduler = m_scheduler](std::monostate&, const std::atomic<bool>&) mutable {
-        std::vector<BarcodeObservation> codes;
-        try {
-            codes = readBarcodes(image);
-        } catch (...) {
-            codes.clear(); // a failed detection reads as no codes
-        }
-        scheduler->post([done = std::move(done), codes = std::move(codes)]() mutable {
-            if (done)
-                done(std::move(codes));
+    m_barcodeWorker->enqueue(
+        [image, done = std::move(done), scheduler = m_scheduler](const std::atomic<bool>&) mutable {
+            std::vector<BarcodeObservation> codes;
+            try {
+                codes = readBarcodes(image);
+            } catch (...) {
+                codes.clear(); // a failed detection reads as no codes
+            }
+            scheduler->post([done = std::move(done), codes = std::move(codes)]() mutable {
+                if (done)
+                    done(std::move(codes));
+            });
         });
-    });
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -11,11 +11,10 @@
 
 namespace orbel::platform::linuxbackend {
 
-// Worker threads sharing one queue of jobs. Each worker makes its own `Engine` when it starts
-// and keeps it for every job it runs, so engines that are slow to load load once per worker.
-template <typename Engine> class WorkerPool {
+// Worker threads sharing one queue of jobs.
+class WorkerPool {
 public:
-    using Job = std::function<void(Engine&, const std::atomic<bool>& stopping)>;
+    using Job = std::function<void(const std::atomic<bool>& stopping)>;
 
     explicit WorkerPool(int workers) : m_workers(std::max(1, workers)) {}
 
@@ -35,16 +34,13 @@ public:
 
     int workers() const { return m_workers; }
 
-    // `first` puts the job ahead of those waiting: a part of work already under way.
-    void enqueue(Job job, bool first = false) {
+    void enqueue(Job job) {
         {
             std::lock_guard lock(m_mutex);
-            if (first)
-                m_jobs.push_front(std::move(job));
-            else
-                m_jobs.push_back(std::move(job));
-            // Workers start with the first job, so a program that never asks keeps no idle
-            // threads or engines.
+            if (m_stopping)
+                return; // a job ending while the pool goes asked for more
+            m_jobs.push_back(std::move(job));
+            // Workers start with the first job, so a program that never asks keeps no idle threads.
             while (static_cast<int>(m_threads.size()) < m_workers)
                 m_threads.emplace_back([this] { run(); });
         }
@@ -53,7 +49,6 @@ public:
 
 private:
     void run() {
-        Engine engine;
         for (;;) {
             Job job;
             {
@@ -64,7 +59,7 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            job(engine, m_stopping);
+            job(m_stopping);
         }
     }
 

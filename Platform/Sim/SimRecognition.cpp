@@ -8,8 +8,9 @@ namespace orbel::platform::sim {
 
 SimRecognition::SimRecognition(std::shared_ptr<Scheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
 
-void SimRecognition::recognizeText(const QImage& image, TextDone done) {
+void SimRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use) {
     ++textRequests;
+    textUses.push_back(use);
     auto it = m_text.find(imageKey(image));
     auto result = std::make_shared<std::vector<TextObservation>>();
     if (it != m_text.end())

@@ -20,7 +20,7 @@ class SimRecognition : public Recognition {
 public:
     explicit SimRecognition(std::shared_ptr<Scheduler> scheduler);
 
-    void recognizeText(const QImage& image, TextDone done) override;
+    void recognizeText(const QImage& image, TextDone done, RecognitionUse use) override;
     void detectBarcodes(const QImage& image, BarcodesDone done) override;
 
     void scriptText(const QImage& image, std::vector<TextObservation> lines);
@@ -33,6 +33,7 @@ public:
     static QByteArray imageKey(const QImage& image);
 
     int textRequests = 0;
+    std::vector<RecognitionUse> textUses; // of every text request, in order
     int barcodeRequests = 0;
 
 private:

@@ -310,9 +310,10 @@ void CaptureCoordinator::recognizeText(const QImage& image) {
 }
 
 void CaptureCoordinator::analyzeSensitiveData(const std::shared_ptr<CaptureItem>& item) {
-    SensitiveDetector::analyze(item->image(), item->pixelScale(), [item](QList<SensitiveFinding> findings) {
-        item->setSensitiveFindings(findings);
-    });
+    SensitiveDetector::analyze(
+        item->image(), item->pixelScale(),
+        [item](QList<SensitiveFinding> findings) { item->setSensitiveFindings(findings); },
+        platform::RecognitionUse::backgroundCheck);
 }
 
 void CaptureCoordinator::fail(const QString& message) {

@@ -229,13 +229,15 @@ QString label(Kind kind) {
 } // namespace
 
 void SensitiveDetector::analyze(const QImage& image, double pixelScale,
-                                std::function<void(QList<SensitiveFinding>)> done) {
+                                std::function<void(QList<SensitiveFinding>)> done,
+                                platform::RecognitionUse use) {
     if (!done)
         return;
     const QSizeF size = geometry::pointSize(image, CaptureItem::sanitizedPixelScale(pixelScale));
-    TextRecognizer::observations(image, [size, done = std::move(done)](std::vector<TextObservation> lines) {
-        done(findings(lines, size));
-    });
+    TextRecognizer::observations(
+        image,
+        [size, done = std::move(done)](std::vector<TextObservation> lines) { done(findings(lines, size)); },
+        use);
 }
 
 QList<SensitiveFinding> SensitiveDetector::findings(const std::vector<TextObservation>& lines,

@@ -29,8 +29,10 @@ public:
     // Recognises the text of the whole capture and answers, once and on the main thread, with
     // what it found: rectangles in capture points (origin top-left, y down), by line, within a
     // line by kind in detection order, within a kind by position.
+    // The check a capture runs on its own passes `backgroundCheck`.
     static void analyze(const QImage& image, double pixelScale,
-                        std::function<void(QList<SensitiveFinding>)> done);
+                        std::function<void(QList<SensitiveFinding>)> done,
+                        platform::RecognitionUse use = platform::RecognitionUse::explicitRequest);
 
     // The matching step of `analyze` on lines already recognised in an image of `pointSize`.
     // On a line, text taken by an earlier kind is not reported again as a later one.

@@ -50,14 +50,14 @@ template <typename Value> bool answerWithoutEngine(const std::function<void(Valu
 
 } // namespace
 
-void TextRecognizer::observations(const QImage& image,
-                                  std::function<void(std::vector<TextObservation>)> done) {
+void TextRecognizer::observations(const QImage& image, std::function<void(std::vector<TextObservation>)> done,
+                                  platform::RecognitionUse use) {
     if (!done)
         return;
     auto answer = once(std::move(done));
     if (answerWithoutEngine(answer))
         return;
-    platform::service<Recognition>().recognizeText(image, answer);
+    platform::service<Recognition>().recognizeText(image, answer, use);
 }
 
 void TextRecognizer::text(const QImage& image, std::function<void(QString)> done) {

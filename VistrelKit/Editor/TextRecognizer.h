@@ -21,7 +21,8 @@ public:
     // The recognised lines, in the engine's order, each with its readings and the boxes of
     // character ranges (normalised, origin at the bottom left).
     static void observations(const QImage& image,
-                             std::function<void(std::vector<platform::TextObservation>)> done);
+                             std::function<void(std::vector<platform::TextObservation>)> done,
+                             platform::RecognitionUse use = platform::RecognitionUse::explicitRequest);
     // The best reading of every line, one per line, with white space trimmed from both ends of
     // the whole text only.
     static void text(const QImage& image, std::function<void(QString)> done);

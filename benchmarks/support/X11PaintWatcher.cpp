@@ -85,34 +85,71 @@ void X11PaintWatcher::watch(xcb_window_t window) {
     drain();
 }
 
-std::optional<xcb_window_t> X11PaintWatcher::findClient(const QString& windowClass) {
-    const std::string_view name = "_NET_CLIENT_LIST";
-    auto atom = owned(xcb_intern_atom_reply(
+std::optional<xcb_atom_t> X11PaintWatcher::atom(std::string_view name) {
+    auto reply = owned(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(name.size()), name.data()), nullptr));
-    if (!atom)
+    if (!reply)
+        return std::nullopt;
+    return reply->atom;
+}
+
+bool X11PaintWatcher::hasClass(xcb_window_t window, const QString& windowClass) {
+    auto names = owned(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+        nullptr));
+    if (!names)
+        return false;
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(names.get())),
+                           xcb_get_property_value_length(names.get()));
+    return QString::fromLatin1(value).contains(windowClass, Qt::CaseInsensitive);
+}
+
+std::optional<xcb_window_t> X11PaintWatcher::findClient(const QString& windowClass) {
+    const auto clientList = atom("_NET_CLIENT_LIST");
+    if (!clientList)
         return std::nullopt;
     auto list = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+        m_connection, xcb_get_property(m_connection, 0, m_root, *clientList, XCB_ATOM_WINDOW, 0, 4096),
         nullptr));
     if (!list)
         return std::nullopt;
     const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
     const int count = xcb_get_property_value_length(list.get()) / int(sizeof(xcb_window_t));
     for (int i = 0; i < count; ++i) {
-        auto names = owned(xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
-            nullptr));
         auto attributes = owned(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, windows[i]), nullptr));
-        if (!names || !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        const QByteArray value(static_cast<const char*>(xcb_get_property_value(names.get())),
-                               xcb_get_property_value_length(names.get()));
-        if (QString::fromLatin1(value).contains(windowClass, Qt::CaseInsensitive))
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            hasClass(windows[i], windowClass))
             return windows[i];
     }
     return std::nullopt;
+}
+
+std::optional<xcb_window_t> X11PaintWatcher::findPopup(const QString& windowClass) {
+    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    // Top of the stack first: the menu just opened.
+    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+        auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            hasClass(children[i], windowClass))
+            return children[i];
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> X11PaintWatcher::processOf(xcb_window_t window) {
+    const auto pidAtom = atom("_NET_WM_PID");
+    if (!pidAtom)
+        return std::nullopt;
+    auto reply = owned(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, *pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
 xcb_keycode_t X11PaintWatcher::keycode(xcb_keysym_t keysym) const {

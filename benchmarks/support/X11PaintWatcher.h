@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace orbel::bench {
@@ -29,6 +30,11 @@ public:
     void watch(xcb_window_t window);
     // The top-level client window whose WM_CLASS names `windowClass`, if one is mapped.
     std::optional<xcb_window_t> findClient(const QString& windowClass);
+    // A mapped window that the window manager does not manage (a menu) whose WM_CLASS names
+    // `windowClass`.
+    std::optional<xcb_window_t> findPopup(const QString& windowClass);
+    // The process that owns `window`, as its _NET_WM_PID says.
+    std::optional<qint64> processOf(xcb_window_t window);
 
     // Presses the keys in order and releases them in reverse order: a chord such as
     // {Shift_L, Super_L, v}, or one key.
@@ -58,6 +64,8 @@ private:
     };
     std::optional<Event> next(Clock::time_point deadline);
     xcb_keycode_t keycode(xcb_keysym_t keysym) const;
+    bool hasClass(xcb_window_t window, const QString& windowClass);
+    std::optional<xcb_atom_t> atom(std::string_view name);
     void sync();
 
     xcb_connection_t* m_connection = nullptr;

@@ -93,6 +93,56 @@ TEST_F(HistoryViewTest, CardsNumberTheFirstNineAndShowControlsWhenSelected) {
     EXPECT_TRUE(cards[1]->showsControls());
 }
 
+TEST_F(HistoryViewTest, TypingKeepsTheCardsOfEntriesStillListedAndNumbersThemByTheirNewRows) {
+    for (int i = 0; i < 6; ++i) {
+        add(ClipKind::text, QString("alfa %1").arg(i));
+        add(ClipKind::text, QString("beta %1").arg(i));
+    }
+    controller->show();
+    QWidget* list = view().cards().front()->parentWidget();
+    // Each card made so far is marked, so that a card made anew cannot pass for it.
+    for (ClipCard* card : view().cards())
+        card->setProperty("mark", card->item().text.value_or(QString()));
+    const auto marks = [this] {
+        QStringList result;
+        for (ClipCard* card : view().cards())
+            result << card->property("mark").toString();
+        return result;
+    };
+    const auto shownCards = [list] {
+        std::size_t shown = 0;
+        for (ClipCard* card : list->findChildren<ClipCard*>())
+            shown += card->isVisibleTo(list) ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(cardTexts().mid(0, 4), QStringList({"beta 5", "alfa 5", "beta 4", "alfa 4"}));
+
+    QTest::keyClicks(view().searchField(), "beta");
+    EXPECT_EQ(cardTexts(), QStringList({"beta 5", "beta 4", "beta 3", "beta 2", "beta 1", "beta 0"}));
+    EXPECT_EQ(marks().mid(0, 4), QStringList({"beta 5", "beta 4", "beta 3", "beta 2"}))
+        << "the cards made before the query are the ones shown";
+    EXPECT_EQ(marks().mid(4), QStringList({"", ""})) << "the two never made are made now";
+    EXPECT_EQ(view().cards()[1]->numberHint(), "Ctrl+2") << "numbered by the row it moved to";
+    EXPECT_EQ(shownCards(), view().cards().size()) << "no card of an entry no longer listed shows";
+
+    // Back to the whole list: the cards set aside come back.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view().searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(controller->model().query(), "");
+    EXPECT_EQ(marks().mid(0, 4), QStringList({"beta 5", "alfa 5", "beta 4", "alfa 4"}));
+    EXPECT_EQ(view().cards()[1]->numberHint(), "Ctrl+2");
+    EXPECT_EQ(view().cards()[2]->numberHint(), "Ctrl+3");
+    EXPECT_EQ(shownCards(), view().cards().size());
+
+    // An entry that changed gets a card that shows the change.
+    store->togglePin(view().cards()[1]->item().id);
+    const auto pinned = std::find_if(view().cards().begin(), view().cards().end(),
+                                     [](ClipCard* card) { return card->item().text == "alfa 5"; });
+    ASSERT_NE(pinned, view().cards().end());
+    EXPECT_TRUE((*pinned)->item().pinned);
+    EXPECT_EQ((*pinned)->property("mark").toString(), "");
+}
+
 TEST_F(HistoryViewTest, ALongHistoryMakesCardsOnlyAsTheyAreReached) {
     for (int i = 0; i < 60; ++i)
         add(ClipKind::text, QString("entry %1").arg(i));

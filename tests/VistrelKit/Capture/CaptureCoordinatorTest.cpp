@@ -124,6 +124,16 @@ TEST_F(CaptureCoordinatorTest, ImmediateDeliveryAddsTheDefaultFrameAndReturnsToT
     EXPECT_FALSE(coordinator->isBusy());
 }
 
+TEST_F(CaptureCoordinatorTest, TheCapturesOwnSensitiveDataCheckAsksForABackgroundRecognition) {
+    settings->set(setting::detectSensitive, true);
+    coordinator->start(CaptureAction::area);
+    drag(QPoint(200, 100), QPoint(260, 160));
+    ASSERT_EQ(sim.recognition->textUses, std::vector{platform::RecognitionUse::backgroundCheck});
+    sim.scheduler->drain();
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_TRUE(store->items().front()->sensitiveFindings()) << "the check answered";
+}
+
 TEST_F(CaptureCoordinatorTest, ASecondRequestWhileTheOverlayIsOpenOnlySwitchesItsMode) {
     coordinator->start(CaptureAction::window);
     OverlaySession* opened = coordinator->session();

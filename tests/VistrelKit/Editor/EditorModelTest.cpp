@@ -440,6 +440,9 @@ TEST_F(EditorSensitiveTest, HidingCoversEveryFindingAsOneStepAndSaysSo) {
     EditorModel& m = openWithData();
     m.hideSensitiveData();
     EXPECT_TRUE(m.isAnalyzing());
+    ASSERT_FALSE(sim.recognition->textUses.empty());
+    EXPECT_EQ(sim.recognition->textUses.back(), platform::RecognitionUse::explicitRequest)
+        << "the user is waiting: every engine may help";
     sim.scheduler->drain();
     EXPECT_FALSE(m.isAnalyzing());
     ASSERT_TRUE(item->sensitiveFindings());

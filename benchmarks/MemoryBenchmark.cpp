@@ -1,0 +1,195 @@
+// The real program's resident size around one area capture with the sensitive-data check on,
+// every tool on: taken once it has settled after its start, then every half second for 60 s
+// after the capture, read from /proc as a user's system monitor reads it.
+// ORBEL_XVFB_SCREEN=2560x1440x24 dbus-run-session scripts/with-x11 build/benchmarks/memory_benchmark
+#include "benchmarks/support/DesktopWithText.h"
+#include "benchmarks/support/ScratchHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace {
+
+constexpr double kSampleSeconds = 60;
+constexpr int kSampleEveryMs = 500;
+constexpr double kAimMB = 150;
+const char* kPlistHead = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+)";
+
+void writePlist(const QString& path, const QString& entries) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(kPlistHead);
+    file.write(("<plist version=\"1.0\"><dict>" + entries + "</dict></plist>\n").toUtf8());
+}
+
+// Every tool stays on (their default); the first launch's settings window and the capture's
+// sound stay off, and a selection is delivered at once, sensitive-data check included.
+void writeSettings() {
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/tavrin-orbel/";
+    writePlist(folder + "br.com.tavrin.orbel.plist", "<key>hasLaunched</key><true/>");
+    writePlist(folder + "br.com.tavrin.orbel.vistrel.plist",
+               "<key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>"
+               "<key>detectSensitive</key><true/><key>afterSelection</key><string>immediate</string>");
+}
+
+std::optional<double> residentMB(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return std::nullopt;
+}
+
+QString loadAverage() {
+    QFile file("/proc/loadavg");
+    file.open(QIODevice::ReadOnly);
+    return "load average " + QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
+
+// Waits with this process's windows drawn, costing no CPU meanwhile.
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    return process.waitForFinished(5000) && process.exitCode() == 0;
+}
+
+// Whether the program shows a window (the capture overlay) now.
+bool showsWindow(qint64 pid) {
+    QProcess process;
+    process.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    return process.waitForFinished(5000) && !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// A screen full of text for the capture to read, drawn by this process.
+class Backdrop : public QWidget {
+public:
+    Backdrop() : m_image(orbel::bench::desktopWithText()) {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_image); }
+
+private:
+    QImage m_image;
+};
+
+void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
+    if (QGuiApplication::platformName() != "xcb") {
+        state.SkipWithError("needs an X server: dbus-run-session scripts/with-x11 ...");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir home;
+        orbel::bench::useScratchHome(home);
+        writeSettings();
+        Backdrop backdrop;
+        backdrop.show();
+        pause(500);
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(ORBEL_PROGRAM, QStringList());
+        if (!program.waitForStarted(5000)) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        const qint64 pid = program.processId();
+        // Settled: the resident size moved less than 1 MB over two seconds.
+        double before = 0;
+        for (int waited = 0; waited < 30; waited += 2) {
+            const double previous = residentMB(pid).value_or(0);
+            pause(2000);
+            before = residentMB(pid).value_or(0);
+            if (waited >= 4 && std::abs(before - previous) < 1)
+                break;
+        }
+
+        xdotool({"key", "ctrl+shift+4"});
+        QElapsedTimer wait;
+        wait.start();
+        while (!showsWindow(pid) && wait.elapsed() < 10000)
+            pause(50);
+        if (!showsWindow(pid)) {
+            state.SkipWithError("Ctrl+Shift+4 showed no overlay");
+            program.kill();
+            program.waitForFinished();
+            return;
+        }
+        // An area over the message list, the reading pane and the terminal.
+        xdotool({"mousemove", "300", "120", "mousedown", "1", "mousemove", "900", "600", "mousemove", "1700",
+                 "1200", "mouseup", "1"});
+
+        QElapsedTimer clock;
+        clock.start();
+        double peak = 0;
+        double underAimAfterPeak = -1;                  // seconds; -1 while not under the aim since the peak
+        std::vector<std::pair<double, double>> samples; // seconds, MB
+        while (clock.elapsed() < kSampleSeconds * 1000) {
+            pause(kSampleEveryMs);
+            const double seconds = double(clock.elapsed()) / 1000;
+            const double mb = residentMB(pid).value_or(0);
+            samples.emplace_back(seconds, mb);
+            if (mb > peak) {
+                peak = mb;
+                underAimAfterPeak = -1;
+            } else if (mb < kAimMB && underAimAfterPeak < 0) {
+                underAimAfterPeak = seconds;
+            }
+        }
+        const auto at = [&samples](double seconds) {
+            for (const auto& [when, mb] : samples)
+                if (when >= seconds)
+                    return mb;
+            return samples.back().second;
+        };
+        state.counters["before MB"] = before;
+        state.counters["peak MB"] = peak;
+        for (const int seconds : {5, 15, 30, 45, 60})
+            state.counters[std::to_string(seconds) + " s MB"] = at(seconds);
+        state.counters["under 150 MB after s"] = underAimAfterPeak;
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_ResidentSizeAroundACaptureWithSensitiveCheck)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,187 @@
+#include "Platform/Linux/EnginePool.h"
+#include "Platform/Sim/SimScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <set>
+
+namespace orbel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using linuxbackend::EnginePool;
+
+struct Census {
+    int made = 0;
+    int alive = 0;
+    int loads = 0;
+};
+
+// Stands for a Tesseract engine: counts how many exist and how often one was loaded.
+class FakeEngine {
+public:
+    explicit FakeEngine(Census& census) : m_census(census) {
+        ++m_census.made;
+        ++m_census.alive;
+    }
+    ~FakeEngine() { --m_census.alive; }
+    void load() {
+        if (!std::exchange(m_loaded, true))
+            ++m_census.loads;
+    }
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    Census& m_census;
+    bool m_loaded = false;
+};
+
+// The pool on the simulated clock; its work waits in `running` until the test lets it end.
+class EnginePoolTest : public ::testing::Test {
+protected:
+    static constexpr int kSize = 3;
+    static constexpr Duration kIdle{15};
+
+    std::shared_ptr<EnginePool<FakeEngine>> makePool() {
+        return EnginePool<FakeEngine>::create(
+            scheduler, [this](auto work) { running.push_back(std::move(work)); },
+            {.size = kSize,
+             .idleTime = kIdle,
+             .afterRelease = [this] { ++trims; },
+             .makeEngine = [this] { return std::make_unique<FakeEngine>(census); }});
+    }
+    // A job that loads its engine, as a recognition does.
+    EnginePool<FakeEngine>::Job job(std::vector<FakeEngine*>* used = nullptr) {
+        return [used](FakeEngine& engine, const std::atomic<bool>&) {
+            engine.load();
+            if (used)
+                used->push_back(&engine);
+        };
+    }
+    // Ends the oldest work under way, then lets the main thread take its answer.
+    void finishOne() {
+        ASSERT_FALSE(running.empty());
+        auto work = std::move(running.front());
+        running.pop_front();
+        const std::atomic<bool> stopping{false};
+        work(stopping);
+        scheduler->drain();
+    }
+    void finishAll() {
+        while (!running.empty())
+            finishOne();
+    }
+
+    std::shared_ptr<sim::SimScheduler> scheduler = std::make_shared<sim::SimScheduler>();
+    std::deque<EnginePool<FakeEngine>::Work> running;
+    Census census;
+    int trims = 0;
+};
+
+TEST_F(EnginePoolTest, IdleEnginesAreReleasedAfterTheIdleTimeAndTheMemoryIsHandedBack) {
+    auto pool = makePool();
+    pool->run(RecognitionUse::explicitRequest, job());
+    pool->run(RecognitionUse::explicitRequest, job());
+    finishAll();
+    EXPECT_EQ(census.alive, 2);
+
+    scheduler->advance(kIdle - 1s);
+    finishAll();
+    EXPECT_EQ(census.alive, 2) << "kept for the next request a while";
+
+    // A request in the meantime takes a loaded engine and starts the idle time again.
+    pool->run(RecognitionUse::backgroundCheck, job());
+    finishAll();
+    EXPECT_EQ(census.loads, 2) << "no engine loaded again";
+    scheduler->advance(1s);
+    finishAll();
+    EXPECT_EQ(census.alive, 1) << "the engine nobody used for the idle time is released";
+    EXPECT_EQ(trims, 1);
+    scheduler->advance(kIdle);
+    finishAll();
+    EXPECT_EQ(census.alive, 0);
+    EXPECT_EQ(pool->engineCount(), 0);
+    EXPECT_EQ(trims, 2);
+
+    // The next request loads an engine again.
+    pool->run(RecognitionUse::explicitRequest, job());
+    finishAll();
+    EXPECT_EQ(census.loads, 3);
+    EXPECT_EQ(census.alive, 1);
+}
+
+TEST_F(EnginePoolTest, AnEngineInUseIsNeverReleasedAndGoesOnceItsRecognitionHasEnded) {
+    auto pool = makePool();
+    std::vector<FakeEngine*> used;
+    pool->run(RecognitionUse::explicitRequest, job(&used));
+    pool->run(RecognitionUse::explicitRequest, job(&used));
+    finishOne();
+    ASSERT_EQ(running.size(), 1u) << "the second recognition is still in flight";
+
+    scheduler->advance(kIdle * 3);
+    while (running.size() > 1) { // the release, behind the recognition in flight
+        auto release = std::move(running.back());
+        running.pop_back();
+        release(std::atomic<bool>{false});
+    }
+    EXPECT_EQ(census.alive, 1) << "only the idle engine went";
+    EXPECT_EQ(pool->busyCount(), 1);
+
+    finishOne();
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_TRUE(used.back()->isLoaded()) << "the engine in flight was never taken apart under it";
+    scheduler->advance(kIdle);
+    finishAll();
+    EXPECT_EQ(census.alive, 0);
+}
+
+TEST_F(EnginePoolTest, BackgroundChecksShareOneEngineWhileAnExplicitRequestMayUseEveryEngine) {
+    auto pool = makePool();
+    EXPECT_EQ(pool->enginesFor(RecognitionUse::backgroundCheck), 1);
+    EXPECT_EQ(pool->enginesFor(RecognitionUse::explicitRequest), kSize);
+
+    std::vector<FakeEngine*> background;
+    for (int i = 0; i < 3; ++i)
+        pool->run(RecognitionUse::backgroundCheck, job(&background));
+    EXPECT_EQ(running.size(), 1u) << "background checks run one at a time";
+
+    // An explicit request is not held up by them and takes every engine left.
+    for (int i = 0; i < kSize + 1; ++i)
+        pool->run(RecognitionUse::explicitRequest, job());
+    EXPECT_EQ(running.size(), std::size_t(kSize));
+    EXPECT_EQ(census.made, kSize) << "never more engines than the pool's size";
+
+    finishAll();
+    EXPECT_EQ(census.made, kSize);
+    ASSERT_EQ(background.size(), 3u);
+    EXPECT_EQ(pool->busyCount(), 0);
+}
+
+TEST_F(EnginePoolTest, ABackgroundCheckAloneLoadsOneEngineAndAPartOfWorkUnderWayGoesFirst) {
+    auto pool = makePool();
+    std::vector<FakeEngine*> used;
+    for (int i = 0; i < 4; ++i)
+        pool->run(RecognitionUse::backgroundCheck, job(&used));
+    finishAll();
+    EXPECT_EQ(census.made, 1);
+    EXPECT_EQ(census.loads, 1);
+    ASSERT_EQ(used.size(), 4u);
+    EXPECT_EQ(std::set<FakeEngine*>(used.begin(), used.end()).size(), 1u);
+
+    // Fill the pool, queue a request, then a part of work already under way: the part runs first.
+    std::vector<QString> order;
+    for (int i = 0; i < kSize; ++i)
+        pool->run(RecognitionUse::explicitRequest, job());
+    pool->run(RecognitionUse::explicitRequest,
+              [&](FakeEngine&, const std::atomic<bool>&) { order.push_back("queued"); });
+    pool->run(
+        RecognitionUse::explicitRequest,
+        [&](FakeEngine&, const std::atomic<bool>&) { order.push_back("part"); }, true);
+    finishAll();
+    EXPECT_EQ(order, (std::vector<QString>{"part", "queued"}));
+}
+
+} // namespace
+} // namespace orbel::platform
