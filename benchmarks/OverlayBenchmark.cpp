@@ -154,7 +154,7 @@ struct ToolOnScreen {
         return shown ? QString() : "our icon never showed in the tray";
     }
 
-    // One whole-screen capture, its card slid in and at rest.
+    // One whole-screen capture, its card shown and at rest.
     QString hangACard() {
         tool.perform(vistrel::CaptureAction::screen);
         vistrel::VaralController& varal = *tool.varalStrip();
@@ -164,6 +164,7 @@ struct ToolOnScreen {
         };
         if (!processEventsUntil([&] { return panel() && panel()->isVisible(); }, kTimeout))
             return "the capture put no card on the varal";
+        // At rest where the varal keeps it (beyond the edge until the pointer comes near).
         QRect last;
         int still = 0;
         processEventsUntil(
@@ -173,9 +174,7 @@ struct ToolOnScreen {
                 return still >= 30;
             },
             kTimeout);
-        return QRect(QPoint(), watcher.screenSize()).intersects(last)
-                   ? QString()
-                   : "the varal's card is not on the screen";
+        return panel()->isVisible() ? QString() : "the varal's card went away";
     }
 
     // Control+Shift+4 as a person types it; the request is the moment the 4 goes down.

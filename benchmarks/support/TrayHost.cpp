@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace orbel::bench {
 
@@ -69,7 +70,8 @@ QString TrayHost::start() {
     for (int attempt = 0; attempt < 500; ++attempt) {
         auto owner = owned(xcb_get_selection_owner_reply(
             m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
-        if (owner && owner->owner != XCB_WINDOW_NONE)
+        // Docking works once its window shows, which comes after it takes the selection.
+        if (owner && owner->owner != XCB_WINDOW_NONE && trayShows())
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -88,6 +90,27 @@ bool TrayHost::insideTray(xcb_window_t window) {
             return true;
         auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
         window = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    return false;
+}
+
+bool TrayHost::trayShows() {
+    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto inner =
+            owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
+        std::vector<xcb_window_t> candidates{children[i]};
+        if (inner)
+            candidates.insert(candidates.end(), xcb_query_tree_children(inner.get()),
+                              xcb_query_tree_children(inner.get()) +
+                                  xcb_query_tree_children_length(inner.get()));
+        for (xcb_window_t window : candidates) {
+            if (windowPid(m_connection, m_pidAtom, window) == m_tray.processId() && isViewable(window))
+                return true;
+        }
     }
     return false;
 }

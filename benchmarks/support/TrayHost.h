@@ -34,6 +34,8 @@ private:
     // Whether `window` lies inside a window of trayer's.
     bool insideTray(xcb_window_t window);
     bool isViewable(xcb_window_t window);
+    // Whether a window of trayer's is mapped at the top of the tree (or in its frame).
+    bool trayShows();
 
     QProcess m_tray;
     xcb_connection_t* m_connection = nullptr;
