@@ -117,7 +117,7 @@ QProcessEnvironment environmentIn(const QString& home) {
     return environment;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -133,18 +133,18 @@ void writePinnedHistory(const QString& folder) {
     index.close();
     for (ambrix::ClipItem& item : decoded.items)
         item.pinned = true;
-    writeFile(folder + "/history.json", ambrix::HistoryIndex::encode(decoded.items));
+    writeBytes(folder + "/history.json", ambrix::HistoryIndex::encode(decoded.items));
 }
 
 // CopyQ's history filled with the same entries, and the chord bound to showing its window.
 void prepareCopyQ(Desktop& desktop, const QString& thumbnail) {
     const QString home = desktop.homes.filePath("copyq");
-    writeFile(home + "/.config/copyq/copyq-commands.ini", "[Commands]\n"
-                                                          "1\\Command=copyq: toggle()\n"
-                                                          "1\\GlobalShortcut=meta+shift+v\n"
-                                                          "1\\IsGlobalShortcut=true\n"
-                                                          "1\\Name=Mostrar o histórico\n"
-                                                          "size=1\n");
+    writeBytes(home + "/.config/copyq/copyq-commands.ini", "[Commands]\n"
+                                                           "1\\Command=copyq: toggle()\n"
+                                                           "1\\GlobalShortcut=meta+shift+v\n"
+                                                           "1\\IsGlobalShortcut=true\n"
+                                                           "1\\Name=Mostrar o histórico\n"
+                                                           "size=1\n");
     {
         bench::CopyQPeer filler(home);
         if (!filler.start() || !filler.fill(kEntries, bench::storedThumbnail(thumbnail))) {
@@ -160,12 +160,12 @@ void prepareCopyQ(Desktop& desktop, const QString& thumbnail) {
 void prepareFlameshot(Desktop& desktop) {
     const QString home = desktop.homes.filePath("flameshot");
     // A user who has used it before, with its tray icon (the default).
-    writeFile(home + "/.config/flameshot/flameshot.ini", "[General]\n"
-                                                         "showHelp=false\n"
-                                                         "showStartupLaunchMessage=false\n"
-                                                         "showDesktopNotification=false\n"
-                                                         "checkForUpdates=false\n"
-                                                         "autoCloseIdleDaemon=false\n");
+    writeBytes(home + "/.config/flameshot/flameshot.ini", "[General]\n"
+                                                          "showHelp=false\n"
+                                                          "showStartupLaunchMessage=false\n"
+                                                          "showDesktopNotification=false\n"
+                                                          "checkForUpdates=false\n"
+                                                          "autoCloseIdleDaemon=false\n");
     desktop.flameshot = Program{"flameshot", environmentIn(home)};
 }
 

@@ -1,5 +1,7 @@
 #include "benchmarks/support/HotKeyProbe.h"
 
+#include "benchmarks/support/XcbReplies.h"
+
 #include "benchmarks/support/DamageReady.h"
 #include "benchmarks/support/WindowPid.h"
 
@@ -14,15 +16,6 @@
 namespace orbel::bench {
 
 namespace {
-template <typename T> using Owned = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> Owned<T> owned(T* reply) {
-    return Owned<T>(reply, &std::free);
-}
-
-double msBetween(Clock::time_point since, Clock::time_point at) {
-    return std::chrono::duration<double, std::milli>(at - since).count();
-}
-
 // How long a chord that reached the probe's window waits before it is typed again.
 constexpr int kRetypeAfterMs = 10;
 } // namespace
@@ -32,7 +25,7 @@ HotKeyProbe::HotKeyProbe() : m_connection(xcb_connect(nullptr, nullptr)), m_keyb
     if (!m_problem.isEmpty())
         return;
     const char pid[] = "_NET_WM_PID";
-    auto atom = owned(
+    auto atom = ownedReply(
         xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(pid) - 1, pid), nullptr));
     m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 
@@ -62,7 +55,7 @@ std::optional<xcb_window_t> HotKeyProbe::windowOf(xcb_window_t window, qint64 pi
         return window;
     if (depth == 0)
         return std::nullopt;
-    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    auto tree = ownedReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
     if (!tree)
         return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -93,7 +86,7 @@ std::optional<double> HotKeyProbe::lastDrawing(xcb_window_t window, Clock::time_
     }
     xcb_damage_destroy(m_connection, damage);
     xcb_flush(m_connection);
-    return last ? std::optional(msBetween(since, *last)) : std::nullopt;
+    return last ? std::optional(elapsedMs(since, *last)) : std::nullopt;
 }
 
 std::optional<HotKeyProbe::Answer> HotKeyProbe::answer(qint64 pid, const std::vector<xcb_keysym_t>& chord,
@@ -117,7 +110,7 @@ std::optional<HotKeyProbe::Answer> HotKeyProbe::answer(qint64 pid, const std::ve
                 taken = false;
             std::free(event);
         }
-        answer.takenMs = msBetween(since, Clock::now());
+        answer.takenMs = elapsedMs(since, Clock::now());
         if (!taken) {
             pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&descriptor, 1, kRetypeAfterMs);
@@ -125,14 +118,14 @@ std::optional<HotKeyProbe::Answer> HotKeyProbe::answer(qint64 pid, const std::ve
     }
     while (Clock::now() < deadline) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            const Owned<xcb_generic_event_t> freed(event, &std::free);
+            const auto freed = ownedReply(event);
             if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY)
                 continue;
             const Clock::time_point at = Clock::now();
             const auto shown = windowOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window, pid);
             if (!shown)
                 continue;
-            answer.mappedMs = msBetween(since, at);
+            answer.mappedMs = elapsedMs(since, at);
             answer.drawnMs = lastDrawing(*shown, since, deadline, quiet, minHeight).value_or(answer.mappedMs);
             return answer;
         }

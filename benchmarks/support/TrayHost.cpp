@@ -1,5 +1,7 @@
 #include "benchmarks/support/TrayHost.h"
 
+#include "benchmarks/support/XcbReplies.h"
+
 #include "benchmarks/support/WindowPid.h"
 
 #include <QStandardPaths>
@@ -15,27 +17,19 @@
 namespace orbel::bench {
 
 namespace {
-template <typename T> using Owned = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> Owned<T> owned(T* reply) {
-    return Owned<T>(reply, &std::free);
-}
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
-    auto reply = owned(xcb_intern_atom_reply(
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    auto reply = ownedReply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-double msBetween(Clock::time_point since, Clock::time_point at) {
-    return std::chrono::duration<double, std::milli>(at - since).count();
-}
 } // namespace
 
 TrayHost::TrayHost() : m_connection(xcb_connect(nullptr, nullptr)) {
     if (xcb_connection_has_error(m_connection))
         return;
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    m_pidAtom = intern(m_connection, "_NET_WM_PID");
+    m_pidAtom = internAtom(m_connection, "_NET_WM_PID");
     // An icon docks by leaving the root for a window of the tray's.
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
@@ -66,9 +60,9 @@ QString TrayHost::start() {
                             "--transparent", "false"});
     if (!m_tray.waitForStarted(5000))
         return "trayer did not start (scripts/install-deps)";
-    const xcb_atom_t selection = intern(m_connection, "_NET_SYSTEM_TRAY_S0");
+    const xcb_atom_t selection = internAtom(m_connection, "_NET_SYSTEM_TRAY_S0");
     for (int attempt = 0; attempt < 500; ++attempt) {
-        auto owner = owned(xcb_get_selection_owner_reply(
+        auto owner = ownedReply(xcb_get_selection_owner_reply(
             m_connection, xcb_get_selection_owner(m_connection, selection), nullptr));
         // Docking works once its window shows, which comes after it takes the selection.
         if (owner && owner->owner != XCB_WINDOW_NONE && trayShows())
@@ -88,20 +82,21 @@ bool TrayHost::insideTray(xcb_window_t window) {
     while (window != XCB_WINDOW_NONE && window != m_root) {
         if (windowPid(m_connection, m_pidAtom, window) == tray)
             return true;
-        auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        auto tree =
+            ownedReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
         window = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
     }
     return false;
 }
 
 bool TrayHost::trayShows() {
-    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    auto tree = ownedReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return false;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto inner =
-            owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
+        auto inner = ownedReply(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, children[i]), nullptr));
         std::vector<xcb_window_t> candidates{children[i]};
         if (inner)
             candidates.insert(candidates.end(), xcb_query_tree_children(inner.get()),
@@ -116,7 +111,7 @@ bool TrayHost::trayShows() {
 }
 
 bool TrayHost::isViewable(xcb_window_t window) {
-    auto attributes = owned(xcb_get_window_attributes_reply(
+    auto attributes = ownedReply(xcb_get_window_attributes_reply(
         m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -128,11 +123,11 @@ std::optional<double> TrayHost::awaitIcon(qint64 pid, Clock::time_point since,
     while (Clock::now() < deadline && !xcb_connection_has_error(m_connection)) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             const Clock::time_point at = Clock::now();
-            const auto freed = owned(event);
+            const auto freed = ownedReply(event);
             const std::uint8_t type = event->response_type & 0x7f;
             if (type == XCB_MAP_NOTIFY && docked != XCB_WINDOW_NONE &&
                 reinterpret_cast<xcb_map_notify_event_t*>(event)->window == docked)
-                return msBetween(since, at);
+                return elapsedMs(since, at);
             if (type != XCB_REPARENT_NOTIFY || docked != XCB_WINDOW_NONE)
                 continue;
             const auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
@@ -144,7 +139,7 @@ std::optional<double> TrayHost::awaitIcon(qint64 pid, Clock::time_point since,
             xcb_change_window_attributes(m_connection, docked, XCB_CW_EVENT_MASK, &mask);
             // Mapped before the mask took hold: it shows now.
             if (isViewable(docked))
-                return msBetween(since, Clock::now());
+                return elapsedMs(since, Clock::now());
         }
         pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         ::poll(&descriptor, 1, 5);
