@@ -50,6 +50,8 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
     if (!application.claimSingleInstance(links))
         return false;
 
+    // The status icon goes up first: the desktop shows it while the rest of the launch runs.
+    std::unique_ptr<platform::StatusItem> icon = StatusMenuController::makeItem();
     // 2. The tools, in their fixed order.
     std::vector<std::shared_ptr<ToolModule>> tools = makeTools(*m_context, m_factories);
     // 3. The former stand-alone applications' settings and data, once.
@@ -70,7 +72,8 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
             self->showSettings(toolId);
     });
     // 8. The status item and its panel.
-    m_statusMenu = std::make_unique<StatusMenuController>(m_context->panelState(), *m_registry);
+    m_statusMenu =
+        std::make_unique<StatusMenuController>(m_context->panelState(), *m_registry, std::move(icon));
     m_statusMenu->onOpenSettings = [self](const std::optional<QString>& toolId) {
         if (self)
             self->showSettings(toolId);

@@ -13,13 +13,17 @@
 
 namespace orbel {
 
+std::unique_ptr<platform::StatusItem> StatusMenuController::makeItem() {
+    auto item = platform::service<platform::StatusItems>().createItem();
+    item->setToolTip(Orbel::name);
+    item->setIcon(TavrinMark::menuBarImage());
+    return item;
+}
+
 StatusMenuController::StatusMenuController(MenuPanelState& panelState, ToolRegistry& registry,
-                                           QObject* parent)
-    : QObject(parent), m_registry(registry), m_item(platform::service<platform::StatusItems>().createItem()),
-      m_panel(panelState, registry) {
+                                           std::unique_ptr<platform::StatusItem> item, QObject* parent)
+    : QObject(parent), m_registry(registry), m_item(std::move(item)), m_panel(panelState, registry) {
     connect(&m_menu, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(&m_menu); });
-    m_item->setToolTip(Orbel::name);
-    m_item->setIcon(TavrinMark::menuBarImage());
     QPointer<StatusMenuController> self(this);
     m_item->onClick = [self](const platform::StatusClick& click) {
         if (self)

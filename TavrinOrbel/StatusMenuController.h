@@ -20,8 +20,13 @@ class ToolRegistry;
 class StatusMenuController : public QObject {
     Q_OBJECT
 public:
+    // The status icon alone, showing the mark and the product's name: the launch puts it up
+    // before it makes the tools, so the icon is there while they start.
+    static std::unique_ptr<platform::StatusItem> makeItem();
+
     // `panelState` is where the panel notes the application in front when it opens.
-    StatusMenuController(MenuPanelState& panelState, ToolRegistry& registry, QObject* parent = nullptr);
+    StatusMenuController(MenuPanelState& panelState, ToolRegistry& registry,
+                         std::unique_ptr<platform::StatusItem> item = makeItem(), QObject* parent = nullptr);
 
     // Opens the settings window on a tool's page (nullopt: the general page).
     std::function<void(const std::optional<QString>& toolId)> onOpenSettings;

@@ -23,7 +23,6 @@
 #include "Platform/Services.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,16 +104,6 @@ QString loadAverage() {
     QFile file("/proc/loadavg");
     file.open(QIODevice::ReadOnly);
     return "load average " + QString::fromLatin1(file.readAll()).section(' ', 0, 2);
-}
-
-QByteArray storedThumbnail(const QString& folder) {
-    const QDir items(folder + "/Items");
-    for (const QString& name : items.entryList({"*-thumb.png"})) {
-        QFile file(items.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            return file.readAll();
-    }
-    return {};
 }
 
 void BM_Ours(benchmark::State& state) {
@@ -236,7 +225,7 @@ std::optional<qint64> startCopyQ(benchmark::State& state, bench::CopyQPeer& copy
         return fail(watcher.problem());
     if (!copyq.start())
         return fail(copyq.problem());
-    if (!copyq.fill(kEntries, storedThumbnail(Orbel::dataDirectory("Ambrix"))))
+    if (!copyq.fill(kEntries, bench::storedThumbnail(Orbel::dataDirectory("Ambrix"))))
         return fail(copyq.problem());
     if (!copyq.run({"show"}))
         return fail(copyq.problem());

@@ -1,20 +1,28 @@
-// The capture overlay seen from outside, on a real X server: from the shortcut typed through
-// XTest to every overlay mapped and painted with the frozen screen, `flameshot gui` measured the
-// same way in the same run; an area selected to its PNG read back from the clipboard; and what
-// the tool costs while nothing is captured. Needs an X server of the size measured:
+// The capture overlay seen from outside, on a real X server with the desktop a user has around
+// it (a tray holding our icon, a card on the varal): from the shortcut typed through XTest to
+// every overlay mapped and painted with the frozen screen, `flameshot gui` measured the same way
+// in the same run; an area selected to its PNG read back from the clipboard; and what the tool
+// costs while nothing is captured. Needs an X server of the size measured:
 // ORBEL_XVFB_SCREEN=2560x1440x24 scripts/with-x11 build/benchmarks/overlay_benchmark
 #include "OrbelCore/AppContext.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
+#include "Platform/StatusItems.h"
+#include "TavrinOrbel/TavrinMark.h"
 #include "VistrelKit/Capture/VistrelTool.h"
+#include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/SettingTable.h"
+#include "VistrelKit/Shelves/VaralController.h"
+#include "VistrelKit/Shelves/VaralItemPanel.h"
+#include "VistrelKit/Shelves/VaralStore.h"
 #include "benchmarks/support/FlameshotPeer.h"
 #include "benchmarks/support/OnScreen.h"
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/ScreenWatcher.h"
 #include "benchmarks/support/Statistics.h"
+#include "benchmarks/support/TrayHost.h"
 #include "benchmarks/support/WhileOurLoopRuns.h"
 
 #include <QAbstractEventDispatcher>
@@ -66,25 +74,78 @@ struct Appearances {
     }
 };
 
-// The screenshot tool switched on, as the program starts it, over a backdrop another client shows.
+// Runs the event loop until `done` holds, at most `timeout`.
+template <typename Condition> bool processEventsUntil(Condition done, std::chrono::milliseconds timeout) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!done() && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// The screenshot tool switched on, as the program starts it, over a backdrop another client
+// shows, with what users have around it: a tray holding our icon and one capture on the varal.
 struct ToolOnScreen {
     AppContext context;
     vistrel::VistrelTool tool{context};
     ScreenWatcher watcher;
+    bench::TrayHost tray;
+    std::unique_ptr<platform::StatusItem> icon;
+    // Empty when the tray and the card are in place, else why not.
+    QString problem;
 
     explicit ToolOnScreen(bool deliverOnMouseUp) {
         auto& settings = context.model<vistrel::AppSettings>();
-        if (deliverOnMouseUp) {
-            settings.set(vistrel::setting::afterSelection, vistrel::AfterSelection::immediate);
+        // The card's capture lands on the varal and stays there; nothing opens an editor.
+        settings.set(vistrel::setting::afterSelection, vistrel::AfterSelection::immediate);
+        settings.set(vistrel::setting::playSound, false);
+        settings.set(vistrel::setting::varalLifetime, qint64(0));
+        if (deliverOnMouseUp)
             settings.set(vistrel::setting::copyOnCapture, true);
-        }
         watcher.showBackdrop(backdropTile());
+        problem = showIconInTray();
         tool.start();
         // What the start posted (the overlay made ready) runs here, before any request.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        if (problem.isEmpty())
+            problem = hangACard();
     }
     ~ToolOnScreen() { tool.stop(); }
+
+    QString showIconInTray() {
+        if (const QString failure = tray.start(); !failure.isEmpty())
+            return failure;
+        tray.drain();
+        const Clock::time_point asked = Clock::now();
+        icon = platform::service<platform::StatusItems>().createItem();
+        icon->setIcon(TavrinMark::menuBarImage());
+        const auto shown = whileOurLoopRuns(
+            [&] { return tray.awaitIcon(QCoreApplication::applicationPid(), asked, kTimeout); });
+        return shown ? QString() : "our icon never showed in the tray";
+    }
+
+    // One whole-screen capture, its card shown and at rest.
+    QString hangACard() {
+        tool.perform(vistrel::CaptureAction::screen);
+        vistrel::VaralController& varal = *tool.varalStrip();
+        const auto panel = [&]() -> QWidget* {
+            const auto& items = varal.store().items();
+            return items.empty() ? nullptr : varal.panel(items.front()->id());
+        };
+        if (!processEventsUntil([&] { return panel() && panel()->isVisible(); }, kTimeout))
+            return "the capture put no card on the varal";
+        // At rest where the varal keeps it (beyond the edge until the pointer comes near).
+        QRect last;
+        int still = 0;
+        processEventsUntil(
+            [&] {
+                still = panel()->geometry() == last ? still + 1 : 0;
+                last = panel()->geometry();
+                return still >= 30;
+            },
+            kTimeout);
+        return panel()->isVisible() ? QString() : "the varal's card went away";
+    }
 
     // Control+Shift+4 as a person types it; the request is the moment the 4 goes down.
     Clock::time_point typeAreaShortcut() { return bench::typeShortcut(watcher, {kControl, kShift}, kDigit4); }
@@ -96,6 +157,10 @@ void BM_IdleWakeUpsWithToolOn(benchmark::State& state) {
     if (!needsX11(state))
         return;
     ToolOnScreen ours(false);
+    if (!ours.problem.isEmpty()) {
+        state.SkipWithError(ours.problem.toStdString().c_str());
+        return;
+    }
     // What the start left queued is done first.
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
@@ -121,6 +186,10 @@ void BM_ShortcutToPaintedOverlay(benchmark::State& state) {
     if (!needsX11(state))
         return;
     ToolOnScreen ours(false);
+    if (!ours.problem.isEmpty()) {
+        state.SkipWithError(ours.problem.toStdString().c_str());
+        return;
+    }
     Appearances appearances;
     for (auto _ : state) {
         const auto shown = whileOurLoopRuns([&] {
@@ -179,6 +248,10 @@ void BM_SelectionToPngOnClipboard(benchmark::State& state) {
     if (!needsX11(state))
         return;
     ToolOnScreen ours(true);
+    if (!ours.problem.isEmpty()) {
+        state.SkipWithError(ours.problem.toStdString().c_str());
+        return;
+    }
     if (!ours.watcher.watchClipboard()) {
         state.SkipWithError("the X server has no XFixes");
         return;

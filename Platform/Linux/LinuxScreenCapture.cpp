@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace orbel::platform::linuxbackend {
 
@@ -81,7 +80,7 @@ LinuxScreenCapture::LinuxScreenCapture(std::shared_ptr<Screens> screens,
                                        std::shared_ptr<OwnWindows> ownWindows, std::shared_ptr<Log> log,
                                        Options options)
     : m_screens(std::move(screens)), m_ownWindows(std::move(ownWindows)), m_log(std::move(log)),
-      m_options(options) {}
+      m_options(options), m_uncover(options.repaintWait) {}
 
 bool LinuxScreenCapture::available() {
     X11Connection* x11 = X11Connection::get();
@@ -121,21 +120,19 @@ std::vector<CaptureWindow> LinuxScreenCapture::otherWindows(const std::vector<Ca
     return result;
 }
 
-std::vector<xcb_window_t> LinuxScreenCapture::hideOwnWindows() {
+std::vector<X11Uncover::Window> LinuxScreenCapture::ownWindowsOver(const QRect& area, double scale) {
     X11Connection* x11 = X11Connection::get();
-    std::vector<xcb_window_t> hidden;
+    std::vector<X11Uncover::Window> over;
     for (const OwnWindow& window : m_ownWindows->windows()) {
         if (!window.visible || !window.widget || !window.widget->testAttribute(Qt::WA_WState_Created) ||
             isTrayIconWidget(window.widget))
             continue;
+        const QRect pixels = toPixels(window.widget->frameGeometry(), scale);
         const auto id = static_cast<xcb_window_t>(window.widget->winId());
-        // Straight to the server: hiding through Qt would tell our observers the window closed.
-        if (x11->isMapped(id)) {
-            xcb_unmap_window(x11->connection(), id);
-            hidden.push_back(id);
-        }
+        if (pixels.intersects(area) && x11->isMapped(id))
+            over.push_back(X11Uncover::Window{id, pixels});
     }
-    return hidden;
+    return over;
 }
 
 Captured<ShareableContent> LinuxScreenCapture::shareableContent() {
@@ -177,17 +174,15 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
     const std::vector<QRect> areas = pixelAreas(displays, *m_screens);
     const QRect covered = coveredArea(areas, connection);
 
-    const std::vector<xcb_window_t> hidden = hideOwnWindows();
-    if (!hidden.empty()) {
-        roundTrip(connection);
-        std::this_thread::sleep_for(m_options.settle);
-    }
+    // Unmapped straight at the server: hiding through Qt would tell our observers they closed.
+    const std::vector<X11Uncover::Window> hidden = ownWindowsOver(covered, scale);
+    m_uncover.unmapAndAwaitRepaint(hidden, covered);
     std::optional<QImage> root = m_grabber->grab(covered);
     std::optional<X11ScreenGrabber::Cursor> cursor;
     if (options.includeCursor)
         cursor = m_grabber->cursor();
-    for (xcb_window_t window : hidden)
-        xcb_map_window(connection, window);
+    for (const X11Uncover::Window& window : hidden)
+        xcb_map_window(connection, window.id);
     xcb_flush(connection);
     if (!root)
         return Captured<FrozenScreens>::failed(CaptureFailure::failed,

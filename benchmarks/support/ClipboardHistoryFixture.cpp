@@ -99,6 +99,16 @@ void writeClipboardHistory(const QString& folder, int count) {
     writeFile(folder + "/history.json", HistoryIndex::encode(items));
 }
 
+QByteArray storedThumbnail(const QString& folder) {
+    const QDir items(folder + "/Items");
+    for (const QString& name : items.entryList({"*-thumb.png"})) {
+        QFile file(items.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    return {};
+}
+
 void loadHistory(ambrix::HistoryStore& store) {
     QEventLoop loop;
     QObject::connect(&store, &ambrix::HistoryStore::loaded, &loop, &QEventLoop::quit);

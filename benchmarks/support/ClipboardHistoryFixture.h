@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace orbel::ambrix {
@@ -12,6 +13,10 @@ namespace orbel::bench {
 // up to 200,000 characters, links, images with their thumbnails, files, colours) into `folder`,
 // the history's data folder. Needs the platform installed.
 void writeClipboardHistory(const QString& folder, int count);
+
+// The PNG of one image entry's thumbnail as written into `folder`, for a peer's history to hold
+// the same picture; empty when there is none.
+QByteArray storedThumbnail(const QString& folder);
 
 // Loads the history as the tool does, on the store's queue, and returns once it has arrived.
 void loadHistory(ambrix::HistoryStore& store);

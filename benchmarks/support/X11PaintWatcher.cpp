@@ -1,7 +1,8 @@
 #include "benchmarks/support/X11PaintWatcher.h"
 
+#include "benchmarks/support/DamageReady.h"
+
 #include <xcb/damage.h>
-#include <xcb/xtest.h>
 
 #include <QRegion>
 
@@ -34,32 +35,10 @@ qint64 area(const QRegion& region) {
 
 } // namespace
 
-X11PaintWatcher::X11PaintWatcher() : m_connection(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(m_connection)) {
-        m_problem = "needs an X11 display";
+X11PaintWatcher::X11PaintWatcher() : m_connection(xcb_connect(nullptr, nullptr)), m_keyboard(m_connection) {
+    m_problem = readyDamage(m_connection, m_root, m_damageEvent);
+    if (!m_problem.isEmpty())
         return;
-    }
-    const xcb_setup_t* setup = xcb_get_setup(m_connection);
-    m_root = xcb_setup_roots_iterator(setup).data->root;
-    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-    if (!damage || !damage->present) {
-        m_problem = "the X server has no DAMAGE extension";
-        return;
-    }
-    m_damageEvent = damage->first_event;
-    std::free(xcb_damage_query_version_reply(
-        m_connection,
-        xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
-    m_minKeycode = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto mapping = owned(xcb_get_keyboard_mapping_reply(
-        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, std::uint8_t(count)),
-        nullptr));
-    if (mapping) {
-        m_keysymsPerKeycode = mapping->keysyms_per_keycode;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
-    }
 }
 
 X11PaintWatcher::~X11PaintWatcher() {
@@ -152,21 +131,8 @@ std::optional<qint64> X11PaintWatcher::processOf(xcb_window_t window) {
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
-xcb_keycode_t X11PaintWatcher::keycode(xcb_keysym_t keysym) const {
-    for (std::size_t i = 0; i < m_keysyms.size(); ++i) {
-        if (m_keysyms[i] == keysym)
-            return xcb_keycode_t(m_minKeycode + int(i) / m_keysymsPerKeycode);
-    }
-    return 0;
-}
-
 void X11PaintWatcher::type(const std::vector<xcb_keysym_t>& chord) {
-    for (xcb_keysym_t keysym : chord)
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-    for (auto it = chord.rbegin(); it != chord.rend(); ++it)
-        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(m_connection);
+    m_keyboard.type(chord);
 }
 
 void X11PaintWatcher::sync() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "benchmarks/support/XTestKeyboard.h"
+
 #include <xcb/xcb.h>
 
 #include <QString>
@@ -63,7 +65,6 @@ private:
         int x = 0, y = 0, width = 0, height = 0;
     };
     std::optional<Event> next(Clock::time_point deadline);
-    xcb_keycode_t keycode(xcb_keysym_t keysym) const;
     bool hasClass(xcb_window_t window, const QString& windowClass);
     std::optional<xcb_atom_t> atom(std::string_view name);
     void sync();
@@ -75,9 +76,7 @@ private:
     std::uint32_t m_damage = 0;
     int m_width = 0;
     int m_height = 0;
-    std::vector<xcb_keysym_t> m_keysyms;
-    int m_minKeycode = 0;
-    int m_keysymsPerKeycode = 0;
+    XTestKeyboard m_keyboard;
     QString m_problem;
 };
 

@@ -10,7 +10,11 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace orbel {
 namespace {
@@ -18,6 +22,7 @@ namespace {
 using platform::linuxbackend::LinuxScreenCapture;
 using platform::linuxbackend::X11Connection;
 using test::waitFor;
+using namespace std::chrono_literals;
 
 constexpr QRgb kBody = qRgb(200, 50, 50);
 constexpr QRgb kPanel = qRgb(40, 160, 220);
@@ -57,6 +62,63 @@ public:
 
 private:
     xcb_connection_t* m_connection;
+};
+
+// Another client's window that the server leaves unpainted (no background): its client paints
+// it itself each time part of it is uncovered, as toolkits do, on a thread of its own.
+class SelfPaintingWindow {
+public:
+    SelfPaintingWindow(QRect area, QRgb colour) : m_connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        id = xcb_generate_id(m_connection);
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, screen->root,
+                          static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                          static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        m_gc = xcb_generate_id(m_connection);
+        const std::uint32_t foreground[] = {colour & 0xFFFFFF};
+        xcb_create_gc(m_connection, m_gc, id, XCB_GC_FOREGROUND, foreground);
+        xcb_map_window(m_connection, id);
+        xcb_flush(m_connection);
+        m_painter = std::thread([this] { paintWhenExposed(); });
+    }
+    ~SelfPaintingWindow() {
+        m_stop = true;
+        m_painter.join();
+        xcb_disconnect(m_connection);
+    }
+
+    xcb_window_t id = 0;
+
+private:
+    void paintWhenExposed() {
+        while (!m_stop) {
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&descriptor, 1, 20);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+                    // Row by row, each waiting for the server, as a busy client's drawing trickles in.
+                    const auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event);
+                    for (int row = 0; row < exposed->height; ++row) {
+                        const xcb_rectangle_t rect{static_cast<std::int16_t>(exposed->x),
+                                                   static_cast<std::int16_t>(exposed->y + row),
+                                                   exposed->width, 1};
+                        xcb_poly_fill_rectangle(m_connection, id, m_gc, 1, &rect);
+                        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
+                                                            nullptr));
+                    }
+                }
+                std::free(event);
+            }
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_gcontext_t m_gc = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_painter;
 };
 
 QRgb expectedPixel(int x, int y) {
@@ -114,6 +176,24 @@ protected:
         return wrong;
     }
 
+    // A green panel of ours over `frame` (screen space), shown above everything.
+    std::unique_ptr<QWidget> showOurWindow(const QRectF& frame) {
+        auto ours = std::make_unique<QWidget>();
+        QPalette green;
+        green.setColor(QPalette::Window, Qt::green);
+        ours->setPalette(green);
+        ours->setAutoFillBackground(true);
+        platform::WindowTraits traits;
+        traits.kind = platform::WindowKind::panel;
+        traits.titled = false;
+        traits.level = platform::WindowLevel::screenSaver;
+        traits.fullScreenAuxiliary = true;
+        ownWindows->configure(ours.get(), traits);
+        ownWindows->setFrame(ours.get(), frame);
+        ownWindows->orderFrontWithoutActivating(ours.get());
+        return ours;
+    }
+
     std::unique_ptr<LinuxScreenCapture> capture;
     std::unique_ptr<ForeignWindow> foreign;
 };
@@ -136,20 +216,8 @@ TEST_P(X11ScreenCaptureTest, AWindowStillShowsTheWindowsOwnPixelsWithItsFrameWhe
 
 TEST_P(X11ScreenCaptureTest, OurOwnWindowsAreLeftOutOfTheFreezeAndShowAgainAfterIt) {
     const platform::CaptureWindow window = *listed();
-    QWidget ours;
-    QPalette green;
-    green.setColor(QPalette::Window, Qt::green);
-    ours.setPalette(green);
-    ours.setAutoFillBackground(true);
-    platform::WindowTraits traits;
-    traits.kind = platform::WindowKind::panel;
-    traits.titled = false;
-    traits.level = platform::WindowLevel::screenSaver;
-    traits.fullScreenAuxiliary = true;
-    ownWindows->configure(&ours, traits);
     // Over the middle of the other window, panel included.
-    ownWindows->setFrame(&ours, window.frame.adjusted(10, 10, -10, -10));
-    ownWindows->orderFrontWithoutActivating(&ours);
+    const std::unique_ptr<QWidget> ours = showOurWindow(window.frame.adjusted(10, 10, -10, -10));
     platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), false);
     const QPoint middle = screens->toQt(window.frame).center();
     ASSERT_TRUE(waitFor([&] {
@@ -160,8 +228,38 @@ TEST_P(X11ScreenCaptureTest, OurOwnWindowsAreLeftOutOfTheFreezeAndShowAgainAfter
     const QImage client = windowImage(freeze(false));
     ASSERT_EQ(client.size(), kWindowSize);
     EXPECT_EQ(wrongPixels(client, client.rect()), 0);
-    EXPECT_TRUE(ours.isVisible());
-    EXPECT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(ours.winId())); }));
+    EXPECT_TRUE(ours->isVisible());
+    EXPECT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(ours->winId())); }));
+}
+
+TEST_P(X11ScreenCaptureTest, WhatOurWindowsCoveredIsTakenOnceItsClientRepaintedIt) {
+    // Long enough that a grab taken before the repaint would show, not the wait running out.
+    LinuxScreenCapture patient(screens, ownWindows, sim.log, LinuxScreenCapture::Options{GetParam(), 30s});
+    const QRect area(700, 120, 240, 160);
+    constexpr QRgb kOrange = qRgb(250, 140, 20);
+    SelfPaintingWindow other(area, kOrange);
+    platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), false);
+    const auto shownAt = [&](QPoint point, QRgb colour) {
+        return waitFor([&] {
+            const auto image = grabber.grab(QRect(point, QSize(1, 1)));
+            return image && image->pixel(0, 0) == colour;
+        });
+    };
+    ASSERT_TRUE(shownAt(area.center(), kOrange)) << "the other window never painted itself";
+
+    const std::unique_ptr<QWidget> ours = showOurWindow(screens->fromQt(area.adjusted(20, 20, -20, -20)));
+    ASSERT_TRUE(shownAt(area.center(), qRgb(0, 255, 0))) << "our window never showed";
+
+    const auto frozen = patient.freeze(platform::FreezeOptions{false});
+    ASSERT_TRUE(frozen) << frozen.message.toStdString();
+    const QImage& still = frozen->displays.front().image;
+    int wrong = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4) {
+        for (int x = area.left(); x <= area.right(); x += 4)
+            wrong += still.pixel(x, y) != kOrange;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(waitFor([&] { return x11->isMapped(static_cast<xcb_window_t>(ours->winId())); }));
 }
 
 TEST_P(X11ScreenCaptureTest, TheCursorIsDrawnAtThePointerOnlyWhenAsked) {

@@ -67,6 +67,21 @@ TEST_F(AppDelegateTest, TheFirstLaunchStartsTheToolsAndOpensTheGeneralSettingsOn
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(AppDelegateTest, TheStatusIconShowsTheMarkBeforeAnyToolIsMade) {
+    bool iconShownFirst = false;
+    AppDelegate delegate(std::vector<ToolFactory>{[&](AppContext&) {
+        const auto items = sim.statusItems->items();
+        iconShownFirst = items.size() == 1 && !items.front()->icon.isNull();
+        return std::make_shared<FakeTool>("awake");
+    }});
+    delegate.setSettingsPresenter([](const std::optional<QString>&) {});
+    ASSERT_TRUE(delegate.didFinishLaunching());
+    EXPECT_TRUE(iconShownFirst);
+    // The icon put up first is the one the status menu answers through.
+    ASSERT_EQ(sim.statusItems->items().size(), 1u);
+    EXPECT_EQ(&delegate.statusMenu()->statusItem(), sim.statusItems->items().front());
+}
+
 TEST_F(AppDelegateTest, ASecondInstanceHandsItsLinksOverAndDoesNothingElse) {
     sim.application->anotherInstanceRuns = true;
     auto delegate = makeDelegate();
