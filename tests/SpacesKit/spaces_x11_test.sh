@@ -123,6 +123,8 @@ wait_for_desktop 0 || fail "a third Ctrl+Left went to desktop $(desktop), not 0"
 # under a window manager that activates without changing desktop: the tool follows it.
 xdotool set_desktop_for_window "$window" 2
 wait_for sh -c "xprop -id $window _NET_WM_DESKTOP | grep -q '= 2'" || fail "openbox did not move the window"
+# A switch by key keeps following quiet for 0.3 s, so the activation comes after that.
+sleep 0.5
 "$set_active" "$window"
 wait_for_desktop 2 || fail "activating the window on desktop 2 left desktop $(desktop) showing"
 
