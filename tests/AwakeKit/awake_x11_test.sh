@@ -92,8 +92,18 @@ wait_until holds "" || fail "the inhibitor outlived mains power: $(inhibitors)"
 # Either status icon's menu starts with the tool's entries: "Manter acordado por…", "5 minutos".
 open_menu() {
   before=$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)
-  timeout 5 xdotool mousemove 1428 12 click 3
-  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no menu opened"
+  # The two icons dock one after the other and trayer lays them out again as each arrives, so a
+  # click that lands while they move is tried again.
+  local tries opened=""
+  for tries in 1 2 3 4 5; do
+    timeout 5 xdotool mousemove 1428 12 click 3
+    for _ in $(seq 1 20); do
+      if [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -gt "$before" ]; then opened=1; break; fi
+      sleep 0.1
+    done
+    [ -n "$opened" ] && break
+  done
+  [ -n "$opened" ] || fail "no menu opened"
   wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 }
 open_menu
