@@ -18,7 +18,7 @@ protected:
     QString path(const QString& name) const { return m_root.path() + "/" + name; }
 
     QTemporaryDir m_root;
-    DiskFileSystem files{{m_root.path(), m_root.path(), m_root.path(), m_root.path()}};
+    DiskFileSystem files{{m_root.path(), m_root.path(), m_root.path(), m_root.path(), m_root.path()}};
 };
 
 TEST_F(DiskFileSystemTest, AHardLinkIsASecondNameForTheSameFile) {

@@ -56,7 +56,7 @@ protected:
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     }
     LinuxFileManager manager() {
-        return LinuxFileManager(std::make_shared<sim::SimLog>(), {*m_client, m_opener, 2000});
+        return LinuxFileManager(std::make_shared<sim::SimLog>(), {*m_client, m_opener, 2000, {}, {}});
     }
     QString opened() const {
         QFile file(m_opened);
