@@ -17,6 +17,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
+#include "Platform/SyntheticInput.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -81,6 +82,7 @@ void ColorPickerTool::stop() {
     m_delayedPick = platform::Handle();
     // A pick the user has not finished is dropped: nothing is copied once the tool is off.
     m_sampler.reset();
+    restoreActiveWindow();
 }
 
 void ColorPickerTool::prepareSampler() {
@@ -110,15 +112,28 @@ void ColorPickerTool::pick() {
         m_context.toast().show(message, "exclamationmark.triangle.fill", std::nullopt, kToastSeconds);
         return;
     }
+    m_activeBeforePick = platform::service<platform::SyntheticInput>().activeWindow();
     m_sampler = std::make_unique<ColorSampler>(
         frozen->displays, m_pool, [this](const PickedColor& color) { return model().text(color); },
         [this, alive = m_alive](std::optional<PickedColor> color) {
             if (!*alive)
                 return;
             m_sampler.reset();
+            restoreActiveWindow();
             deliver(color);
         });
     m_sampler->start();
+}
+
+void ColorPickerTool::restoreActiveWindow() {
+    const auto before = std::exchange(m_activeBeforePick, std::nullopt);
+    if (!before)
+        return;
+    // The sampler held the keyboard and the pointer, so no change of the active window during
+    // the pick was the user's.
+    auto& input = platform::service<platform::SyntheticInput>();
+    if (input.activeWindow() != before)
+        input.activate(*before);
 }
 
 void ColorPickerTool::deliver(const std::optional<PickedColor>& color) {

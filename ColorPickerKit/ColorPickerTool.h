@@ -5,6 +5,7 @@
 
 #include "OrbelCore/ToolModule.h"
 #include "Platform/Handle.h"
+#include "Platform/SyntheticInput.h"
 
 #include <QIcon>
 #include <QObject>
@@ -55,12 +56,16 @@ private:
     void applyHotKey();
     void prepareSampler();
     void deliver(const std::optional<PickedColor>& color);
+    // Makes the window that was active when the pick began active again, should the pick have
+    // moved the activation elsewhere (the window manager may hand it to one of our windows).
+    void restoreActiveWindow();
 
     AppContext& m_context;
     HotKeyCenter& m_hotKeys;
     ColorPickerModel* m_model = nullptr;
     SamplerWindowPool m_pool;
     std::unique_ptr<ColorSampler> m_sampler;
+    std::optional<platform::InputTarget> m_activeBeforePick;
     platform::Handle m_delayedPick;
     bool m_running = false;
     bool m_prepared = false;

@@ -17,12 +17,21 @@ constexpr double kLensSide = kCells * kCellSide;
 constexpr double kRingWidth = 3;
 constexpr double kLabelGap = 8;
 constexpr double kLabelHeight = 22;
-constexpr double kLabelWidth = 180;
+constexpr double kLabelPadding = 8;
+// Kept clear between the loupe and the display's edge, so the ring shows whole.
+constexpr double kEdgeMargin = kRingWidth + 2;
 const QColor kGrid = QColor::fromRgbF(0, 0, 0, 0.12f);
 const QColor kLabelBackground = QColor::fromRgbF(0.08f, 0.08f, 0.08f, 0.85f);
 
-QRectF labelBox(const QRectF& lens, double width) {
-    return QRectF(lens.center().x() - width / 2, lens.bottom() + kRingWidth + kLabelGap, width, kLabelHeight);
+QFont labelFont() {
+    return theme::systemFont(11, QFont::Medium);
+}
+
+// The low end of a range that fits `length`, or the middle where the range is too short.
+double keptWithin(double start, double length, double low, double high) {
+    if (high - low < length)
+        return low + (high - low - length) / 2;
+    return std::clamp(start, low, high - length);
 }
 
 } // namespace
@@ -38,19 +47,30 @@ QRect sourcePixels(const QPoint& hotspot) {
     return QRect(hotspot.x() - kCells / 2, hotspot.y() - kCells / 2, kCells, kCells);
 }
 
-QRectF lensFrame(const QPointF& pointer) {
-    return QRectF(pointer.x() - kLensSide / 2, pointer.y() - kLensSide / 2, kLensSide, kLensSide);
+Placement place(const QPointF& pointer, const QString& value, const QRectF& bounds) {
+    const QRectF inner = bounds.adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
+    const QRectF lens(keptWithin(pointer.x() - kLensSide / 2, kLensSide, inner.left(), inner.right()),
+                      keptWithin(pointer.y() - kLensSide / 2, kLensSide, inner.top(), inner.bottom()),
+                      kLensSide, kLensSide);
+    const QFontMetricsF metrics(labelFont());
+    const double width = std::min(metrics.horizontalAdvance(value) + 2 * kLabelPadding, inner.width());
+    const double below = lens.bottom() + kRingWidth + kLabelGap;
+    const double above = lens.top() - kRingWidth - kLabelGap - kLabelHeight;
+    const double top = below + kLabelHeight <= inner.bottom() ? below : std::max(above, inner.top());
+    const QRectF label(keptWithin(lens.center().x() - width / 2, width, inner.left(), inner.right()), top,
+                       width, kLabelHeight);
+    return Placement{lens, label};
 }
 
-QRect paintedBounds(const QPointF& pointer) {
-    const QRectF lens = lensFrame(pointer).adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth);
+QRect paintedBounds(const Placement& placement) {
+    const QRectF ring = placement.lens.adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth);
     // A little more than is drawn, for antialiasing and the soft shadow.
-    return lens.united(labelBox(lensFrame(pointer), kLabelWidth)).toAlignedRect().adjusted(-4, -4, 4, 6);
+    return ring.united(placement.label).toAlignedRect().adjusted(-4, -4, 4, 6);
 }
 
-void paint(QPainter& painter, const QImage& still, const QPointF& pointer, const QPoint& hotspot,
+void paint(QPainter& painter, const QImage& still, const Placement& placement, const QPoint& hotspot,
            const QString& value) {
-    const QRectF lens = lensFrame(pointer);
+    const QRectF& lens = placement.lens;
     QPainterPath circle;
     circle.addEllipse(lens);
 
@@ -98,10 +118,13 @@ void paint(QPainter& painter, const QImage& still, const QPointF& pointer, const
     painter.drawEllipse(
         lens.adjusted(-kRingWidth - 0.5, -kRingWidth - 0.5, kRingWidth + 0.5, kRingWidth + 0.5));
 
-    const QFont font = theme::systemFont(11, QFont::Medium);
+    const QFont font = labelFont();
+    // Cut only where the value is wider than the display itself.
     const QFontMetricsF metrics(font);
-    const QString text = metrics.elidedText(value, Qt::ElideRight, kLabelWidth - 16);
-    const QRectF box = labelBox(lens, metrics.horizontalAdvance(text) + 16);
+    const double room = placement.label.width() - 2 * kLabelPadding;
+    const QString text =
+        metrics.horizontalAdvance(value) <= room ? value : metrics.elidedText(value, Qt::ElideRight, room);
+    const QRectF& box = placement.label;
     painter.setPen(Qt::NoPen);
     painter.setBrush(kLabelBackground);
     painter.drawRoundedRect(box, 6, 6);

@@ -23,13 +23,22 @@ inline constexpr double kCellSide = 9;
 QPoint hotspotPixel(const QPointF& pointer, double pixelScale, const QSize& still);
 // The pixels the magnifier shows around the hotspot (part of it may lie off the still).
 QRect sourcePixels(const QPoint& hotspot);
-// The magnifier's circle, centred on the pointer.
-QRectF lensFrame(const QPointF& pointer);
-// Everything the loupe paints for a pointer there: the lens, its ring and the value below.
-QRect paintedBounds(const QPointF& pointer);
+
+// Where the loupe's two parts go for a pointer there.
+struct Placement {
+    // The magnifier's circle: centred on the pointer, moved in from an edge it would cross.
+    QRectF lens;
+    // The value's box, as wide as its text: below the lens, or above it where there is no room.
+    QRectF label;
+};
+// The placement inside `bounds` (the sampler window's rectangle), so that neither the lens nor
+// the value leaves the display the pointer is on.
+Placement place(const QPointF& pointer, const QString& value, const QRectF& bounds);
+// Everything the loupe paints at that placement: the lens, its ring, its shadow and the value.
+QRect paintedBounds(const Placement& placement);
 
 // Draws the loupe over what is already painted.
-void paint(QPainter& painter, const QImage& still, const QPointF& pointer, const QPoint& hotspot,
+void paint(QPainter& painter, const QImage& still, const Placement& placement, const QPoint& hotspot,
            const QString& value);
 
 } // namespace orbel::colorpicker::loupe

@@ -42,6 +42,7 @@ void SamplerWindow::prepare(const QRectF& screenFrame) {
     m_pointer = QPointF(width() / 2.0, height() / 2.0);
     paintOffScreen(*this);
     m_pointer.reset();
+    m_loupeBounds = {};
 }
 
 void SamplerWindow::attach(const platform::DisplayStill& still, ColorSampler& sampler,
@@ -51,8 +52,11 @@ void SamplerWindow::attach(const platform::DisplayStill& still, ColorSampler& sa
     m_pressed = false;
     placeOn(still.display.frame);
     m_pointer.reset();
-    if (still.display.frame.contains(pointer))
+    m_loupeBounds = {};
+    if (still.display.frame.contains(pointer)) {
         m_pointer = windowPoint(pointer, still.display.frame);
+        m_loupeBounds = loupe::paintedBounds(placementAt(*m_pointer));
+    }
     update();
 }
 
@@ -82,17 +86,28 @@ void SamplerWindow::setPointer(const std::optional<QPointF>& pointer) {
     if (pointer == m_pointer)
         return;
     // Only what the loupe covered and will cover is painted again.
-    QRegion dirty;
-    if (m_pointer)
-        dirty += loupe::paintedBounds(*m_pointer);
+    QRegion dirty = m_loupeBounds;
     m_pointer = pointer;
+    m_loupeBounds = {};
     if (m_pointer)
-        dirty += loupe::paintedBounds(*m_pointer);
+        m_loupeBounds = loupe::paintedBounds(placementAt(*m_pointer));
+    dirty += m_loupeBounds;
     // Painted now rather than at the next turn of the loop: the loupe keeps up with the pointer.
     if (isVisible())
         repaint(dirty);
     else
         update(dirty);
+}
+
+QString SamplerWindow::valueAt(const QPointF& point) const {
+    // Without a pick (the paint made ahead of the first one) a value of the same shape is drawn,
+    // so its glyphs are ready too.
+    const PickedColor color = colorAt(point);
+    return m_sampler ? m_sampler->describe(color) : color.id();
+}
+
+loupe::Placement SamplerWindow::placementAt(const QPointF& point) const {
+    return loupe::place(point, valueAt(point), QRectF(rect()));
 }
 
 PickedColor SamplerWindow::colorAt(const QPointF& point) const {
@@ -115,11 +130,8 @@ void SamplerWindow::paintEvent(QPaintEvent* event) {
     if (!m_pointer)
         return;
     const QPoint hotspot = loupe::hotspotPixel(*m_pointer, pixelScale(), m_still.image.size());
-    // Without a pick (the paint made ahead of the first one) a value of the same shape is drawn,
-    // so its glyphs are ready too.
-    const PickedColor color = colorAt(*m_pointer);
-    loupe::paint(painter, m_still.image, *m_pointer, hotspot,
-                 m_sampler ? m_sampler->describe(color) : color.id());
+    const QString value = valueAt(*m_pointer);
+    loupe::paint(painter, m_still.image, loupe::place(*m_pointer, value, QRectF(rect())), hotspot, value);
 }
 
 void SamplerWindow::mouseMoveEvent(QMouseEvent* event) {

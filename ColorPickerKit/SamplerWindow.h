@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PickedColor.h"
+#include "SamplerLoupe.h"
 
 #include "Platform/ScreenCapture.h"
 
@@ -49,10 +50,15 @@ protected:
 private:
     void placeOn(const QRectF& screenFrame);
     double pixelScale() const;
+    // The text the loupe shows for the pixel under `point`, and where it goes with it.
+    QString valueAt(const QPointF& point) const;
+    loupe::Placement placementAt(const QPointF& point) const;
 
     platform::DisplayStill m_still;
     ColorSampler* m_sampler = nullptr;
     std::optional<QPointF> m_pointer;
+    // What the loupe covers now, painted again when it moves.
+    QRect m_loupeBounds;
     bool m_pressed = false;
 };
 

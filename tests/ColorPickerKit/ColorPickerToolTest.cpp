@@ -3,7 +3,9 @@
 #include "ColorPickerKit/SamplerLoupe.h"
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/HotKeyCenter.h"
+#include "OrbelCore/Theme.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QTest>
 
@@ -153,6 +155,54 @@ TEST_F(ColorPickerToolTest, OnADenseScreenTheLoupeAndTheClickReadThePixelUnderTh
               QRect(201 - 7, 101 - 7, 15, 15));
     // Off the picture the hotspot stays on its edge.
     EXPECT_EQ(loupe::hotspotPixel(QPointF(-3, 2000), 2, image.size()), QPoint(0, 1799));
+}
+
+TEST_F(ColorPickerToolTest, APickGivesTheActivationBackToTheWindowThatHadIt) {
+    paintScreen();
+    tool->start();
+    const platform::InputTarget editor{41, 7, "Editor"};
+    sim.syntheticInput->active = editor;
+    tool->pick();
+    showSamplerWindows();
+    // The window manager hands the activation to one of our windows while the sampler is up.
+    sim.syntheticInput->active = platform::InputTarget{99, 1, "tavrin-orbel"};
+    SamplerWindow* window = tool->sampler()->windows().front();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clipboardText(), "#6F72E3");
+    EXPECT_EQ(sim.syntheticInput->active, editor);
+
+    // Escape too; and where the activation stayed put, nothing is asked of the window manager.
+    sim.syntheticInput->activations.clear();
+    tool->pick();
+    showSamplerWindows();
+    QTest::keyClick(tool->sampler()->windows().front(), Qt::Key_Escape);
+    EXPECT_TRUE(sim.syntheticInput->activations.empty());
+}
+
+TEST_F(ColorPickerToolTest, TheLensAndItsWholeValueStayOnTheDisplayAtEveryEdgeAndCorner) {
+    const QRectF display(0, 0, 1920, 1080);
+    // The longest of the formats, which a fixed label width once cut.
+    const QString value = PickedColor::fromPixel(qRgb(0, 0, 0)).formatted(ColorFormat::swiftUI, false);
+    const double textWidth = QFontMetricsF(theme::systemFont(11, QFont::Medium)).horizontalAdvance(value);
+    struct Case {
+        QPointF pointer;
+        bool labelAbove;
+    };
+    const Case cases[] = {{{960, 540}, false},  {{960, 1040}, true}, {{1900, 1070}, true}, {{0, 0}, false},
+                          {{1919, 0}, false},   {{0, 1079}, true},   {{1919, 1079}, true}, {{0, 540}, false},
+                          {{1919, 540}, false}, {{960, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x() << "," << c.pointer.y());
+        const loupe::Placement placement = loupe::place(c.pointer, value, display);
+        EXPECT_TRUE(display.contains(placement.lens));
+        EXPECT_TRUE(display.contains(placement.label));
+        EXPECT_GT(placement.label.width(), textWidth) << "the value shows whole";
+        EXPECT_EQ(placement.label.bottom() <= placement.lens.top(), c.labelAbove);
+        EXPECT_FALSE(placement.label.intersects(placement.lens));
+    }
+    // Away from the edges the lens is centred on the pointer.
+    EXPECT_EQ(loupe::place({960, 540}, value, display).lens.center(), QPointF(960, 540));
 }
 
 TEST_F(ColorPickerToolTest, AFailedFreezeIsShownAndOpensNothing) {

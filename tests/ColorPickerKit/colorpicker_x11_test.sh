@@ -85,4 +85,26 @@ open_sampler
 timeout 5 xdotool click 1
 wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" != 'rgb(111, 114, 227)' ]" ||
   fail "a click on the left monitor copied the probe's colour again"
+# With the settings window open, a pick leaves the window that was active before it active and on
+# top (the window manager once handed the activation to the settings window).
+"$program" >>"$work/second.log" 2>&1 || fail "a second start did not hand over"
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "a second start did not open the settings window"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+timeout 5 xdotool windowactivate --sync "$probe"
+top_of_ours_and_probe() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' |
+    while read -r id; do [ $((id)) = "$probe" ] || [ $((id)) = "$settings" ] && echo $((id)); done | tail -1
+}
+for pick in 1 2 3; do
+  timeout 5 xdotool mousemove 1900 300
+  open_sampler
+  timeout 5 xdotool click 1
+  wait_for sh -c "[ \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | while read -r w; do xwininfo -id \$w | grep -q 'Width: 1440' && echo \$w; done)\" = '' ]" ||
+    fail "the samplers stayed after pick $pick"
+  wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $probe ]" ||
+    fail "pick $pick left $(xdotool getactivewindow) active, not the probe ($probe)"
+  [ "$(top_of_ours_and_probe)" = "$probe" ] || fail "pick $pick put the settings window over the probe"
+  [ "$(clipboard)" = "rgb(111, 114, 227)" ] || fail "pick $pick copied '$(clipboard)'"
+done
 echo "PASS"
