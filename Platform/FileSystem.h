@@ -38,7 +38,8 @@ public:
     virtual bool makeDirectories(const QString& path) = 0;
     // As makeDirectories, for a folder of the program's own under the application data root:
     // no folder of ours below that root is ever a symbolic link (one standing where a folder
-    // should be is set aside as "<name>.corrupt"), so nothing under it leads outside.
+    // should be is set aside as "<name>.corrupt"), so nothing under it leads outside. False
+    // where a file stands in a folder's place.
     virtual bool makeOwnDirectory(const QString& path) = 0;
     // Reads a regular file whole without ever waiting on it: nullopt when nothing readable is
     // there, when it is a FIFO, a device, a socket or a folder, when it holds more than

@@ -34,6 +34,11 @@ private:
     int m_fd;
 };
 
+bool isLink(const QByteArray& path) {
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool isRealFolder(const QByteArray& path) {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -130,7 +135,9 @@ bool makeOwnDirectories(const QString& base, const QString& path) {
             continue;
         if (::mkdir(encoded.constData(), 0777) == 0 || (errno == EEXIST && isRealFolder(encoded)))
             continue;
-        if (errno != EEXIST || setAside(folder, QStringLiteral(".corrupt")).isEmpty())
+        // A link is moved aside; a file (or anything else) that is no link stays and the folder
+        // is not made, as before links were looked at.
+        if (errno != EEXIST || !isLink(encoded) || setAside(folder, QStringLiteral(".corrupt")).isEmpty())
             return false;
         if (::mkdir(encoded.constData(), 0777) != 0)
             return false;

@@ -33,8 +33,8 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, FileSystem::Links
 QString setAside(const QString& path, const QString& suffix);
 
 // Makes `path` and its missing parents. Every folder from below `base` down to `path` must be a
-// real folder: a symbolic link or anything else standing where one should be is set aside
-// (".corrupt") and a folder made in its place, so nothing under `base` leads outside it.
+// real folder: a symbolic link standing where one should be is set aside (".corrupt") and a
+// folder made in its place, so nothing under `base` leads outside it; false where a file stands.
 bool makeOwnDirectories(const QString& base, const QString& path);
 
 } // namespace orbel::platform

@@ -124,11 +124,10 @@ TEST_F(DiskFileSystemLinkTest, OwnFoldersReplaceALinkAndLeaveItsTargetAlone) {
     EXPECT_TRUE(files.isRealDirectory(path("Tavrin Orbel/Ambrix/Items")));
     EXPECT_EQ(QFileInfo(path("Tavrin Orbel/Ambrix.corrupt")).symLinkTarget(), m_outside.path());
     EXPECT_EQ((QFileInfo(path("Tavrin Orbel/Ambrix/Items")).permissions() & 0x0077).toInt(), 0);
-    // A file where a folder should be is kept too.
+    // A file where a folder should be stays as it is, and no folder is made.
     ASSERT_TRUE(files.writeAtomically(path("Tavrin Orbel/Varal"), "x").ok);
-    ASSERT_TRUE(files.makeOwnDirectory(path("Tavrin Orbel/Varal")));
-    EXPECT_TRUE(files.isRealDirectory(path("Tavrin Orbel/Varal")));
-    EXPECT_EQ(files.read(path("Tavrin Orbel/Varal.corrupt")), QByteArray("x"));
+    EXPECT_FALSE(files.makeOwnDirectory(path("Tavrin Orbel/Varal/A")));
+    EXPECT_EQ(files.read(path("Tavrin Orbel/Varal")), QByteArray("x"));
     EXPECT_FALSE(files.isRealDirectory(path("Tavrin Orbel/Ambrix.corrupt")));
     expectOutsideUntouched();
 }
