@@ -17,6 +17,9 @@ namespace orbel::browser {
 
 namespace {
 
+// A profile picture is a small avatar; a larger file in the cache is none of ours.
+constexpr qint64 kMaxPictureFileBytes = 16LL * 1024 * 1024;
+
 QString escapedPart(const QString& text, bool keepHyphen) {
     QString escaped;
     for (const QChar c : text) {
@@ -89,8 +92,8 @@ std::optional<QImage> ProfileCache::picture(const BrowserTarget& target) {
     if (auto it = m_memory.find(*cacheKey); it != m_memory.end())
         return it->second;
     auto& files = platform::service<platform::FileSystem>();
-    files.makeDirectories(m_folder);
-    const auto bytes = files.read(picturePath(*cacheKey));
+    files.makeOwnDirectory(m_folder);
+    const auto bytes = files.readOwn(picturePath(*cacheKey), kMaxPictureFileBytes);
     QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull())
         return std::nullopt;
@@ -155,7 +158,7 @@ void ProfileCache::refresh(const std::vector<BrowserTarget>& targets,
                 else
                     names.erase(cacheKey);
                 m_memory.erase(cacheKey);
-                files.makeDirectories(m_folder);
+                files.makeOwnDirectory(m_folder);
                 if (info->picture)
                     files.writeAtomically(picturePath(cacheKey), *info->picture);
                 else

@@ -46,7 +46,7 @@ QString Orbel::supportDirectory() {
 
 QString Orbel::dataDirectory(const QString& folderName) {
     const QString path = supportDirectory() + "/" + folderName;
-    platform::service<platform::FileSystem>().makeDirectories(path);
+    platform::service<platform::FileSystem>().makeOwnDirectory(path);
     return path;
 }
 

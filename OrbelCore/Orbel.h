@@ -23,7 +23,8 @@ public:
 
     // "<Application Support>/Tavrin Orbel" ("Tavrin Orbel Debug" for a debug build); not created here.
     static QString supportDirectory();
-    // A named folder under the support directory, created on demand; its path even if creation failed.
+    // A named folder under the support directory, created on demand (never a link: one in its place
+    // or the support directory's is set aside); its path even if creation failed.
     static QString dataDirectory(const QString& folderName);
     static QString displayPath(const QString& path);
 };

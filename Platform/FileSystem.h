@@ -15,6 +15,11 @@ namespace orbel::platform {
 // local paths with '/' separators.
 class FileSystem {
 public:
+    // Whether an operation on a path goes through a symbolic link standing at the path itself.
+    enum class Links { follow, refuse };
+    // What read() takes in when no limit is given: more than any file the program reads.
+    static constexpr qint64 kReadLimit = 64LL * 1024 * 1024;
+
     virtual ~FileSystem() = default;
 
     virtual QString homeDirectory() const = 0;
@@ -27,16 +32,34 @@ public:
 
     virtual bool exists(const QString& path) const = 0;
     virtual bool isDirectory(const QString& path) const = 0;
+    // A folder itself, not a symbolic link to one.
+    virtual bool isRealDirectory(const QString& path) const = 0;
     // Creates the folder and every missing parent; true when it exists afterwards.
     virtual bool makeDirectories(const QString& path) = 0;
-    virtual std::optional<QByteArray> read(const QString& path) const = 0;
-    // Replaces the file in one step, so a crash never leaves half a file.
+    // As makeDirectories, for a folder of the program's own under the application data root:
+    // no folder of ours below that root is ever a symbolic link (one standing where a folder
+    // should be is set aside as "<name>.corrupt"), so nothing under it leads outside. False
+    // where a file stands in a folder's place.
+    virtual bool makeOwnDirectory(const QString& path) = 0;
+    // Reads a regular file whole without ever waiting on it: nullopt when nothing readable is
+    // there, when it is a FIFO, a device, a socket or a folder, when it holds more than
+    // `maxBytes`, and, with Links::refuse, when it is a symbolic link.
+    virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, Links links) const = 0;
+    std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kReadLimit) const {
+        return readFile(path, maxBytes, Links::follow);
+    }
+    // A file in one of the program's own folders: never read through a link.
+    std::optional<QByteArray> readOwn(const QString& path, qint64 maxBytes) const {
+        return readFile(path, maxBytes, Links::refuse);
+    }
+    // Replaces the file in one step, so a crash never leaves half a file. A symbolic link at
+    // `path` is replaced, never written through.
     virtual Result writeAtomically(const QString& path, const QByteArray& contents) = 0;
     // As writeAtomically, for data only the user may read: the file is owner-only (0600) from
     // its first byte on.
     virtual Result writePrivately(const QString& path, const QByteArray& contents) = 0;
-    // Creates the folder and every missing parent, and makes the folder itself owner-only (0700),
-    // also when it existed; true when it exists with that mode afterwards.
+    // As makeOwnDirectory, and makes the folder itself owner-only (0700), also when it existed;
+    // true when it exists with that mode afterwards.
     virtual bool makePrivateDirectory(const QString& path) = 0;
     virtual bool remove(const QString& path) = 0;
     // Names of the folder's immediate items (hidden ones included); nullopt when it cannot be listed.
@@ -50,9 +73,11 @@ public:
     // keeps no birth time; nullopt when it cannot be read.
     virtual std::optional<QDateTime> creationDate(const QString& path) const = 0;
     // Dates the item as made and last changed at `date`, where the file system lets a birth time
-    // be set (on Linux only the change date); false when the item cannot be dated.
+    // be set (on Linux only the change date); false when the item cannot be dated. A symbolic
+    // link is dated itself, never what it points at.
     virtual bool setItemDates(const QString& path, const QDateTime& date) = 0;
-    // Sets the item's POSIX permission bits (0755...); false when they cannot be set.
+    // Sets the item's POSIX permission bits (0755...); false when they cannot be set, and for a
+    // symbolic link, whose target is never changed.
     virtual bool setPermissions(const QString& path, int mode) = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.

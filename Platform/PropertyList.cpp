@@ -63,8 +63,11 @@ std::optional<QVariant> toVariant(plist_t node) {
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        // Rounded, not cut: a binary date is a double, and cutting lost a millisecond per save.
-        const qint64 ms = static_cast<qint64>(sec) * 1000 + std::lround(usec / 1000.0);
+        // libplist cuts the stored double towards zero and hands the fraction without its sign, so
+        // a date before 2001 lies `usec` before `sec`, not after it. Rounded, not cut: cutting lost
+        // a millisecond per save.
+        const qint64 fraction = std::lround(usec / 1000.0);
+        const qint64 ms = static_cast<qint64>(sec) * 1000 + (sec < 0 ? -fraction : fraction);
         return QVariant(referenceDate().addMSecs(ms));
     }
     case PLIST_ARRAY: {

@@ -106,14 +106,7 @@ void buildColor(QWidget* owner, const ClipItem& item) {
 }
 
 void buildImage(QWidget* owner, const ClipItem& item, HistoryStore& store) {
-    std::optional<QImage> thumbnail = store.thumbnails().find(item.id);
-    if (!thumbnail) {
-        const QImage read(store.thumbnailPath(item.id));
-        if (!read.isNull()) {
-            store.thumbnails().insert(item.id, read);
-            thumbnail = read;
-        }
-    }
+    const std::optional<QImage> thumbnail = store.thumbnail(item.id);
     auto* layout = row(owner, 6);
     if (!thumbnail) {
         layout->addWidget(symbolGlyph("photo", 16, theme::secondary()));

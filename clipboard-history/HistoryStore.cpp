@@ -2,6 +2,7 @@
 
 #include "AmbrixInfo.h"
 #include "CaptureEntry.h"
+#include "CaptureRules.h"
 #include "HistoryIndex.h"
 #include "HistoryLimit.h"
 
@@ -24,6 +25,12 @@ namespace {
 const QString kIndexName = QStringLiteral("history.json");
 const QString kPayloadFolder = QStringLiteral("Items");
 constexpr qsizetype kIdTextLength = 36;
+// The largest files read back, each well above what the store writes: an index of 10,000 entries
+// with long texts, a payload at the capture caps, a thumbnail of kThumbnailMaxPixel. Anything
+// larger is no file of ours and is treated as unreadable.
+constexpr qint64 kMaxIndexFileBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxPayloadFileBytes = 2 * kMaxPayloadBytes;
+constexpr qint64 kMaxThumbnailFileBytes = 16LL * 1024 * 1024;
 
 QDateTime currentDate() {
     return platform::service<platform::Scheduler>().now();
@@ -95,7 +102,7 @@ HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, co
                                                  const QDateTime& now) {
     DiskHistory disk;
     const bool indexExists = files.exists(indexPath);
-    const std::optional<QByteArray> bytes = files.read(indexPath);
+    const std::optional<QByteArray> bytes = files.readOwn(indexPath, kMaxIndexFileBytes);
     HistoryIndex::Decoded decoded;
     if (bytes)
         decoded = HistoryIndex::decode(*bytes);
@@ -121,7 +128,7 @@ HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, co
         if (id.isNull() || named.contains(id) || name != idText(id) + ".plist")
             continue;
         const QString path = payloadFolder + "/" + name;
-        const auto payloadBytes = files.read(path);
+        const auto payloadBytes = files.readOwn(path, kMaxPayloadFileBytes);
         const auto payload = payloadBytes ? ClipPayload::decode(*payloadBytes) : std::nullopt;
         const auto entry =
             payload ? entryFromPayload(id, *payload, files.creationDate(path).value_or(now)) : std::nullopt;
@@ -260,10 +267,21 @@ void HistoryStore::trim() {
 std::optional<ClipPayload> HistoryStore::payload(const QUuid& id) {
     std::optional<ClipPayload> result;
     m_io->sync([&] {
-        if (const auto bytes = m_files.read(payloadPath(id)))
+        if (const auto bytes = m_files.readOwn(payloadPath(id), kMaxPayloadFileBytes))
             result = ClipPayload::decode(*bytes);
     });
     return result;
+}
+
+std::optional<QImage> HistoryStore::thumbnail(const QUuid& id) {
+    if (auto cached = m_thumbnails.find(id))
+        return cached;
+    const auto bytes = m_files.readOwn(thumbnailPath(id), kMaxThumbnailFileBytes);
+    const QImage read = bytes ? QImage::fromData(*bytes, "PNG") : QImage();
+    if (read.isNull())
+        return std::nullopt;
+    m_thumbnails.insert(id, read);
+    return read;
 }
 
 void HistoryStore::togglePin(const QUuid& id) {

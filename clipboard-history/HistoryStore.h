@@ -39,6 +39,8 @@ public:
     QString payloadPath(const QUuid& id) const;
     QString thumbnailPath(const QUuid& id) const;
     ThumbnailCache& thumbnails() { return m_thumbnails; }
+    // The entry's thumbnail from the cache, else from its file (kept in the cache once read).
+    std::optional<QImage> thumbnail(const QUuid& id);
 
     // Reads the history on disk on the store's queue; it arrives on the main thread joined with
     // anything recorded meanwhile, and `loaded` is emitted. A damaged index is set aside and its

@@ -1,6 +1,7 @@
 #include "AutostartLoginItem.h"
 
 #include "../Shared/DiskFileSystem.h"
+#include "../Shared/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,11 @@ QString AutostartLoginItem::entryPath() const {
 }
 
 LoginItem::Status AutostartLoginItem::status() const {
-    QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = readRegularFile(entryPath(), 1024 * 1024, FileSystem::Links::follow);
+    if (!read.ok())
         return Status::notRegistered;
     // A user may have turned the entry off in their session settings.
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    for (const QByteArray& raw : read.contents.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
             return Status::notRegistered;

@@ -1,6 +1,7 @@
 #include "DesktopEntry.h"
 
-#include <QFile>
+#include "../Shared/SafeFiles.h"
+
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -198,13 +199,11 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray& contents, cons
 }
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Desktop files are small; anything huge, or no regular file (a FIFO would never end), is not one.
+    const FileRead read = readRegularFile(path, 1024 * 1024, FileSystem::Links::follow);
+    if (!read.ok())
         return std::nullopt;
-    // Desktop files are small; anything huge is not one.
-    if (file.size() > 1024 * 1024)
-        return std::nullopt;
-    return parse(file.readAll(), path);
+    return parse(read.contents, path);
 }
 
 QString DesktopEntry::string(const QString& key) const {

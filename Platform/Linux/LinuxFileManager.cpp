@@ -1,5 +1,7 @@
 #include "LinuxFileManager.h"
 
+#include "../Shared/DiskFileSystem.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -123,10 +124,7 @@ Result LinuxFileManager::setMenuExtensionEnabled(bool enabled) {
         return Result::failure("a extensão não está no programa");
     if (!QDir().mkpath(m_options.extensionFolder))
         return Result::failure(QString("não foi possível criar %1").arg(m_options.extensionFolder));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
-        return Result::failure(file.errorString());
-    return Result::success();
+    return writeFileAtomically(target, source.readAll());
 }
 
 void LinuxFileManager::openParentFolders(const QStringList& paths) {

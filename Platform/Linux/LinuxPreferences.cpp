@@ -2,9 +2,9 @@
 
 #include "../PropertyList.h"
 #include "../Shared/FilePreferenceStore.h"
+#include "../Shared/SafeFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 namespace orbel::platform::linuxbackend {
@@ -39,19 +39,21 @@ std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name
 std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& name) {
     if (!isSafeDomainName(name))
         return std::nullopt;
-    QFile file(m_folder + "/foreign/" + name + ".plist");
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = readRegularFile(m_folder + "/foreign/" + name + ".plist", kMaxPreferencesFileBytes,
+                                          FileSystem::Links::refuse);
+    if (!read.ok())
         return std::nullopt;
-    return PropertyList::decodeDictionary(file.readAll());
+    return PropertyList::decodeDictionary(read.contents);
 }
 
 std::optional<QByteArray> LinuxPreferences::readForeignFile(const QString& domain, const QString& fileName) {
     if (!isSafeDomainName(domain) || !isSafeDomainName(fileName))
         return std::nullopt;
-    QFile file(m_folder + "/foreign/" + domain + "/" + fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    FileRead read = readRegularFile(m_folder + "/foreign/" + domain + "/" + fileName,
+                                    kMaxPreferencesFileBytes, FileSystem::Links::refuse);
+    if (!read.ok())
         return std::nullopt;
-    return file.readAll();
+    return std::move(read.contents);
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -3,6 +3,7 @@
 #include "ApplicationFolderWatcher.h"
 #include "ClientListWatcher.h"
 
+#include "../Shared/DiskFileSystem.h"
 #include "DesktopEntry.h"
 #include "MimeAssociations.h"
 #include "RunningApps.h"
@@ -17,7 +18,6 @@
 #include <QIcon>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -335,9 +335,10 @@ Result LinuxWorkspace::installOwnApplication() {
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         return Result::failure(QString("não foi possível criar %1").arg(QFileInfo(path).path()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        return Result::failure(QString("não foi possível gravar %1: %2").arg(path, file.errorString()));
+    // A link in the entry's place is replaced, never written through.
+    const Result written = writeFileAtomically(path, contents);
+    if (!written.ok)
+        return Result::failure(QString("não foi possível gravar %1: %2").arg(path, written.message));
     return Result::success();
 }
 

@@ -1,15 +1,15 @@
 #include "MimeAssociations.h"
 
-#include <QFile>
+#include "../Shared/SafeFiles.h"
 
 #include <functional>
 
 namespace orbel::platform::linuxbackend {
 
 namespace {
+// The user's and the system's lists; what is no regular file of a sane size reads as empty.
 QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readRegularFile(path, 4 * 1024 * 1024, FileSystem::Links::follow).contents;
 }
 
 // Calls `found` with the group and the ids of every line about the type.

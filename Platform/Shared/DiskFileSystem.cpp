@@ -1,9 +1,11 @@
 #include "DiskFileSystem.h"
 
+#include "SafeFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,24 +14,92 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace orbel::platform {
 
+namespace {
+
+mode_t modeOf(QFileDevice::Permissions permissions) {
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH},
+    };
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
+}
+
+Result systemFailure() {
+    const int code = errno;
+    return Result::failure(QString::fromLocal8Bit(std::strerror(code)), code);
+}
+
+bool writeAll(int fd, const QByteArray& contents) {
+    qsizetype written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
 Result writeFileAtomically(const QString& path, const QByteArray& contents,
                            std::optional<QFileDevice::Permissions> permissions) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(file.errorString());
-    if (permissions && !file.setPermissions(*permissions)) {
-        file.cancelWriting();
-        return Result::failure(file.errorString());
+    const QByteArray target = QFile::encodeName(path);
+    // A private file is owner-only from its first byte; another keeps the mode of the regular
+    // file it replaces, or starts from the umask.
+    bool setMode = permissions.has_value();
+    mode_t mode = permissions ? modeOf(*permissions) : 0;
+    struct stat existing {};
+    if (!setMode && ::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        setMode = true;
+        mode = existing.st_mode & 07777;
     }
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return Result::failure(file.errorString());
+    int fd = -1;
+    QByteArray temporary;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        // As short as QSaveFile's, so a long file name still leaves room for it.
+        temporary = target + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    setMode ? S_IRUSR | S_IWUSR : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return systemFailure();
     }
-    if (!file.commit())
-        return Result::failure(file.errorString());
+    if (fd < 0)
+        return systemFailure();
+    const auto fail = [&] {
+        Result failure = systemFailure();
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failure;
+    };
+    if (setMode && ::fchmod(fd, mode) != 0)
+        return fail();
+    if (!writeAll(fd, contents) || ::fdatasync(fd) != 0)
+        return fail();
+    if (::close(fd) != 0) {
+        Result failure = systemFailure();
+        ::unlink(temporary.constData());
+        return failure;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        Result failure = systemFailure();
+        ::unlink(temporary.constData());
+        return failure;
+    }
     return Result::success();
 }
 
@@ -43,15 +113,28 @@ bool DiskFileSystem::isDirectory(const QString& path) const {
     return QFileInfo(path).isDir();
 }
 
+bool DiskFileSystem::isRealDirectory(const QString& path) const {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool DiskFileSystem::makeDirectories(const QString& path) {
     return QDir().mkpath(path);
 }
 
-std::optional<QByteArray> DiskFileSystem::read(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+bool DiskFileSystem::makeOwnDirectory(const QString& path) {
+    const QString root = QDir::cleanPath(m_roots.applicationSupport);
+    const QString folder = QDir::cleanPath(path);
+    // Outside the data root only the folder itself is the program's.
+    const bool underRoot = folder.startsWith(root + '/');
+    return makeOwnDirectories(underRoot ? root : QFileInfo(folder).path(), folder);
+}
+
+std::optional<QByteArray> DiskFileSystem::readFile(const QString& path, qint64 maxBytes, Links links) const {
+    FileRead read = readRegularFile(path, maxBytes, links);
+    if (!read.ok())
         return std::nullopt;
-    return file.readAll();
+    return std::move(read.contents);
 }
 
 Result DiskFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {
@@ -63,10 +146,16 @@ Result DiskFileSystem::writePrivately(const QString& path, const QByteArray& con
 }
 
 bool DiskFileSystem::makePrivateDirectory(const QString& path) {
-    if (!QDir().mkpath(path))
+    if (!makeOwnDirectory(path))
         return false;
-    return QFile::setPermissions(path,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Through the folder opened without following links, so no other folder's mode changes.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool changed = ::fchmod(fd, S_IRWXU) == 0;
+    ::close(fd);
+    return changed;
 }
 
 bool DiskFileSystem::remove(const QString& path) {
@@ -105,7 +194,8 @@ Result DiskFileSystem::copyItem(const QString& from, const QString& to) {
         }
         return Result::success();
     }
-    if (!QFile::copy(from, to))
+    // A FIFO or a device would hold QFile::copy until a writer came, or for ever.
+    if (!source.isFile() || !QFile::copy(from, to))
         return Result::failure(QString("não foi possível copiar %1").arg(from));
     return Result::success();
 }
@@ -136,11 +226,13 @@ bool DiskFileSystem::setItemDates(const QString& path, const QDateTime& date) {
     const qint64 msecs = date.toMSecsSinceEpoch();
     const timespec stamp{static_cast<time_t>(msecs / 1000), static_cast<long>((msecs % 1000) * 1000000)};
     const timespec both[2] = {stamp, stamp};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, 0) == 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool DiskFileSystem::setPermissions(const QString& path, int mode) {
-    return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
+    // Linux keeps no mode on a link itself, so a link is refused rather than its target changed.
+    return ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), static_cast<mode_t>(mode),
+                      AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 } // namespace orbel::platform

@@ -28,8 +28,10 @@ public:
 
     bool exists(const QString& path) const override;
     bool isDirectory(const QString& path) const override;
+    bool isRealDirectory(const QString& path) const override;
     bool makeDirectories(const QString& path) override;
-    std::optional<QByteArray> read(const QString& path) const override;
+    bool makeOwnDirectory(const QString& path) override;
+    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes, Links links) const override;
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
     Result writePrivately(const QString& path, const QByteArray& contents) override;
     bool makePrivateDirectory(const QString& path) override;
@@ -46,8 +48,9 @@ private:
     Roots m_roots;
 };
 
-// Writes `contents` to `path` through a temporary file and a rename; with `permissions`, the
-// temporary file gets them before anything is written to it.
+// Writes `contents` to `path` through a temporary file beside it and a rename, which replaces a
+// symbolic link at `path` rather than writing where it points. With `permissions`, the temporary
+// file gets them before anything is written to it; otherwise it keeps those of the file it replaces.
 Result writeFileAtomically(const QString& path, const QByteArray& contents,
                            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 

@@ -2,9 +2,7 @@
 
 #include "../PropertyList.h"
 #include "DiskFileSystem.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "SafeFiles.h"
 
 namespace orbel::platform {
 
@@ -12,26 +10,24 @@ FilePreferenceStore::FilePreferenceStore(QString path, LogFn log)
     : m_path(std::move(path)), m_log(std::move(log)) {}
 
 QVariantMap FilePreferenceStore::load() {
-    QFile file(m_path);
-    if (!file.exists())
+    // A FIFO, a device, a link or a file no settings reach is set aside like an unreadable one:
+    // read as it stands, it would stop the start or fill the memory.
+    const FileRead read = readRegularFile(m_path, kMaxPreferencesFileBytes, FileSystem::Links::refuse);
+    if (read.status == FileRead::Status::missing)
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_log(QString("não foi possível ler %1 (%2)").arg(m_path, file.errorString()));
-        return {};
+    if (read.ok()) {
+        if (auto values = PropertyList::decodeDictionary(read.contents))
+            return *values;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (auto values = PropertyList::decodeDictionary(bytes))
-        return *values;
 
     // Keep the damaged file for the user; a later save must not destroy it.
-    QString aside = m_path + ".corrupt";
-    for (int n = 1; QFileInfo::exists(aside); ++n)
-        aside = QString("%1.corrupt-%2").arg(m_path).arg(n);
-    const bool moved = QFile::rename(m_path, aside);
-    m_keepBadFile = !moved;
-    m_log(QString("preferências ilegíveis em %1; %2")
-              .arg(m_path, moved ? "guardadas em " + aside : "não foi possível guardá-las à parte"));
+    const QString aside = setAside(m_path, QStringLiteral(".corrupt"));
+    m_keepBadFile = aside.isEmpty();
+    const QString reason = read.ok() ? QStringLiteral("preferências ilegíveis")
+                                     : "preferências ilegíveis (" + read.problem + ")";
+    m_log(QString("%1 em %2; %3")
+              .arg(reason, m_path,
+                   !aside.isEmpty() ? "guardadas em " + aside : "não foi possível guardá-las à parte"));
     return {};
 }
 

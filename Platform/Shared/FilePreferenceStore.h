@@ -7,8 +7,12 @@
 
 namespace orbel::platform {
 
+// The largest settings file read: far above any real domain, far below what would fill the memory.
+inline constexpr qint64 kMaxPreferencesFileBytes = 8LL * 1024 * 1024;
+
 // One XML property list per domain on disk, written atomically. A file that cannot be read
-// as a property list is renamed aside (never overwritten) and the domain starts empty.
+// as a property list (or is no regular file, or a link, or larger than kMaxPreferencesFileBytes)
+// is renamed aside (never overwritten) and the domain starts empty.
 class FilePreferenceStore : public PreferenceStore {
 public:
     using LogFn = std::function<void(const QString&)>;

@@ -43,16 +43,30 @@ void SimFileSystem::pinCreationDate(const QString& path, const QDateTime& date) 
     m_creationDates[cleanPath(path)] = date;
 }
 
-bool SimFileSystem::makeDirectories(const QString& path) {
+bool SimFileSystem::noteBornFolders(const QString& path, bool replacesLinks,
+                                    const std::function<bool()>& make) {
+    // Every folder that is not there yet is made, and so is one standing in a link's place.
+    const auto stands = [&](const QString& folder) {
+        return QFileInfo::exists(folder) && (!replacesLinks || isRealDirectory(folder));
+    };
     QStringList missing;
-    for (QString folder = cleanPath(path); !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+    for (QString folder = cleanPath(path); !stands(folder) && folder != QFileInfo(folder).path();
+         folder = QFileInfo(folder).path())
         missing.append(folder);
-    const bool made = DiskFileSystem::makeDirectories(path);
+    const bool made = make();
     for (const QString& folder : missing) {
         if (QFileInfo::exists(folder))
             noteBorn(folder);
     }
     return made;
+}
+
+bool SimFileSystem::makeDirectories(const QString& path) {
+    return noteBornFolders(path, false, [&] { return DiskFileSystem::makeDirectories(path); });
+}
+
+bool SimFileSystem::makeOwnDirectory(const QString& path) {
+    return noteBornFolders(path, true, [&] { return DiskFileSystem::makeOwnDirectory(path); });
 }
 
 Result SimFileSystem::writeAtomically(const QString& path, const QByteArray& contents) {

@@ -21,6 +21,7 @@ public:
     SimFileSystem(const QString& home, std::shared_ptr<const Scheduler> clock);
 
     bool makeDirectories(const QString& path) override;
+    bool makeOwnDirectory(const QString& path) override;
     Result writeAtomically(const QString& path, const QByteArray& contents) override;
     Result writePrivately(const QString& path, const QByteArray& contents) override;
     bool remove(const QString& path) override;
@@ -41,6 +42,7 @@ private:
     // The failure hook and the birth date every kind of write shares.
     Result simulatedWrite(const QString& path, const std::function<Result()>& write);
     void noteBorn(const QString& path);
+    bool noteBornFolders(const QString& path, bool replacesLinks, const std::function<bool()>& make);
     void forgetUnder(const QString& path);
 
     std::shared_ptr<const Scheduler> m_clock;

@@ -10,6 +10,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Services.h"
 #include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/Editor/CaptureRecord.h"
 #include "VistrelKit/Editor/EditorModel.h"
 #include "VistrelKit/Editor/Exporter.h"
 #include "VistrelKit/Editor/SensitiveDetector.h"
@@ -115,7 +116,7 @@ void ItemCommands::saveAs(CaptureItem& item) {
     if (!target)
         return;
     // Written beside the target and renamed over it: a failed write leaves the user's file whole.
-    const std::optional<QByteArray> data = files().read(*source);
+    const std::optional<QByteArray> data = files().readOwn(*source, CaptureRecord::kMaxImageFileBytes);
     if (!data || !files().writeAtomically(*target, *data))
         m_toast.show(QStringLiteral("Não foi possível salvar."), kFailureSymbol, std::nullopt, kToastSeconds);
 }
@@ -170,7 +171,8 @@ void ItemCommands::hideSensitive(CaptureItem& item, EditorModel* openEditor) {
 }
 
 std::shared_ptr<CaptureItem> ItemCommands::readImageFile(const QString& path) {
-    std::optional<QByteArray> data = files().read(path);
+    // Not waiting on a FIFO or a device the user picked, nor taking in more than an image can be.
+    std::optional<QByteArray> data = files().read(path, CaptureRecord::kMaxImageFileBytes);
     if (!data)
         return nullptr;
     QBuffer buffer(&*data);

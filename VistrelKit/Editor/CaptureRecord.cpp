@@ -59,7 +59,8 @@ platform::Result CaptureRecord::save(const QString& folder) const {
 }
 
 std::optional<CaptureRecord> CaptureRecord::load(const QString& folder) {
-    const auto bytes = platform::service<platform::FileSystem>().read(folder + "/" + kFileName);
+    const auto bytes =
+        platform::service<platform::FileSystem>().readOwn(folder + "/" + kFileName, kMaxFileBytes);
     if (!bytes)
         return std::nullopt;
     return decode(*bytes);

@@ -15,7 +15,7 @@ std::optional<QString> DragStaging::stage(const QString& source) {
         return std::nullopt;
 
     const QString copyFolder = m_folder + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!files.makeDirectories(copyFolder))
+    if (!files.makeOwnDirectory(copyFolder))
         return source;
     const QString target = copyFolder + "/" + QFileInfo(source).fileName();
     if (files.hardLink(source, target).ok || files.copyItem(source, target).ok)
@@ -25,6 +25,9 @@ std::optional<QString> DragStaging::stage(const QString& source) {
 
 void DragStaging::clean(double ageSeconds) {
     auto& files = platform::service<platform::FileSystem>();
+    // Only the folder itself: a link in its place would lead the deletions elsewhere.
+    if (!files.isRealDirectory(m_folder))
+        return;
     const QDateTime cutOff =
         platform::service<platform::Scheduler>().now().addMSecs(qint64(-ageSeconds * 1000));
     for (const QString& name : files.list(m_folder).value_or(QStringList())) {

@@ -38,7 +38,7 @@ VaralStore::VaralStore(AppSettings& settings, const std::optional<QString>& dire
       m_directory(QDir::cleanPath(directory ? *directory : Orbel::dataDirectory("Vistrel") + "/Varal")),
       m_staging(stagingBeside(m_directory)),
       m_ioQueue(platform::service<platform::Scheduler>().serialQueue("br.com.tavrin.vistrel.varal-io")) {
-    files().makeDirectories(m_directory);
+    files().makeOwnDirectory(m_directory);
 }
 
 QString VaralStore::folderOf(const CaptureItem& item) const {
@@ -49,14 +49,15 @@ void VaralStore::load() {
     cleanStaging(DragStaging::kKeepSeconds);
     if (!m_settings.get(setting::varalPersist)) {
         files().remove(m_directory);
-        files().makeDirectories(m_directory);
+        files().makeOwnDirectory(m_directory);
         return;
     }
 
     Items restored;
     for (const QString& name : files().list(m_directory).value_or(QStringList())) {
         const QString path = m_directory + "/" + name;
-        if (!files().isDirectory(path))
+        // A link is no capture of ours, wherever it leads.
+        if (!files().isRealDirectory(path))
             continue;
         bool rebuilt = false;
         if (auto item = restore(path, rebuilt)) {
@@ -80,7 +81,7 @@ void VaralStore::load() {
 
 std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder, bool& rebuilt) const {
     const QString originalPath = folder + "/" + kOriginalFileName;
-    const auto bytes = files().read(originalPath);
+    const auto bytes = files().readOwn(originalPath, CaptureRecord::kMaxImageFileBytes);
     const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (image.isNull())
         return nullptr;
@@ -132,7 +133,7 @@ std::optional<ExportResult> VaralStore::refreshExport(CaptureItem& item) {
         return std::nullopt;
 
     const QString folder = folderOf(item);
-    files().makeDirectories(folder);
+    files().makeOwnDirectory(folder);
     const QString target = folder + "/" + item.fileName(options.format);
     // A change of format renames the export, so the file in the other format goes.
     if (item.exportURL() && item.exportURL()->toLocalFile() != target)
@@ -252,7 +253,7 @@ void VaralStore::trim() {
 void VaralStore::persistOriginal(const CaptureItem& item) {
     m_ioQueue->async(
         [&fileSystem = files(), folder = folderOf(item), image = item.image(), record = item.record()] {
-            fileSystem.makeDirectories(folder);
+            fileSystem.makeOwnDirectory(folder);
             if (const auto png = PngEncoder::encode(image, kOriginalDotsPerMeter))
                 fileSystem.writeAtomically(folder + "/" + kOriginalFileName, *png);
             record.save(folder);

@@ -1,6 +1,11 @@
 #include "Platform/Linux/DesktopEntry.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orbel::platform::linuxbackend {
 namespace {
@@ -208,6 +213,26 @@ TEST(DesktopEntryTest, ExecLinesThatCannotOpenTheLinksFail) {
     std::vector<QStringList> commands;
     const auto noExec = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=x\n");
     EXPECT_FALSE(noExec->expandExec({page}, {}, &commands).ok);
+}
+
+// Anyone may leave anything in the applications folders: a FIFO named like an entry once held
+// the program in open() at every look-up, while a link to a real entry still reads.
+TEST(DesktopEntryTest, OnlyRegularFilesAreReadAsEntries) {
+    QTemporaryDir folder;
+    const QString fifo = folder.path() + "/fila.desktop";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(DesktopEntry::load(fifo).has_value());
+
+    const QString real = folder.path() + "/real.desktop";
+    {
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %F\n");
+    }
+    ASSERT_TRUE(QFile::link(real, folder.path() + "/link.desktop"));
+    const auto linked = DesktopEntry::load(folder.path() + "/link.desktop");
+    ASSERT_TRUE(linked.has_value());
+    EXPECT_EQ(linked->string("Name"), "Editor");
 }
 
 TEST(DesktopEntryTest, IdentityIsTheRelativePathWithDashes) {

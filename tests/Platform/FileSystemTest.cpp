@@ -2,10 +2,14 @@
 #include "tests/support/SimTest.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace orbel::platform {
 namespace {
@@ -46,6 +50,86 @@ TEST_F(DiskFileSystemTest, AnItemIsBornWhenItIsMade) {
         EXPECT_LE(*born, after);
     }
     EXPECT_EQ(files.creationDate(path("absent")), std::nullopt);
+}
+
+// Reading never waits on what is not a regular file and never takes in more than asked: a FIFO
+// once held the caller in open() until a writer came, a huge file was read whole.
+TEST_F(DiskFileSystemTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    ASSERT_TRUE(files.writeAtomically(path("small"), "abc").ok);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(files.makeDirectories(path("folder")));
+    {
+        QFile sparse(path("sparse"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(1024LL * 1024 * 1024));
+    }
+    EXPECT_EQ(files.read(path("small")), QByteArray("abc"));
+    EXPECT_EQ(files.read(path("small"), 3), QByteArray("abc"));
+    EXPECT_EQ(files.read(path("small"), 2), std::nullopt);
+    EXPECT_EQ(files.read(path("fifo")), std::nullopt);
+    EXPECT_EQ(files.read("/dev/zero"), std::nullopt);
+    EXPECT_EQ(files.read(path("folder")), std::nullopt);
+    EXPECT_EQ(files.read(path("sparse")), std::nullopt);
+    EXPECT_EQ(files.read(path("absent")), std::nullopt);
+    EXPECT_FALSE(files.copyItem(path("fifo"), path("fifo copy")).ok);
+}
+
+class DiskFileSystemLinkTest : public DiskFileSystemTest {
+protected:
+    void SetUp() override {
+        DiskFileSystemTest::SetUp();
+        ASSERT_TRUE(m_outside.isValid());
+        ASSERT_TRUE(QFile::setPermissions(m_outside.path(), QFileDevice::Permissions(0x7755)));
+        ASSERT_TRUE(files.writeAtomically(outside("file"), "theirs").ok);
+        ASSERT_TRUE(QFile::setPermissions(outside("file"), QFileDevice::Permissions(0x6644)));
+        m_fileDate = QFileInfo(outside("file")).lastModified();
+    }
+    QString outside(const QString& name) const { return m_outside.path() + "/" + name; }
+    // The outside folder and file as they were made.
+    void expectOutsideUntouched() {
+        EXPECT_EQ(QFileInfo(m_outside.path()).permissions(), QFileDevice::Permissions(0x7755));
+        EXPECT_EQ(QFileInfo(outside("file")).permissions(), QFileDevice::Permissions(0x6644));
+        EXPECT_EQ(QFileInfo(outside("file")).lastModified(), m_fileDate);
+        EXPECT_EQ(files.read(outside("file")), QByteArray("theirs"));
+        EXPECT_EQ(QDir(m_outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"file"});
+    }
+
+    QTemporaryDir m_outside;
+    QDateTime m_fileDate;
+};
+
+TEST_F(DiskFileSystemLinkTest, OwnFilesAreNeverReadOrWrittenThroughALink) {
+    ASSERT_TRUE(QFile::link(outside("file"), path("linked")));
+    EXPECT_EQ(files.readOwn(path("linked"), 100), std::nullopt);
+    EXPECT_EQ(files.read(path("linked")), QByteArray("theirs")) << "another program's file may be a link";
+
+    // A write replaces the link itself, and neither dates nor modes go through one.
+    EXPECT_FALSE(files.setPermissions(path("linked"), 0600));
+    EXPECT_TRUE(files.setItemDates(path("linked"), QDateTime(QDate(2001, 2, 3), QTime(4, 5), Qt::UTC)));
+    ASSERT_TRUE(files.writePrivately(path("linked"), "ours").ok);
+    EXPECT_FALSE(QFileInfo(path("linked")).isSymLink());
+    EXPECT_EQ(files.readOwn(path("linked"), 100), QByteArray("ours"));
+    ASSERT_TRUE(QFile::link(outside("absent"), path("dangling")));
+    ASSERT_TRUE(files.writeAtomically(path("dangling"), "ours").ok);
+    EXPECT_FALSE(QFileInfo(path("dangling")).isSymLink());
+    expectOutsideUntouched();
+}
+
+TEST_F(DiskFileSystemLinkTest, OwnFoldersReplaceALinkAndLeaveItsTargetAlone) {
+    // Under the data root every folder of the path is checked; a link is set aside, not followed.
+    ASSERT_TRUE(files.makeDirectories(path("Tavrin Orbel")));
+    ASSERT_TRUE(QFile::link(m_outside.path(), path("Tavrin Orbel/Ambrix")));
+    ASSERT_TRUE(files.makePrivateDirectory(path("Tavrin Orbel/Ambrix/Items")));
+    EXPECT_TRUE(files.isRealDirectory(path("Tavrin Orbel/Ambrix")));
+    EXPECT_TRUE(files.isRealDirectory(path("Tavrin Orbel/Ambrix/Items")));
+    EXPECT_EQ(QFileInfo(path("Tavrin Orbel/Ambrix.corrupt")).symLinkTarget(), m_outside.path());
+    EXPECT_EQ((QFileInfo(path("Tavrin Orbel/Ambrix/Items")).permissions() & 0x0077).toInt(), 0);
+    // A file where a folder should be stays as it is, and no folder is made.
+    ASSERT_TRUE(files.writeAtomically(path("Tavrin Orbel/Varal"), "x").ok);
+    EXPECT_FALSE(files.makeOwnDirectory(path("Tavrin Orbel/Varal/A")));
+    EXPECT_EQ(files.read(path("Tavrin Orbel/Varal")), QByteArray("x"));
+    EXPECT_FALSE(files.isRealDirectory(path("Tavrin Orbel/Ambrix.corrupt")));
+    expectOutsideUntouched();
 }
 
 class SimFileSystemTest : public test::SimTest {};

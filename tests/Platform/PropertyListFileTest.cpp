@@ -4,11 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace orbel::platform {
 namespace {
@@ -95,6 +100,72 @@ TEST_F(PropertyListFileTest, ACorruptDomainReadsEmptyAndIsKeptAside) {
     suite->set("maxItems", 200);
     auto reopened = open()->suite("br.com.tavrin.orbel.ambrix");
     EXPECT_EQ(reopened->integer("maxItems"), 200);
+}
+
+// What stands where a settings file should be and is not one: each is set aside as an unreadable
+// file is (the item itself, never what a link points at), the domain starts empty, and the next
+// save writes a file of its own. A FIFO once stopped every start in open(); a link read and wrote
+// a file outside the folder; an oversized file was read whole.
+TEST_F(PropertyListFileTest, WhatIsNoSettingsFileIsSetAsideUnread) {
+    QTemporaryDir outside;
+    const QString outsideFile = outside.path() + "/other.plist";
+    const QByteArray outsideContents = *PropertyList::encode(QVariantMap{{"maxItems", 7}});
+    {
+        QFile out(outsideFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(outsideContents);
+    }
+    const QByteArray oversized =
+        *PropertyList::encode(QVariantMap{{"maxItems", 7}, {"padding", QString(9 * 1024 * 1024, 'x')}});
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QString&)> isTheSame;
+    } cases[] = {
+        {"FIFO", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; },
+         [](const QString& file) { return QFileInfo(file).isFile() == false && QFileInfo(file).exists(); }},
+        {"link to a settings file elsewhere",
+         [&](const QString& file) { return QFile::link(outsideFile, file); },
+         [&](const QString& file) { return QFileInfo(file).symLinkTarget() == outsideFile; }},
+        {"link to nothing",
+         [&](const QString& file) { return QFile::link(outside.path() + "/absent", file); },
+         [](const QString& file) { return QFileInfo(file).isSymLink(); }},
+        {"1 GB sparse file",
+         [](const QString& file) {
+             QFile out(file);
+             return out.open(QIODevice::WriteOnly) && out.resize(1024LL * 1024 * 1024);
+         },
+         [](const QString& file) { return QFileInfo(file).size() == 1024LL * 1024 * 1024; }},
+        {"valid but larger than any settings file",
+         [&](const QString& file) {
+             QFile out(file);
+             return out.open(QIODevice::WriteOnly) && out.write(oversized) == oversized.size();
+         },
+         [&](const QString& file) { return QFileInfo(file).size() == oversized.size(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("br.com.tavrin.orbel.presentation");
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        ASSERT_TRUE(c.make(file));
+        m_log->lines.clear();
+
+        auto prefs = open();
+        auto suite = prefs->suite("br.com.tavrin.orbel.presentation");
+        ASSERT_NE(suite, nullptr);
+        EXPECT_TRUE(suite->dictionaryRepresentation().isEmpty());
+        EXPECT_EQ(m_log->lines.size(), 1);
+        EXPECT_TRUE(c.isTheSame(file + ".corrupt"));
+
+        suite->set("maxItems", 200);
+        EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
+        EXPECT_EQ(open()->suite("br.com.tavrin.orbel.presentation")->integer("maxItems"), 200);
+        QFile unchanged(outsideFile);
+        ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(unchanged.readAll(), outsideContents);
+        EXPECT_FALSE(QFileInfo::exists(outside.path() + "/absent"));
+    }
 }
 
 // A binary property list of the given objects, 4-byte offsets and references; object 0 is the root.
@@ -216,6 +287,25 @@ TEST(PropertyListTest, BinaryDatesKeepTheirMilliseconds) {
         const auto read = PropertyList::decode(*bytes);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->toList().value(0).toDateTime(), when) << ms;
+    }
+}
+
+// Dates before 2001 count negative seconds; the fraction once went the wrong way, so such a date
+// moved by up to two seconds at every save.
+TEST(PropertyListTest, DatesBefore2001SurviveRepeatedSaves) {
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const qint64 ms : {-26217LL, -1001LL, -86400000LL * 365 * 30 + 250, -60000LL}) {
+        SCOPED_TRACE(ms);
+        const QDateTime when = reference.addMSecs(ms);
+        QVariant value = QVariantList{when};
+        for (int save = 0; save < 2; ++save) {
+            const auto bytes = PropertyList::encode(value, PropertyList::Format::binary);
+            ASSERT_TRUE(bytes.has_value());
+            const auto read = PropertyList::decode(*bytes);
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->toList().value(0).toDateTime(), when) << "save " << save;
+            value = *read;
+        }
     }
 }
 

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace orbel::ambrix {
 namespace {
@@ -403,6 +406,66 @@ TEST_F(HistoryStoreTest, TheHistoryIsReadableByItsOwnerOnly) {
     for (const QString& path : {folder(), store().payloadDirectory(), store().indexPath(),
                                 store().payloadPath(image.id), store().thumbnailPath(image.id)})
         EXPECT_TRUE(onlyOwnerMayAccess(path)) << path.toStdString();
+}
+
+// Links standing where the store's own folder and files should be lead nowhere: the outside
+// folder keeps its mode and contents, nothing there is read or listed, and the links are set
+// aside. The store once made the linked folder owner-only, read the linked index and payloads,
+// and deleted the outside files no entry named.
+TEST_F(HistoryStoreTest, LinksInTheHistoryFolderLeadNowhereOutsideIt) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::setPermissions(outside.path(), QFileDevice::Permissions(0x7755)));
+    const QUuid foreignId = QUuid::createUuid();
+    const QString foreignPayload = outside.path() + "/" + idText(foreignId) + ".plist";
+    const QByteArray payloadBytes = *textCapture("lá fora").payload.encoded();
+    ASSERT_TRUE(sim.fileSystem->writeAtomically(foreignPayload, payloadBytes).ok);
+    ClipItem foreign;
+    foreign.id = foreignId;
+    foreign.kind = ClipKind::text;
+    foreign.text = "lá fora";
+    foreign.contentHash = textCapture("lá fora").hash;
+    const QByteArray foreignIndex = HistoryIndex::encode({foreign});
+    ASSERT_TRUE(sim.fileSystem->writeAtomically(outside.path() + "/history.json", foreignIndex).ok);
+    const QStringList outsideBefore = QDir(outside.path()).entryList(QDir::Files);
+
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(QFile::link(outside.path(), folder() + "/Items"));
+    ASSERT_TRUE(QFile::link(outside.path() + "/history.json", folder() + "/history.json"));
+    store().load();
+    sim.scheduler->drain();
+    ASSERT_TRUE(store().isLoaded());
+    EXPECT_TRUE(store().items().isEmpty()) << "nothing read from outside";
+    add("cá dentro");
+    sim.scheduler->drain();
+
+    EXPECT_EQ(QFileInfo(outside.path()).permissions(), QFileDevice::Permissions(0x7755));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), outsideBefore);
+    EXPECT_EQ(sim.fileSystem->read(foreignPayload), payloadBytes);
+    EXPECT_EQ(sim.fileSystem->read(outside.path() + "/history.json"), foreignIndex);
+    EXPECT_TRUE(QFileInfo(store().payloadDirectory()).isDir() &&
+                !QFileInfo(store().payloadDirectory()).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder() + "/Items.corrupt").isSymLink()) << "the link kept, set aside";
+    EXPECT_FALSE(QFileInfo(store().indexPath()).isSymLink());
+    EXPECT_EQ(indexOnDisk(), store().items());
+}
+
+// A FIFO where the index or a payload should be once held the load on open() for good.
+TEST_F(HistoryStoreTest, SpecialFilesInTheHistoryAreSetAsideUnread) {
+    const ClipItem a = add("a");
+    sim.scheduler->drain();
+    const QString fifoPayload = store().payloadDirectory() + "/" + idText(QUuid::createUuid()) + ".plist";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPayload).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(store().indexPath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store().indexPath()).constData(), 0600), 0);
+
+    relaunch();
+    EXPECT_EQ(titles(), QStringList{"a"}) << "made again from its payload";
+    const QStringList aside =
+        QDir(folder()).entryList({"history.json.unreadable-*"}, QDir::AllEntries | QDir::System);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_FALSE(QFileInfo(folder() + "/" + aside.first()).isFile()) << "the FIFO itself, moved";
+    EXPECT_EQ(indexOnDisk(), store().items());
+    EXPECT_TRUE(filesExist(a));
 }
 
 class ProgramHistoryStoreTest : public test::SimTest {};

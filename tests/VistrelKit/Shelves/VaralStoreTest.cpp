@@ -2,7 +2,9 @@
 
 #include "OrbelCore/Orbel.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <filesystem>
 
@@ -218,6 +220,69 @@ TEST_F(VaralStoreTest, DragCopiesAreDeletedOnceADayOld) {
     relaunch();
     EXPECT_FALSE(exists(QFileInfo(dayOld).path()));
     EXPECT_TRUE(exists(younger));
+}
+
+// The varal's folders are never followed out of. With "Varal" linked elsewhere an export was
+// written there; a linked capture folder, "original.png" or "item.json" was read from outside; a
+// linked "Arrastadas" had its day-old entries deleted.
+TEST_F(VaralStoreTest, LinksInTheVaralLeadNowhereOutsideIt) {
+    QTemporaryDir outside;
+    const auto snapshot = [&] {
+        QStringList files;
+        QDirIterator it(outside.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files << path + " " + QString::fromLatin1(sim.fileSystem->read(path).value_or("").toHex());
+        }
+        files.sort();
+        return files;
+    };
+    const auto linkOut = [&](const QString& ours, const QString& theirs) {
+        ASSERT_TRUE(QFileInfo(ours).isSymLink() || !exists(ours) ||
+                    std::filesystem::remove_all(ours.toStdString()));
+        ASSERT_TRUE(QFile::link(outside.path() + "/" + theirs, ours));
+    };
+
+    // Captures whose folder, original or record lead outside.
+    const auto linkedFolder = added(qRgb(200, 0, 0));
+    const auto linkedOriginal = added(qRgb(0, 200, 0));
+    const auto linkedRecord = added(qRgb(0, 0, 200));
+    sim.scheduler->drain();
+    ASSERT_TRUE(QDir().rename(folderOf(*linkedFolder), outside.path() + "/captura"));
+    linkOut(folderOf(*linkedFolder), "captura");
+    ASSERT_TRUE(QFile::copy(folderOf(*linkedOriginal) + "/original.png", outside.path() + "/original.png"));
+    linkOut(folderOf(*linkedOriginal) + "/original.png", "original.png");
+    CaptureRecord foreign = linkedRecord->record();
+    foreign.document.crop = QRectF(0, 0, 4, 4);
+    ASSERT_TRUE(sim.fileSystem->writeAtomically(outside.path() + "/item.json", *foreign.encode()).ok);
+    linkOut(folderOf(*linkedRecord) + "/item.json", "item.json");
+    // A day-old entry where the drag copies would be.
+    ASSERT_TRUE(QDir().mkpath(outside.path() + "/antigo"));
+    sim.fileSystem->pinCreationDate(outside.path() + "/antigo", sim.scheduler->now().addDays(-2));
+    linkOut(store->stagingDirectory(), "");
+    const QStringList before = snapshot();
+
+    relaunch();
+    sim.scheduler->drain();
+    ASSERT_EQ(idsOf(store->items()), idsOf({linkedRecord}));
+    EXPECT_EQ(store->items().front()->document(), EditDocument()) << "made again from its image";
+    EXPECT_FALSE(exists(folderOf(*linkedOriginal)));
+    EXPECT_TRUE(store->stagedCopy(*store->items().front()).has_value());
+    sim.scheduler->drain();
+    EXPECT_EQ(snapshot(), before);
+
+    // The whole varal linked elsewhere: the link is set aside and the exports stay inside.
+    store.reset();
+    linkOut(Orbel::supportDirectory() + "/Vistrel/Varal", "");
+    store = makeStore();
+    const auto item = added();
+    sim.scheduler->drain();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(QFileInfo(store->directory()).isDir() && !QFileInfo(store->directory()).isSymLink());
+    EXPECT_TRUE(QFileInfo(store->directory() + ".corrupt").isSymLink());
+    EXPECT_TRUE(exportPath(*item).startsWith(store->directory() + "/"));
+    EXPECT_TRUE(exists(exportPath(*item)));
 }
 
 TEST_F(VaralStoreTest, EmptyingAnEmptyVaralStillTellsOnce) {
