@@ -62,6 +62,7 @@ private:
     SamplerWindowPool m_pool;
     std::unique_ptr<ColorSampler> m_sampler;
     platform::Handle m_delayedPick;
+    platform::Handle m_resumed;
     bool m_running = false;
     bool m_prepared = false;
     // Cleared on destruction, so late hot-key presses and menu actions do nothing.

@@ -4,8 +4,10 @@
 #include "X11Connection.h"
 #include "X11WindowList.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -119,10 +121,40 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     if (!available())
         return;
     X11Connection* x11 = X11Connection::get();
-    // A maximised window ignores moves and keeps its size.
+    // A maximised window ignores moves and keeps its size; and its frame is thinner while it is
+    // maximised (openbox drops the border), so the size is worked out once the manager has let
+    // it go and drawn the frame it will have.
+    const bool wasMaximized = isMaximized(window);
     x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                       x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    if (wasMaximized) {
+        constexpr int kUnmaximizeDeadlineMs = 250;
+        QElapsedTimer waited;
+        waited.start();
+        while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
+            QThread::msleep(1);
+    }
     moveResize(window, frame.topLeft(), frame.size());
+}
+
+bool LinuxWindows::isMaximized(WindowId window) const {
+    if (!available())
+        return false;
+    X11Connection* x11 = X11Connection::get();
+    const auto states = x11->windowStates(xcb_window_t(window));
+    const auto has = [&](xcb_atom_t atom) {
+        return std::find(states.begin(), states.end(), atom) != states.end();
+    };
+    return has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT) && has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+}
+
+void LinuxWindows::maximize(WindowId window) {
+    if (!available())
+        return;
+    X11Connection* x11 = X11Connection::get();
+    x11->changeStates(xcb_window_t(window), true, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    xcb_flush(x11->connection());
 }
 
 void LinuxWindows::setWindowPosition(WindowId window, const QPointF& origin) {

@@ -30,6 +30,8 @@ public:
     std::optional<QRectF> windowFrame(WindowId window) const override;
     void setWindowFrame(WindowId window, const QRectF& frame) override;
     void setWindowPosition(WindowId window, const QPointF& origin) override;
+    bool isMaximized(WindowId window) const override;
+    void maximize(WindowId window) override;
     void setWindowSize(WindowId window, const QSizeF& size) override;
     void raiseWindow(WindowId window) override;
     Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override;
