@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -139,6 +140,51 @@ TEST_F(SpacesViewsTest, ThePageSaysWhenTheSystemsShortcutsOrGesturesAreMissing) 
     sim.preferences->setForeignDomain("NSGlobalDomain", {{"com.apple.swipescrolldirection", false}});
     model().setInvertDirection(true);
     EXPECT_TRUE(page.invertSwitch()->label()->detailLabel()->text().contains("(aqui está desligada)"));
+}
+
+TEST_F(SpacesViewsTest, WhatCannotWorkHereIsNotOffered) {
+    // An X server without touchpad gestures, whose switches name the desktop.
+    sim.spaces->gestures = false;
+    sim.spaces->byGesture = false;
+    auto widget = panel();
+    auto& view = asPanel(widget);
+    ASSERT_EQ(view.chips().size(), 2u);
+    EXPECT_EQ(view.chips()[1]->title(), "Alt+Tab");
+    QMenu menu;
+    tool().appendMenuItems(&menu);
+    QStringList items;
+    for (QAction* action : menu.actions())
+        items << action->text();
+    EXPECT_FALSE(items.join('|').contains("trackpad")) << items.join('|').toStdString();
+    SpacesSettingsView page(model());
+    EXPECT_FALSE(page.invertSwitch()->isVisibleTo(&page));
+    EXPECT_FALSE(page.trackpadSwitch()->isEnabled());
+
+    // Where the switch is a gesture and swipes arrive, both are offered.
+    sim.spaces->gestures = true;
+    sim.spaces->byGesture = true;
+    model().refreshState();
+    EXPECT_EQ(asPanel(widget).chips().size(), 3u);
+    EXPECT_TRUE(page.invertSwitch()->isVisibleTo(&page));
+    EXPECT_TRUE(page.trackpadSwitch()->isEnabled());
+}
+
+TEST_F(SpacesViewsTest, TheSelfTestResultIsAlsoToldInAToastSeenOnEveryDesktop) {
+    SpacesSettingsView page(model());
+    QTest::mouseClick(page.testRightButton(), Qt::LeftButton);
+    wait(0.01);
+    const platform::sim::SimOwnWindows::Record* toast = nullptr;
+    for (const auto& window : sim.ownWindows->windows()) {
+        if (window.level == platform::WindowLevel::statusBar)
+            toast = sim.ownWindows->record(window.widget);
+    }
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->visible);
+    EXPECT_TRUE(toast->traits.allDesktops);
+    auto* label = toast->widget->findChild<QWidget*>("toastLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->accessibleName().startsWith("Espaço 1 → 2 em "))
+        << label->accessibleName().toStdString();
 }
 
 } // namespace orbel::spaces::test
