@@ -113,7 +113,9 @@ start_program
 follow_to() {
   xdotool set_desktop_for_window "$window" "$1"
   wait_for sh -c "xprop -id $window _NET_WM_DESKTOP | grep -q '= $1'" || fail "openbox did not move the window"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 25); do
+    # Through none first: an activation is a change of the active window.
+    "$set_active" 0
     "$set_active" "$window"
     for _ in $(seq 1 20); do
       [ "$(desktop)" = "$1" ] && return 0
@@ -162,7 +164,8 @@ else
   xdotool key super+Prior
   sleep 0.5
   [ "$(desktop)" = "0" ] || fail "Super+Page Up on the first desktop went to $(desktop)"
-  ! grep -q "keydown" "$work/window.log" || fail "the focused window saw a key the tool took: $(cat "$work/window.log")"
+  # Page Up, Page Down, Left and Right (the modifiers alone are no desktop key and may reach it).
+  ! grep -q "keydown 11[2347] " "$work/window.log" || fail "the focused window saw a key the tool took: $(cat "$work/window.log")"
   # Ctrl+Right is no key of GNOME's for desktops: it stays the window's.
   timeout 5 xdotool windowactivate --sync "$window"
   xdotool key ctrl+Right

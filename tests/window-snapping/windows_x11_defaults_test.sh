@@ -51,7 +51,15 @@ wait_for_frame() {
   done
   return 1
 }
-maximized() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ\|_NET_WM_STATE_MAXIMIZED_HORZ.*_NET_WM_STATE_MAXIMIZED_VERT"; }
+maximized() { xprop -id "$1" _NET_WM_STATE | grep -q "MAXIMIZED_VERT.*MAXIMIZED_HORZ\|MAXIMIZED_HORZ.*MAXIMIZED_VERT"; }
+# wait_for runs a command, not a function of this script.
+wait_until_maximized() {
+  for _ in $(seq 1 100); do
+    maximized "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 stored() {
   python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print("" if v is None else "%d %d" % (v["keyCode"], v["modifiers"]))' \
     "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist" "$1" 2>/dev/null || true
@@ -107,13 +115,13 @@ timeout 5 xdotool windowactivate --sync "$window"
 read -r x y w h <<<"$(frame_of "$window")"
 top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
 xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
-wait_for maximized "$window" || fail "openbox did not maximise the window"
+wait_until_maximized "$window" || fail "openbox did not maximise the window"
 maximized_frame="$(frame_of "$window")"
 xdotool key super+alt+Left
 wait_for_frame "$window" "0 0 720 900" || fail "the first Super+Alt+Left on a maximised window left it at $(frame_of "$window")"
 ! maximized "$window" || fail "the snapped window is still maximised"
 xdotool key ctrl+alt+BackSpace
-wait_for maximized "$window" || fail "restore did not maximise the window again"
+wait_until_maximized "$window" || fail "restore did not maximise the window again"
 wait_for_frame "$window" "$maximized_frame" || fail "restore left the window at $(frame_of "$window"), not $maximized_frame"
 grep -q "recus" "$work/app.log" && fail "a key was refused: $(cat "$work/app.log")"
 echo "PASS"
