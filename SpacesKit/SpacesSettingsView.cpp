@@ -138,10 +138,9 @@ void SpacesSettingsView::rebuild() {
     m_trackpadSwitch = switchRow(
         "Gesto do trackpad", trackpad, "hand.draw.fill", SystemColor::purple,
         [&model] { return model.trackpad(); }, [&model](bool on) { model.setTrackpad(on); });
-    // Nothing to switch on where no swipe arrives or the desktop keeps its keys; one left on can
-    // still be switched off.
-    m_trackpadSwitch->setEnabled(model.gesturesAvailable() || model.trackpad());
-    m_keyboardSwitch->setEnabled(model.keyboardUseful() || model.keyboard());
+    // Nothing to switch where no swipe arrives or the desktop keeps its keys.
+    m_trackpadSwitch->setEnabled(model.gesturesAvailable());
+    m_keyboardSwitch->setEnabled(model.keyboardUseful());
     for (SettingsSwitchRow* row : {m_keyboardSwitch, m_followSwitch, m_trackpadSwitch})
         m_switches->addRow(row);
 

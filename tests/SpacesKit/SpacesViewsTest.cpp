@@ -187,4 +187,33 @@ TEST_F(SpacesViewsTest, TheSelfTestResultIsAlsoToldInAToastSeenOnEveryDesktop) {
         << label->accessibleName().toStdString();
 }
 
+TEST_F(SpacesViewsTest, WhereTheDesktopSwitchesAtOnceThePageSaysItKeepsItsKeys) {
+    using namespace platform::ModifierFlag;
+    const QVariantMap left{
+        {"enabled", true},
+        {"value", QVariantMap{{"parameters", QVariantList{65535, 123, qint64(control | option)}},
+                              {"type", "standard"}}}};
+    const QVariantMap right{
+        {"enabled", true},
+        {"value", QVariantMap{{"parameters", QVariantList{65535, 124, qint64(control | option)}},
+                              {"type", "standard"}}}};
+    sim.systemShortcuts->hotKeys = {{"79", left}, {"81", right}};
+    sim.systemShortcuts->switching = {"Openbox", false};
+    auto widget = panel();
+    for (PanelChip* chip : asPanel(widget).chips())
+        EXPECT_NE(chip->title(), "Ctrl+Alt+← Ctrl+Alt+→") << "no chip for keys the tool leaves alone";
+    SpacesSettingsView page(model());
+    EXPECT_EQ(page.keyboardSwitch()->label()->detailLabel()->text(),
+              "O Openbox já troca de Espaço na hora com Ctrl+Alt+← e Ctrl+Alt+→; o Orbel deixa esses atalhos "
+              "com ele. Os botões do painel, seguir o app e o teste abaixo continuam valendo.");
+    EXPECT_FALSE(page.keyboardSwitch()->isEnabled());
+
+    // GNOME slides: its keys are named as taken over while the tool is on.
+    sim.systemShortcuts->switching = {"GNOME", true};
+    model().applyToSwitcher();
+    EXPECT_TRUE(page.keyboardSwitch()->label()->detailLabel()->text().startsWith(
+        "Ctrl+Alt+← e Ctrl+Alt+→, os atalhos do GNOME para ir ao Espaço vizinho"));
+    EXPECT_TRUE(page.keyboardSwitch()->isEnabled());
+}
+
 } // namespace orbel::spaces::test
