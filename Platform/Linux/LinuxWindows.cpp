@@ -125,16 +125,32 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     // maximised (openbox drops the border), so the size is worked out once the manager has let
     // it go and drawn the frame it will have.
     const bool wasMaximized = isMaximized(window);
+    const QMargins maximizedExtents = wasMaximized ? frameExtents(window) : QMargins();
     x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                       x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
     if (wasMaximized) {
+        // The state goes first; the frame may follow a moment later (openbox), or never change
+        // at all (most others), which the shorter wait allows for.
         constexpr int kUnmaximizeDeadlineMs = 250;
+        constexpr int kFrameDeadlineMs = 60;
         QElapsedTimer waited;
         waited.start();
         while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
             QThread::msleep(1);
+        waited.restart();
+        while (frameExtents(window) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
+            QThread::msleep(1);
     }
     moveResize(window, frame.topLeft(), frame.size());
+}
+
+QMargins LinuxWindows::frameExtents(WindowId window) const {
+    X11Connection* x11 = X11Connection::get();
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (!xcb_ewmh_get_frame_extents_reply(
+            x11->ewmh(), xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window)), &extents, nullptr))
+        return {};
+    return QMargins(int(extents.left), int(extents.top), int(extents.right), int(extents.bottom));
 }
 
 bool LinuxWindows::isMaximized(WindowId window) const {

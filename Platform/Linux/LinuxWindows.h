@@ -4,6 +4,7 @@
 #include "../Shared/ObserverTable.h"
 #include "../Windows.h"
 
+#include <QMargins>
 #include <QPoint>
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
     void setWindowFrame(WindowId window, const QRectF& frame) override;
     void setWindowPosition(WindowId window, const QPointF& origin) override;
     bool isMaximized(WindowId window) const override;
+    // _NET_FRAME_EXTENTS as the window manager has them now; none when it sets none.
+    QMargins frameExtents(WindowId window) const;
     void maximize(WindowId window) override;
     void setWindowSize(WindowId window, const QSizeF& size) override;
     void raiseWindow(WindowId window) override;
