@@ -65,6 +65,8 @@ void ColorPickerTool::start() {
             applyHotKey();
     };
     applyHotKey();
+    // A shortcut recorded on any page switches every key back on: show whether ours was refused.
+    m_resumed = m_hotKeys.observeResume([this] { model().setHotKeyFailed(m_hotKeys.isRefused(kHotKeyId)); });
     if (!m_prepared) {
         // Right after the start, not inside it: the sampler is ready before the first pick.
         platform::service<platform::Scheduler>().post([this, alive = std::weak_ptr<bool>(m_alive)] {
@@ -78,6 +80,7 @@ void ColorPickerTool::stop() {
     if (!m_running)
         return;
     m_running = false;
+    m_resumed = {};
     m_hotKeys.unregister(kHotKeyId);
     m_delayedPick = platform::Handle();
     // A pick the user has not finished is dropped: nothing is copied once the tool is off.

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<ColorSampler> m_sampler;
     std::optional<platform::InputTarget> m_activeBeforePick;
     platform::Handle m_delayedPick;
+    platform::Handle m_resumed;
     bool m_running = false;
     bool m_prepared = false;
     // Cleared on destruction, so late hot-key presses and menu actions do nothing.

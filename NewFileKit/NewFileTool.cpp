@@ -77,6 +77,9 @@ void NewFileTool::start() {
             applyHotKey();
     };
     applyHotKey();
+    // A shortcut recorded on any page switches every key back on: show whether ours was refused.
+    m_resumed =
+        m_hotKeys.observeResume([this] { settings().setHotKeyFailed(m_hotKeys.isRefused(kHotKeyId)); });
 }
 
 void NewFileTool::offerFinderMenuOnce() {
@@ -94,6 +97,7 @@ void NewFileTool::stop() {
     if (!m_running)
         return;
     m_running = false;
+    m_resumed = {};
     m_hotKeys.unregister(kHotKeyId);
     m_finderMenu->stop();
 }

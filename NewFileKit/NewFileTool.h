@@ -2,6 +2,7 @@
 
 #include "FileTemplate.h"
 #include "OrbelCore/ToolModule.h"
+#include "Platform/Handle.h"
 
 #include <QObject>
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<FinderMenuBridge> m_finderMenu;
     bool m_running = false;
     // Cleared on destruction, so late answers and menu actions do nothing.
+    platform::Handle m_resumed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -7,24 +7,36 @@ namespace orbel {
 
 bool HotKeyCenter::registerKey(const QString& id, const std::optional<KeyCombo>& combo,
                                std::function<void()> action) {
-    unregister(id);
-    if (!combo)
+    const auto refusedBefore = m_refused.find(id);
+    const bool refusedAgain =
+        m_suspended && combo && refusedBefore != m_refused.end() && refusedBefore->second == *combo;
+    m_entries.erase(id);
+    if (!combo) {
+        m_refused.erase(id);
         return true;
+    }
+    if (!refusedAgain)
+        m_refused.erase(id);
     installHandler();
     const std::uint32_t number = m_nextNumber++;
     std::optional<platform::Handle> ref;
     if (!m_suspended) {
         ref = grab(*combo, number);
-        if (!ref)
+        if (!ref) {
+            m_refused.insert_or_assign(id, *combo);
             return false;
+        }
     }
     m_entries.insert_or_assign(id, Entry{*combo, number, std::move(ref), std::move(action)});
-    return true;
+    // Parked like any other, and tried again at resume; but another tool recording a shortcut
+    // must not make a key the system refused look taken meanwhile.
+    return !refusedAgain;
 }
 
 void HotKeyCenter::unregister(const QString& id) {
     // Dropping the entry drops its registration.
     m_entries.erase(id);
+    m_refused.erase(id);
 }
 
 void HotKeyCenter::suspend() {
@@ -42,10 +54,38 @@ std::vector<HotKeyCenter::Refusal> HotKeyCenter::resume() {
     m_suspended = false;
     for (auto& [id, entry] : m_entries) {
         entry.ref = grab(entry.combo, entry.number);
-        if (!entry.ref)
+        if (entry.ref) {
+            m_refused.erase(id);
+        } else {
             refused.push_back({id, entry.combo});
+            m_refused.insert_or_assign(id, entry.combo);
+        }
+    }
+    // A copy: an observer may register keys, or stop observing.
+    std::vector<std::uint64_t> observers;
+    for (const auto& [key, observer] : m_resumeObservers)
+        observers.push_back(key);
+    for (std::uint64_t key : observers) {
+        const auto it = m_resumeObservers.find(key);
+        if (it == m_resumeObservers.end())
+            continue;
+        const auto observer = it->second;
+        observer();
     }
     return refused;
+}
+
+bool HotKeyCenter::isRefused(const QString& id) const {
+    return m_refused.contains(id);
+}
+
+platform::Handle HotKeyCenter::observeResume(std::function<void()> observer) {
+    const std::uint64_t key = m_nextObserver++;
+    m_resumeObservers.emplace(key, std::move(observer));
+    return platform::Handle([lifetime = std::weak_ptr<int>(m_lifetime), this, key] {
+        if (!lifetime.expired())
+            m_resumeObservers.erase(key);
+    });
 }
 
 bool HotKeyCenter::isInForce(const QString& id) const {

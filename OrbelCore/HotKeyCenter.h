@@ -28,7 +28,8 @@ public:
     // Gives `id` the combination, releasing whatever the id had first; `action` runs on the
     // main thread, in a later turn, at each press. True when the shortcut is in force, when it
     // was cleared (no combo), or when it is parked while the center is suspended; false when the
-    // system refused the combination, which leaves the id without a shortcut.
+    // system refused the combination, which leaves the id without a shortcut. While suspended,
+    // the combination the system refused the id last time is parked but answered refused.
     bool registerKey(const QString& id, const std::optional<KeyCombo>& combo, std::function<void()> action);
     // Removes the id's shortcut; an unknown id is ignored.
     void unregister(const QString& id);
@@ -40,11 +41,16 @@ public:
         KeyCombo combo;
     };
     // Switches them on again. Answers the shortcuts the system refused now (the ones parked
-    // while suspended included); those stay without a key until registered again.
+    // while suspended included); those stay without a key until registered again. Then tells
+    // every resume observer, so that each tool can show its refused keys.
     std::vector<Refusal> resume();
     bool isSuspended() const { return m_suspended; }
     // Whether the id holds a key right now (false while suspended or after a refusal).
     bool isInForce(const QString& id) const;
+    // Whether the system refused the id's combination the last time it was tried.
+    bool isRefused(const QString& id) const;
+    // Runs after every resume(); dropping the handle stops it.
+    platform::Handle observeResume(std::function<void()> observer);
 
 private:
     struct Entry {
@@ -61,6 +67,10 @@ private:
     void runAction(std::uint32_t number);
 
     std::map<QString, Entry> m_entries;
+    // Each id's combination the system refused at its last try.
+    std::map<QString, KeyCombo> m_refused;
+    std::map<std::uint64_t, std::function<void()>> m_resumeObservers;
+    std::uint64_t m_nextObserver = 1;
     // Numbers only grow: a press for a released key can never reach the key that follows it.
     std::uint32_t m_nextNumber = 1;
     bool m_handlerInstalled = false;

@@ -99,6 +99,9 @@ public:
 
     // Makes the switch at once, without animation.
     virtual void post(const SpaceSwitch& request) = 0;
+    // Whether post() plays the request's gestures (whose direction the system may read swapped)
+    // rather than asking for the Space by its number, which cannot go the wrong way.
+    virtual bool switchesByGesture() const = 0;
 
     // Tells on the main thread, with its process, each time another application becomes active.
     virtual Handle observeActivations(std::function<void(qint64 pid)> observer) = 0;

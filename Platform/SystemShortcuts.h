@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
 
 namespace orbel::platform {
@@ -8,9 +9,21 @@ namespace orbel::platform {
 // dictionary keyed by a hot key's number in decimal ("28"), each value a dictionary with
 // "enabled" (a Boolean) and "value" ({"parameters": [character, key code, modifier bits],
 // "type": "standard"}). A backend may keep further keys of its own in an entry; an entry written
-// back unchanged restores exactly what was read.
+// back unchanged restores exactly what was read. The entries "79" and "81" are the desktop's
+// keys that move one desktop to the left and to the right; such an entry may carry
+// "alternatives", a list of [key code, modifier bits] of further keys that do the same.
 class SystemShortcuts {
 public:
+    // The desktop whose keys these are, and how it moves to the neighbouring desktop.
+    struct DesktopSwitching {
+        // Its name as users know it ("GNOME", "Openbox"); empty when unknown.
+        QString desktop;
+        // Whether its own switch slides, and so is worth taking over; false where it already
+        // switches at once, and its keys are left with it.
+        bool animates = true;
+        friend bool operator==(const DesktopSwitching&, const DesktopSwitching&) = default;
+    };
+
     virtual ~SystemShortcuts() = default;
 
     // The hot keys as the desktop has them now; empty when it has none stored.
@@ -18,6 +31,7 @@ public:
     // Replaces them all; a number missing from the dictionary goes back to the desktop's default.
     // The desktop follows the change by itself.
     virtual void write(const QVariantMap& hotKeys) = 0;
+    virtual DesktopSwitching desktopSwitching() = 0;
 };
 
 } // namespace orbel::platform

@@ -43,6 +43,10 @@ public:
     // another size (size steps, minimum sizes): windowFrame tells what it took.
     virtual void setWindowFrame(WindowId window, const QRectF& frame) = 0;
     virtual void setWindowPosition(WindowId window, const QPointF& origin) = 0;
+    // Whether the window manager keeps the window maximised (both ways).
+    virtual bool isMaximized(WindowId window) const = 0;
+    // Maximises it again, as the window manager does.
+    virtual void maximize(WindowId window) = 0;
     virtual void setWindowSize(WindowId window, const QSizeF& size) = 0;
     // Brings the window to the front and gives it the focus, which activates its application.
     virtual void raiseWindow(WindowId window) = 0;

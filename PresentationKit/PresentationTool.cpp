@@ -56,6 +56,11 @@ void PresentationTool::start() {
             kToolId, "sem compositor: os efeitos aparecem sem transparência, só com as suas formas");
     }
     applyHotKeys();
+    // A shortcut recorded on any page switches every key back on: show what the system refused.
+    m_resumed = m_hotKeys.observeResume([this] {
+        m_model.setToggleFailed(m_hotKeys.isRefused(kToggleHotKeyId));
+        m_model.setLoupeFailed(m_hotKeys.isRefused(kLoupeHotKeyId));
+    });
     apply();
 }
 
@@ -64,6 +69,7 @@ void PresentationTool::stop() {
         return;
     m_running = false;
     m_model.setActive(false);
+    m_resumed = {};
     m_hotKeys.unregister(kToggleHotKeyId);
     m_hotKeys.unregister(kLoupeHotKeyId);
     apply();

@@ -10,6 +10,7 @@
 
 #include "OrbelCore/ToolModule.h"
 #include "Platform/AccessibilityTree.h"
+#include "Platform/Handle.h"
 
 #include <QMenu>
 
@@ -81,6 +82,7 @@ private:
     DesktopCover m_desktop;
     ClickRipples m_ripples;
     Loupe m_loupe;
+    platform::Handle m_resumed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

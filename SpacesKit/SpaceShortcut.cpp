@@ -29,8 +29,32 @@ bool isNumber(const QVariant& value) {
     }
 }
 
+std::vector<SpaceShortcut::Key> alternatives(const QVariantMap& entry) {
+    std::vector<SpaceShortcut::Key> keys;
+    for (const QVariant& each : entry.value("alternatives").toList()) {
+        if (each.typeId() != QMetaType::QVariantList)
+            continue;
+        const QVariantList pair = each.toList();
+        if (pair.size() == 2 && isNumber(pair[0]) && isNumber(pair[1]))
+            keys.push_back({pair[0].toLongLong(),
+                            static_cast<platform::ModifierFlags>(pair[1].toLongLong() &
+                                                                 platform::ModifierFlag::shortcutMask)});
+    }
+    return keys;
+}
+
+SpaceShortcut readEntry(const QVariantMap& hotKeys, const QString& key, std::int64_t defaultKey);
+
 SpaceShortcut read(const QVariantMap& hotKeys, const QString& key, std::int64_t defaultKey) {
-    const SpaceShortcut fallback{defaultKey, platform::ModifierFlag::control, true};
+    SpaceShortcut shortcut = readEntry(hotKeys, key, defaultKey);
+    const QVariant entry = hotKeys.value(key);
+    if (entry.typeId() == QMetaType::QVariantMap)
+        shortcut.alternatives = alternatives(entry.toMap());
+    return shortcut;
+}
+
+SpaceShortcut readEntry(const QVariantMap& hotKeys, const QString& key, std::int64_t defaultKey) {
+    const SpaceShortcut fallback{defaultKey, platform::ModifierFlag::control, true, {}};
     const QVariant entry = hotKeys.value(key);
     if (entry.typeId() != QMetaType::QVariantMap)
         return fallback;
@@ -39,19 +63,29 @@ SpaceShortcut read(const QVariantMap& hotKeys, const QString& key, std::int64_t 
     const bool enabled = isNumber(enabledValue) ? enabledValue.toBool() : true;
     const QVariant value = map.value("value");
     if (value.typeId() != QMetaType::QVariantMap)
-        return {fallback.keyCode, fallback.flags, enabled};
+        return {fallback.keyCode, fallback.flags, enabled, {}};
     const QVariant parameters = value.toMap().value("parameters");
     if (parameters.typeId() != QMetaType::QVariantList)
-        return {fallback.keyCode, fallback.flags, enabled};
+        return {fallback.keyCode, fallback.flags, enabled, {}};
     const QVariantList list = parameters.toList();
     if (list.size() < 3 || !std::all_of(list.begin(), list.end(), isNumber))
-        return {fallback.keyCode, fallback.flags, enabled};
+        return {fallback.keyCode, fallback.flags, enabled, {}};
     return {list[1].toLongLong(),
             static_cast<platform::ModifierFlags>(list[2].toLongLong() & platform::ModifierFlag::shortcutMask),
-            enabled};
+            enabled,
+            {}};
 }
 
 } // namespace
+
+std::vector<SpaceShortcut::Key> SpaceShortcut::keys() const {
+    std::vector<Key> all{{keyCode, flags}};
+    for (const Key& each : alternatives) {
+        if (std::ranges::find(all, each) == all.end())
+            all.push_back(each);
+    }
+    return all;
+}
 
 QString SpaceShortcut::display() const {
     QString key;

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <vector>
 
 namespace orbel::spaces {
 
@@ -16,6 +17,16 @@ struct SpaceShortcut {
     // Only the shift, control, option and command bits: exactly the modifiers to hold.
     platform::ModifierFlags flags = 0;
     bool enabled = true;
+    struct Key {
+        std::int64_t keyCode = 0;
+        platform::ModifierFlags flags = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    // Further keys the desktop moves the same way with (GNOME has three a side).
+    std::vector<Key> alternatives;
+
+    // The shortcut's own key first, then the alternatives.
+    std::vector<Key> keys() const;
 
     // The shortcut as this desktop writes it ("Ctrl+←").
     QString display() const;

@@ -2,10 +2,13 @@
 
 #include "DockSwipe.h"
 #include "SpaceLayout.h"
+#include "SpacesInfo.h"
 #include "SpacesSystemState.h"
 
+#include "OrbelCore/AppContext.h"
 #include "Platform/AppInfo.h"
 #include "Platform/Log.h"
+#include "Platform/Preferences.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
@@ -29,17 +32,81 @@ constexpr double kManualQuietSeconds = 0.3;
 constexpr double kClickSeconds = 0.5;
 constexpr double kFollowTargetSeconds = 1.5;
 
+constexpr char kTakenOverKey[] = "desktopKeysTakenOver";
+const QString kSwitchIds[] = {QStringLiteral("79"), QStringLiteral("81")};
+
 bool matches(const SpaceShortcut& shortcut, std::int64_t keyCode, platform::ModifierFlags flags) {
-    return shortcut.enabled && shortcut.keyCode == keyCode && shortcut.flags == flags;
+    if (!shortcut.enabled)
+        return false;
+    const auto keys = shortcut.keys();
+    return std::ranges::find(keys, SpaceShortcut::Key{keyCode, flags}) != keys.end();
+}
+
+bool isSwitchedOff(const QVariantMap& hotKeys, const QString& id) {
+    const QVariant enabled = hotKeys.value(id).toMap().value("enabled");
+    return enabled.isValid() && !enabled.toBool();
 }
 
 } // namespace
 
-SpaceSwitcher::SpaceSwitcher(AppContext&) : shortcuts(SpaceShortcut::system()) {
+SpaceSwitcher::SpaceSwitcher(AppContext& context)
+    : shortcuts(SpaceShortcut::system()),
+      desktop(platform::service<platform::SystemShortcuts>().desktopSwitching()),
+      m_defaults(context.defaults(kToolId)) {
     const auto& appInfo = platform::service<platform::AppInfo>();
     m_ownPid = appInfo.processId();
     m_needsAugmentation = dockswipe::needsAugmentation(appInfo.environment("TAVRIN_FORCE_SWIPE_AUGMENTATION"),
                                                        appInfo.osMajorVersion());
+    // The last run ended holding the desktop's keys: they go back before anything else.
+    const QVariant taken = m_defaults->object(kTakenOverKey);
+    if (taken.typeId() == QMetaType::QVariantMap) {
+        m_takenOver = taken.toMap();
+        giveBackKeys();
+        shortcuts = SpaceShortcut::system();
+    }
+}
+
+void SpaceSwitcher::readSystemShortcuts() {
+    desktop = platform::service<platform::SystemShortcuts>().desktopSwitching();
+    shortcuts = m_takenOver ? SpaceShortcut::fromHotKeys(*m_takenOver) : SpaceShortcut::system();
+}
+
+void SpaceSwitcher::takeOverKeys() {
+    if (m_takenOver)
+        return;
+    auto& store = platform::service<platform::SystemShortcuts>();
+    QVariantMap hotKeys = store.read();
+    QVariantMap original;
+    for (const QString& id : kSwitchIds) {
+        if (hotKeys.contains(id))
+            original.insert(id, hotKeys.value(id));
+        QVariantMap entry = hotKeys.value(id).toMap();
+        entry.insert("enabled", false);
+        hotKeys.insert(id, entry);
+    }
+    // Kept on disk first: a crash must not leave the desktop without its keys.
+    m_defaults->set(kTakenOverKey, original);
+    m_takenOver = original;
+    store.write(hotKeys);
+}
+
+void SpaceSwitcher::giveBackKeys() {
+    if (!m_takenOver)
+        return;
+    auto& store = platform::service<platform::SystemShortcuts>();
+    QVariantMap hotKeys = store.read();
+    for (const QString& id : kSwitchIds) {
+        // One the user switched on again meanwhile stays as the user left it.
+        if (!isSwitchedOff(hotKeys, id))
+            continue;
+        if (m_takenOver->contains(id))
+            hotKeys.insert(id, m_takenOver->value(id));
+        else
+            hotKeys.remove(id);
+    }
+    store.write(hotKeys);
+    m_takenOver.reset();
+    m_defaults->remove(kTakenOverKey);
 }
 
 SpaceSwitcher::~SpaceSwitcher() = default;
@@ -54,28 +121,39 @@ void SpaceSwitcher::log(const QString& message) const {
 
 void SpaceSwitcher::sync() {
     const bool permitted = accessibilityTrusted();
-    if (keyboardEnabled && permitted) {
+    // Where the desktop switches at once by itself, its keys stay with it.
+    if (keyboardEnabled && permitted && desktop.animates) {
         if (!m_keyTap) {
             std::vector<InputMonitors::KeyCombo> combos;
             for (const SpaceShortcut& shortcut : {shortcuts.left, shortcuts.right}) {
-                if (!shortcut.enabled || shortcut.keyCode < 0 || shortcut.keyCode > 0xFFFF)
+                if (!shortcut.enabled)
                     continue;
-                const InputMonitors::KeyCombo combo{std::uint16_t(shortcut.keyCode), shortcut.flags};
-                if (std::ranges::find(combos, combo) == combos.end())
-                    combos.push_back(combo);
+                for (const SpaceShortcut::Key& key : shortcut.keys()) {
+                    if (key.keyCode < 0 || key.keyCode > 0xFFFF)
+                        continue;
+                    const InputMonitors::KeyCombo combo{std::uint16_t(key.keyCode), key.flags};
+                    if (std::ranges::find(combos, combo) == combos.end())
+                        combos.push_back(combo);
+                }
             }
+            // The desktop lets go of its keys first, or it would keep them to itself.
+            if (!combos.empty())
+                takeOverKeys();
             auto grab = platform::service<InputMonitors>().grabKeys(
                 combos, [this](const InputMonitors::KeyTapEvent& event) { return keyEvent(event); });
             m_refusedShortcuts.clear();
             for (const auto& combo : grab.refused)
-                m_refusedShortcuts.push_back({combo.keyCode, combo.modifiers, true});
+                m_refusedShortcuts.push_back({combo.keyCode, combo.modifiers, true, {}});
             if (!combos.empty() && grab.refused.size() < combos.size()) {
                 m_keyTap = std::move(grab.handle);
                 m_keyTapFailureLogged = false;
-            } else if (!combos.empty() && !m_keyTapFailureLogged) {
-                // Tried again at every sync; told once until it works.
-                m_keyTapFailureLogged = true;
-                log("não foi possível pegar o atalho do teclado (outro programa já o usa)");
+            } else {
+                giveBackKeys();
+                if (!combos.empty() && !m_keyTapFailureLogged) {
+                    // Tried again at every sync; told once until it works.
+                    m_keyTapFailureLogged = true;
+                    log("não foi possível pegar o atalho do teclado (outro programa já o usa)");
+                }
             }
         }
     } else {
@@ -104,6 +182,7 @@ void SpaceSwitcher::sync() {
 void SpaceSwitcher::removeKeyTap() {
     m_keyTap.reset();
     m_swallowedKeys.clear();
+    giveBackKeys();
 }
 
 void SpaceSwitcher::removeGestureTap() {

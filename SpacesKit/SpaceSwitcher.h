@@ -5,18 +5,24 @@
 #include "Platform/Handle.h"
 #include "Platform/InputMonitors.h"
 #include "Platform/Spaces.h"
+#include "Platform/SystemShortcuts.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 namespace orbel {
 class AppContext;
+}
+
+namespace orbel::platform {
+class PreferenceSuite;
 }
 
 namespace orbel::spaces {
@@ -49,7 +55,9 @@ public:
     bool keyboardEnabled = false;
     bool trackpadEnabled = false;
     bool followEnabled = false;
+    // The desktop's own keys, as readSystemShortcuts() last found them.
     SpaceShortcut::Pair shortcuts;
+    platform::SystemShortcuts::DesktopSwitching desktop;
     // Swaps the direction of the augmented gesture encoding.
     bool invertDirection = false;
     // Called after every switch made.
@@ -64,7 +72,16 @@ public:
     // Chosen once per switcher from TAVRIN_FORCE_SWIPE_AUGMENTATION and the system's version.
     bool needsAugmentation() const { return m_needsAugmentation; }
 
-    // Makes or drops each tap so that it exists exactly while wanted and permitted.
+    // The desktop's keys and how it switches, afresh; while they are taken over, the keys as
+    // they were before.
+    void readSystemShortcuts();
+    // Whether the desktop already switches at once by its own keys, which are then left to it.
+    bool leavesKeysToDesktop() const { return !desktop.animates; }
+    // Whether the desktop's own keys are switched off for ours right now.
+    bool hasTakenOverKeys() const { return m_takenOver.has_value(); }
+
+    // Makes or drops each tap so that it exists exactly while wanted and permitted. The key tap
+    // takes over the desktop's keys (switching them off there) and gives them back when dropped.
     void sync();
     // Follows activated applications while followEnabled, else stops.
     void syncFollow();
@@ -93,6 +110,8 @@ private:
     };
 
     void removeKeyTap();
+    void takeOverKeys();
+    void giveBackKeys();
     void removeGestureTap();
     void clearGesture();
     // Ends the tracking so that the rest of a swipe reaches the desktop.
@@ -112,6 +131,9 @@ private:
     std::optional<Pending> m_pending;
     int m_tapTimeouts = 0;
     std::optional<platform::Handle> m_keyTap;
+    // The desktop's "79" and "81" entries as they were before the take-over.
+    std::optional<QVariantMap> m_takenOver;
+    std::shared_ptr<platform::PreferenceSuite> m_defaults;
     std::optional<platform::Handle> m_gestureTap;
     std::vector<SpaceShortcut> m_refusedShortcuts;
     bool m_keyTapFailureLogged = false;

@@ -8,8 +8,8 @@ ToolInfo toolInfo() {
     return ToolInfo{
         .id = kToolId,
         .name = Orbel::localized("Spaces", "Espaços"),
-        .tagline = "Troca de Espaço na hora, sem a animação de deslizar: no Ctrl+← Ctrl+→, no Alt+Tab e, se "
-                   "quiser, no trackpad.",
+        .tagline = "Troca de Espaço na hora, sem a animação de deslizar: nos atalhos do próprio sistema, no "
+                   "Alt+Tab e pelos botões do painel.",
         .symbol = "rectangle.split.3x1.fill",
         .tint = SystemColor::purple,
         .replacesBundleIDs = {"app.spacerabbit"},

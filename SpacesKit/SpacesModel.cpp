@@ -4,13 +4,16 @@
 #include "SpacesSystemState.h"
 
 #include "OrbelCore/AppContext.h"
+#include "OrbelCore/OrbelToast.h"
 #include "Platform/Log.h"
 #include "Platform/Preferences.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 #include "Platform/Spaces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orbel::spaces {
 
@@ -24,6 +27,7 @@ constexpr char kSwitchCount[] = "switchCount";
 constexpr char kTestLogCategory[] = "Espaços (teste)";
 constexpr double kTestTickSeconds = 0.005;
 constexpr double kTestGiveUpSeconds = 1.0;
+constexpr double kTestToastSeconds = 3.0;
 
 const QString kUnreadable = QStringLiteral("Não deu para ler os Espaços desta tela.");
 
@@ -35,19 +39,25 @@ bool loadBool(const platform::PreferenceSuite& suite, const QString& key) {
 } // namespace
 
 SpacesModel::SpacesModel(AppContext& context, QObject* parent)
-    : QObject(parent), m_switcher(context.model<SpaceSwitcher>()), m_defaults(context.defaults(kToolId)) {
+    : QObject(parent), m_switcher(context.model<SpaceSwitcher>()), m_toast(context.toast()),
+      m_defaults(context.defaults(kToolId)) {
     m_accessibilityGranted = accessibilityTrusted();
-    m_shortcuts = SpaceShortcut::system();
+    m_gesturesAvailable = platform::service<platform::Spaces>().gesturesAvailable();
+    m_directionMatters = platform::service<platform::Spaces>().switchesByGesture();
+    m_shortcuts = m_switcher.shortcuts;
+    m_desktop = m_switcher.desktop;
     m_keyboard = loadBool(*m_defaults, kKeyboard);
     m_trackpad = m_defaults->boolValue(kTrackpad);
     m_follow = loadBool(*m_defaults, kFollow);
     m_invertDirection = m_defaults->boolValue(kInvertDirection);
-    m_switchCount = static_cast<int>(m_defaults->integer(kSwitchCount));
+    m_switchCount = std::max<qint64>(0, m_defaults->integer(kSwitchCount));
     m_switcher.onSwitch = [alive = std::weak_ptr<bool>(m_alive), this] {
         if (alive.expired())
             return;
         ++m_unsavedCount;
-        ++m_switchCount;
+        // A counter read from the settings file may stand at the very top already.
+        if (m_switchCount < std::numeric_limits<qint64>::max())
+            ++m_switchCount;
         emit changed();
     };
 }
@@ -87,7 +97,7 @@ void SpacesModel::setInvertDirection(bool on) {
 }
 
 void SpacesModel::applyToSwitcher() {
-    m_switcher.shortcuts = SpaceShortcut::system();
+    m_switcher.readSystemShortcuts();
     m_switcher.keyboardEnabled = m_keyboard;
     m_switcher.sync();
     m_switcher.trackpadEnabled = m_trackpad;
@@ -101,9 +111,11 @@ void SpacesModel::applyToSwitcher() {
 void SpacesModel::refreshState() {
     assign(m_accessibilityGranted, accessibilityTrusted());
     assign(m_shortcuts, m_switcher.shortcuts);
+    assign(m_desktop, m_switcher.desktop);
     assign(m_keyboardActive, m_switcher.hasKeyTap());
     assign(m_trackpadActive, m_switcher.hasGestureTap());
     assign(m_gesturesAvailable, platform::service<platform::Spaces>().gesturesAvailable());
+    assign(m_directionMatters, platform::service<platform::Spaces>().switchesByGesture());
     assign(m_refusedShortcuts, m_switcher.refusedShortcuts());
     assign(m_tapTimeouts, m_switcher.tapTimeouts());
     assign(m_stats, m_switcher.stats());
@@ -111,7 +123,7 @@ void SpacesModel::refreshState() {
 }
 
 void SpacesModel::healthCheck() {
-    m_switcher.shortcuts = SpaceShortcut::system();
+    m_switcher.readSystemShortcuts();
     m_switcher.revive();
     refreshState();
     if (m_unsavedCount >= 1)
@@ -183,6 +195,8 @@ void SpacesModel::finishTest(const QString& message) {
     m_testTimer = {};
     assign(m_testResult, std::optional<QString>(message));
     platform::service<platform::Log>().info(kTestLogCategory, m_testResult.value_or(QString()));
+    // The settings window stayed on the Space the test left; the toast shows on every one.
+    m_toast.show(message, "stopwatch", std::nullopt, kTestToastSeconds);
     refreshState();
 }
 

@@ -14,7 +14,8 @@
 
 namespace orbel {
 class AppContext;
-}
+class OrbelToast;
+} // namespace orbel
 
 namespace orbel::platform {
 class PreferenceSuite;
@@ -47,12 +48,21 @@ public:
 
     const SpaceSwitcher::Stats& stats() const { return m_stats; }
     const std::optional<QString>& testResult() const { return m_testResult; }
-    int switchCount() const { return m_switchCount; }
+    qint64 switchCount() const { return m_switchCount; }
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     const SpaceShortcut::Pair& shortcuts() const { return m_shortcuts; }
+    // The desktop the keys are from, and whether it slides (else its keys are left to it).
+    const platform::SystemShortcuts::DesktopSwitching& desktop() const { return m_desktop; }
+    // Whether the keyboard switch can do anything here: the desktop slides and has keys on.
+    bool keyboardUseful() const {
+        return m_desktop.animates && (m_shortcuts.left.enabled || m_shortcuts.right.enabled);
+    }
     bool keyboardActive() const { return m_keyboardActive; }
     bool trackpadActive() const { return m_trackpadActive; }
     bool gesturesAvailable() const { return m_gesturesAvailable; }
+    // Whether the direction setting means anything here: only switches made by gesture can go
+    // the wrong way.
+    bool directionMatters() const { return m_directionMatters; }
     int tapTimeouts() const { return m_tapTimeouts; }
     const std::optional<spacelayout::Position>& position() const { return m_position; }
     const std::vector<SpaceShortcut>& refusedShortcuts() const { return m_refusedShortcuts; }
@@ -81,6 +91,7 @@ private:
     void testTick(int start, int expected, double startTime);
 
     SpaceSwitcher& m_switcher;
+    OrbelToast& m_toast;
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     bool m_keyboard = true;
     bool m_trackpad = false;
@@ -89,14 +100,16 @@ private:
     SpaceSwitcher::Stats m_stats;
     std::optional<QString> m_testResult;
     platform::Handle m_testTimer;
-    int m_switchCount = 0;
+    qint64 m_switchCount = 0;
     bool m_accessibilityGranted = false;
     SpaceShortcut::Pair m_shortcuts;
+    platform::SystemShortcuts::DesktopSwitching m_desktop;
     bool m_keyboardActive = false;
     int m_tapTimeouts = 0;
     std::optional<spacelayout::Position> m_position;
     bool m_trackpadActive = false;
     bool m_gesturesAvailable = false;
+    bool m_directionMatters = false;
     std::vector<SpaceShortcut> m_refusedShortcuts;
     int m_unsavedCount = 0;
     bool m_running = false;

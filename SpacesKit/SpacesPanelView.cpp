@@ -88,10 +88,13 @@ QWidget* SpacesPanelView::makeChips() {
         m_chips.push_back(chip);
     };
     const SpaceShortcut::Pair& shortcuts = model.shortcuts();
-    addChip(shortcuts.left.display() + " " + shortcuts.right.display(), "keyboard", model.keyboard(),
-            [&model] { model.setKeyboard(!model.keyboard()); });
+    if (model.keyboardUseful())
+        addChip(shortcuts.left.display() + " " + shortcuts.right.display(), "keyboard", model.keyboard(),
+                [&model] { model.setKeyboard(!model.keyboard()); });
     addChip("Alt+Tab", "arrow.right.to.line", model.follow(), [&model] { model.setFollow(!model.follow()); });
-    addChip("Trackpad", "hand.draw", model.trackpad(), [&model] { model.setTrackpad(!model.trackpad()); });
+    if (model.gesturesAvailable())
+        addChip("Trackpad", "hand.draw", model.trackpad(),
+                [&model] { model.setTrackpad(!model.trackpad()); });
     row->addStretch();
     return chips;
 }

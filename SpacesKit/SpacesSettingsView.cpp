@@ -41,11 +41,23 @@ KitLabel* monospacedValue(const QString& text) {
     return new KitLabel(text, font, KitLabel::Style::secondary);
 }
 
-QString keyboardDetail(const SpaceShortcut::Pair& shortcuts) {
-    if (shortcuts.left.enabled || shortcuts.right.enabled)
-        return shortcuts.left.display() + " e " + shortcuts.right.display() +
-               ", os atalhos do sistema para ir ao Espaço vizinho.";
-    return "Os atalhos do sistema para ir ao Espaço vizinho estão desligados.";
+QString keyboardDetail(const SpaceShortcut::Pair& shortcuts,
+                       const platform::SystemShortcuts::DesktopSwitching& desktop) {
+    const QString keys = shortcuts.left.display() + " e " + shortcuts.right.display();
+    const QString owner = desktop.desktop.isEmpty() ? QString("do sistema") : "do " + desktop.desktop;
+    if (!shortcuts.left.enabled && !shortcuts.right.enabled)
+        return "Os atalhos " + owner + " para ir ao Espaço vizinho estão desligados.";
+    if (!desktop.animates)
+        return "O " + (desktop.desktop.isEmpty() ? QString("gerenciador de janelas") : desktop.desktop) +
+               " já troca de Espaço na hora com " + keys +
+               "; o Orbel deixa esses atalhos com ele. Os botões do painel, seguir o app e o teste abaixo "
+               "continuam valendo.";
+    if (desktop.desktop.isEmpty())
+        return keys + ", os atalhos do sistema para ir ao Espaço vizinho.";
+    return keys + ", os atalhos " + owner +
+           " para ir ao Espaço vizinho: enquanto isto está ligado, o Orbel os atende sem a animação e os "
+           "devolve ao " +
+           desktop.desktop + " quando é desligado.";
 }
 
 } // namespace
@@ -80,15 +92,16 @@ QString SpacesSettingsView::shownState() const {
     const auto& s = model.stats();
     const auto position = model.position();
     QStringList parts;
-    for (bool flag :
-         {model.keyboard(), model.follow(), model.trackpad(), model.invertDirection(),
-          model.accessibilityGranted(), model.shortcuts().left.enabled, model.shortcuts().right.enabled,
-          model.gesturesAvailable(), model.refusedShortcuts().empty()})
+    for (bool flag : {model.keyboard(), model.follow(), model.trackpad(), model.invertDirection(),
+                      model.accessibilityGranted(), model.shortcuts().left.enabled,
+                      model.shortcuts().right.enabled, model.gesturesAvailable(),
+                      model.refusedShortcuts().empty(), model.directionMatters(), model.desktop().animates})
         parts << (flag ? "1" : "0");
-    for (int value : {s.switched, s.followed, s.edge, s.overview, s.unknownLayout, model.tapTimeouts(),
-                      model.switchCount(), position ? position->current : 0, position ? position->total : 0})
+    for (qint64 value : {qint64(s.switched), qint64(s.followed), qint64(s.edge), qint64(s.overview),
+                         qint64(s.unknownLayout), qint64(model.tapTimeouts()), model.switchCount(),
+                         qint64(position ? position->current : 0), qint64(position ? position->total : 0)})
         parts << QString::number(value);
-    parts << model.shortcuts().left.display() << model.shortcuts().right.display()
+    parts << model.shortcuts().left.display() << model.shortcuts().right.display() << model.desktop().desktop
           << model.testResult().value_or("-");
     return parts.join('\n');
 }
@@ -105,7 +118,7 @@ void SpacesSettingsView::rebuild() {
     SpacesModel& model = m_model;
     m_permission->setVisible(!model.accessibilityGranted());
 
-    QString keyboard = keyboardDetail(model.shortcuts());
+    QString keyboard = keyboardDetail(model.shortcuts(), model.desktop());
     if (!model.refusedShortcuts().empty())
         keyboard += " Outro programa já usa esse atalho; enquanto isso a troca fica com o sistema.";
     m_keyboardSwitch = switchRow(
@@ -125,6 +138,9 @@ void SpacesSettingsView::rebuild() {
     m_trackpadSwitch = switchRow(
         "Gesto do trackpad", trackpad, "hand.draw.fill", SystemColor::purple,
         [&model] { return model.trackpad(); }, [&model](bool on) { model.setTrackpad(on); });
+    // Nothing to switch where no swipe arrives or the desktop keeps its keys.
+    m_trackpadSwitch->setEnabled(model.gesturesAvailable());
+    m_keyboardSwitch->setEnabled(model.keyboardUseful());
     for (SettingsSwitchRow* row : {m_keyboardSwitch, m_followSwitch, m_trackpadSwitch})
         m_switches->addRow(row);
 
@@ -188,6 +204,9 @@ void SpacesSettingsView::rebuild() {
         "arrow.left.arrow.right", SystemColor::gray, [&model] { return model.invertDirection(); },
         [&model](bool on) { model.setInvertDirection(on); });
     m_tuning->addRow(m_invertSwitch);
+    // Where the switch names the Space it cannot go the wrong way, and there is no natural
+    // scrolling to read.
+    m_tuning->setVisible(model.directionMatters());
 
     m_diagnostics.clear();
     const auto& stats = model.stats();

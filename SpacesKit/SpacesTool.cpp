@@ -93,12 +93,14 @@ void SpacesTool::appendMenuItems(QMenu* menu) {
         menu->addAction(item);
     };
     const SpaceShortcut::Pair& shortcuts = m_model.shortcuts();
-    addToggle("Atalho " + shortcuts.left.display() + " " + shortcuts.right.display() + " instantâneo",
-              "keyboard", m_model.keyboard(), &SpacesModel::setKeyboard, &SpacesModel::keyboard);
+    if (m_model.keyboardUseful())
+        addToggle("Atalho " + shortcuts.left.display() + " " + shortcuts.right.display() + " instantâneo",
+                  "keyboard", m_model.keyboard(), &SpacesModel::setKeyboard, &SpacesModel::keyboard);
     addToggle("Seguir o app no Alt+Tab", "arrow.right.to.line", m_model.follow(), &SpacesModel::setFollow,
               &SpacesModel::follow);
-    addToggle("Gesto do trackpad instantâneo", "hand.draw", m_model.trackpad(), &SpacesModel::setTrackpad,
-              &SpacesModel::trackpad);
+    if (m_model.gesturesAvailable())
+        addToggle("Gesto do trackpad instantâneo", "hand.draw", m_model.trackpad(), &SpacesModel::setTrackpad,
+                  &SpacesModel::trackpad);
 }
 
 QWidget* SpacesTool::makeMenuPanel(PanelDismiss dismiss) {

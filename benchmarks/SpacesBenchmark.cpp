@@ -1,8 +1,9 @@
-// Instant desktop switching on a real X server: Ctrl+Right (or Ctrl+Left) sent through XTest
-// until another client sees _NET_CURRENT_DESKTOP change, with the program's Space tool taking
-// the keys, beside openbox's own GoToDesktop key binding (Ctrl+Alt+arrows) in the same run.
-// Run inside scripts/with-x11: the benchmark replaces its window manager with openbox on four
-// desktops.
+// Instant desktop switching on a real X server: a desktop key sent through XTest until another
+// client sees _NET_CURRENT_DESKTOP change. The program's Space tool switches where it takes a
+// sliding desktop's keys over: a GNOME-like session (GNOME's workspace schema compiled into the
+// scratch home, its values in a keyfile), whose Super+Page Down and Super+Page Up the tool takes;
+// beside openbox's own GoToDesktop key binding (Ctrl+Alt+arrows) in the same run. Run inside
+// scripts/with-x11: the benchmark replaces its window manager with openbox on four desktops.
 #include "support/ScratchHome.h"
 #include "support/Statistics.h"
 
@@ -69,13 +70,15 @@ public:
         return desktop;
     }
 
-    // Presses the chord and answers the seconds until the desktop changed, or nullopt after 2 s.
-    std::optional<double> switchBy(bool right, bool withAlt) {
+    // Presses the chord and answers the seconds until the desktop changed, or nullopt after 2 s:
+    // GNOME's Super+Page Down/Up through the tool, or openbox's Ctrl+Alt+arrows.
+    std::optional<double> switchBy(bool right, bool openboxKeys) {
         drain();
-        std::vector<xcb_keycode_t> chord{keycode(XK_Control_L)};
-        if (withAlt)
-            chord.push_back(keycode(XK_Alt_L));
-        chord.push_back(keycode(right ? XK_Right : XK_Left));
+        std::vector<xcb_keycode_t> chord;
+        if (openboxKeys)
+            chord = {keycode(XK_Control_L), keycode(XK_Alt_L), keycode(right ? XK_Right : XK_Left)};
+        else
+            chord = {keycode(XK_Super_L), keycode(right ? XK_Next : XK_Prior)};
         QElapsedTimer timer;
         timer.start();
         for (xcb_keycode_t key : chord)
@@ -145,6 +148,15 @@ struct Session {
                         "</dict></plist>")
                            .toUtf8());
         settings.close();
+        // GNOME's workspace keys, so that the tool has a sliding desktop's keys to take over.
+        const QString schemas = home.path() + "/schemas";
+        QDir().mkpath(schemas);
+        QFile::copy("/usr/share/glib-2.0/schemas/org.gnome.desktop.wm.keybindings.gschema.xml",
+                    schemas + "/org.gnome.desktop.wm.keybindings.gschema.xml");
+        QProcess::execute("glib-compile-schemas", {schemas});
+        qputenv("GSETTINGS_SCHEMA_DIR", schemas.toUtf8());
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
         QFile rc(home.path() + "/rc.xml");
         rc.open(QIODevice::WriteOnly);
         rc.write(kOpenboxConfig);
@@ -155,7 +167,7 @@ struct Session {
             QThread::msleep(50);
         program.start(ORBEL_PROGRAM, {});
         program.waitForStarted();
-        // Ready once the tool takes Ctrl+Right.
+        // Ready once the tool takes Super+Page Down.
         for (int i = 0; i < 50 && !desktop.switchBy(true, false); ++i)
             QThread::msleep(200);
     }
@@ -178,7 +190,7 @@ Session& session() {
     return running;
 }
 
-void measure(benchmark::State& state, bool withAlt) {
+void measure(benchmark::State& state, bool openboxKeys) {
     Desktop& desktop = session().desktop;
     std::vector<double> samples;
     bool right = desktop.current() < kDesktops - 1;
@@ -188,7 +200,7 @@ void measure(benchmark::State& state, bool withAlt) {
             right = true;
         else if (now >= kDesktops - 1)
             right = false;
-        const auto seconds = desktop.switchBy(right, withAlt);
+        const auto seconds = desktop.switchBy(right, openboxKeys);
         if (!seconds) {
             state.SkipWithError("the desktop did not change within 2 s");
             return;
@@ -200,10 +212,10 @@ void measure(benchmark::State& state, bool withAlt) {
     state.counters["p95_ms"] = orbel::bench::quantile(samples, 0.95);
 }
 
-void BM_CtrlArrowThroughTheSpaceTool(benchmark::State& state) {
+void BM_GnomeKeyThroughTheSpaceTool(benchmark::State& state) {
     measure(state, false);
 }
-BENCHMARK(BM_CtrlArrowThroughTheSpaceTool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GnomeKeyThroughTheSpaceTool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_OpenboxGoToDesktopBinding(benchmark::State& state) {
     measure(state, true);

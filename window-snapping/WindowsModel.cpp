@@ -5,6 +5,8 @@
 #include "OrbelCore/AppContext.h"
 #include "Platform/Preferences.h"
 
+#include <algorithm>
+
 namespace orbel::windows {
 
 namespace {
@@ -13,6 +15,10 @@ constexpr char kDragEnabled[] = "dragEnabled";
 constexpr char kResizeWithRightButton[] = "resizeWithRightButton";
 constexpr char kDragModifiers[] = "dragModifiers";
 constexpr char kGap[] = "gap";
+
+QString replacedKey(WindowLayout layout) {
+    return "hotKeyReplaced." + rawValue(layout);
+}
 
 // A boolean stored as anything else counts as not stored.
 bool loadBool(const platform::PreferenceSuite& suite, const QString& key) {
@@ -26,7 +32,8 @@ int loadGap(const platform::PreferenceSuite& suite) {
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return static_cast<int>(stored.toLongLong());
+        // Anything wider than the settings offer would push windows off the screen.
+        return static_cast<int>(std::clamp<qint64>(stored.toLongLong(), 0, WindowsModel::kMaxGap));
     default:
         return 0;
     }
@@ -43,6 +50,44 @@ WindowsModel::WindowsModel(AppContext& context, QObject* parent)
     m_dragModifiers = enumFromRaw<DragModifiers>(m_defaults->string(kDragModifiers).value_or(QString()))
                           .value_or(DragModifiers::controlOption);
     m_gap = loadGap(*m_defaults);
+    for (WindowLayout layout : allCases<WindowLayout>()) {
+        if (const auto replaced = KeyCombo::load(*m_defaults, replacedKey(layout), std::nullopt))
+            m_replacedDefaults.insert_or_assign(layout, *replaced);
+    }
+}
+
+std::vector<KeyCombo> WindowsModel::alternativeHotKeys(WindowLayout layout) {
+    using namespace platform::ModifierFlag;
+    const auto combo = defaultHotKey(layout);
+    if (!combo)
+        return {};
+    std::vector<KeyCombo> alternatives;
+    for (platform::ModifierFlags modifiers :
+         {option | command, control | command, option | command | shift}) {
+        if (modifiers != combo->modifierFlags())
+            alternatives.emplace_back(combo->keyCode, modifiers);
+    }
+    return alternatives;
+}
+
+bool WindowsModel::hasStoredHotKey(WindowLayout layout) const {
+    return m_defaults->object(hotKeyKey(layout)).isValid();
+}
+
+std::optional<KeyCombo> WindowsModel::replacedDefault(WindowLayout layout) const {
+    const auto it = m_replacedDefaults.find(layout);
+    return it == m_replacedDefaults.end() ? std::nullopt : std::optional(it->second);
+}
+
+void WindowsModel::replaceDefault(WindowLayout layout, const KeyCombo& combo) {
+    const auto refused = defaultHotKey(layout);
+    m_hotKeys[layout] = combo;
+    KeyCombo::save(combo, *m_defaults, hotKeyKey(layout));
+    if (refused) {
+        m_replacedDefaults.insert_or_assign(layout, *refused);
+        KeyCombo::save(*refused, *m_defaults, replacedKey(layout));
+    }
+    emit changed();
 }
 
 std::optional<KeyCombo> WindowsModel::defaultHotKey(WindowLayout layout) {
@@ -106,6 +151,9 @@ Binding<std::optional<KeyCombo>> WindowsModel::binding(WindowLayout layout) {
                 const bool differs = hotKey(layout) != combo;
                 m_hotKeys[layout] = combo;
                 KeyCombo::save(combo, *m_defaults, hotKeyKey(layout));
+                // The user's own choice: the note about the default goes.
+                if (m_replacedDefaults.erase(layout) > 0)
+                    m_defaults->remove(replacedKey(layout));
                 if (differs)
                     emit changed();
                 if (onHotKeysChange)
@@ -113,10 +161,11 @@ Binding<std::optional<KeyCombo>> WindowsModel::binding(WindowLayout layout) {
             }};
 }
 
-void WindowsModel::setFailedHotKeys(std::set<WindowLayout> failed) {
-    if (failed == m_failedHotKeys)
+void WindowsModel::setFailedHotKeys(std::set<WindowLayout> failed, std::map<WindowLayout, KeyCombo> offers) {
+    if (failed == m_failedHotKeys && offers == m_offeredHotKeys)
         return;
     m_failedHotKeys = std::move(failed);
+    m_offeredHotKeys = std::move(offers);
     emit changed();
 }
 
@@ -150,6 +199,7 @@ void WindowsModel::setDragModifiers(DragModifiers modifiers) {
 }
 
 void WindowsModel::setGap(int gap) {
+    gap = std::clamp(gap, 0, kMaxGap);
     assign(m_gap, gap, kGap, gap);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace orbel {
 class AppContext;
@@ -37,6 +38,9 @@ public:
     explicit WindowsModel(AppContext& context, QObject* parent = nullptr);
 
     static std::optional<KeyCombo> defaultHotKey(WindowLayout layout);
+    // The same key with other modifiers, in the order to try them where the desktop holds the
+    // default: Super+Alt, Ctrl+Super, Super+Alt+Shift (none of them an editing key of programs).
+    static std::vector<KeyCombo> alternativeHotKeys(WindowLayout layout);
     static QString hotKeyKey(WindowLayout layout);
 
     // An entry for every layout; an entry may hold no shortcut.
@@ -47,7 +51,17 @@ public:
 
     // The layouts whose shortcut the desktop refused at the last registration; never stored.
     const std::set<WindowLayout>& failedHotKeys() const { return m_failedHotKeys; }
-    void setFailedHotKeys(std::set<WindowLayout> failed);
+    // With, for refused layouts, a free combination to offer instead.
+    const std::map<WindowLayout, KeyCombo>& offeredHotKeys() const { return m_offeredHotKeys; }
+    void setFailedHotKeys(std::set<WindowLayout> failed, std::map<WindowLayout, KeyCombo> offers = {});
+
+    // Whether the layout's shortcut was ever stored: by the user, or in place of a refused default.
+    bool hasStoredHotKey(WindowLayout layout) const;
+    // The default the desktop held when another combination was chosen in its place.
+    std::optional<KeyCombo> replacedDefault(WindowLayout layout) const;
+    // Stores `combo` for the layout in place of its refused default; registers nothing (the tool
+    // has just taken it).
+    void replaceDefault(WindowLayout layout, const KeyCombo& combo);
 
     bool dragEnabled() const { return m_dragEnabled; }
     void setDragEnabled(bool enabled);
@@ -55,7 +69,9 @@ public:
     void setResizeWithRightButton(bool enabled);
     DragModifiers dragModifiers() const { return m_dragModifiers; }
     void setDragModifiers(DragModifiers modifiers);
-    // Points between snapped windows and from the screen's edges.
+    // The largest gap the settings offer; a larger one stored or asked for is cut to it.
+    static constexpr int kMaxGap = 16;
+    // Points between snapped windows and from the screen's edges, 0 to kMaxGap.
     int gap() const { return m_gap; }
     void setGap(int gap);
 
@@ -72,6 +88,8 @@ private:
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     HotKeys m_hotKeys;
     std::set<WindowLayout> m_failedHotKeys;
+    std::map<WindowLayout, KeyCombo> m_offeredHotKeys;
+    std::map<WindowLayout, KeyCombo> m_replacedDefaults;
     bool m_dragEnabled = true;
     bool m_resizeWithRightButton = true;
     DragModifiers m_dragModifiers = DragModifiers::controlOption;

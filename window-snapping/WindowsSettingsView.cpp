@@ -16,6 +16,7 @@
 #include "Platform/Services.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -128,6 +129,18 @@ QWidget* WindowsSettingsView::makeShortcutRow(WindowLayout layout) {
         new KitLabel(kRefusedText, theme::textFont(theme::TextStyle::caption), KitLabel::Style::primary);
     refused->setTint(Tint(SystemColor::orange));
     texts->addWidget(refused);
+    auto* offer = new QPushButton;
+    offer->setFont(theme::textFont(theme::TextStyle::caption));
+    connect(offer, &QPushButton::clicked, this, [&model, layout] {
+        const auto it = model.offeredHotKeys().find(layout);
+        if (it != model.offeredHotKeys().end())
+            model.binding(layout).set(it->second);
+    });
+    texts->addWidget(offer, 0, Qt::AlignLeft);
+    auto* replaced =
+        new KitLabel(QString(), theme::textFont(theme::TextStyle::caption), KitLabel::Style::secondary);
+    replaced->setWraps(true);
+    texts->addWidget(replaced);
     line->addLayout(texts, 1);
     auto* field =
         new ShortcutField(m_tool.hotKeys(), model.hotKey(layout), WindowsModel::defaultHotKey(layout));
@@ -136,6 +149,8 @@ QWidget* WindowsSettingsView::makeShortcutRow(WindowLayout layout) {
     line->addWidget(field);
     m_fields[layout] = field;
     m_refused[layout] = refused;
+    m_offers[layout] = offer;
+    m_replaced[layout] = replaced;
     return row;
 }
 
@@ -151,6 +166,18 @@ void WindowsSettingsView::refresh() {
     for (const auto& [layout, field] : m_fields) {
         field->setCombo(model.hotKey(layout));
         m_refused.at(layout)->setVisible(model.failedHotKeys().contains(layout));
+        const auto offer = model.offeredHotKeys().find(layout);
+        const bool offered = model.failedHotKeys().contains(layout) && offer != model.offeredHotKeys().end();
+        m_offers.at(layout)->setVisible(offered);
+        if (offered)
+            m_offers.at(layout)->setText("Usar " + offer->second.displayString());
+        const auto replaced = model.replacedDefault(layout);
+        const bool showReplaced = replaced && model.hotKey(layout) && model.hotKey(layout) != replaced;
+        m_replaced.at(layout)->setVisible(showReplaced);
+        if (showReplaced)
+            m_replaced.at(layout)->setText(replaced->displayString() +
+                                           " já é do gerenciador de janelas; ficou " +
+                                           model.hotKey(layout)->displayString() + " no lugar.");
     }
 }
 

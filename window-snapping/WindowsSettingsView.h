@@ -8,6 +8,8 @@
 
 #include <map>
 
+class QPushButton;
+
 namespace orbel {
 class KitLabel;
 class SettingsPickerRow;
@@ -38,6 +40,10 @@ public:
     ShortcutField* shortcutField(WindowLayout layout) const { return m_fields.at(layout); }
     // The refusal note under the layout's title; hidden while its shortcut is in force.
     KitLabel* refusedLabel(WindowLayout layout) const { return m_refused.at(layout); }
+    // Under a refused shortcut: puts the layout on the free combination the tool found.
+    QPushButton* offerButton(WindowLayout layout) const { return m_offers.at(layout); }
+    // Names the default the desktop held where another combination was chosen in its place.
+    KitLabel* replacedLabel(WindowLayout layout) const { return m_replaced.at(layout); }
 
     // Shows the model's values again.
     void refresh();
@@ -59,6 +65,8 @@ private:
     SettingsPickerRow* m_gap = nullptr;
     std::map<WindowLayout, ShortcutField*> m_fields;
     std::map<WindowLayout, KitLabel*> m_refused;
+    std::map<WindowLayout, QPushButton*> m_offers;
+    std::map<WindowLayout, KitLabel*> m_replaced;
     platform::Handle m_poll;
 };
 

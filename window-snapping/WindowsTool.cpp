@@ -27,6 +27,9 @@ void beep() {
     platform::service<platform::Sound>().beep();
 }
 
+// The id a combination is tried under before it is offered.
+const QString kProbeId = QStringLiteral("windows.probe");
+
 bool needsSeparatorAfter(WindowLayout layout) {
     return layout == WindowLayout::bottomHalf || layout == WindowLayout::center ||
            layout == WindowLayout::lastTwoThirds || layout == WindowLayout::bottomRight;
@@ -70,6 +73,8 @@ void WindowsTool::start() {
         return;
     m_running = true;
     applyHotKeys();
+    // A shortcut recorded on any page switches every key back on: show what the system refused.
+    m_resumed = m_hotKeys.observeResume([this] { noteRefusedHotKeys(); });
     applyDrag();
 }
 
@@ -77,25 +82,71 @@ void WindowsTool::stop() {
     if (!m_running)
         return;
     m_running = false;
+    m_resumed = {};
     for (WindowLayout layout : allCases<WindowLayout>())
         m_hotKeys.unregister(hotKeyId(layout));
     m_mover.stop();
 }
 
+std::function<void()> WindowsTool::actionFor(WindowLayout layout) {
+    return [alive = std::weak_ptr<bool>(m_alive), this, layout] {
+        if (!alive.expired())
+            apply(layout, std::nullopt);
+    };
+}
+
+bool WindowsTool::usedByAnotherLayout(const KeyCombo& combo, WindowLayout layout) const {
+    for (WindowLayout other : allCases<WindowLayout>()) {
+        if (other != layout && m_model.hotKey(other) == combo)
+            return true;
+    }
+    return false;
+}
+
 void WindowsTool::applyHotKeys() {
     if (!m_running)
         return;
-    std::set<WindowLayout> failed;
     for (WindowLayout layout : allCases<WindowLayout>()) {
-        const bool registered = m_hotKeys.registerKey(hotKeyId(layout), m_model.hotKey(layout),
-                                                      [alive = std::weak_ptr<bool>(m_alive), this, layout] {
-                                                          if (!alive.expired())
-                                                              apply(layout, std::nullopt);
-                                                      });
-        if (!registered)
-            failed.insert(layout);
+        const QString id = hotKeyId(layout);
+        if (m_hotKeys.registerKey(id, m_model.hotKey(layout), actionFor(layout)) || m_hotKeys.isSuspended())
+            continue;
+        // A default the desktop holds, never chosen by the user: the same layout on a free
+        // combination, so that a first start leaves every layout on a working key.
+        if (m_model.hasStoredHotKey(layout) || m_model.hotKey(layout) != WindowsModel::defaultHotKey(layout))
+            continue;
+        for (const KeyCombo& alternative : WindowsModel::alternativeHotKeys(layout)) {
+            if (!usedByAnotherLayout(alternative, layout) &&
+                m_hotKeys.registerKey(id, alternative, actionFor(layout))) {
+                m_model.replaceDefault(layout, alternative);
+                break;
+            }
+        }
     }
-    m_model.setFailedHotKeys(std::move(failed));
+    noteRefusedHotKeys();
+}
+
+void WindowsTool::noteRefusedHotKeys() {
+    std::set<WindowLayout> failed;
+    std::map<WindowLayout, KeyCombo> offers;
+    for (WindowLayout layout : allCases<WindowLayout>()) {
+        if (!m_model.hotKey(layout) || !m_hotKeys.isRefused(hotKeyId(layout)))
+            continue;
+        failed.insert(layout);
+        if (m_hotKeys.isSuspended())
+            continue;
+        // Tried for real, so that only a combination the desktop leaves free is offered.
+        for (const KeyCombo& alternative : WindowsModel::alternativeHotKeys(layout)) {
+            if (usedByAnotherLayout(alternative, layout) || alternative == m_model.hotKey(layout))
+                continue;
+            const bool free = m_hotKeys.registerKey(kProbeId, alternative, nullptr);
+            m_hotKeys.unregister(kProbeId);
+            if (free) {
+                offers.emplace(layout, alternative);
+                break;
+            }
+        }
+    }
+    m_model.setFailedHotKeys(std::move(failed), std::move(offers));
 }
 
 void WindowsTool::applyDrag() {
@@ -145,25 +196,33 @@ void WindowsTool::apply(WindowLayout layout, const std::optional<platform::Runni
         const QRectF savedFrame = saved->second;
         m_savedFrames.erase(saved);
         windows.setWindowFrame(*window, savedFrame);
+        // Maximised before its first snap: maximised again, as the user had it.
+        if (m_savedMaximized.erase(*window) > 0)
+            windows.maximize(*window);
         return;
     }
-    remember(*window, *axFrame);
+    remember(*window, *axFrame, windows.isMaximized(*window));
     const QRectF target = snapTarget(layout, frame, screens[*screenIndex].visibleFrame, m_model.gap());
     windows.setWindowFrame(*window, toAX(target, screens));
 }
 
-void WindowsTool::remember(platform::WindowId window, const QRectF& frame) {
+void WindowsTool::remember(platform::WindowId window, const QRectF& frame, bool maximized) {
     // The first frame of a series of snaps stays, even when the window was moved by hand since.
     if (std::any_of(m_savedFrames.begin(), m_savedFrames.end(),
                     [&](const auto& entry) { return entry.first == window; }))
         return;
     m_savedFrames.emplace_back(window, frame);
-    if (m_savedFrames.size() > kSavedFramesLimit)
+    if (maximized)
+        m_savedMaximized.insert(window);
+    if (m_savedFrames.size() > kSavedFramesLimit) {
+        m_savedMaximized.erase(m_savedFrames.front().first);
         m_savedFrames.pop_front();
+    }
 }
 
 void WindowsTool::forget(platform::WindowId window) {
     std::erase_if(m_savedFrames, [window](const auto& entry) { return entry.first == window; });
+    m_savedMaximized.erase(window);
 }
 
 void WindowsTool::appendMenuItems(QMenu* menu) {

@@ -12,8 +12,10 @@
 #include <QRectF>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace orbel {
 class HotKeyCenter;
@@ -58,7 +60,10 @@ public:
     static QString hotKeyId(WindowLayout layout);
 
 private:
-    void remember(platform::WindowId window, const QRectF& frame);
+    void noteRefusedHotKeys();
+    std::function<void()> actionFor(WindowLayout layout);
+    bool usedByAnotherLayout(const KeyCombo& combo, WindowLayout layout) const;
+    void remember(platform::WindowId window, const QRectF& frame, bool maximized);
     void forget(platform::WindowId window);
 
     HotKeyCenter& m_hotKeys;
@@ -67,7 +72,10 @@ private:
     DragMover m_mover;
     bool m_running = false;
     std::deque<std::pair<platform::WindowId, QRectF>> m_savedFrames;
+    // The saved windows that were maximised then.
+    std::set<platform::WindowId> m_savedMaximized;
     platform::Handle m_closedWindows;
+    platform::Handle m_resumed;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

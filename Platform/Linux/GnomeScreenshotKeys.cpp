@@ -35,6 +35,14 @@ struct GnomeScreenshotKeys::Private {
 };
 
 std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& options) {
+    std::vector<const char*> names;
+    for (const Key& key : kKeys)
+        names.push_back(key.name);
+    return open(options, kSchema, names);
+}
+
+std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& options, const char* schemaId,
+                                                               const std::vector<const char*>& keys) {
     GSettingsSchemaSource* source = nullptr;
     if (options.schemaFolder.isEmpty()) {
         source = g_settings_schema_source_get_default();
@@ -46,13 +54,13 @@ std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& op
     }
     if (!source)
         return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kSchema, TRUE);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
     g_settings_schema_source_unref(source);
     if (!schema)
         return nullptr;
     bool complete = true;
-    for (const Key& key : kKeys)
-        complete = complete && g_settings_schema_has_key(schema, key.name);
+    for (const char* key : keys)
+        complete = complete && g_settings_schema_has_key(schema, key);
     if (!complete) {
         g_settings_schema_unref(schema);
         return nullptr;

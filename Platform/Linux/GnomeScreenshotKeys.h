@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -28,6 +29,13 @@ public:
     };
     // Nullptr when the desktop has no such schema, or no settings store the desktop reads.
     static std::unique_ptr<GnomeScreenshotKeys> open(const Options& options);
+    // The same over another keybinding schema of GNOME's, holding every one of `keys`.
+    static std::unique_ptr<GnomeScreenshotKeys> open(const Options& options, const char* schema,
+                                                     const std::vector<const char*>& keys);
+    // Mutter's workspace keys (org.gnome.desktop.wm.keybindings).
+    static constexpr char kWorkspaceSchema[] = "org.gnome.desktop.wm.keybindings";
+    static constexpr char kWorkspaceLeft[] = "switch-to-workspace-left";
+    static constexpr char kWorkspaceRight[] = "switch-to-workspace-right";
     ~GnomeScreenshotKeys();
 
     // The key's accelerators ("<Shift>Print"); empty when switched off.

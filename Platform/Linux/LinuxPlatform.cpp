@@ -5,9 +5,9 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
+#include "AutostartLoginItem.h"
 #include "DBusDistributedNotifications.h"
 #include "DBusSessionEvents.h"
-#include "AutostartLoginItem.h"
 #include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -16,17 +16,17 @@
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPasteboard.h"
+#include "LinuxPowerAssertions.h"
+#include "LinuxPowerSource.h"
 #include "LinuxPreferences.h"
 #include "LinuxProcesses.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
-#include "LinuxPowerAssertions.h"
-#include "LinuxPowerSource.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
-#include "LinuxSystemShortcuts.h"
 #include "LinuxSyntheticInput.h"
+#include "LinuxSystemShortcuts.h"
 #include "LinuxVolumes.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
@@ -53,6 +53,14 @@ LogLevel programLogLevel(const QStringList& arguments) {
                          (!variable.isEmpty() && variable != QStringLiteral("0"));
     return verbose ? LogLevel::debug : LogLevel::info;
 }
+
+namespace {
+// The first of XDG_CONFIG_DIRS, where desktops keep their shipped settings (openbox's rc.xml).
+QString systemConfigFolder() {
+    const QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts);
+    return folders.isEmpty() ? QStringLiteral("/etc/xdg") : folders.first();
+}
+} // namespace
 
 void installLinuxPlatform(LogLevel lowestLogged) {
     auto log = std::make_shared<StderrLog>(std::cerr, lowestLogged);
@@ -112,7 +120,13 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxSystemShortcuts>(
-            config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
+            config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log,
+            GnomeScreenshotKeys::Options{},
+            LinuxSystemShortcuts::DesktopOptions{qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                                 config,
+                                                 systemConfigFolder(),
+                                                 desktopkeys::runningManager,
+                                                 {}}),
         std::make_shared<AtspiAccessibilityTree>(screens, log),
         std::make_shared<QtDialogs>(),
         std::make_shared<LinuxPasteboard>(scheduler, log),

@@ -3,10 +3,10 @@
 #include "../ModifierFlags.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include <map>
+#include <algorithm>
 
 namespace orbel::platform::linuxbackend {
 
@@ -31,23 +31,6 @@ qint64 factoryCharacter(int hotKey) {
     }
 }
 
-const std::map<QString, qint64>& macKeyCodes() {
-    static const std::map<QString, qint64> codes = [] {
-        std::map<QString, qint64> table{
-            {"a", 0},  {"s", 1},  {"d", 2},  {"f", 3},  {"h", 4},  {"g", 5},  {"z", 6},  {"x", 7},  {"c", 8},
-            {"v", 9},  {"b", 11}, {"q", 12}, {"w", 13}, {"e", 14}, {"r", 15}, {"y", 16}, {"t", 17}, {"1", 18},
-            {"2", 19}, {"3", 20}, {"4", 21}, {"6", 22}, {"5", 23}, {"9", 25}, {"7", 26}, {"8", 28}, {"0", 29},
-            {"o", 31}, {"u", 32}, {"i", 34}, {"p", 35}, {"l", 37}, {"j", 38}, {"k", 40}, {"n", 45}, {"m", 46},
-        };
-        const qint64 functionKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                       103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
-        for (int i = 0; i < 20; ++i)
-            table[QString("f%1").arg(i + 1)] = functionKeys[i];
-        return table;
-    }();
-    return codes;
-}
-
 bool isEnabled(const QVariantMap& entry) {
     // These hot keys are on when nothing says otherwise.
     const QVariant enabled = entry.value("enabled");
@@ -57,34 +40,134 @@ bool isEnabled(const QVariantMap& entry) {
 } // namespace
 
 LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                                           const GnomeScreenshotKeys::Options& gnome)
+                                           const GnomeScreenshotKeys::Options& gnome, DesktopOptions desktop)
     : m_file(std::move(file),
              [log](const QString& line) {
                  if (log)
                      log->error(kProductCategory, line);
              }),
-      m_gnome(GnomeScreenshotKeys::open(gnome)) {}
+      m_gnome(GnomeScreenshotKeys::open(gnome)), m_desktopOptions(std::move(desktop)) {}
+
+desktopkeys::Desktop LinuxSystemShortcuts::desktop() {
+    if (!m_desktop) {
+        if (!m_manager)
+            m_manager = m_desktopOptions.manager ? m_desktopOptions.manager() : desktopkeys::RunningManager{};
+        m_desktop = desktopkeys::identify(m_desktopOptions.currentDesktop, m_manager->name);
+        if (*m_desktop == desktopkeys::Desktop::gnome)
+            m_workspaceKeys = GnomeScreenshotKeys::open(
+                m_desktopOptions.gnome, GnomeScreenshotKeys::kWorkspaceSchema,
+                {GnomeScreenshotKeys::kWorkspaceLeft, GnomeScreenshotKeys::kWorkspaceRight});
+    }
+    return *m_desktop;
+}
+
+QByteArray LinuxSystemShortcuts::readConfig(const QString& path) const {
+    // A desktop's small settings file; anything else (a pipe, a huge file) is not one.
+    constexpr qint64 kLargestConfig = 4 * 1024 * 1024;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > kLargestConfig)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kLargestConfig);
+}
+
+QVariantMap LinuxSystemShortcuts::switchEntry(const std::vector<desktopkeys::Key>& keys) const {
+    const desktopkeys::Key first = keys.empty() ? desktopkeys::Key{kNoKey, 0} : keys.front();
+    QVariantList alternatives;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        alternatives.append(QVariant(QVariantList{keys[i].keyCode, keys[i].modifiers}));
+    QVariantMap entry{
+        {"enabled", !keys.empty()},
+        {"value", QVariantMap{{"parameters", QVariantList{qint64(65535), first.keyCode, first.modifiers}},
+                              {"type", "standard"}}},
+    };
+    if (!alternatives.isEmpty())
+        entry.insert("alternatives", alternatives);
+    return entry;
+}
+
+void LinuxSystemShortcuts::readSwitchKeys(QVariantMap& hotKeys) {
+    using desktopkeys::Desktop;
+    desktopkeys::Keys keys;
+    const QString home = m_desktopOptions.configHome;
+    const QString system = m_desktopOptions.systemConfig;
+    switch (desktop()) {
+    case Desktop::gnome:
+        if (m_workspaceKeys) {
+            for (const auto& [name, side] : {std::pair{GnomeScreenshotKeys::kWorkspaceLeft, &keys.left},
+                                             std::pair{GnomeScreenshotKeys::kWorkspaceRight, &keys.right}}) {
+                for (const QString& accelerator : m_workspaceKeys->accelerators(name)) {
+                    const auto key = desktopkeys::parseGtkAccelerator(accelerator);
+                    if (key && std::find(side->begin(), side->end(), *key) == side->end())
+                        side->push_back(*key);
+                }
+            }
+        }
+        break;
+    case Desktop::openbox: {
+        QStringList candidates;
+        if (m_manager && !m_manager->openboxConfig.isEmpty())
+            candidates << m_manager->openboxConfig;
+        if (!home.isEmpty())
+            candidates << home + "/openbox/rc.xml" << home + "/openbox/lxde-rc.xml"
+                       << home + "/openbox/lubuntu-rc.xml";
+        if (!system.isEmpty())
+            candidates << system + "/openbox/rc.xml";
+        for (const QString& path : candidates) {
+            if (const auto found = desktopkeys::openboxKeys(readConfig(path))) {
+                keys = *found;
+                break;
+            }
+        }
+        break;
+    }
+    case Desktop::xfce: {
+        const QString file = "/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml";
+        const auto own = home.isEmpty() ? std::nullopt : desktopkeys::xfceKeys(readConfig(home + file));
+        keys = own ? *own : desktopkeys::xfceDefaults();
+        break;
+    }
+    case Desktop::kde:
+        keys = desktopkeys::kdeKeys(
+            home.isEmpty() ? QString() : QString::fromUtf8(readConfig(home + "/kglobalshortcutsrc")));
+        break;
+    case Desktop::unknown:
+        break;
+    }
+    QVariantMap left = switchEntry(keys.left);
+    QVariantMap right = switchEntry(keys.right);
+    if (m_workspaceKeys) {
+        // A user's own keys, so that writing the entry back puts exactly them back.
+        if (!m_workspaceKeys->isDefault(GnomeScreenshotKeys::kWorkspaceLeft))
+            left.insert(kAcceleratorsKey, m_workspaceKeys->accelerators(GnomeScreenshotKeys::kWorkspaceLeft));
+        if (!m_workspaceKeys->isDefault(GnomeScreenshotKeys::kWorkspaceRight))
+            right.insert(kAcceleratorsKey,
+                         m_workspaceKeys->accelerators(GnomeScreenshotKeys::kWorkspaceRight));
+    }
+    hotKeys.insert("79", left);
+    hotKeys.insert("81", right);
+}
+
+SystemShortcuts::DesktopSwitching LinuxSystemShortcuts::desktopSwitching() {
+    using desktopkeys::Desktop;
+    const Desktop running = desktop();
+    bool animates = false;
+    if (running == Desktop::gnome)
+        animates = true;
+    else if (running == Desktop::kde)
+        animates = desktopkeys::kdeSlides(QString::fromUtf8(
+            m_desktopOptions.configHome.isEmpty() ? QByteArray()
+                                                  : readConfig(m_desktopOptions.configHome + "/kwinrc")));
+    return {desktopkeys::displayName(running), animates};
+}
 
 LinuxSystemShortcuts::~LinuxSystemShortcuts() = default;
 
 std::pair<qint64, qint64> LinuxSystemShortcuts::parseAccelerator(const QString& accelerator) {
-    static const QRegularExpression modifier("<([^>]+)>");
-    qint64 modifiers = 0;
-    auto matches = modifier.globalMatch(accelerator);
-    while (matches.hasNext()) {
-        const QString name = matches.next().captured(1).toLower();
-        if (name == "shift")
-            modifiers |= ModifierFlag::shift;
-        else if (name == "control" || name == "ctrl" || name == "primary")
-            modifiers |= ModifierFlag::control;
-        else if (name == "alt" || name == "mod1")
-            modifiers |= ModifierFlag::option;
-        else if (name == "super" || name == "mod4")
-            modifiers |= ModifierFlag::command;
-    }
-    const QString key = QString(accelerator).remove(modifier).toLower();
-    const auto it = macKeyCodes().find(key);
-    return {it == macKeyCodes().end() ? kNoKey : it->second, modifiers};
+    const auto [key, modifiers] = desktopkeys::splitGtkAccelerator(accelerator);
+    return {desktopkeys::macKeyCode(key).value_or(kNoKey), modifiers};
 }
 
 QVariantMap LinuxSystemShortcuts::desktopEntry(int hotKey, const char* name) const {
@@ -101,20 +184,22 @@ QVariantMap LinuxSystemShortcuts::desktopEntry(int hotKey, const char* name) con
     return entry;
 }
 
-void LinuxSystemShortcuts::writeDesktopEntry(const char* name, const QVariant& value) {
+void LinuxSystemShortcuts::writeDesktopEntry(GnomeScreenshotKeys& keys, const char* name,
+                                             const QVariant& value) {
     const QVariantMap entry = value.toMap();
     if (!value.isValid())
-        m_gnome->reset(name);
+        keys.reset(name);
     else if (!isEnabled(entry))
-        m_gnome->set(name, {});
+        keys.set(name, {});
     else if (const QStringList own = entry.value(kAcceleratorsKey).toStringList(); !own.isEmpty())
-        m_gnome->set(name, own);
+        keys.set(name, own);
     else
-        m_gnome->reset(name);
+        keys.reset(name);
 }
 
 QVariantMap LinuxSystemShortcuts::read() {
     QVariantMap hotKeys = m_file.load().value(kDomainKey).toMap();
+    readSwitchKeys(hotKeys);
     if (m_gnome) {
         for (const auto& key : GnomeScreenshotKeys::kKeys)
             hotKeys.insert(QString::number(key.hotKey), desktopEntry(key.hotKey, key.name));
@@ -136,8 +221,16 @@ void LinuxSystemShortcuts::write(const QVariantMap& hotKeys) {
     QVariantMap rest = hotKeys;
     if (m_gnome) {
         for (const auto& key : GnomeScreenshotKeys::kKeys)
-            writeDesktopEntry(key.name, rest.take(QString::number(key.hotKey)));
+            writeDesktopEntry(*m_gnome, key.name, rest.take(QString::number(key.hotKey)));
         m_gnome->sync();
+    }
+    // The desktop-switch keys live with the desktop alone; only GNOME's can be written.
+    const QVariant left = rest.take("79");
+    const QVariant right = rest.take("81");
+    if (desktop() == desktopkeys::Desktop::gnome && m_workspaceKeys) {
+        writeDesktopEntry(*m_workspaceKeys, GnomeScreenshotKeys::kWorkspaceLeft, left);
+        writeDesktopEntry(*m_workspaceKeys, GnomeScreenshotKeys::kWorkspaceRight, right);
+        m_workspaceKeys->sync();
     }
     QVariantMap domain = m_file.load();
     domain.insert(kDomainKey, rest);

@@ -3,7 +3,10 @@
 #include "../Log.h"
 #include "../Shared/FilePreferenceStore.h"
 #include "../SystemShortcuts.h"
+#include "DesktopSwitchKeys.h"
 #include "GnomeScreenshotKeys.h"
+
+#include <functional>
 
 #include <memory>
 
@@ -14,14 +17,32 @@ namespace orbel::platform::linuxbackend {
 // "screenshot-window" keys; every other hot key, and all of them elsewhere, live in a property
 // list of ours that keeps the dictionary exactly as written. A screenshot hot key found in
 // neither reads as switched off, naming no key: this desktop has none.
+// The desktop-switch hot keys (79 left, 81 right) are always the running desktop's own: GNOME's
+// workspace keys through GSettings (written back on take-over), openbox's rc.xml, xfwm4's
+// keyboard shortcuts and KWin's global shortcuts (read only); none elsewhere. Never a key of
+// our own choosing.
 class LinuxSystemShortcuts : public SystemShortcuts {
 public:
+    // Where the running desktop keeps its settings.
+    struct DesktopOptions {
+        // XDG_CURRENT_DESKTOP.
+        QString currentDesktop;
+        // $XDG_CONFIG_HOME, and the system's configuration folder (/etc/xdg); empty reads none.
+        QString configHome;
+        QString systemConfig;
+        // The window manager running (asked once, at the first use); none when not given.
+        std::function<desktopkeys::RunningManager()> manager;
+        // Where GNOME's workspace keys are; the defaults are the desktop's own.
+        GnomeScreenshotKeys::Options gnome;
+    };
+
     LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                         const GnomeScreenshotKeys::Options& gnome = {});
+                         const GnomeScreenshotKeys::Options& gnome = {}, DesktopOptions desktop = {});
     ~LinuxSystemShortcuts() override;
 
     QVariantMap read() override;
     void write(const QVariantMap& hotKeys) override;
+    DesktopSwitching desktopSwitching() override;
 
     bool usesDesktopKeys() const { return m_gnome != nullptr; }
 
@@ -31,10 +52,21 @@ public:
 
 private:
     QVariantMap desktopEntry(int hotKey, const char* name) const;
-    void writeDesktopEntry(const char* name, const QVariant& entry);
+    static void writeDesktopEntry(GnomeScreenshotKeys& keys, const char* name, const QVariant& entry);
+
+    desktopkeys::Desktop desktop();
+    // The desktop's keys for one side, as a hot key entry.
+    QVariantMap switchEntry(const std::vector<desktopkeys::Key>& keys) const;
+    void readSwitchKeys(QVariantMap& hotKeys);
+    QByteArray readConfig(const QString& path) const;
 
     FilePreferenceStore m_file;
     std::unique_ptr<GnomeScreenshotKeys> m_gnome;
+    DesktopOptions m_desktopOptions;
+    std::optional<desktopkeys::Desktop> m_desktop;
+    std::optional<desktopkeys::RunningManager> m_manager;
+    // GNOME's workspace keys, opened only on GNOME.
+    std::unique_ptr<GnomeScreenshotKeys> m_workspaceKeys;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -4,8 +4,10 @@
 #include "X11Connection.h"
 #include "X11WindowList.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -119,10 +121,56 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     if (!available())
         return;
     X11Connection* x11 = X11Connection::get();
-    // A maximised window ignores moves and keeps its size.
+    // A maximised window ignores moves and keeps its size; and its frame is thinner while it is
+    // maximised (openbox drops the border), so the size is worked out once the manager has let
+    // it go and drawn the frame it will have.
+    const bool wasMaximized = isMaximized(window);
+    const QMargins maximizedExtents = wasMaximized ? frameExtents(window) : QMargins();
     x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                       x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    if (wasMaximized) {
+        // The state goes first; the frame may follow a moment later (openbox), or never change
+        // at all (most others), which the shorter wait allows for.
+        constexpr int kUnmaximizeDeadlineMs = 250;
+        constexpr int kFrameDeadlineMs = 60;
+        QElapsedTimer waited;
+        waited.start();
+        while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
+            QThread::msleep(1);
+        waited.restart();
+        while (frameExtents(window) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
+            QThread::msleep(1);
+    }
     moveResize(window, frame.topLeft(), frame.size());
+}
+
+QMargins LinuxWindows::frameExtents(WindowId window) const {
+    X11Connection* x11 = X11Connection::get();
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (!xcb_ewmh_get_frame_extents_reply(
+            x11->ewmh(), xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window)), &extents, nullptr))
+        return {};
+    return QMargins(int(extents.left), int(extents.top), int(extents.right), int(extents.bottom));
+}
+
+bool LinuxWindows::isMaximized(WindowId window) const {
+    if (!available())
+        return false;
+    X11Connection* x11 = X11Connection::get();
+    const auto states = x11->windowStates(xcb_window_t(window));
+    const auto has = [&](xcb_atom_t atom) {
+        return std::find(states.begin(), states.end(), atom) != states.end();
+    };
+    return has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT) && has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+}
+
+void LinuxWindows::maximize(WindowId window) {
+    if (!available())
+        return;
+    X11Connection* x11 = X11Connection::get();
+    x11->changeStates(xcb_window_t(window), true, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    xcb_flush(x11->connection());
 }
 
 void LinuxWindows::setWindowPosition(WindowId window, const QPointF& origin) {

@@ -4,6 +4,7 @@
 #include "../Shared/ObserverTable.h"
 #include "../Windows.h"
 
+#include <QMargins>
 #include <QPoint>
 
 #include <memory>
@@ -30,6 +31,10 @@ public:
     std::optional<QRectF> windowFrame(WindowId window) const override;
     void setWindowFrame(WindowId window, const QRectF& frame) override;
     void setWindowPosition(WindowId window, const QPointF& origin) override;
+    bool isMaximized(WindowId window) const override;
+    // _NET_FRAME_EXTENTS as the window manager has them now; none when it sets none.
+    QMargins frameExtents(WindowId window) const;
+    void maximize(WindowId window) override;
     void setWindowSize(WindowId window, const QSizeF& size) override;
     void raiseWindow(WindowId window) override;
     Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override;

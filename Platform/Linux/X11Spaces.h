@@ -28,6 +28,8 @@ public:
     // EWMH has no overview of all windows to leave the switch to.
     bool overviewIsOpen() const override { return false; }
     void post(const SpaceSwitch& request) override;
+    // _NET_CURRENT_DESKTOP names the desktop.
+    bool switchesByGesture() const override { return false; }
     Handle observeActivations(std::function<void(qint64 pid)> observer) override;
     Handle observeSpaceChanges(std::function<void()> observer) override;
     bool gesturesAvailable() const override;

@@ -51,6 +51,7 @@ public:
     Handle observeSpaceChanges(std::function<void()> observer) override {
         return m_spaceChanges->add(std::move(observer));
     }
+    bool switchesByGesture() const override { return byGesture; }
     bool gesturesAvailable() const override { return gestures; }
     std::optional<Handle> tapGestures(GestureTap tap) override {
         if (!gestures)
@@ -69,6 +70,7 @@ public:
     std::map<WindowId, std::vector<std::uint64_t>> windowSpaces;
     bool overviewOpen = false;
     bool gestures = false;
+    bool byGesture = true;
     bool switchesLand = true;
     std::vector<SpaceSwitch> posted;
 

@@ -8,6 +8,7 @@ namespace orbel::platform::sim {
 class SimSystemShortcuts : public SystemShortcuts {
 public:
     QVariantMap read() override { return hotKeys; }
+    DesktopSwitching desktopSwitching() override { return switching; }
     void write(const QVariantMap& values) override {
         hotKeys = values;
         ++writes;
@@ -16,6 +17,7 @@ public:
     // Hooks: the dictionary as the user left it (a test may preload anything), and how often it was written.
     QVariantMap hotKeys;
     int writes = 0;
+    DesktopSwitching switching;
 };
 
 } // namespace orbel::platform::sim

@@ -32,6 +32,7 @@ public:
         std::optional<double> opacity;
         // The smallest size the window accepts, decorations included (a window manager's clamp).
         QSizeF minimumSize;
+        bool maximized = false;
     };
 
     std::optional<qint64> frontmostApplicationPid() const override { return frontmostPid; }
@@ -83,7 +84,18 @@ public:
     }
     void setWindowFrame(WindowId id, const QRectF& frame) override {
         frameWrites.push_back({id, frame});
+        if (Window* w = find(id))
+            w->maximized = false;
         place(id, frame);
+    }
+    bool isMaximized(WindowId id) const override {
+        const Window* w = find(id);
+        return w && w->maximized;
+    }
+    void maximize(WindowId id) override {
+        if (Window* w = find(id))
+            w->maximized = true;
+        maximizeRequests.push_back(id);
     }
     void setWindowPosition(WindowId id, const QPointF& origin) override {
         if (auto frame = windowFrame(id)) {
@@ -141,6 +153,7 @@ public:
 
     // Every write, in order.
     std::vector<std::pair<WindowId, QRectF>> frameWrites;
+    std::vector<WindowId> maximizeRequests;
     std::vector<std::pair<WindowId, QPointF>> positionWrites;
     std::vector<std::pair<WindowId, QSizeF>> sizeWrites;
     std::vector<WindowId> raised;

@@ -181,6 +181,47 @@ TEST_F(HotKeyCenterTest, ACombinationTakenWhileSuspendedIsReportedAtResume) {
     EXPECT_TRUE(center().isInForce("presentation.toggle"));
 }
 
+TEST_F(HotKeyCenterTest, ARefusedKeyIsStillAnsweredRefusedWhileAnotherIsRecorded) {
+    sim.hotKeys->ownedElsewhere.insert({kPick.keyCode, kPick.modifierFlags()});
+    EXPECT_FALSE(center().registerKey("windows.maximize", kPick, [] {}));
+    EXPECT_TRUE(center().isRefused("windows.maximize"));
+    int resumes = 0;
+    auto observer = center().observeResume([&] {
+        ++resumes;
+        EXPECT_FALSE(center().isSuspended());
+    });
+
+    center().suspend();
+    // The owner registers all its keys again because another one changed.
+    EXPECT_FALSE(center().registerKey("windows.maximize", kPick, [] {}));
+    EXPECT_TRUE(center().registerKey("windows.center", kToggle, [] {}));
+    EXPECT_TRUE(center().isRefused("windows.maximize"));
+    // A new combination for the refused id is answered like any other while suspended.
+    EXPECT_TRUE(center().registerKey("presentation.loupe", kLoupe, [] {}));
+
+    const auto refused = center().resume();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].id, "windows.maximize");
+    EXPECT_EQ(resumes, 1);
+    EXPECT_TRUE(center().isRefused("windows.maximize"));
+    EXPECT_FALSE(center().isRefused("windows.center"));
+
+    // Let go elsewhere: the parked key is taken at the next resume.
+    sim.hotKeys->ownedElsewhere.clear();
+    center().suspend();
+    EXPECT_TRUE(center().resume().empty());
+    EXPECT_TRUE(center().isInForce("windows.maximize"));
+    EXPECT_FALSE(center().isRefused("windows.maximize"));
+    EXPECT_EQ(resumes, 2);
+
+    observer.release();
+    center().suspend();
+    center().resume();
+    EXPECT_EQ(resumes, 2);
+    center().unregister("windows.maximize");
+    EXPECT_FALSE(center().isRefused("windows.maximize"));
+}
+
 TEST_F(HotKeyCenterTest, PressesOfOtherRegistriesPassOnThroughTheSharedDispatcher) {
     int ours = 0;
     std::vector<platform::HotKeyID> theirs;

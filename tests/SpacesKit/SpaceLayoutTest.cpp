@@ -131,19 +131,20 @@ TEST(SpaceShortcutTest, EachEntryFallsBackOnItsOwnAndKeepsOnlyTheShortcutModifie
         {"81", entry(false, {65535, 124, control | 0x20000})},
     };
     const auto pair = SpaceShortcut::fromHotKeys(hotKeys);
-    EXPECT_EQ(pair.left, (SpaceShortcut{123, platform::ModifierFlag::control, true}));
-    EXPECT_EQ(pair.right,
-              (SpaceShortcut{124, platform::ModifierFlag::control | platform::ModifierFlag::shift, false}));
+    EXPECT_EQ(pair.left, (SpaceShortcut{123, platform::ModifierFlag::control, true, {}}));
+    EXPECT_EQ(
+        pair.right,
+        (SpaceShortcut{124, platform::ModifierFlag::control | platform::ModifierFlag::shift, false, {}}));
     EXPECT_EQ(pair.left.display(), "Ctrl+←");
 
-    const SpaceShortcut fallbackLeft{123, platform::ModifierFlag::control, true};
-    const SpaceShortcut fallbackRight{124, platform::ModifierFlag::control, true};
+    const SpaceShortcut fallbackLeft{123, platform::ModifierFlag::control, true, {}};
+    const SpaceShortcut fallbackRight{124, platform::ModifierFlag::control, true, {}};
     EXPECT_EQ(SpaceShortcut::fromHotKeys({}), (SpaceShortcut::Pair{fallbackLeft, fallbackRight}));
     // Malformed parameters keep the entry's enabled flag; a text "enabled" counts as on.
     const QVariantMap malformed{{"79", entry(false, {1, 2})},
                                 {"81", entry(QString("no"), {1, QString("x"), 3})}};
     const auto repaired = SpaceShortcut::fromHotKeys(malformed);
-    EXPECT_EQ(repaired.left, (SpaceShortcut{123, platform::ModifierFlag::control, false}));
+    EXPECT_EQ(repaired.left, (SpaceShortcut{123, platform::ModifierFlag::control, false, {}}));
     EXPECT_EQ(repaired.right, fallbackRight);
     EXPECT_EQ(SpaceShortcut::fromHotKeys({{"79", QString("none")}}).left, fallbackLeft);
 }

@@ -96,7 +96,7 @@ TEST_F(SpaceSwitcherKeysTest, ShortcutsTakenAreTheEnabledOnesAndIdenticalOnesGoR
 
     switcher().keyboardEnabled = false;
     switcher().sync();
-    switcher().shortcuts.right = switcher().shortcuts.left = SpaceShortcut{kLeftArrow, kControl, true};
+    switcher().shortcuts.right = switcher().shortcuts.left = SpaceShortcut{kLeftArrow, kControl, true, {}};
     switcher().keyboardEnabled = true;
     switcher().sync();
     EXPECT_EQ(sim.inputMonitors->grabbedKeys().size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(SpaceSwitcherKeysTest, KeysAnotherProgramHoldsAreNotTakenAndTriedAgainLat
     sim.inputMonitors->keysHeldElsewhere = {{kRightArrow, kControl}};
     switcher().revive();
     EXPECT_TRUE(switcher().hasKeyTap());
-    EXPECT_EQ(switcher().refusedShortcuts(), (std::vector<SpaceShortcut>{{kRightArrow, kControl, true}}));
+    EXPECT_EQ(switcher().refusedShortcuts(), (std::vector<SpaceShortcut>{{kRightArrow, kControl, true, {}}}));
 }
 
 TEST_F(SpaceSwitcherKeysTest, ATapStoppedByTheSystemIsCountedAndForgetsItsKeys) {

@@ -2,7 +2,12 @@
 
 #include "SpacesKit/SpacesModel.h"
 
+#include "OrbelCore/AppContext.h"
+#include "Platform/Preferences.h"
+
 #include <QSignalSpy>
+
+#include <limits>
 
 namespace orbel::spaces::test {
 
@@ -75,6 +80,38 @@ TEST_F(SpacesModelTest, TheCounterIsWrittenByTheHealthCheckOnlyAfterSwitches) {
     EXPECT_EQ(model().position(), (spacelayout::Position{4, 4}));
     model().healthCheck();
     EXPECT_EQ(writes(), before + 1);
+}
+
+TEST_F(SpacesModelTest, TheCounterKeepsSixtyFourBitsAndStopsAtTheTop) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    struct Case {
+        QVariant stored;
+        qint64 read;
+        qint64 afterOneSwitch;
+    };
+    const Case cases[] = {
+        {qint64(1099511627776), 1099511627776, 1099511627777},
+        {qint64(3000000000), 3000000000, 3000000001},
+        {qint64(2147483647), 2147483647, 2147483648},
+        {top, top, top},
+        {qint64(-5), 0, 1},
+        {1e30, top, top},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.stored.toString().toStdString());
+        context().defaults("spaces")->set("switchCount", each.stored);
+        SpacesModel model(context());
+        EXPECT_EQ(model.switchCount(), each.read);
+        model.setRunning(true);
+        model.applyToSwitcher();
+        sim.spaces->layOut(4, 0);
+        keyDown(kRightArrow);
+        keyUp(kRightArrow);
+        EXPECT_EQ(model.switchCount(), each.afterOneSwitch);
+        model.saveSwitchCount();
+        EXPECT_EQ(stored("switchCount").toLongLong(), each.afterOneSwitch);
+        model.setRunning(false);
+    }
 }
 
 TEST(SpacesModelMessageTest, TheSelfTestMessageNamesTheSpacesAndSlowSwitches) {

@@ -53,6 +53,80 @@ TEST_F(SpacesToolTest, StartingTakesTheKeysOnceAndStoppingGivesEverythingBack) {
     EXPECT_TRUE(sim.spaces->isTappingGestures());
 }
 
+TEST_F(SpacesToolTest, TheDesktopsOwnKeysAreTakenOverWhereItSlidesAndGivenBackAtStop) {
+    using namespace platform::ModifierFlag;
+    // GNOME's way: three keys a side, the user's own ones for the left.
+    const QVariantMap left{
+        {"enabled", true},
+        {"value",
+         QVariantMap{{"parameters", QVariantList{65535, 116, qint64(command)}}, {"type", "standard"}}},
+        {"alternatives", QVariantList{QVariant(QVariantList{123, qint64(command | option)}),
+                                      QVariant(QVariantList{123, qint64(control | option)})}},
+        {"accelerators", QStringList{"<Super>Page_Up", "<Super><Alt>Left", "<Control><Alt>Left"}}};
+    const QVariantMap right{{"enabled", true},
+                            {"value", QVariantMap{{"parameters", QVariantList{65535, 121, qint64(command)}},
+                                                  {"type", "standard"}}}};
+    const QVariantMap pristine{{"79", left}, {"81", right}, {"28", QVariantMap{{"enabled", true}}}};
+    sim.systemShortcuts->hotKeys = pristine;
+    sim.systemShortcuts->switching = {"GNOME", true};
+
+    tool().start();
+    EXPECT_FALSE(sim.systemShortcuts->hotKeys.value("79").toMap().value("enabled").toBool());
+    EXPECT_FALSE(sim.systemShortcuts->hotKeys.value("81").toMap().value("enabled").toBool());
+    EXPECT_EQ(sim.systemShortcuts->hotKeys.value("28"), pristine.value("28"));
+    EXPECT_EQ(sim.inputMonitors->grabbedKeys().size(), 4u);
+    EXPECT_EQ(keyDown(121, command), Disposition::swallow);
+    keyUp(121, command);
+    // An alternative key of the left shortcut.
+    EXPECT_EQ(keyDown(123, control | option), Disposition::swallow);
+    keyUp(123, control | option);
+    EXPECT_EQ(switches(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}));
+    EXPECT_EQ(keyDown(kLeftArrow, control), Disposition::pass) << "Ctrl+← is no key of this desktop";
+    // The health check keeps the keys from before the take-over.
+    wait(6);
+    EXPECT_EQ(tool().model().shortcuts().left.keyCode, 116);
+    EXPECT_TRUE(tool().model().shortcuts().left.enabled);
+
+    tool().stop();
+    EXPECT_EQ(sim.systemShortcuts->hotKeys, pristine);
+    EXPECT_TRUE(sim.inputMonitors->grabbedKeys().empty());
+    EXPECT_FALSE(sim.preferences->storedDomain(kSuite).contains("desktopKeysTakenOver"));
+
+    // Switching the keyboard off while running gives them back too.
+    tool().start();
+    tool().model().setKeyboard(false);
+    EXPECT_EQ(sim.systemShortcuts->hotKeys, pristine);
+}
+
+TEST_F(SpacesToolTest, WhereTheDesktopSwitchesAtOnceItsKeysAreLeftAlone) {
+    using namespace platform::ModifierFlag;
+    const QVariantMap left{
+        {"enabled", true},
+        {"value", QVariantMap{{"parameters", QVariantList{65535, 123, qint64(control | option)}},
+                              {"type", "standard"}}}};
+    sim.systemShortcuts->hotKeys = {{"79", left}, {"81", left}};
+    sim.systemShortcuts->switching = {"Openbox", false};
+    tool().start();
+    EXPECT_TRUE(sim.inputMonitors->grabbedKeys().empty());
+    EXPECT_EQ(sim.systemShortcuts->writes, 0);
+    EXPECT_EQ(keyDown(123, control | option), Disposition::pass);
+    EXPECT_EQ(keyDown(kLeftArrow, control), Disposition::pass);
+    EXPECT_FALSE(tool().model().keyboardUseful());
+    // The panel's buttons still switch at once.
+    tool().model().switcher().go(2);
+    EXPECT_EQ(switches(), (std::vector<std::pair<int, int>>{{0, 2}}));
+}
+
+TEST_F(SpacesToolTest, KeysLeftTakenOverByARunThatEndedAreGivenBackAtOnce) {
+    const QVariantMap original{{"79", QVariantMap{{"enabled", true}}}};
+    sim.systemShortcuts->hotKeys = {{"79", QVariantMap{{"enabled", false}}},
+                                    {"81", QVariantMap{{"enabled", false}}}};
+    sim.preferences->preload(kSuite, {{"desktopKeysTakenOver", original}});
+    switcher();
+    EXPECT_EQ(sim.systemShortcuts->hotKeys, original);
+    EXPECT_FALSE(sim.preferences->storedDomain(kSuite).contains("desktopKeysTakenOver"));
+}
+
 TEST_F(SpacesToolTest, StoppingAStoppedToolWritesNothing) {
     tool().stop();
     EXPECT_EQ(sim.preferences->writeCount(kSuite), 0);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -139,6 +140,80 @@ TEST_F(SpacesViewsTest, ThePageSaysWhenTheSystemsShortcutsOrGesturesAreMissing) 
     sim.preferences->setForeignDomain("NSGlobalDomain", {{"com.apple.swipescrolldirection", false}});
     model().setInvertDirection(true);
     EXPECT_TRUE(page.invertSwitch()->label()->detailLabel()->text().contains("(aqui está desligada)"));
+}
+
+TEST_F(SpacesViewsTest, WhatCannotWorkHereIsNotOffered) {
+    // An X server without touchpad gestures, whose switches name the desktop.
+    sim.spaces->gestures = false;
+    sim.spaces->byGesture = false;
+    auto widget = panel();
+    auto& view = asPanel(widget);
+    ASSERT_EQ(view.chips().size(), 2u);
+    EXPECT_EQ(view.chips()[1]->title(), "Alt+Tab");
+    QMenu menu;
+    tool().appendMenuItems(&menu);
+    QStringList items;
+    for (QAction* action : menu.actions())
+        items << action->text();
+    EXPECT_FALSE(items.join('|').contains("trackpad")) << items.join('|').toStdString();
+    SpacesSettingsView page(model());
+    EXPECT_FALSE(page.invertSwitch()->isVisibleTo(&page));
+    EXPECT_FALSE(page.trackpadSwitch()->isEnabled());
+
+    // Where the switch is a gesture and swipes arrive, both are offered.
+    sim.spaces->gestures = true;
+    sim.spaces->byGesture = true;
+    model().refreshState();
+    EXPECT_EQ(asPanel(widget).chips().size(), 3u);
+    EXPECT_TRUE(page.invertSwitch()->isVisibleTo(&page));
+    EXPECT_TRUE(page.trackpadSwitch()->isEnabled());
+}
+
+TEST_F(SpacesViewsTest, TheSelfTestResultIsAlsoToldInAToastSeenOnEveryDesktop) {
+    SpacesSettingsView page(model());
+    QTest::mouseClick(page.testRightButton(), Qt::LeftButton);
+    wait(0.01);
+    const platform::sim::SimOwnWindows::Record* toast = nullptr;
+    for (const auto& window : sim.ownWindows->windows()) {
+        if (window.level == platform::WindowLevel::statusBar)
+            toast = sim.ownWindows->record(window.widget);
+    }
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->visible);
+    EXPECT_TRUE(toast->traits.allDesktops);
+    auto* label = toast->widget->findChild<QWidget*>("toastLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->accessibleName().startsWith("Espaço 1 → 2 em "))
+        << label->accessibleName().toStdString();
+}
+
+TEST_F(SpacesViewsTest, WhereTheDesktopSwitchesAtOnceThePageSaysItKeepsItsKeys) {
+    using namespace platform::ModifierFlag;
+    const QVariantMap left{
+        {"enabled", true},
+        {"value", QVariantMap{{"parameters", QVariantList{65535, 123, qint64(control | option)}},
+                              {"type", "standard"}}}};
+    const QVariantMap right{
+        {"enabled", true},
+        {"value", QVariantMap{{"parameters", QVariantList{65535, 124, qint64(control | option)}},
+                              {"type", "standard"}}}};
+    sim.systemShortcuts->hotKeys = {{"79", left}, {"81", right}};
+    sim.systemShortcuts->switching = {"Openbox", false};
+    auto widget = panel();
+    for (PanelChip* chip : asPanel(widget).chips())
+        EXPECT_NE(chip->title(), "Ctrl+Alt+← Ctrl+Alt+→") << "no chip for keys the tool leaves alone";
+    SpacesSettingsView page(model());
+    EXPECT_EQ(page.keyboardSwitch()->label()->detailLabel()->text(),
+              "O Openbox já troca de Espaço na hora com Ctrl+Alt+← e Ctrl+Alt+→; o Orbel deixa esses atalhos "
+              "com ele. Os botões do painel, seguir o app e o teste abaixo continuam valendo.");
+    EXPECT_FALSE(page.keyboardSwitch()->isEnabled());
+
+    // GNOME slides: its keys are named as taken over while the tool is on.
+    sim.systemShortcuts->switching = {"GNOME", true};
+    model().applyToSwitcher();
+    EXPECT_TRUE(page.keyboardSwitch()->label()->detailLabel()->text().startsWith(
+        "Ctrl+Alt+← e Ctrl+Alt+→, os atalhos do GNOME para ir ao Espaço vizinho"));
+    EXPECT_TRUE(page.keyboardSwitch()->isEnabled());
 }
 
 } // namespace orbel::spaces::test

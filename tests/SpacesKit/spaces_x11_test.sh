@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Instant desktop switching for real: openbox with four desktops and no key bindings of its own,
-# Ctrl+Right and Ctrl+Left sent through XTest, the current desktop read back from outside, the
-# program's switch counter read from its suite once it stops, following a window that becomes
-# active on another desktop, and the keys given back when the tool is switched off.
-# Usage: spaces_x11_test.sh <path to tavrin-orbel> <path to snap-test-window> <path to set-active-window>
+# Instant desktop switching for real, with the desktop's own keys read as a user's desktop has
+# them; the current desktop is read back from outside, the program's switch counter from its suite
+# once it stops.
+#   openbox-defaults: openbox with its shipped configuration (four desktops, Ctrl+Alt+arrows
+#     switch at once): the tool leaves openbox its keys, Ctrl+Left and Ctrl+Right reach the focused
+#     window, and following a window that becomes active on another desktop still switches.
+#   gnome-like: GNOME's workspace keys in a settings keyfile (its schema compiled here), openbox
+#     without bindings standing in for the window manager: the tool takes Super+Page Down,
+#     Ctrl+Alt+Right and the others over, switches at once with them, and gives them back to GNOME
+#     when it stops.
+# Usage: spaces_x11_test.sh <mode> <path to tavrin-orbel> <path to snap-test-window> <path to set-active-window>
 #   run inside scripts/with-x11 (needs DISPLAY, openbox and a session bus)
 set -euo pipefail
-program="$1"
-test_window="$2"
-set_active="$3"
+mode="$1"
+program="$2"
+test_window="$3"
+set_active="$4"
 app_pid=""
 window_pid=""
 wm_pid=""
 stop_processes() {
-  xdotool keyup ctrl 2>/dev/null || true
+  xdotool keyup ctrl alt super 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
@@ -23,7 +30,19 @@ source "$(dirname "$0")/../support/x11-steps.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
 
-cat >"$work/rc.xml" <<'RC'
+if [ "$mode" = "openbox-defaults" ]; then
+  unset XDG_CURRENT_DESKTOP
+  rc=/etc/xdg/openbox/rc.xml
+  [ -f "$rc" ] || fail "openbox's shipped configuration is missing"
+else
+  # GNOME's own schema and a keyfile for its values, as on a desktop whose settings live in dconf.
+  export XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile GSETTINGS_SCHEMA_DIR="$work/schemas"
+  mkdir -p "$GSETTINGS_SCHEMA_DIR"
+  cp /usr/share/glib-2.0/schemas/org.gnome.desktop.wm.keybindings.gschema.xml "$GSETTINGS_SCHEMA_DIR/"
+  glib-compile-schemas "$GSETTINGS_SCHEMA_DIR"
+  keyfile="$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+  rc="$work/rc.xml"
+  cat >"$rc" <<'RC'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -32,9 +51,10 @@ cat >"$work/rc.xml" <<'RC'
   <mouse></mouse>
 </openbox_config>
 RC
+fi
 wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
 old_wm="$(wm_check)"
-openbox --replace --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+openbox --replace --config-file "$rc" >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
   fail "openbox did not take over with the test's configuration"
@@ -87,58 +107,76 @@ stop_program() {
 start_program
 [ "$(desktop)" = "0" ] || fail "openbox did not start on the first desktop"
 
-# Ctrl+Right switches at once, one desktop per press, and stops at the last one. Until the tool
-# has taken the key, a press reaches the focused test window instead, and is sent again.
-first_switch() {
-  for _ in $(seq 1 50); do
-    : >"$work/window.log"
-    xdotool key ctrl+Right
-    for _ in $(seq 1 50); do
-      [ "$(desktop)" != "0" ] && return 0
-      grep -q "keydown 114 " "$work/window.log" && break
+# The window moves to the third desktop and becomes active there while the first one shows, as
+# under a window manager that activates without changing desktop: the tool follows it. Until the
+# tool has started nothing follows, and the window is activated again.
+follow_to() {
+  xdotool set_desktop_for_window "$window" "$1"
+  wait_for sh -c "xprop -id $window _NET_WM_DESKTOP | grep -q '= $1'" || fail "openbox did not move the window"
+  for _ in $(seq 1 25); do
+    # Through none first: an activation is a change of the active window.
+    "$set_active" 0
+    "$set_active" "$window"
+    for _ in $(seq 1 20); do
+      [ "$(desktop)" = "$1" ] && return 0
       sleep 0.1
     done
   done
   return 1
 }
 timeout 5 xdotool windowactivate --sync "$window"
-first_switch || fail "Ctrl+Right never switched the desktop"
-[ "$(desktop)" = "1" ] || fail "Ctrl+Right went to desktop $(desktop), not 1"
-xdotool key ctrl+Right
-wait_for_desktop 2 || fail "a second Ctrl+Right went to desktop $(desktop), not 2"
-xdotool key ctrl+Right
-wait_for_desktop 3 || fail "a third Ctrl+Right went to desktop $(desktop), not 3"
-xdotool key ctrl+Right
-sleep 0.5
-[ "$(desktop)" = "3" ] || fail "Ctrl+Right on the last desktop went to $(desktop)"
-xdotool key ctrl+Left
-wait_for_desktop 2 || fail "Ctrl+Left went to desktop $(desktop), not 2"
-xdotool key ctrl+Left
-wait_for_desktop 1 || fail "a second Ctrl+Left went to desktop $(desktop), not 1"
-xdotool key ctrl+Left
-wait_for_desktop 0 || fail "a third Ctrl+Left went to desktop $(desktop), not 0"
-! grep -q "keydown 11[34] " "$work/window.log" || fail "the focused window saw a shortcut the tool took: $(cat "$work/window.log")"
 
-# The window moves to the third desktop and becomes active there while the first one shows, as
-# under a window manager that activates without changing desktop: the tool follows it.
-xdotool set_desktop_for_window "$window" 2
-wait_for sh -c "xprop -id $window _NET_WM_DESKTOP | grep -q '= 2'" || fail "openbox did not move the window"
-# A switch by key keeps following quiet for 0.3 s, so the activation comes after that.
-sleep 0.5
-"$set_active" "$window"
-wait_for_desktop 2 || fail "activating the window on desktop 2 left desktop $(desktop) showing"
+if [ "$mode" = "openbox-defaults" ]; then
+  follow_to 2 || fail "activating the window on desktop 2 left desktop $(desktop) showing"
 
-# The counter is saved when the tool stops: six switches by key (the edge press is none) and
-# one following the window.
-stop_program
-count="$(switch_count)"
-[ "$count" = "7" ] || fail "the stored switch counter is '${count}', not 7"
+  # Ctrl+Right and Ctrl+Left are openbox's word keys of every program: they reach the window.
+  : >"$work/window.log"
+  xdotool key ctrl+Right ctrl+Left
+  wait_for grep -q "keydown 113 " "$work/window.log" || fail "Ctrl+Left did not reach the focused window"
+  grep -q "keydown 114 " "$work/window.log" || fail "Ctrl+Right did not reach the focused window"
+  [ "$(desktop)" = "2" ] || fail "Ctrl+Right or Ctrl+Left switched to desktop $(desktop)"
 
-# With the tool stopped (the program quit), the keys reach the focused window again.
-timeout 5 xdotool windowactivate --sync "$window"
-: >"$work/window.log"
-xdotool key ctrl+Right
-wait_for grep -q "keydown 114 " "$work/window.log" || fail "Ctrl+Right did not reach the window once the tool stopped"
-[ "$(desktop)" = "2" ] || fail "Ctrl+Right switched to desktop $(desktop) with the tool stopped"
+  # openbox's own keys stay with openbox, which switches at once by itself.
+  sleep 0.5 # following stays quiet for a moment after a switch
+  xdotool key ctrl+alt+Left
+  wait_for_desktop 1 || fail "openbox's Ctrl+Alt+Left went to desktop $(desktop), not 1"
+  xdotool key ctrl+alt+Right
+  wait_for_desktop 2 || fail "openbox's Ctrl+Alt+Right went to desktop $(desktop), not 2"
+  grep -q "não foi possível pegar o atalho" "$work/app.log" && fail "the tool tried to take openbox's keys"
+
+  # The counter is saved when the tool stops: the one switch that followed the window.
+  stop_program
+  count="$(switch_count)"
+  [ "$count" = "1" ] || fail "the stored switch counter is '${count}', not 1"
+else
+  # Taken over: GNOME's keys are off in its settings while the tool holds them.
+  wait_for grep -q "^switch-to-workspace-right=\[\]" "$keyfile" || fail "GNOME's workspace keys were not taken over"
+  grep -q "^switch-to-workspace-left=\[\]" "$keyfile" || fail "GNOME's left workspace key was not taken over"
+  : >"$work/window.log"
+  xdotool key super+Next
+  wait_for_desktop 1 || fail "Super+Page Down went to desktop $(desktop), not 1"
+  xdotool key ctrl+alt+Right
+  wait_for_desktop 2 || fail "Ctrl+Alt+Right went to desktop $(desktop), not 2"
+  xdotool key super+alt+Left
+  wait_for_desktop 1 || fail "Super+Alt+Left went to desktop $(desktop), not 1"
+  xdotool key super+Prior
+  wait_for_desktop 0 || fail "Super+Page Up went to desktop $(desktop), not 0"
+  xdotool key super+Prior
+  sleep 0.5
+  [ "$(desktop)" = "0" ] || fail "Super+Page Up on the first desktop went to $(desktop)"
+  # Page Up, Page Down, Left and Right (the modifiers alone are no desktop key and may reach it).
+  ! grep -q "keydown 11[2347] " "$work/window.log" || fail "the focused window saw a key the tool took: $(cat "$work/window.log")"
+  # Ctrl+Right is no key of GNOME's for desktops: it stays the window's.
+  timeout 5 xdotool windowactivate --sync "$window"
+  xdotool key ctrl+Right
+  wait_for grep -q "keydown 114 " "$work/window.log" || fail "Ctrl+Right did not reach the focused window"
+  [ "$(desktop)" = "0" ] || fail "Ctrl+Right switched to desktop $(desktop)"
+
+  # Stopping gives GNOME its keys back: its defaults again, nothing of ours left in its settings.
+  stop_program
+  ! grep -q "^switch-to-workspace" "$keyfile" || fail "GNOME's workspace keys were not given back: $(cat "$keyfile")"
+  count="$(switch_count)"
+  [ "$count" = "4" ] || fail "the stored switch counter is '${count}', not 4"
+fi
 
 echo "PASS"

@@ -26,6 +26,16 @@ TEST_F(WindowsToolTest, GapIsReadAtEverySnap) {
     EXPECT_EQ(frameOf(id), QRectF(724, 33, 708, 859));
 }
 
+TEST_F(WindowsToolTest, AnOversizedStoredGapStillLeavesTheWindowOnTheScreen) {
+    sim.preferences->preload("br.com.tavrin.orbel.windows", {{"gap", qint64(99999999999)}});
+    const auto id = focusedWindow(kStart);
+    tool().apply(WindowLayout::leftHalf, std::nullopt);
+    // The widest gap offered, 16 points inside the visible frame.
+    EXPECT_EQ(frameOf(id), QRectF(16, 41, 696, 843));
+    tool().model().setGap(1000);
+    EXPECT_EQ(tool().model().gap(), 16);
+}
+
 TEST_F(WindowsToolTest, RestoreGivesTheFrameFromBeforeTheFirstSnapOnce) {
     const auto id = focusedWindow(kStart);
     tool().apply(WindowLayout::leftHalf, std::nullopt);
@@ -40,6 +50,25 @@ TEST_F(WindowsToolTest, RestoreGivesTheFrameFromBeforeTheFirstSnapOnce) {
     tool().apply(WindowLayout::restore, std::nullopt);
     EXPECT_EQ(frameOf(id), kStart);
     EXPECT_EQ(sim.sound->beeps, 1);
+}
+
+TEST_F(WindowsToolTest, RestoreMaximisesAgainAWindowThatWasMaximisedBeforeItsFirstSnap) {
+    const auto maximized = focusedWindow(kStart);
+    sim.windows->find(maximized)->maximized = true;
+    tool().apply(WindowLayout::leftHalf, std::nullopt);
+    EXPECT_FALSE(sim.windows->isMaximized(maximized));
+    tool().apply(WindowLayout::rightHalf, std::nullopt);
+    tool().apply(WindowLayout::restore, std::nullopt);
+    EXPECT_TRUE(sim.windows->isMaximized(maximized));
+    EXPECT_EQ(sim.windows->maximizeRequests, std::vector<platform::WindowId>{maximized});
+
+    // A window that was not maximised only gets its frame back.
+    const auto plain = focusedWindow(kStart);
+    tool().apply(WindowLayout::leftHalf, std::nullopt);
+    tool().apply(WindowLayout::restore, std::nullopt);
+    EXPECT_FALSE(sim.windows->isMaximized(plain));
+    EXPECT_EQ(frameOf(plain), kStart);
+    EXPECT_EQ(sim.windows->maximizeRequests.size(), 1u);
 }
 
 TEST_F(WindowsToolTest, KeepsTheFramesOfTheLatestFortyWindows) {

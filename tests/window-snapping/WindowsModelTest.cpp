@@ -59,6 +59,11 @@ TEST_F(WindowsModelTest, StoredValuesAndBadOnes) {
          [](const WindowsModel& m) { EXPECT_EQ(m.dragModifiers(), DragModifiers::controlOption); }},
         {"a gap", "gap", 12, [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 12); }},
         {"a text under the gap", "gap", QString("12"), [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 0); }},
+        {"a gap wider than offered", "gap", qint64(99999999999),
+         [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 16); }},
+        {"a gap just past the widest", "gap", 17, [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 16); }},
+        {"a negative gap", "gap", -8, [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 0); }},
+        {"the widest gap", "gap", 16, [](const WindowsModel& m) { EXPECT_EQ(m.gap(), 16); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,8 +41,13 @@ TEST_F(WindowsToolTest, FirstStartRegistersEveryDefaultShortcutAndCtrlAltLeftSna
 TEST_F(WindowsToolTest, ARefusedShortcutIsNotedAndTheOthersStay) {
     sim.hotKeys->ownedElsewhere = {{123, kCtrlAlt}};
     context().defaults(kToolId)->set("hotKey.center", QString("none"));
+    // Chosen by the user: kept, and noted as refused.
+    KeyCombo::save(KeyCombo(123, kCtrlAlt), *context().defaults(kToolId), "hotKey.leftHalf");
     tool().start();
     EXPECT_EQ(tool().model().failedHotKeys(), std::set{WindowLayout::leftHalf});
+    // A free combination is offered for it, and nothing is left grabbed by the trial.
+    EXPECT_EQ(tool().model().offeredHotKeys().at(WindowLayout::leftHalf),
+              KeyCombo(123, platform::ModifierFlag::option | platform::ModifierFlag::command));
     EXPECT_EQ(sim.hotKeys->grabs().size(), 16u);
     EXPECT_FALSE(tool().hotKeys().isInForce("windows.center"));
 
@@ -54,6 +59,46 @@ TEST_F(WindowsToolTest, ARefusedShortcutIsNotedAndTheOthersStay) {
     tool().start();
     EXPECT_TRUE(tool().model().failedHotKeys().empty());
     EXPECT_EQ(sim.hotKeys->grabs().size(), 17u);
+}
+
+TEST_F(WindowsToolTest, AFirstStartPutsEveryDefaultTheDesktopHoldsOnAFreeCombination) {
+    using namespace platform::ModifierFlag;
+    // openbox's defaults hold Ctrl+Alt+arrows; this desktop also holds Super+Alt+←.
+    sim.hotKeys->ownedElsewhere = {
+        {123, kCtrlAlt}, {124, kCtrlAlt}, {125, kCtrlAlt}, {126, kCtrlAlt}, {123, option | command}};
+    tool().start();
+    EXPECT_TRUE(tool().model().failedHotKeys().empty());
+    const std::pair<WindowLayout, KeyCombo> chosen[] = {
+        {WindowLayout::leftHalf, KeyCombo(123, control | command)},
+        {WindowLayout::rightHalf, KeyCombo(124, option | command)},
+        {WindowLayout::bottomHalf, KeyCombo(125, option | command)},
+        {WindowLayout::topHalf, KeyCombo(126, option | command)},
+    };
+    for (const auto& [layout, combo] : chosen) {
+        SCOPED_TRACE(rawValue(layout).toStdString());
+        EXPECT_EQ(tool().model().hotKey(layout), combo);
+        EXPECT_TRUE(tool().hotKeys().isInForce(WindowsTool::hotKeyId(layout)));
+        EXPECT_EQ(tool().model().replacedDefault(layout), WindowsModel::defaultHotKey(layout));
+        EXPECT_TRUE(tool().model().hasStoredHotKey(layout)) << "chosen once, kept from then on";
+    }
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::maximize),
+              WindowsModel::defaultHotKey(WindowLayout::maximize));
+    EXPECT_FALSE(tool().model().hasStoredHotKey(WindowLayout::maximize));
+    const auto id = focusedWindow(QRectF(100, 100, 500, 400));
+    sim.hotKeys->press(124, option | command);
+    sim.scheduler->drain();
+    EXPECT_EQ(frameOf(id), QRectF(720, 25, 720, 875));
+
+    // The next start reads them back; a key the user records drops the note.
+    tool().stop();
+    m_tool.reset();
+    context()
+        .model<WindowsModel>()
+        .binding(WindowLayout::topHalf)
+        .set(KeyCombo(126, control | shift | option));
+    tool().start();
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::rightHalf), KeyCombo(124, option | command));
+    EXPECT_EQ(tool().model().replacedDefault(WindowLayout::topHalf), std::nullopt);
 }
 
 TEST_F(WindowsToolTest, ClearingOneShortcutReleasesOnlyThatOne) {

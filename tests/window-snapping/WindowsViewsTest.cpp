@@ -7,10 +7,14 @@
 #include "OrbelCore/SettingsPickerRow.h"
 #include "OrbelCore/SettingsSwitchRow.h"
 #include "OrbelCore/ShortcutField.h"
+#include "Platform/Preferences.h"
 #include "window-snapping/LayoutButton.h"
 #include "window-snapping/LayoutGlyph.h"
+#include "window-snapping/WindowsInfo.h"
 #include "window-snapping/WindowsPanelView.h"
 #include "window-snapping/WindowsSettingsView.h"
+
+#include <QPushButton>
 
 #include <QComboBox>
 #include <QEnterEvent>
@@ -106,6 +110,8 @@ TEST_F(WindowsViewsTest, WithoutAccessibilityThePanelAsksForIt) {
 
 TEST_F(WindowsViewsTest, SettingsPageEditsTheModelAndShowsRefusals) {
     sim.hotKeys->ownedElsewhere = {{36, kCtrlAlt}};
+    // The user's own choice, kept though refused.
+    KeyCombo::save(KeyCombo(36, kCtrlAlt), *context().defaults(kToolId), "hotKey.maximize");
     tool().start();
     WindowsSettingsView page(tool());
     EXPECT_FALSE(page.permissionSection()->isVisibleTo(&page));
@@ -127,6 +133,46 @@ TEST_F(WindowsViewsTest, SettingsPageEditsTheModelAndShowsRefusals) {
     tool().model().setDragEnabled(false);
     EXPECT_FALSE(page.modifiersPicker()->isEnabled());
     EXPECT_FALSE(page.resizeSwitch()->isEnabled());
+}
+
+TEST_F(WindowsViewsTest, RefusalsStayShownAfterAnotherShortcutIsRecorded) {
+    using namespace platform::ModifierFlag;
+    sim.hotKeys->ownedElsewhere = {{36, kCtrlAlt}, {123, kCtrlAlt}};
+    KeyCombo::save(KeyCombo(36, kCtrlAlt), *context().defaults(kToolId), "hotKey.maximize");
+    tool().start();
+    WindowsSettingsView page(tool());
+    EXPECT_FALSE(page.refusedLabel(WindowLayout::maximize)->isHidden());
+    ASSERT_FALSE(page.offerButton(WindowLayout::maximize)->isHidden());
+    EXPECT_EQ(page.offerButton(WindowLayout::maximize)->text(),
+              "Usar " + KeyCombo(36, option | command).displayString());
+    // The default the desktop held at the first start is named, with the key chosen instead.
+    ASSERT_FALSE(page.replacedLabel(WindowLayout::leftHalf)->isHidden());
+    EXPECT_TRUE(page.replacedLabel(WindowLayout::leftHalf)
+                    ->text()
+                    .contains(KeyCombo(123, option | command).displayString()));
+    EXPECT_TRUE(page.replacedLabel(WindowLayout::rightHalf)->isHidden());
+
+    // Recording another layout's key parks every key and switches them back on after.
+    ShortcutField* center = page.shortcutField(WindowLayout::center);
+    center->startRecording();
+    emit center->comboChanged(KeyCombo(8, control | shift));
+    center->stopRecording();
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::center), KeyCombo(8, control | shift));
+    EXPECT_FALSE(page.refusedLabel(WindowLayout::maximize)->isHidden()) << "still held elsewhere";
+
+    // Recording a key that is held elsewhere marks it once the keys are back on.
+    ShortcutField* restore = page.shortcutField(WindowLayout::restore);
+    sim.hotKeys->ownedElsewhere.insert({51, control | shift});
+    restore->startRecording();
+    emit restore->comboChanged(KeyCombo(51, control | shift));
+    restore->stopRecording();
+    EXPECT_FALSE(page.refusedLabel(WindowLayout::restore)->isHidden());
+
+    // Taking the offer puts the layout on a working key.
+    QTest::mouseClick(page.offerButton(WindowLayout::maximize), Qt::LeftButton);
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::maximize), KeyCombo(36, option | command));
+    EXPECT_TRUE(page.refusedLabel(WindowLayout::maximize)->isHidden());
+    EXPECT_TRUE(tool().hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::maximize)));
 }
 
 TEST_F(WindowsViewsTest, SettingsPageStartsTheMoverOnceAccessibilityIsGranted) {

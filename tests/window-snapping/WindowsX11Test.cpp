@@ -1,3 +1,4 @@
+#include "OrbelCore/AppContext.h"
 #include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/KitLabel.h"
 #include "Platform/Linux/LinuxHotKeys.h"
@@ -6,6 +7,7 @@
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/XTestClient.h"
+#include "window-snapping/WindowsModel.h"
 #include "window-snapping/WindowsSettingsView.h"
 #include "window-snapping/WindowsTool.h"
 
@@ -30,18 +32,17 @@ protected:
         ASSERT_TRUE(other.connected());
     }
 
-    // Whether a client other than the tested one holds Ctrl+Alt+<keysym> on the root: a grab of
-    // the same combination is then refused.
-    bool heldElsewhere(xcb_keysym_t keysym) {
+    // Whether a client other than the tested one holds <modifiers>+<keysym> on the root: a grab
+    // of the same combination is then refused.
+    bool heldElsewhere(xcb_keysym_t keysym, std::uint16_t modifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1) {
         const xcb_keycode_t key = other.keycode(keysym);
-        const std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
         xcb_generic_error_t* error = xcb_request_check(
-            other.connection(), xcb_grab_key_checked(other.connection(), 1, other.root(), ctrlAlt, key,
+            other.connection(), xcb_grab_key_checked(other.connection(), 1, other.root(), modifiers, key,
                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         const bool refused = error != nullptr;
         std::free(error);
         if (!refused)
-            xcb_ungrab_key(other.connection(), key, other.root(), ctrlAlt);
+            xcb_ungrab_key(other.connection(), key, other.root(), modifiers);
         xcb_flush(other.connection());
         return refused;
     }
@@ -49,7 +50,7 @@ protected:
     test::XTestClient other;
 };
 
-TEST_F(WindowsX11Test, ShortcutsTheWindowManagerHoldsAreReportedRefusedAndShownOnThePage) {
+TEST_F(WindowsX11Test, DefaultsTheWindowManagerHoldsMoveToFreeKeysAndAChosenOneIsReportedRefused) {
     // openbox may still be starting on a busy machine.
     ASSERT_TRUE(test::waitFor(
         [&] {
@@ -61,19 +62,33 @@ TEST_F(WindowsX11Test, ShortcutsTheWindowManagerHoldsAreReportedRefusedAndShownO
            "configuration)";
     ASSERT_FALSE(heldElsewhere(XK_Return));
 
+    using namespace platform::ModifierFlag;
+    const std::uint16_t superAlt = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;
+    // The user chose Ctrl+Alt+← for the left half; the other three halves keep their defaults.
+    context().model<WindowsModel>().binding(WindowLayout::leftHalf).set(KeyCombo(123, control | option));
+
     WindowsTool tool(context());
     tool.start();
-    const std::set<WindowLayout> refused{WindowLayout::leftHalf, WindowLayout::rightHalf,
-                                         WindowLayout::topHalf, WindowLayout::bottomHalf};
-    EXPECT_EQ(tool.model().failedHotKeys(), refused);
+    // A first start puts the defaults openbox holds on Super+Alt, and names what they replaced.
+    for (WindowLayout layout : {WindowLayout::rightHalf, WindowLayout::topHalf, WindowLayout::bottomHalf}) {
+        EXPECT_TRUE(tool.hotKeys().isInForce(WindowsTool::hotKeyId(layout))) << int(layout);
+        EXPECT_EQ(tool.model().hotKey(layout)->modifierFlags(), option | command) << int(layout);
+        EXPECT_EQ(tool.model().replacedDefault(layout), WindowsModel::defaultHotKey(layout)) << int(layout);
+    }
+    EXPECT_TRUE(heldElsewhere(XK_Right, superAlt)) << "Super+Alt+Right is ours now";
+    // The user's own key stays refused, and a free one is offered in its place.
+    EXPECT_EQ(tool.model().failedHotKeys(), std::set{WindowLayout::leftHalf});
     EXPECT_FALSE(tool.hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::leftHalf)));
+    EXPECT_EQ(tool.model().offeredHotKeys().at(WindowLayout::leftHalf), KeyCombo(123, option | command));
+    EXPECT_FALSE(heldElsewhere(XK_Left, superAlt)) << "the offer was only tried, not kept";
     // The shortcuts nobody else holds are ours: Ctrl+Alt+Return is now refused to the other client.
     EXPECT_TRUE(tool.hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::maximize)));
     EXPECT_TRUE(heldElsewhere(XK_Return));
 
     WindowsSettingsView page(tool);
     for (WindowLayout layout : allCases<WindowLayout>())
-        EXPECT_EQ(page.refusedLabel(layout)->isHidden(), !refused.contains(layout)) << int(layout);
+        EXPECT_EQ(page.refusedLabel(layout)->isHidden(), layout != WindowLayout::leftHalf) << int(layout);
+    EXPECT_FALSE(page.replacedLabel(WindowLayout::rightHalf)->isHidden());
 
     tool.stop();
     EXPECT_FALSE(heldElsewhere(XK_Return));

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Window snapping's first start under openbox's shipped configuration, which holds Ctrl+Alt+arrows
+# for its desktops: the four half layouts go to Super+Alt+arrows instead, every other layout keeps
+# its default, and each key snaps the window for real. A maximised window snaps exactly at the
+# first press and is maximised again by the restore key. Frames are read back from outside,
+# decorations included.
+# Usage: windows_x11_defaults_test.sh <path to tavrin-orbel> <path to snap-test-window>
+#   run inside its own scripts/with-x11 (needs DISPLAY, openbox and a session bus)
+set -euo pipefail
+program="$1"
+test_window="$2"
+app_pid=""
+window_pid=""
+wm_pid=""
+stop_processes() {
+  xdotool keyup ctrl alt super 2>/dev/null || true
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../support/x11-steps.sh"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
+unset XDG_CURRENT_DESKTOP
+
+wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
+old_wm="$(wm_check)"
+openbox --replace --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
+  fail "openbox did not take over with its shipped configuration"
+
+only_tools_enabled windows
+
+frame_of() {
+  local id="$1" info x y w h extents l r t b
+  info=$(xwininfo -id "$id")
+  x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
+  w=$(awk '/Width:/ {print $NF}' <<<"$info")
+  h=$(awk '/Height:/ {print $NF}' <<<"$info")
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+wait_for_frame() {
+  for _ in $(seq 1 100); do
+    [ "$(frame_of "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+maximized() { xprop -id "$1" _NET_WM_STATE | grep -q "MAXIMIZED_VERT.*MAXIMIZED_HORZ\|MAXIMIZED_HORZ.*MAXIMIZED_VERT"; }
+# wait_for runs a command, not a function of this script.
+wait_until_maximized() {
+  for _ in $(seq 1 100); do
+    maximized "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+stored() {
+  python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print("" if v is None else "%d %d" % (v["keyCode"], v["modifiers"]))' \
+    "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist" "$1" 2>/dev/null || true
+}
+
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
+settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+
+# The first start chose the free combination for the four halves and stored it (Super+Alt is
+# option and command: 0x180000), keeping every other default.
+for layout in leftHalf rightHalf topHalf bottomHalf; do
+  wait_for sh -c "[ -n \"\$(python3 -c 'import plistlib,sys; print(plistlib.load(open(sys.argv[1],\"rb\")).get(sys.argv[2],\"\"))' '$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist' hotKey.$layout 2>/dev/null)\" ]" ||
+    fail "no key was chosen for $layout"
+done
+[ "$(stored hotKey.leftHalf)" = "123 1572864" ] || fail "left half went to '$(stored hotKey.leftHalf)', not Super+Alt+Left"
+[ "$(stored hotKeyReplaced.leftHalf)" = "123 786432" ] || fail "the refused default is not noted: '$(stored hotKeyReplaced.leftHalf)'"
+[ -z "$(stored hotKey.maximize)" ] || fail "the free default of maximize was replaced: $(stored hotKey.maximize)"
+
+"$test_window" snap-test-window >"$work/window.log" 2>&1 &
+window_pid=$!
+wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
+window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
+timeout 5 xdotool windowactivate --sync "$window"
+wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
+start="$(frame_of "$window")"
+
+# Every layout on a working key: the four halves on Super+Alt, the whole screen on its default.
+xdotool key super+alt+Left
+wait_for_frame "$window" "0 0 720 900" || fail "Super+Alt+Left left the window at $(frame_of "$window")"
+xdotool key super+alt+Right
+wait_for_frame "$window" "720 0 720 900" || fail "Super+Alt+Right left the window at $(frame_of "$window")"
+xdotool key super+alt+Up
+wait_for_frame "$window" "0 0 1440 450" || fail "Super+Alt+Up left the window at $(frame_of "$window")"
+xdotool key super+alt+Down
+wait_for_frame "$window" "0 450 1440 450" || fail "Super+Alt+Down left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+Return
+wait_for_frame "$window" "0 0 1440 900" || fail "Ctrl+Alt+Return left the window at $(frame_of "$window")"
+xdotool key ctrl+alt+BackSpace
+wait_for_frame "$window" "$start" || fail "Ctrl+Alt+Backspace left the window at $(frame_of "$window"), not $start"
+# openbox keeps its own Ctrl+Alt+Right.
+xdotool key ctrl+alt+Right
+wait_for sh -c "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 1'" || fail "openbox's Ctrl+Alt+Right did not switch its desktop"
+xdotool key ctrl+alt+Left
+wait_for sh -c "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 0'" || fail "openbox's Ctrl+Alt+Left did not switch back"
+
+# Maximised by openbox (a double click on its title bar): the first snap is exact, and restore
+# maximises it again.
+timeout 5 xdotool windowactivate --sync "$window"
+read -r x y w h <<<"$(frame_of "$window")"
+top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
+xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
+wait_until_maximized "$window" || fail "openbox did not maximise the window"
+maximized_frame="$(frame_of "$window")"
+xdotool key super+alt+Left
+wait_for_frame "$window" "0 0 720 900" || fail "the first Super+Alt+Left on a maximised window left it at $(frame_of "$window")"
+! maximized "$window" || fail "the snapped window is still maximised"
+xdotool key ctrl+alt+BackSpace
+wait_until_maximized "$window" || fail "restore did not maximise the window again"
+wait_for_frame "$window" "$maximized_frame" || fail "restore left the window at $(frame_of "$window"), not $maximized_frame"
+grep -q "recus" "$work/app.log" && fail "a key was refused: $(cat "$work/app.log")"
+echo "PASS"
