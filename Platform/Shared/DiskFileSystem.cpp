@@ -1,5 +1,7 @@
 #include "DiskFileSystem.h"
 
+#include "CommitGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@ Result writeFileAtomically(const QString& path, const QByteArray& contents,
         file.cancelWriting();
         return Result::failure(file.errorString());
     }
+    const CommitSection commit;
     if (!file.commit())
         return Result::failure(file.errorString());
     return Result::success();
@@ -111,6 +114,7 @@ Result DiskFileSystem::copyItem(const QString& from, const QString& to) {
 }
 
 Result DiskFileSystem::move(const QString& from, const QString& to) {
+    const CommitSection commit;
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
     return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM (what a logout sends), SIGINT and SIGHUP end the running program as its quit command
-# does: a setting changed just before is on disk and the exit status is 0.
+# does: a setting changed just before is on disk and the exit status is 0. So does a SIGTERM
+# while it is still starting.
 # Usage: quit_signal_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY and a session bus)
 set -euo pipefail
 program="$1"
@@ -65,4 +66,28 @@ for signal in TERM INT HUP; do
     org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
     fail "the instance's name outlived the program"
 done
+
+# A stop while the program is still starting ends it cleanly too: the signal is sent as soon as
+# the program catches it (its caught-signal mask in /proc shows SIGTERM), before it is set up.
+catches_sigterm() {
+  local mask
+  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
+"$program" >>"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 1 2000); do
+  catches_sigterm "$app_pid" && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.005
+done
+catches_sigterm "$app_pid" || fail "the program never caught SIGTERM"
+kill -s TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "SIGTERM during start-up ended the program with status $status"
+wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
+  fail "the instance's name outlived a stop during start-up"
 echo "quit signal X11 test passed"
