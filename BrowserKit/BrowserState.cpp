@@ -82,12 +82,12 @@ public:
         return string(key);
     }
     // A text that is only shown is cut to the bound instead.
-    QString label(const char* key) { return platform::boundedText(string(key, kWholeText)); }
-    std::optional<QString> optionalLabel(const char* key) {
+    QString shownText(const char* key) { return platform::boundedText(string(key, kWholeText)); }
+    std::optional<QString> optionalShownText(const char* key) {
         const QJsonValue value = m_object.value(QLatin1String(key));
         if (value.isUndefined() || value.isNull())
             return std::nullopt;
-        return label(key);
+        return shownText(key);
     }
     bool boolean(const char* key) {
         const QJsonValue value = m_object.value(QLatin1String(key));
@@ -151,7 +151,7 @@ std::optional<BrowserTarget> readTarget(const QJsonObject& object) {
     BrowserTarget target{.id = field.uuid("id"),
                          .appPath = field.string("appPath"),
                          .profile = field.optionalString("profile"),
-                         .label = field.label("label")};
+                         .label = field.shownText("label")};
     return field.ok() ? std::optional(target) : std::nullopt;
 }
 
@@ -160,7 +160,7 @@ std::optional<LinkRule> readRule(const QJsonObject& object) {
     LinkRule rule{.id = field.uuid("id"),
                   .kind = field.enumeration<LinkRule::Kind>("kind"),
                   .value = field.string("value"),
-                  .valueLabel = field.optionalLabel("valueLabel"),
+                  .valueLabel = field.optionalShownText("valueLabel"),
                   .targetID = field.uuid("targetID"),
                   .enabled = field.boolean("enabled")};
     return field.ok() ? std::optional(rule) : std::nullopt;
@@ -172,7 +172,7 @@ std::optional<RoutedLink> readRecent(const QJsonObject& object) {
                     .url = field.url("url"),
                     .targetID = field.optionalUuid("targetID"),
                     .date = {},
-                    .source = field.optionalLabel("source")};
+                    .source = field.optionalShownText("source")};
     const double seconds = field.number("date");
     if (!field.ok() || !std::isfinite(seconds))
         return std::nullopt;
