@@ -1,5 +1,7 @@
 #include "AutoApp.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,7 +35,10 @@ std::optional<std::vector<AutoApp>> decodeAutoApps(const QByteArray& json) {
         const QJsonValue name = object.value("name");
         if (!entry.isObject() || !id.isString() || !name.isString())
             return std::nullopt;
-        apps.push_back({id.toString(), name.toString()});
+        // No desktop-file id is that long; a name is only shown, so it is cut.
+        if (!platform::fitsBound(id.toString()))
+            continue;
+        apps.push_back({id.toString(), platform::boundedText(name.toString())});
     }
     return apps;
 }

@@ -20,7 +20,8 @@ struct AutoApp {
 // The stored form: a compact JSON array of {"bundleID", "name"} objects, in list order.
 QByteArray encodeAutoApps(const std::vector<AutoApp>& apps);
 // Members in any order, others ignored; nullopt when the text is no such array or an entry
-// lacks a string member.
+// lacks a string member. Names are cut to the shown-text bound; an entry whose id is longer is
+// passed over.
 std::optional<std::vector<AutoApp>> decodeAutoApps(const QByteArray& json);
 
 } // namespace orbel::awake

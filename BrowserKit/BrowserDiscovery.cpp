@@ -5,6 +5,7 @@
 #include "Platform/Preferences.h"
 #include "Platform/PropertyList.h"
 #include "Platform/Services.h"
+#include "Platform/TextBounds.h"
 #include "Platform/Workspace.h"
 
 #include <QRegularExpression>
@@ -26,9 +27,10 @@ std::optional<QVariantMap> asDictionary(const QVariant& value) {
     return value.toMap();
 }
 
+// Paths, profile folders and predicates of the other router: one too long to be real is passed over.
 std::optional<QString> textOf(const QVariantMap& map, const QString& key) {
     const QVariant value = map.value(key);
-    if (value.typeId() != QMetaType::QString)
+    if (value.typeId() != QMetaType::QString || !platform::fitsBound(value.toString()))
         return std::nullopt;
     return value.toString();
 }

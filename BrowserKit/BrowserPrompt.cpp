@@ -10,6 +10,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
+#include "Platform/TextBounds.h"
 #include "Platform/Workspace.h"
 #include "ProfileCache.h"
 #include "PromptKeys.h"
@@ -46,7 +47,8 @@ QWidget* linkLine(const QUrl& link, const std::optional<QString>& source, int ma
     symbol->setPixmap(SymbolIcons::pixmap(line.symbol, 11, secondary, row->devicePixelRatioF()));
     auto* text = new QLabel;
     text->setFont(theme::systemFont(13, QFont::DemiBold));
-    text->setText(text->fontMetrics().elidedText(line.text, Qt::ElideMiddle, maxWidth - 16));
+    text->setText(
+        text->fontMetrics().elidedText(platform::boundedText(line.text), Qt::ElideMiddle, maxWidth - 16));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, secondary);
     text->setPalette(palette);
@@ -54,9 +56,9 @@ QWidget* linkLine(const QUrl& link, const std::optional<QString>& source, int ma
     layout->addWidget(symbol);
     layout->addWidget(text);
     layout->addStretch();
-    QString tip = QString::fromUtf8(link.toEncoded());
+    QString tip = platform::boundedText(QString::fromUtf8(link.toEncoded()));
     if (source)
-        tip += "\nde " + *source;
+        tip += "\nde " + platform::boundedText(*source);
     row->setToolTip(tip);
     row->setMaximumWidth(maxWidth);
     return row;

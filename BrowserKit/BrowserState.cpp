@@ -1,10 +1,13 @@
 #include "BrowserState.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 namespace orbel::browser {
 
@@ -64,9 +67,11 @@ public:
 
     bool ok() const { return m_ok; }
 
-    QString string(const char* key) {
+    // An identity (a path, a rule's text, a link) that does not fit fails: cut, it would name
+    // something else.
+    QString string(const char* key, qsizetype limit = platform::kShownTextLimit) {
         const QJsonValue value = m_object.value(QLatin1String(key));
-        if (!value.isString())
+        if (!value.isString() || !platform::fitsBound(value.toString(), limit))
             return fail<QString>();
         return value.toString();
     }
@@ -75,6 +80,14 @@ public:
         if (value.isUndefined() || value.isNull())
             return std::nullopt;
         return string(key);
+    }
+    // A text that is only shown is cut to the bound instead.
+    QString shownText(const char* key) { return platform::boundedText(string(key, kWholeText)); }
+    std::optional<QString> optionalShownText(const char* key) {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return shownText(key);
     }
     bool boolean(const char* key) {
         const QJsonValue value = m_object.value(QLatin1String(key));
@@ -106,7 +119,7 @@ public:
         return *parsed;
     }
     QUrl url(const char* key) {
-        const QString text = string(key);
+        const QString text = string(key, platform::kLinkTextLimit);
         const QUrl parsed(text, QUrl::StrictMode);
         if (text.isEmpty() || !parsed.isValid())
             return fail<QUrl>();
@@ -114,6 +127,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype kWholeText = std::numeric_limits<qsizetype>::max();
+
     template <typename T> T fail() {
         m_ok = false;
         return T{};
@@ -136,7 +151,7 @@ std::optional<BrowserTarget> readTarget(const QJsonObject& object) {
     BrowserTarget target{.id = field.uuid("id"),
                          .appPath = field.string("appPath"),
                          .profile = field.optionalString("profile"),
-                         .label = field.string("label")};
+                         .label = field.shownText("label")};
     return field.ok() ? std::optional(target) : std::nullopt;
 }
 
@@ -145,7 +160,7 @@ std::optional<LinkRule> readRule(const QJsonObject& object) {
     LinkRule rule{.id = field.uuid("id"),
                   .kind = field.enumeration<LinkRule::Kind>("kind"),
                   .value = field.string("value"),
-                  .valueLabel = field.optionalString("valueLabel"),
+                  .valueLabel = field.optionalShownText("valueLabel"),
                   .targetID = field.uuid("targetID"),
                   .enabled = field.boolean("enabled")};
     return field.ok() ? std::optional(rule) : std::nullopt;
@@ -157,7 +172,7 @@ std::optional<RoutedLink> readRecent(const QJsonObject& object) {
                     .url = field.url("url"),
                     .targetID = field.optionalUuid("targetID"),
                     .date = {},
-                    .source = field.optionalString("source")};
+                    .source = field.optionalShownText("source")};
     const double seconds = field.number("date");
     if (!field.ok() || !std::isfinite(seconds))
         return std::nullopt;

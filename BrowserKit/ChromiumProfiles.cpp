@@ -2,6 +2,7 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/Services.h"
+#include "Platform/TextBounds.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -78,7 +79,7 @@ std::optional<Info> read(const QString& dataFolder, const QString& profile) {
     Info info;
     const QJsonObject entry = cache->value(profile).toObject();
     if (const QString name = entry.value("name").toString(); !name.isEmpty())
-        info.name = name;
+        info.name = platform::boundedText(name);
 
     QStringList candidates;
     // Another program's file names a file: only one inside the profile's folder is taken.

@@ -3,6 +3,7 @@
 #include "HalvexInfo.h"
 #include "OrbelCore/AppContext.h"
 #include "Platform/Preferences.h"
+#include "Platform/TextBounds.h"
 
 #include <algorithm>
 
@@ -33,6 +34,9 @@ bool storedFlag(const platform::PreferenceSuite& suite, const QString& key) {
 
 Preferences::Preferences(AppContext& context) : m_defaults(context.defaults(kToolId)) {
     m_selectedVolumePath = m_defaults->string(kSelectedVolumePathKey);
+    // A mount point longer than any path names no volume.
+    if (m_selectedVolumePath && !platform::fitsBound(*m_selectedVolumePath))
+        m_selectedVolumePath.reset();
     const QVariant threshold = m_defaults->object(kWarningThresholdKey);
     m_warningThreshold =
         std::clamp(isNumber(threshold) ? threshold.toDouble() : 20.0, kMinimumThreshold, kMaximumThreshold);

@@ -3,6 +3,8 @@
 #include "TextElision.h"
 #include "Theme.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
@@ -14,9 +16,9 @@ constexpr int kLabelMinimumWidth = 24;
 } // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
-    : QWidget(parent), m_text(text), m_font(font), m_style(style) {
+    : QWidget(parent), m_text(text), m_laidOut(platform::boundedText(text)), m_font(font), m_style(style) {
     setFont(font);
-    setAccessibleName(text);
+    setAccessibleName(m_laidOut);
     updatePolicy();
 }
 
@@ -24,8 +26,9 @@ void KitLabel::setText(const QString& text) {
     if (m_text == text)
         return;
     m_text = text;
+    m_laidOut = boundedForLayout();
     m_lines.reset();
-    setAccessibleName(text);
+    setAccessibleName(m_laidOut);
     updateGeometry();
     update();
 }
@@ -68,7 +71,20 @@ void KitLabel::setMiddleCut(int lines) {
     setLineLimit(lines, false);
 }
 
+QString KitLabel::boundedForLayout() const {
+    if (!m_middleCut || m_text.size() <= platform::kShownTextLimit)
+        return platform::boundedText(m_text);
+    // A cut address keeps its end: half the bound from each end, and the cut falls between them.
+    const qsizetype half = platform::kShownTextLimit / 2;
+    QString end = m_text.right(half);
+    if (end.front().isLowSurrogate())
+        end.remove(0, 1);
+    return platform::boundedText(m_text, half) + end;
+}
+
 void KitLabel::updatePolicy() {
+    m_laidOut = boundedForLayout();
+    setAccessibleName(m_laidOut);
     m_lines.reset();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_wraps);
@@ -86,17 +102,17 @@ QStringList KitLabel::lines(qreal width) const {
 QStringList KitLabel::breakLines(qreal width) const {
     const QFontMetricsF metrics(m_font);
     if (m_middleCut) {
-        return middleElidedLines(m_text, std::max(1, m_lineLimit), width,
+        return middleElidedLines(m_laidOut, std::max(1, m_lineLimit), width,
                                  [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     }
     if (!m_wraps)
-        return {metrics.elidedText(m_text, Qt::ElideRight, width)};
+        return {metrics.elidedText(m_laidOut, Qt::ElideRight, width)};
 
     QStringList result;
     QList<int> starts;
     // Line feeds end paragraphs; an empty paragraph is an empty line.
     int offset = 0;
-    for (const QString& paragraph : m_text.split('\n')) {
+    for (const QString& paragraph : m_laidOut.split('\n')) {
         if (paragraph.isEmpty()) {
             starts.append(offset);
             result.append(QString());
@@ -119,7 +135,7 @@ QStringList KitLabel::breakLines(qreal width) const {
 
     if (m_lineLimit > 0 && result.size() > m_lineLimit) {
         // Everything from the last allowed line on is cut into that line.
-        const QString rest = m_text.mid(starts[m_lineLimit - 1]).simplified();
+        const QString rest = m_laidOut.mid(starts[m_lineLimit - 1]).simplified();
         result = result.mid(0, m_lineLimit - 1);
         // Elide a version that surely overflows, so the cut always shows its ellipsis.
         QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
@@ -144,7 +160,7 @@ int KitLabel::heightForWidth(int width) const {
 }
 
 QSize KitLabel::sizeHint() const {
-    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_text);
+    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
     const int width = qCeil(natural);
     return QSize(width, m_wraps ? heightForWidth(std::max(width, 1)) : heightFor(1));
 }

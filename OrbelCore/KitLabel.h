@@ -21,6 +21,8 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
+    // What layout gets: a bounded prefix of the text, however long the text is.
+    const QString& laidOutText() const { return m_laidOut; }
     Style style() const { return m_style; }
     // Draws the text in a tint (warnings, errors) instead of its style's colour; nullopt
     // returns to the style.
@@ -49,10 +51,12 @@ protected:
 
 private:
     QStringList breakLines(qreal width) const;
+    QString boundedForLayout() const;
     int heightFor(int lineCount) const;
     void updatePolicy();
 
     QString m_text;
+    QString m_laidOut;
     QFont m_font;
     Style m_style;
     std::optional<Tint> m_tint;

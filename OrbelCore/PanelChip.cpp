@@ -1,5 +1,7 @@
 #include "PanelChip.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QPainter>
 #include <QtMath>
 
@@ -23,9 +25,10 @@ QFont chipTitleFont() {
 
 PanelChip::PanelChip(const QString& title, const std::optional<QString>& symbol, bool isOn, const Tint& tint,
                      std::function<void()> action, QWidget* parent)
-    : PlainButton(std::move(action), parent), m_title(title), m_symbol(symbol), m_isOn(isOn), m_tint(tint) {
+    : PlainButton(std::move(action), parent), m_title(platform::boundedText(title)), m_symbol(symbol),
+      m_isOn(isOn), m_tint(tint) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(title);
+    setAccessibleName(m_title);
 }
 
 void PanelChip::setOn(bool isOn) {

@@ -1,5 +1,7 @@
 #include "PanelLinkButton.h"
 
+#include "Platform/TextBounds.h"
+
 #include "Theme.h"
 
 #include <QPainter>
@@ -23,9 +25,9 @@ QFont linkFont() {
 
 PanelLinkButton::PanelLinkButton(const QString& title, const std::optional<QString>& symbol,
                                  std::function<void()> action, QWidget* parent)
-    : PlainButton(std::move(action), parent), m_title(title), m_symbol(symbol) {
+    : PlainButton(std::move(action), parent), m_title(platform::boundedText(title)), m_symbol(symbol) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(title);
+    setAccessibleName(m_title);
 }
 
 QBrush PanelLinkButton::background() const {

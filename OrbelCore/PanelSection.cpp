@@ -1,5 +1,7 @@
 #include "PanelSection.h"
 
+#include "Platform/TextBounds.h"
+
 #include "ToolBadge.h"
 
 #include "Platform/Scheduler.h"
@@ -99,7 +101,7 @@ private:
 
 PanelSection::PanelSection(const QString& title, const QString& symbol, const Tint& tint, QWidget* accessory,
                            QWidget* content, QWidget* parent)
-    : QWidget(parent), m_title(title), m_accessory(accessory), m_content(content) {
+    : QWidget(parent), m_title(platform::boundedText(title)), m_accessory(accessory), m_content(content) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->setSpacing(kSectionSpacing);

@@ -1,5 +1,7 @@
 #include "PanelTile.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QPainter>
 #include <QtMath>
 
@@ -31,10 +33,11 @@ QFont captionFont() {
 
 PanelTile::PanelTile(const QString& title, const QString& symbol, const std::optional<QString>& caption,
                      bool isOn, const Tint& tint, std::function<void()> action, QWidget* parent)
-    : PlainButton(std::move(action), parent), m_title(title), m_symbol(symbol), m_caption(caption),
-      m_isOn(isOn), m_tint(tint) {
+    : PlainButton(std::move(action), parent), m_title(platform::boundedText(title)), m_symbol(symbol),
+      m_caption(caption ? std::optional(platform::boundedText(*caption)) : std::nullopt), m_isOn(isOn),
+      m_tint(tint) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(title);
+    setAccessibleName(m_title);
 }
 
 void PanelTile::setOn(bool isOn) {
@@ -45,14 +48,14 @@ void PanelTile::setOn(bool isOn) {
 }
 
 void PanelTile::setTitle(const QString& title) {
-    m_title = title;
-    setAccessibleName(title);
+    m_title = platform::boundedText(title);
+    setAccessibleName(m_title);
     updateGeometry();
     update();
 }
 
 void PanelTile::setCaption(const std::optional<QString>& caption) {
-    m_caption = caption;
+    m_caption = caption ? std::optional(platform::boundedText(*caption)) : std::nullopt;
     updateGeometry();
     update();
 }

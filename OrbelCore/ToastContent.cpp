@@ -1,5 +1,7 @@
 #include "ToastContent.h"
 
+#include "Platform/TextBounds.h"
+
 #include "SymbolIcons.h"
 #include "SystemColor.h"
 
@@ -20,9 +22,10 @@ constexpr qreal kToastCornerRadius = 12;
 // A one-line text that shows as much of the message as fits, ending in an ellipsis.
 class ElidedLabel : public QWidget {
 public:
-    explicit ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
+    explicit ElidedLabel(const QString& text, QWidget* parent)
+        : QWidget(parent), m_text(platform::boundedText(text)) {
         setObjectName("toastLabel");
-        setAccessibleName(text);
+        setAccessibleName(m_text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 

@@ -5,6 +5,7 @@
 #include "StatusMenuController.h"
 #include "ToolCatalog.h"
 #include "ToolRegistry.h"
+#include "WaylandNotice.h"
 
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/DockPresence.h"
@@ -103,6 +104,8 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
         standard->set(kHasLaunchedKey, true);
         showSettings(std::nullopt);
     }
+    // On a Wayland desktop, which tools cannot work there, once.
+    WaylandNotice::showOnce(*standard, infos);
     return true;
 }
 

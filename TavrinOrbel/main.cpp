@@ -10,6 +10,11 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // A logout's SIGTERM, Ctrl+C and a closed terminal quit as the menu's quit does. Caught before
+    // anything else: start-up takes seconds on a busy machine, and a stop meanwhile waits for the
+    // loop (or the watchdog) instead of killing the program. Goes last, after every write.
+    orbel::platform::linuxbackend::QuitSignals quitSignals;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavrin Orbel");
     QApplication::setDesktopFileName("br.com.tavrin.orbel");
@@ -30,10 +35,8 @@ int main(int argc, char* argv[]) {
     // Lives as long as the event loop runs, and goes before the application object does.
     orbel::AppDelegate delegate(orbel::toolFactories());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);
-    // A logout's SIGTERM, Ctrl+C and a closed terminal quit as the menu's quit does.
-    orbel::platform::linuxbackend::QuitSignals quitSignals(
-        [] { orbel::platform::service<orbel::platform::Application>().terminate(); });
     if (!delegate.didFinishLaunching(arguments))
         return 0;
+    quitSignals.listen([] { orbel::platform::service<orbel::platform::Application>().terminate(); });
     return app.exec();
 }

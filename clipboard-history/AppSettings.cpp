@@ -5,6 +5,7 @@
 
 #include "OrbelCore/AppContext.h"
 #include "Platform/Preferences.h"
+#include "Platform/TextBounds.h"
 
 #include <QJsonDocument>
 
@@ -39,7 +40,9 @@ QStringList readIgnored(const platform::PreferenceSuite& suite) {
     for (const QVariant& value : stored.toList()) {
         if (value.typeId() != QMetaType::QString)
             return AppSettings::defaultIgnoredBundleIDs();
-        ids << value.toString();
+        // No application id is that long; it would only reach the settings page's layout.
+        if (platform::fitsBound(value.toString()))
+            ids << value.toString();
     }
     return ids;
 }

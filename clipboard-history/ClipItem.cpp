@@ -1,5 +1,7 @@
 #include "ClipItem.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -50,7 +52,8 @@ QString fileTitle(const QList<QUrl>& urls) {
 QString textTitle(const std::optional<QString>& text) {
     if (!text)
         return QString();
-    QString source = leadingGraphemes(text->trimmed(), kTitleSourceLength);
+    // Bounded in characters too: one grapheme may carry any number of combining marks.
+    QString source = leadingGraphemes(platform::boundedText(text->trimmed()), kTitleSourceLength);
     source.replace('\t', "    ");
     static const QRegularExpression lineBreak("\\r\\n|[\\n\\r\\x{2028}\\x{2029}\\x{85}\\v\\f]");
     for (const QString& line : source.split(lineBreak)) {

@@ -1,5 +1,7 @@
 #include "HistoryIndex.h"
 
+#include "Platform/TextBounds.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,12 +143,19 @@ std::optional<ClipItem> itemOf(const QJsonValue& value) {
     item.lastUsedAt = read.date("lastUsedAt");
     item.pinned = read.boolean("pinned");
     item.text = read.optionalString("text");
+    // No path or application id is longer than the bound; names are only shown, so they are cut.
     item.filePaths = read.optionalStrings("filePaths");
+    if (item.filePaths)
+        item.filePaths->removeIf([](const QString& path) { return !platform::fitsBound(path); });
     item.imageWidth = read.optionalInteger("imageWidth");
     item.imageHeight = read.optionalInteger("imageHeight");
     item.hasRichText = read.boolean("hasRichText");
     item.sourceBundleID = read.optionalString("sourceBundleID");
+    if (item.sourceBundleID && !platform::fitsBound(*item.sourceBundleID))
+        item.sourceBundleID.reset();
     item.sourceAppName = read.optionalString("sourceAppName");
+    if (item.sourceAppName)
+        *item.sourceAppName = platform::boundedText(*item.sourceAppName);
     item.contentHash = read.string("contentHash");
     item.byteSize = read.integer("byteSize");
     if (!read.ok() || item.id.isNull() || !kind)

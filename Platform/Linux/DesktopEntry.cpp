@@ -1,7 +1,9 @@
 #include "DesktopEntry.h"
 
 #include "../Shared/SafeFiles.h"
+#include "../TextBounds.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -218,10 +220,11 @@ QString DesktopEntry::localeString(const QString& key, const QStringList& locale
         for (const QString& candidate : localeCandidates(locale)) {
             const QString localized = key + "[" + candidate + "]";
             if (has(localized))
-                return string(localized);
+                return boundedText(string(localized));
         }
     }
-    return string(key);
+    // Names and comments are shown: another program's file keeps them short.
+    return boundedText(string(key));
 }
 
 QStringList DesktopEntry::list(const QString& key) const {

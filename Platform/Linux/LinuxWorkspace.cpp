@@ -10,6 +10,8 @@
 #include "X11Connection.h"
 #include "X11WindowList.h"
 
+#include "../TextBounds.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -511,7 +513,8 @@ RunningApplication LinuxWorkspace::describe(const ProcessFacts& process) const {
         name = process.commandName;
     if (name.isEmpty() && process.windowClasses.size() > 1)
         name = process.windowClasses.last();
-    return {QString(), process.pid, name, QString()};
+    // A window class is another program's text.
+    return {QString(), process.pid, boundedText(name), QString()};
 }
 
 std::optional<RunningApplication> LinuxWorkspace::runningApplication(qint64 pid) const {

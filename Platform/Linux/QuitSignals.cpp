@@ -1,10 +1,15 @@
 #include "QuitSignals.h"
 
-#include <QSocketNotifier>
+#include "../Shared/CommitGuard.h"
+
+#include <QCoreApplication>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,28 +18,66 @@ namespace orbel::platform::linuxbackend {
 namespace {
 
 constexpr std::array kQuitSignals{SIGTERM, SIGINT, SIGHUP};
-// Written by the handler only; the one instance owns it.
-volatile int gWriteEnd = -1;
+// What the watchdog's pipe carries: a quit request, or the end of the main thread.
+constexpr char kQuitRequest = 'q';
+constexpr char kMainFinished = 'f';
+// How long a forced exit waits for a file being renamed into place.
+constexpr std::chrono::milliseconds kCommitPatience{1000};
 
-void onSignal(int number) {
+// Written by the handler only; the one instance owns them.
+volatile int gLoopWriteEnd = -1;
+volatile int gWatchWriteEnd = -1;
+
+void sendQuitByte(int fd, char byte) {
+    if (fd >= 0) [[maybe_unused]]
+        const auto written = ::write(fd, &byte, 1);
+}
+
+void onQuitSignal(int) {
     const int saved = errno;
-    const char byte = static_cast<char>(number);
-    if (gWriteEnd >= 0) [[maybe_unused]]
-        const auto written = ::write(gWriteEnd, &byte, 1);
+    sendQuitByte(gLoopWriteEnd, kQuitRequest);
+    sendQuitByte(gWatchWriteEnd, kQuitRequest);
     errno = saved;
+}
+
+// The main thread may hold any lock (the log's among them): straight to the file descriptor.
+void sayOnStderr(const char* text) {
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+// The next byte, or 0 once `timeout` (negative: none) passed without one.
+char nextWatchByte(int fd, int timeoutMs) {
+    pollfd wanted{.fd = fd, .events = POLLIN, .revents = 0};
+    for (;;) {
+        const int ready = ::poll(&wanted, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return 0;
+        char byte = 0;
+        const auto got = ::read(fd, &byte, 1);
+        if (got == 1)
+            return byte;
+        if (got == 0 || errno != EINTR)
+            return kMainFinished;
+    }
 }
 
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
-    : QObject(parent), m_onQuit(std::move(onQuit)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_fds) != 0)
+QuitSignals::QuitSignals(std::chrono::milliseconds grace, QObject* parent) : QObject(parent), m_grace(grace) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_loopFds) != 0 ||
+        ::pipe2(m_watchFds, O_CLOEXEC) != 0) {
+        sayOnStderr("Tavrin Orbel: sem canal para os sinais de saída\n");
         return;
-    gWriteEnd = m_fds[0];
-    m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &QuitSignals::readSignal);
+    }
+    // A full pipe drops the byte instead of stopping the handler.
+    ::fcntl(m_watchFds[1], F_SETFL, ::fcntl(m_watchFds[1], F_GETFL) | O_NONBLOCK);
+    gLoopWriteEnd = m_loopFds[1];
+    gWatchWriteEnd = m_watchFds[1];
+    m_watchdog = std::thread([this] { watch(); });
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int number : kQuitSignals)
@@ -47,20 +90,58 @@ QuitSignals::~QuitSignals() {
     sigemptyset(&action.sa_mask);
     for (const int number : kQuitSignals)
         ::sigaction(number, &action, nullptr);
-    gWriteEnd = -1;
-    m_notifier.reset();
-    for (const int fd : m_fds) {
+    gLoopWriteEnd = -1;
+    gWatchWriteEnd = -1;
+    if (m_watchdog.joinable()) {
+        // Blocking write: this byte must arrive, or the join waits for ever.
+        ::fcntl(m_watchFds[1], F_SETFL, ::fcntl(m_watchFds[1], F_GETFL) & ~O_NONBLOCK);
+        sendQuitByte(m_watchFds[1], kMainFinished);
+        m_watchdog.join();
+    }
+    delete m_notifier.data();
+    for (const int fd : {m_loopFds[0], m_loopFds[1], m_watchFds[0], m_watchFds[1]}) {
         if (fd >= 0)
             ::close(fd);
     }
 }
 
+void QuitSignals::listen(std::function<void()> onQuit) {
+    m_onQuit = std::move(onQuit);
+    if (m_loopFds[0] < 0 || m_notifier)
+        return;
+    m_notifier = new QSocketNotifier(m_loopFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readSignal);
+    // A request made during start-up is already waiting; the notifier sees it once the loop runs.
+}
+
 void QuitSignals::readSignal() {
     char bytes[16];
-    while (::read(m_fds[1], bytes, sizeof bytes) > 0) {
+    while (::read(m_loopFds[0], bytes, sizeof bytes) > 0) {
     }
     if (m_onQuit)
         m_onQuit();
+}
+
+void QuitSignals::watch() {
+    // Sleeps until the first request; later ones change nothing.
+    if (nextWatchByte(m_watchFds[0], -1) != kQuitRequest)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + m_grace;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        const char byte = nextWatchByte(m_watchFds[0], int(left.count()));
+        if (byte == kMainFinished)
+            return;
+        if (byte == 0)
+            break;
+    }
+    sayOnStderr(
+        "Tavrin Orbel: a linha principal não atendeu ao pedido de saída; o programa sai assim mesmo\n");
+    holdCommits(kCommitPatience);
+    ::_exit(kForcedExitStatus);
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -1,29 +1,48 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
 
+#include <chrono>
 #include <functional>
-#include <memory>
-
-class QSocketNotifier;
+#include <thread>
 
 namespace orbel::platform::linuxbackend {
 
 // SIGTERM (what a session logout sends), SIGINT and SIGHUP turned into a quit request on the main
 // thread, so the program stops as its own quit command stops it and its pending writes are done.
-// The handler only writes a byte to a pipe; the main loop reads it. One instance per process.
+// The handler only writes a byte to two pipes: one the main loop reads, one a watchdog thread
+// reads. Should the main thread not have finished `grace` after a request (it is stuck, or still
+// starting), the watchdog ends the process with status 0 (kForcedExitStatus), never while a file
+// is being renamed into place. One instance per process, made before anything slow.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    explicit QuitSignals(std::function<void()> onQuit, QObject* parent = nullptr);
+    static constexpr std::chrono::milliseconds kGrace{4000};
+    static constexpr int kForcedExitStatus = 0;
+
+    // The signals are caught from here on; requests wait until `listen`.
+    explicit QuitSignals(std::chrono::milliseconds grace = kGrace, QObject* parent = nullptr);
+    // Ends the watchdog: the main thread has finished.
     ~QuitSignals() override;
+
+    // The main loop hears the requests from now on, those that came earlier among them. Called
+    // once, just before the loop runs: a nested loop during start-up must not end on a quit.
+    void listen(std::function<void()> onQuit);
 
 private:
     void readSignal();
+    void watch();
 
+    std::chrono::milliseconds m_grace;
     std::function<void()> m_onQuit;
-    int m_fds[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // The main loop's pair and the watchdog's pipe: read end, write end.
+    int m_loopFds[2] = {-1, -1};
+    int m_watchFds[2] = {-1, -1};
+    // Owned by the application object, which may go first.
+    QPointer<QSocketNotifier> m_notifier;
+    std::thread m_watchdog;
 };
 
 } // namespace orbel::platform::linuxbackend

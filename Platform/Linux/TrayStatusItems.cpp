@@ -3,6 +3,8 @@
 #include "TemplateIcon.h"
 #include "TrayIconWidget.h"
 
+#include "../TextBounds.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
@@ -72,13 +74,15 @@ public:
         showIcon();
         m_tray.show();
     }
-    void setToolTip(const QString& text) override { m_tray.setToolTip(text); }
+    // Tool tips and titles carry names: the tray lays out no more than the bound.
+    void setToolTip(const QString& text) override { m_tray.setToolTip(boundedText(text)); }
     // Trays show one picture per item: the title is drawn into it after the icon, and also
     // names the item's window, where other programs can read it.
     void setTitle(const QString& text) override {
-        if (text == m_title)
+        const QString bounded = boundedText(text);
+        if (bounded == m_title)
             return;
-        m_title = text;
+        m_title = bounded;
         showIcon();
         if (QWidget* shown = window())
             shown->setWindowTitle(m_title.trimmed());

@@ -3,6 +3,8 @@
 #include "X11Atoms.h"
 #include "XcbReply.h"
 
+#include "../TextBounds.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -14,9 +16,11 @@ namespace {
 QString windowTitle(X11Connection& x11, xcb_window_t window) {
     xcb_ewmh_get_utf8_strings_reply_t name;
     if (xcb_ewmh_get_wm_name_reply(x11.ewmh(), xcb_ewmh_get_wm_name(x11.ewmh(), window), &name, nullptr)) {
-        const QString title = QString::fromUtf8(name.strings, static_cast<qsizetype>(name.strings_len));
+        // Another program's text, shown in our windows: bounded.
+        const QString title =
+            QString::fromUtf8(name.strings, std::min<qsizetype>(name.strings_len, kShownTextLimit * 4));
         xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        return title;
+        return boundedText(title);
     }
     // Older clients only set the Latin-1 WM_NAME.
     XcbReply<xcb_get_property_reply_t> reply(

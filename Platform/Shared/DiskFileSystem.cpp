@@ -1,5 +1,6 @@
 #include "DiskFileSystem.h"
 
+#include "CommitGuard.h"
 #include "SafeFiles.h"
 
 #include <QDir>
@@ -95,6 +96,7 @@ Result writeFileAtomically(const QString& path, const QByteArray& contents,
         ::unlink(temporary.constData());
         return failure;
     }
+    const CommitSection commit;
     if (::rename(temporary.constData(), target.constData()) != 0) {
         Result failure = systemFailure();
         ::unlink(temporary.constData());
@@ -201,6 +203,7 @@ Result DiskFileSystem::copyItem(const QString& from, const QString& to) {
 }
 
 Result DiskFileSystem::move(const QString& from, const QString& to) {
+    const CommitSection commit;
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
     return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);

@@ -3,6 +3,7 @@
 #include "OverlayGeometry.h"
 
 #include "OrbelCore/Theme.h"
+#include "Platform/TextBounds.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -145,7 +146,7 @@ QString sizeLabelText(const OverlayPicture& picture) {
     if (!picture.selection && !picture.editing && named && picture.highlightName) {
         // A window of no known application and no title has no name to show.
         if (!picture.highlightName->isEmpty())
-            text = *picture.highlightName + kSeparator + text;
+            text = platform::boundedText(*picture.highlightName) + kSeparator + text;
         if (!picture.levelNote.isEmpty())
             text += kSeparator + picture.levelNote;
     }

@@ -2,6 +2,7 @@
 
 #include "DocumentGeometry.h"
 #include "DocumentJson.h"
+#include "Platform/TextBounds.h"
 
 namespace orbel::vistrel {
 
@@ -56,7 +57,8 @@ std::optional<Annotation> Annotation::fromJson(const QJsonValue& value) {
     a.color = *color;
     a.size = *size;
     a.filled = *filled;
-    a.text = *text;
+    // Drawn on the canvas and laid out on every paint: bounded like every stored text.
+    a.text = platform::boundedText(*text);
     a.number = *number;
     a.redactStyle = *redactStyle;
     a.suggested = *suggested;

@@ -3,6 +3,7 @@
 #include "DocumentJson.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Services.h"
+#include "Platform/TextBounds.h"
 
 namespace orbel::vistrel {
 
@@ -38,7 +39,7 @@ std::optional<CaptureRecord> CaptureRecord::fromJson(const QJsonValue& value) {
         const auto sourceName = json::string(o.value("sourceName"));
         if (!sourceName)
             return std::nullopt;
-        record.sourceName = *sourceName;
+        record.sourceName = platform::boundedText(*sourceName);
     }
     return record;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Preferences.h"
+#include "Platform/TextBounds.h"
 #include "SettingsValues.h"
 #include "VistrelKit/Editor/DocumentJson.h"
 
@@ -85,7 +86,9 @@ T readStored(const platform::PreferenceSuite& suite, const QString& key, const T
     } else if constexpr (std::is_same_v<T, double>) {
         return suite.real(key);
     } else {
-        return suite.string(key).value_or(fallback);
+        // The text settings are paths: one longer than any real path reads as the fallback.
+        const auto text = suite.string(key);
+        return text && platform::fitsBound(*text) ? *text : fallback;
     }
 }
 

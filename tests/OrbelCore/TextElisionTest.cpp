@@ -1,6 +1,9 @@
 #include "OrbelCore/TextElision.h"
 #include "OrbelCore/KitLabel.h"
+#include "Platform/TextBounds.h"
 #include "tests/support/SimTest.h"
+
+#include <functional>
 
 #include <QFontMetricsF>
 
@@ -53,6 +56,45 @@ TEST_F(KitLabelMiddleCutTest, ALongAddressKeepsItsStartAndEndWithinTheWidth) {
     EXPECT_TRUE(lines[1].contains("…"));
     EXPECT_TRUE(lines[1].endsWith("endereco.html"));
     EXPECT_EQ(label.heightForWidth(200), label.heightForWidth(1000)) << "two lines whatever the width";
+}
+
+// Ten megabytes of stored text once hung the main thread in the label's layout for good: whatever
+// the label is given, it lays out and draws a bounded part of it, in every line mode.
+TEST_F(KitLabelMiddleCutTest, AHugeTextLaysOutOnlyABoundedPart) {
+    const QString huge = "início " + QString(10 * 1024 * 1024, u'x') + " fim";
+    struct Case {
+        const char* name;
+        std::function<void(KitLabel&)> mode;
+    };
+    const Case cases[] = {
+        {"one line", [](KitLabel&) {}},
+        {"wrapping", [](KitLabel& label) { label.setWraps(true); }},
+        {"three lines", [](KitLabel& label) { label.setLineLimit(3, false); }},
+        {"middle cut", [](KitLabel& label) { label.setMiddleCut(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitLabel label(huge, theme::systemFont(12), KitLabel::Style::primary);
+        c.mode(label);
+        EXPECT_EQ(label.text().size(), huge.size()) << "the text itself is kept";
+        EXPECT_LE(label.laidOutText().size(), platform::kShownTextLimit);
+        EXPECT_LE(label.accessibleName().size(), platform::kShownTextLimit);
+        EXPECT_TRUE(label.laidOutText().startsWith("início "));
+        qsizetype drawn = 0;
+        for (const QString& line : label.lines(300))
+            drawn += line.size();
+        EXPECT_LE(drawn, platform::kShownTextLimit);
+        EXPECT_LE(label.sizeHint().width(), 1000 * platform::kShownTextLimit);
+        label.resize(300, label.heightForWidth(300));
+        EXPECT_FALSE(label.grab().isNull());
+    }
+    KitLabel address(huge, theme::systemFont(12), KitLabel::Style::primary);
+    address.setMiddleCut(2);
+    EXPECT_TRUE(address.lines(300).last().endsWith(" fim")) << "a cut address keeps its end";
+    // Set later, through setText, the same holds.
+    KitLabel later("curto", theme::systemFont(12), KitLabel::Style::primary);
+    later.setText(huge);
+    EXPECT_LE(later.laidOutText().size(), platform::kShownTextLimit);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "TavrinOrbel/AppDelegate.h"
 #include "TavrinOrbel/StatusMenuController.h"
+#include "TavrinOrbel/ToolCatalog.h"
 #include "TavrinOrbel/ToolRegistry.h"
+#include "TavrinOrbel/WaylandNotice.h"
 #include "tests/support/FakeTool.h"
 #include "tests/support/SimTest.h"
 
@@ -159,6 +161,55 @@ TEST_F(AppDelegateTest, AReplacedApplicationQuittingReachesItsToolHalfASecondLat
     EXPECT_TRUE(tool->quitTimes.empty());
     sim.scheduler->advance(std::chrono::duration<double>(0.01));
     EXPECT_EQ(tool->quitTimes.size(), 1u);
+}
+
+// Under Xwayland most tools see nothing; the user hears it from the program once, not only on a
+// terminal, and never on an X11 desktop.
+TEST_F(AppDelegateTest, AWaylandSessionIsToldOnceWhichToolsCannotWorkThere) {
+    struct Case {
+        const char* name;
+        std::map<QString, QString> environment;
+        bool told;
+    };
+    const Case cases[] = {
+        {"session type", {{"XDG_SESSION_TYPE", "wayland"}}, true},
+        {"display only", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {"X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, false},
+        {"no session facts", {}, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        // A fresh platform and preferences per case.
+        TearDown();
+        SetUp();
+        sim.appInfo->environmentValues = each.environment;
+        for (int launch = 0; launch < 2; ++launch) {
+            auto delegate = makeDelegate();
+            ASSERT_TRUE(delegate->didFinishLaunching());
+            sim.scheduler->drain();
+            delegate->willTerminate();
+        }
+        ASSERT_EQ(sim.dialogs->alerts.size(), each.told ? 1u : 0u);
+        if (!each.told)
+            continue;
+        const auto& alert = sim.dialogs->alerts.front();
+        EXPECT_TRUE(alert.message.contains("Wayland"));
+        EXPECT_TRUE(alert.detail.contains("atalhos globais"));
+        EXPECT_TRUE(alert.detail.contains("sessão X11"));
+    }
+}
+
+TEST_F(AppDelegateTest, TheWaylandNoticeNamesTheToolsThatCannotWorkThereAndThoseThatDo) {
+    std::vector<ToolInfo> infos;
+    for (const auto& each : makeTools(context()))
+        infos.push_back(each->info());
+    const QString detail = WaylandNotice::detail(infos);
+    const QString blind = detail.section("Funcionam:", 0, 0);
+    const QString working = detail.section("Funcionam:", 1);
+    for (const char* name : {"Capturas", "Janelas", "Espaços", "Apresentação", "Conta-gotas"})
+        EXPECT_TRUE(blind.contains(QString::fromUtf8(name))) << name;
+    for (const char* name : {"Disco", "Acordado", "Navegador", "Novo Arquivo"})
+        EXPECT_TRUE(working.contains(QString::fromUtf8(name))) << name;
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # SIGTERM (what a logout sends), SIGINT and SIGHUP end the running program as its quit command
-# does: a setting changed just before is on disk and the exit status is 0.
+# does: a setting changed just before is on disk and the exit status is 0. So does a SIGTERM
+# while it is still starting, and one while its main thread is stuck.
 # Usage: quit_signal_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY and a session bus)
 set -euo pipefail
 program="$1"
 app_pid=""
+mute_pid=""
+mute_socket=""
 stop_processes() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "$mute_pid" ] && kill "$mute_pid" 2>/dev/null || true
+  [ -n "$mute_socket" ] && rm -f "$mute_socket"
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
 
@@ -65,4 +70,74 @@ for signal in TERM INT HUP; do
     org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
     fail "the instance's name outlived the program"
 done
+
+# A stop while the program is still starting ends it cleanly too: the signal is sent as soon as
+# the program catches it (its caught-signal mask in /proc shows SIGTERM), before it is set up.
+catches_sigterm() {
+  local mask
+  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
+"$program" >>"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 1 2000); do
+  catches_sigterm "$app_pid" && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.005
+done
+catches_sigterm "$app_pid" || fail "the program never caught SIGTERM"
+kill -s TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "SIGTERM during start-up ended the program with status $status"
+wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
+  fail "the instance's name outlived a stop during start-up"
+
+# A stop while the main thread is stuck still ends the program within seconds, with status 0 and
+# the files written before intact. Here it is stuck in its very first step: connecting to an X
+# server that accepts the connection and never answers.
+keep="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist"
+before=$(sha256sum "$keep")
+mute_display=1000
+while [ -e "/tmp/.X11-unix/X$mute_display" ] || [ -e "/tmp/.X$mute_display-lock" ]; do
+  mute_display=$((mute_display + 1))
+done
+mute_socket="/tmp/.X11-unix/X$mute_display"
+/usr/bin/python3 - "$mute_socket" "$work/mute-ready" <<'PYTHON' &
+import os, socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(8)
+open(sys.argv[2], "w").close()
+held = []
+while True:
+    held.append(server.accept()[0])
+PYTHON
+mute_pid=$!
+wait_for test -f "$work/mute-ready" || fail "the silent X server did not start"
+DISPLAY=":$mute_display" "$program" >>"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 1 2000); do
+  catches_sigterm "$app_pid" && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.005
+done
+catches_sigterm "$app_pid" || fail "the program never caught SIGTERM before connecting to the X server"
+kill -s TERM "$app_pid"
+# Far beyond the watchdog's 4 s: only a program that ignores the stop reaches it.
+for _ in $(seq 1 300); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "a stop with the main thread stuck did not end the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+kill "$mute_pid" 2>/dev/null || true
+rm -f "$mute_socket"
+[ "$status" -eq 0 ] || fail "a stop with the main thread stuck ended the program with status $status"
+grep -q "não atendeu ao pedido de saída" "$work/app.log" || fail "the watchdog did not say why it ended the program"
+[ "$(sha256sum "$keep")" = "$before" ] || fail "a file written before the stop changed"
 echo "quit signal X11 test passed"
