@@ -1,5 +1,7 @@
 #include "DiskFileSystem.h"
 
+#include "ContentCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,13 +115,13 @@ Result DiskFileSystem::copyItem(const QString& from, const QString& to) {
 Result DiskFileSystem::move(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
-    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    return Result::failure(systemErrorText(errno), errno);
 }
 
 Result DiskFileSystem::hardLink(const QString& from, const QString& to) {
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
-    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    return Result::failure(systemErrorText(errno), errno);
 }
 
 std::optional<QDateTime> DiskFileSystem::creationDate(const QString& path) const {
@@ -141,6 +143,16 @@ bool DiskFileSystem::setItemDates(const QString& path, const QDateTime& date) {
 
 bool DiskFileSystem::setPermissions(const QString& path, int mode) {
     return ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0;
+}
+
+FileSystem::ItemKind DiskFileSystem::itemKind(const QString& path) const {
+    return itemKindAt(path);
+}
+
+FileSystem::NewItem DiskFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
+                                                    const std::function<QString(int)>& names,
+                                                    const QDateTime& date) {
+    return copyIntoNewItemOnDisk(from, folder, names, date);
 }
 
 } // namespace orbel::platform
