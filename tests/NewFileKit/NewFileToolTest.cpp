@@ -276,8 +276,16 @@ TEST_F(NewFileToolTest, TheShortcutMenuNamesItsFolderAndOnlyOneOpens) {
     const QString docs = folder("Projetos/Relatórios de 2026");
     sim.fileManager->frontFolderAnswer = docs;
     const KeyCombo combo = NewFileSettings::kDefaultHotKey;
+    // Quick presses while the file manager is still being asked for its folder.
+    sim.fileManager->holdFrontFolderAnswers = true;
     for (int press = 0; press < 3; ++press)
         sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
+    sim.scheduler->drain();
+    EXPECT_EQ(sim.fileManager->frontFolderQuestions, 1);
+    sim.fileManager->answerFrontFolderQuestions();
+    sim.fileManager->holdFrontFolderAnswers = false;
+    // And presses while the menu is open.
+    sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
     sim.scheduler->drain();
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
