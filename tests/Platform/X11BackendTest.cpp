@@ -204,9 +204,13 @@ TEST_F(X11BackendTest, TheFileManagersWindowsAreReadFrontFirst) {
         front->activateWindow();
         const auto id = static_cast<xcb_window_t>(front->winId());
         ASSERT_TRUE(waitFor([&] { return x11->activeWindow() == id; }));
-        const QStringList order = LinuxFileManager::x11WindowsFrontFirst();
-        ASSERT_EQ(order.size(), 2);
-        EXPECT_EQ(order.first(), QString("/org/gnome/Nautilus/window/%1").arg(front == &first ? 1 : 2));
+        const QString expected = QString("/org/gnome/Nautilus/window/%1").arg(front == &first ? 1 : 2);
+        // Both once the window manager lists them, the active one first.
+        QStringList order;
+        EXPECT_TRUE(waitFor([&] {
+            order = LinuxFileManager::x11WindowsFrontFirst();
+            return order.size() == 2 && order.first() == expected;
+        })) << order.join(", ").toStdString();
     }
 }
 
