@@ -29,7 +29,8 @@ const std::vector<FactoryTemplate>& factoryTemplates() {
         {"CSS.css", {}},
         {"JavaScript.js", {}},
         {"PHP.php", "<?php\n\n"},
-        {"Shell script.sh", "#!/bin/zsh\nset -euo pipefail\n\n"},
+        // /bin/sh is on every Linux (zsh is not), and its dash takes no "-o pipefail".
+        {"Shell script.sh", "#!/bin/sh\nset -eu\n\n"},
         {"CSV.csv", {}},
     };
     return templates;

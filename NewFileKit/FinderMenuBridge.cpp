@@ -10,6 +10,8 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,10 +110,16 @@ void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
         refused("o pedido não é um objeto JSON de textos com \"template\" e \"folder\"");
         return;
     }
-    // Only an existing folder given by its full path; the template is found by its name in our
-    // own folder, so a name with a path in it matches nothing.
-    const QString& folder = request->folder;
-    if (!folder.startsWith('/') || !platform::service<platform::FileSystem>().isDirectory(folder)) {
+    // Only an existing folder given by its full path, taken in its normal form: "/a/b/.." is "/a"
+    // even when b is a link, so the file lands where the path reads. The template is found by its
+    // name in our own folder, so a name with a path in it matches nothing.
+    if (!request->folder.startsWith('/')) {
+        refused(QString("\"%1\" não é um caminho completo").arg(request->folder));
+        return;
+    }
+    const QString folder = QDir::cleanPath(request->folder);
+    auto& files = platform::service<platform::FileSystem>();
+    if (!files.isDirectory(folder)) {
         refused(QString("\"%1\" não é uma pasta").arg(folder));
         return;
     }
@@ -122,7 +130,13 @@ void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
         return file.id().normalized(QString::NormalizationForm_C) == wanted;
     });
     if (match == templates.end()) {
-        refused(QString("não há o modelo \"%1\"").arg(request->templateId));
+        const QString named = m_tool.store().folder() + "/" + request->templateId;
+        const bool unusable =
+            !request->templateId.contains('/') && request->templateId != ".." &&
+            (files.itemKind(named) == platform::FileSystem::ItemKind::other || QFileInfo(named).isSymLink());
+        refused(unusable ? QString("o modelo \"%1\" não é um arquivo nem uma pasta (nem um atalho para um)")
+                               .arg(request->templateId)
+                         : QString("não há o modelo \"%1\"").arg(request->templateId));
         return;
     }
     m_tool.create(*match, folder);

@@ -33,6 +33,9 @@ public:
     const std::optional<KeyCombo>& hotKey() const { return m_hotKey; }
     // Stores the shortcut (none as "none") and tells onHotKeyChange, also when it is unchanged.
     void setHotKey(const std::optional<KeyCombo>& combo);
+    // The stored shortcut could not be read and was kept aside ("unreadableHotKey"); cleared when a
+    // shortcut is set.
+    bool hotKeySetAside() const { return m_hotKeySetAside; }
     // The system refused the shortcut; in memory only.
     bool hotKeyFailed() const { return m_hotKeyFailed; }
     void setHotKeyFailed(bool failed);
@@ -41,7 +44,7 @@ public:
     bool openAfterCreate() const { return m_openAfterCreate; }
     void setOpenAfterCreate(bool on);
 
-    // Creations per template file name; counts only grow.
+    // Creations per template file name; counts only grow, and stop at the largest number.
     const std::map<QString, qint64>& useCounts() const { return m_useCounts; }
     qint64 useCount(const QString& fileName) const;
     void noteUsed(const QString& fileName);
@@ -58,6 +61,7 @@ private:
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     std::optional<KeyCombo> m_hotKey;
     bool m_hotKeyFailed = false;
+    bool m_hotKeySetAside = false;
     bool m_renameAfterCreate = true;
     bool m_openAfterCreate = false;
     std::map<QString, qint64> m_useCounts;

@@ -49,6 +49,8 @@ QWidget* templateRow(TemplateStore& store, const FileTemplate& file) {
 
 const QString NewFileSettingsView::kShortcutHint = "Abre os modelos onde está o mouse, em qualquer app.";
 const QString NewFileSettingsView::kShortcutRefused = "Outro programa já usa esse atalho; escolha outro.";
+const QString NewFileSettingsView::kShortcutSetAside =
+    "O atalho guardado estava ilegível e foi posto de lado; escolha outro.";
 
 NewFileSettingsView::NewFileSettingsView(NewFileTool& tool, HotKeyCenter& hotKeys, QWidget* parent)
     : QWidget(parent), m_tool(tool) {
@@ -125,7 +127,9 @@ void NewFileSettingsView::rebuildTemplates() {
 void NewFileSettingsView::refreshShortcut() {
     const NewFileSettings& settings = m_tool.settings();
     m_shortcutField->setCombo(settings.hotKey());
-    m_shortcutLabel->detailLabel()->setText(settings.hotKeyFailed() ? kShortcutRefused : kShortcutHint);
+    m_shortcutLabel->detailLabel()->setText(settings.hotKeyFailed()     ? kShortcutRefused
+                                            : settings.hotKeySetAside() ? kShortcutSetAside
+                                                                        : kShortcutHint);
 }
 
 } // namespace orbel::newfile

@@ -23,6 +23,7 @@ class NewFileSettingsView : public QWidget {
 public:
     static const QString kShortcutHint;
     static const QString kShortcutRefused;
+    static const QString kShortcutSetAside;
 
     NewFileSettingsView(NewFileTool& tool, HotKeyCenter& hotKeys, QWidget* parent = nullptr);
 

@@ -21,6 +21,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 
 namespace orbel::newfile {
@@ -30,6 +31,9 @@ namespace {
 constexpr char kLogCategory[] = "Novo Arquivo";
 constexpr int kMenuIconSide = 16;
 constexpr char kFinderMenuOfferedKey[] = "finderMenuOffered";
+constexpr int kMenuHeaderFolderWidth = 420;
+// The section's own padding on both sides.
+constexpr int kMenuHeaderMargin = 48;
 
 QIcon menuIcon(const QIcon& icon) {
     return QIcon(icon.pixmap(kMenuIconSide, kMenuIconSide));
@@ -147,7 +151,15 @@ void NewFileTool::create(const FileTemplate& file, const std::optional<QString>&
 }
 
 void NewFileTool::createAt(const FileTemplate& file, const QString& folder) {
-    const TemplateStore::Made made = store().instantiate(file, folder);
+    // Copied off the main thread; the tool may be gone when the copy is done.
+    store().instantiate(file, folder, [this, alive = m_alive, file, folder](const TemplateStore::Made& made) {
+        if (*alive)
+            finishCreate(file, folder, made);
+    });
+}
+
+void NewFileTool::finishCreate(const FileTemplate& file, const QString& folder,
+                               const TemplateStore::Made& made) {
     if (!made.result) {
         platform::service<platform::Log>().error(kLogCategory, made.result.message);
         platform::service<platform::Application>().activateSelf();
@@ -186,12 +198,40 @@ void NewFileTool::addTemplateItems(QMenu* menu, const std::optional<QString>& fo
         menu));
 }
 
+QString NewFileTool::menuHeader(const QString& folder, const QFont& font) {
+    // A deep folder is cut in the middle, so both its start and its own name stay readable.
+    const QString shown =
+        QFontMetrics(font).elidedText(Orbel::displayPath(folder), Qt::ElideMiddle, kMenuHeaderFolderWidth);
+    return QString("Novo arquivo em “%1”").arg(shown);
+}
+
 void NewFileTool::showTemplateMenu(const std::optional<QString>& folder) {
+    // One menu at a time: presses while it is being made or shown add none.
+    if (m_templateMenuPending || m_templateMenu)
+        return;
     store().reload();
+    if (folder) {
+        popUpTemplateMenu(*folder);
+        return;
+    }
+    m_templateMenuPending = true;
+    resolveFolder([this](const QString& resolved) {
+        m_templateMenuPending = false;
+        if (m_running && !m_templateMenu)
+            popUpTemplateMenu(resolved);
+    });
+}
+
+void NewFileTool::popUpTemplateMenu(const QString& folder) {
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSection(folder ? QString("Novo arquivo em “%1”").arg(Orbel::displayPath(*folder))
-                            : QString("Novo arquivo no gerenciador de arquivos"));
+    m_templateMenu = menu;
+    const QString header = menuHeader(folder, menu->font());
+    menu->addSection(header);
+    // Styles size a menu by its items, not its section titles: the header would be cut.
+    const QFont headerFont = menu->font();
+    menu->setMinimumWidth(QFontMetrics(headerFont).horizontalAdvance(header) + kMenuHeaderMargin);
+    // The folder the header names is the one the items create in.
     addTemplateItems(menu, folder);
     platform::service<platform::Application>().activateSelf();
     const QPointF pointer = platform::service<platform::Screens>().pointerLocation();

@@ -41,7 +41,11 @@ void TemplateStore::reload() {
         if (name.startsWith('.'))
             continue;
         const QString path = m_folder + "/" + name;
-        listed.push_back({path, files().isDirectory(path)});
+        // A fifo, socket or device has no content to copy (opening a fifo waits for a writer), and
+        // a dangling link has none either.
+        const auto kind = files().itemKind(path);
+        if (kind == platform::FileSystem::ItemKind::file || kind == platform::FileSystem::ItemKind::folder)
+            listed.push_back({path, kind == platform::FileSystem::ItemKind::folder});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const FileTemplate& a, const FileTemplate& b) {
         return displayOrderLess(a.displayName(), b.displayName());
@@ -60,19 +64,19 @@ QString TemplateStore::candidateName(const FileTemplate& file, int n) {
     return name;
 }
 
-TemplateStore::Made TemplateStore::instantiate(const FileTemplate& file, const QString& destination) {
-    QString target;
-    for (int n = 1;; ++n) {
-        target = destination + "/" + candidateName(file, n);
-        // A dangling link blocks a name too.
-        if (!files().exists(target) && !QFileInfo(target).isSymLink())
-            break;
-    }
-    const platform::Result copied = files().copyItem(file.path, target);
-    if (!copied)
-        return {copied, {}};
-    files().setItemDates(target, platform::service<platform::Scheduler>().now());
-    return {copied, target};
+void TemplateStore::instantiate(const FileTemplate& file, const QString& destination,
+                                std::function<void(Made)> done) {
+    auto& scheduler = platform::service<platform::Scheduler>();
+    auto made = std::make_shared<Made>();
+    // The copy reads and writes whole trees the user controls: never on the main thread. The name
+    // is taken there too, atomically with making the item, so two copies never share one.
+    scheduler.background(
+        [made, file, destination, date = scheduler.now(), &fileSystem = files()] {
+            const auto copied = fileSystem.copyIntoNewItem(
+                file.path, destination, [&file](int n) { return candidateName(file, n); }, date);
+            *made = {copied.result, copied.path};
+        },
+        [made, done = std::move(done)] { done(*made); });
 }
 
 void TemplateStore::restoreFactory() {

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,8 +19,8 @@ class PreferenceSuite;
 
 namespace orbel::newfile {
 
-// The template folder "Modelos": every visible item in it is a template. Lists them in display
-// order, copies one under a free "sem título" name, and writes the factory templates once.
+// The template folder "Modelos": every visible file or folder in it (or link to one) is a template. Lists
+// them in display order, copies one under a free "sem título" name, and writes the factory templates once.
 class TemplateStore : public QObject {
     Q_OBJECT
 public:
@@ -31,13 +32,14 @@ public:
 
     // Reads the folder again, writing the factory templates first if that was never done.
     void reload();
-    // Copies the template into `destination` under the lowest free name; the new item's path, or
-    // the copy's failure.
+    // Copies the template's content into a new item of `destination` under the lowest free name,
+    // off the main thread; `done` gets the new item's path, or the copy's failure, on the main
+    // thread. The store may be gone by then.
     struct Made {
         platform::Result result;
         QString path;
     };
-    Made instantiate(const FileTemplate& file, const QString& destination);
+    void instantiate(const FileTemplate& file, const QString& destination, std::function<void(Made)> done);
     // Writes each factory template that is missing; templates already there, edited or not, stay.
     void restoreFactory();
     // The icon of the template's kind of file, kept by file name while the store lives.

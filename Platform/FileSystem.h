@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace orbel::platform {
@@ -79,6 +80,24 @@ public:
     // Sets the item's POSIX permission bits (0755...); false when they cannot be set, and for a
     // symbolic link, whose target is never changed.
     virtual bool setPermissions(const QString& path, int mode) = 0;
+
+    // What an item is once symbolic links are followed: a dangling link is `none`; a fifo, socket
+    // or device is `other`. Looked up without opening the item.
+    enum class ItemKind { none, file, folder, other };
+    virtual ItemKind itemKind(const QString& path) const = 0;
+    // Makes a new regular file or folder in `folder` that holds what `from` holds, under the first
+    // of names(1), names(2)... that is free, dated `date`. `from` may be a symbolic link to a file
+    // or folder; links inside a folder are followed too, so the new item holds no link at all.
+    // Fifos, sockets, devices and dangling links inside a folder are left out; at `from` they are
+    // refused. Holes in files stay holes. Nothing is replaced, nothing of `from` is changed, and a
+    // failure leaves nothing behind; its message is the system's text. It reads and writes
+    // whole trees: call it off the main thread.
+    struct NewItem {
+        Result result;
+        QString path;
+    };
+    virtual NewItem copyIntoNewItem(const QString& from, const QString& folder,
+                                    const std::function<QString(int n)>& names, const QDateTime& date) = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.
     QString abbreviatingWithTilde(const QString& path) const;

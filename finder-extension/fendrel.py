@@ -14,9 +14,13 @@ import gi
 gi.require_version("Nautilus", "4.0")
 from gi.repository import GLib, GObject, Gio, Nautilus  # noqa: E402
 
+NOTICE_SERVICE = "br.com.tavrin.orbel.Distributed"
 NOTICE_PATH = "/br/com/tavrin/orbel/Distributed"
 NOTICE_INTERFACE = "br.com.tavrin.orbel.Distributed"
 NOTICE_MEMBER = "Notification"
+NOTICE_CALL = "Notify"
+# Senders whose user is remembered; past it the cache starts again.
+MAX_KNOWN_SENDERS = 64
 
 
 class Name:
@@ -70,11 +74,23 @@ class FendrelExtension(GObject.GObject, Nautilus.MenuProvider):
     # The bus
 
     def post(self, name, text=None):
-        self.bus.emit_signal(None, NOTICE_PATH, NOTICE_INTERFACE, NOTICE_MEMBER,
-                             GLib.Variant("(ss)", (name, text or "")))
+        # A call, not a signal: the program reads our user while we wait for its reply. Nautilus
+        # never waits: the reply is taken when it comes. A program that is not running (nobody
+        # owns the name) loses the notice, and is never started by it.
+        self.bus.call(NOTICE_SERVICE, NOTICE_PATH, NOTICE_INTERFACE, NOTICE_CALL,
+                      GLib.Variant("(ss)", (name, text or "")), None,
+                      Gio.DBusCallFlags.NO_AUTO_START, 5000, None, self.posted, None)
+
+    def posted(self, bus, result, data):
+        try:
+            bus.call_finish(result)
+        except GLib.Error:
+            pass
 
     def from_this_user(self, sender):
         if sender not in self.senders:
+            if len(self.senders) >= MAX_KNOWN_SENDERS:
+                self.senders.clear()
             try:
                 reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                            "org.freedesktop.DBus", "GetConnectionUnixUser",

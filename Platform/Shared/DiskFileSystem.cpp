@@ -2,6 +2,7 @@
 
 #include "CommitGuard.h"
 #include "SafeFiles.h"
+#include "ContentCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,13 +207,13 @@ Result DiskFileSystem::move(const QString& from, const QString& to) {
     const CommitSection commit;
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
-    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    return Result::failure(systemErrorText(errno), errno);
 }
 
 Result DiskFileSystem::hardLink(const QString& from, const QString& to) {
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return Result::success();
-    return Result::failure(QString::fromLocal8Bit(std::strerror(errno)), errno);
+    return Result::failure(systemErrorText(errno), errno);
 }
 
 std::optional<QDateTime> DiskFileSystem::creationDate(const QString& path) const {
@@ -236,6 +237,16 @@ bool DiskFileSystem::setPermissions(const QString& path, int mode) {
     // Linux keeps no mode on a link itself, so a link is refused rather than its target changed.
     return ::fchmodat(AT_FDCWD, QFile::encodeName(path).constData(), static_cast<mode_t>(mode),
                       AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+FileSystem::ItemKind DiskFileSystem::itemKind(const QString& path) const {
+    return itemKindAt(path);
+}
+
+FileSystem::NewItem DiskFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
+                                                    const std::function<QString(int)>& names,
+                                                    const QDateTime& date) {
+    return copyIntoNewItemOnDisk(from, folder, names, date);
 }
 
 } // namespace orbel::platform

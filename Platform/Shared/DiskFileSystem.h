@@ -43,6 +43,9 @@ public:
     std::optional<QDateTime> creationDate(const QString& path) const override;
     bool setItemDates(const QString& path, const QDateTime& date) override;
     bool setPermissions(const QString& path, int mode) override;
+    ItemKind itemKind(const QString& path) const override;
+    NewItem copyIntoNewItem(const QString& from, const QString& folder,
+                            const std::function<QString(int n)>& names, const QDateTime& date) override;
 
 private:
     Roots m_roots;

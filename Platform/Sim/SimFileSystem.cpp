@@ -99,6 +99,18 @@ Result SimFileSystem::copyItem(const QString& from, const QString& to) {
     return copied;
 }
 
+FileSystem::NewItem SimFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
+                                                   const std::function<QString(int)>& names,
+                                                   const QDateTime& date) {
+    if (m_failingCopies.erase(from) > 0)
+        return {Result::failure("simulated copy failure"), {}};
+    NewItem made = DiskFileSystem::copyIntoNewItem(from, folder, names, date);
+    // The simulated disk keeps the birth time given, as setItemDates does.
+    if (made.result.ok)
+        pinCreationDate(made.path, date);
+    return made;
+}
+
 Result SimFileSystem::writePrivately(const QString& path, const QByteArray& contents) {
     return simulatedWrite(path, [&] { return DiskFileSystem::writePrivately(path, contents); });
 }

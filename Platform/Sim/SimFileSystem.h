@@ -30,6 +30,8 @@ public:
     Result hardLink(const QString& from, const QString& to) override;
     std::optional<QDateTime> creationDate(const QString& path) const override;
     bool setItemDates(const QString& path, const QDateTime& date) override;
+    NewItem copyIntoNewItem(const QString& from, const QString& folder,
+                            const std::function<QString(int n)>& names, const QDateTime& date) override;
 
     void failNextWrite(const QString& path) { m_failingWrites.insert(path); }
     void failNextMove(const QString& from) { m_failingMoves.insert(from); }

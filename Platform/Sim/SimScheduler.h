@@ -27,6 +27,9 @@ public:
     void advance(Duration delta);
     // Runs posted work, queued work and background work until nothing is left.
     void drain();
+    // Runs only the work posted to the main thread (injected events, continuations); queued and
+    // background work waits, as on a busy worker.
+    void runMainThreadWork() { runPosted(); }
     void setNow(const QDateTime& wallClock);
     void setUptime(double seconds) { m_uptime = seconds; }
     std::size_t pendingTimerCount() const;

@@ -3,8 +3,10 @@
 #include "NewFileKit/NewFileTool.h"
 #include "NewFileKit/TemplateStore.h"
 #include "OrbelCore/Orbel.h"
+#include "Platform/Sim/SimScheduler.h"
 #include "tests/support/SimTest.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <memory>
@@ -38,6 +40,16 @@ protected:
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Copies the template as the tool does (off the main thread) and waits for the answer.
+    TemplateStore::Made instantiateNow(const FileTemplate& file, const QString& destination) {
+        std::optional<TemplateStore::Made> answer;
+        tool->store().instantiate(file, destination,
+                                  [&answer](const TemplateStore::Made& made) { answer = made; });
+        sim.scheduler->drain();
+        if (!answer)
+            ADD_FAILURE() << "the copy never answered";
+        return answer.value_or(TemplateStore::Made{platform::Result::failure("no answer"), {}});
     }
     const FileTemplate& templateNamed(const QString& id) {
         for (const FileTemplate& file : tool->store().templates()) {

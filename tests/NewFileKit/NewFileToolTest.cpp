@@ -2,13 +2,21 @@
 
 #include "NewFileKit/FinderMenuBridge.h"
 #include "NewFileKit/NewFileSettings.h"
+#include "NewFileKit/NewFileSettingsView.h"
 #include "OrbelCore/HotKeyCenter.h"
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/SettingsLabel.h"
 #include "Platform/Preferences.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QProcess>
+
+#include <limits>
 
 namespace orbel::newfile::test {
 namespace {
@@ -47,6 +55,7 @@ TEST_F(NewFileToolTest, UseCountsPutTheMostUsedTemplatesFirstAndTiesStayInDispla
     for (int i = 0; i < 3; ++i)
         tool->create(templateNamed("PHP.php"), docs);
     tool->create(templateNamed("JSON.json"), docs);
+    sim.scheduler->drain();
     QStringList order;
     for (const FileTemplate& file : tool->orderedTemplates())
         order << file.id();
@@ -61,13 +70,16 @@ TEST_F(NewFileToolTest, WithoutAFolderTheFileGoesWhereTheFileManagerIsElseToTheD
     const QString shown = folder("Projetos");
     sim.fileManager->frontFolderAnswer = shown;
     tool->create(templateNamed("Markdown.md"), std::nullopt);
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(shown + "/sem título.md"));
 
     sim.fileManager->frontFolderAnswer = std::nullopt;
     tool->create(templateNamed("Markdown.md"), std::nullopt);
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(home() + "/sem título.md")) << "no desktop folder: the home folder";
     const QString desktop = folder("Desktop");
     tool->create(templateNamed("Markdown.md"), std::nullopt);
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(desktop + "/sem título.md"));
     EXPECT_EQ(sim.fileManager->frontFolderQuestions, 3);
 }
@@ -76,17 +88,20 @@ TEST_F(NewFileToolTest, ANewItemIsRevealedOrOpenedAsTheSettingsSay) {
     tool->start();
     const QString docs = folder("Docs");
     tool->create(templateNamed("Texto.txt"), docs);
+    sim.scheduler->drain();
     ASSERT_EQ(sim.fileManager->reveals.size(), 1u);
     EXPECT_EQ(sim.fileManager->reveals.back(), QStringList(docs + "/sem título.txt"));
 
     tool->settings().setOpenAfterCreate(true);
     tool->create(templateNamed("Texto.txt"), docs);
+    sim.scheduler->drain();
     EXPECT_EQ(sim.fileManager->opened, QStringList(docs + "/sem título 2.txt"));
 
     // A folder is always revealed, never opened.
     QDir(templatesFolder()).mkpath("Projeto");
     tool->store().reload();
     tool->create(templateNamed("Projeto"), docs);
+    sim.scheduler->drain();
     EXPECT_EQ(sim.fileManager->reveals.back(), QStringList(docs + "/Projeto"));
     EXPECT_EQ(sim.fileManager->opened.size(), 1);
 }
@@ -98,6 +113,7 @@ TEST_F(NewFileToolTest, AFailedCopyShowsOneAlertNamingTheFolderAndCountsNothing)
     const QString docs = folder("Docs");
     const int published = publishedLists().size();
     tool->create(text, docs);
+    sim.scheduler->drain();
     ASSERT_EQ(sim.dialogs->alerts.size(), 1u);
     EXPECT_EQ(sim.dialogs->alerts[0].message, "Não foi possível criar o arquivo");
     EXPECT_TRUE(sim.dialogs->alerts[0].detail.startsWith(docs + "\n\n"));
@@ -155,6 +171,7 @@ TEST_F(NewFileToolTest, TheExtensionsCreateRequestMakesTheFileAndIsAnsweredTwice
     const QString docs = folder("Docs");
     const int before = publishedLists().size();
     requestCreate(createPayload("Markdown.md", docs));
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(docs + "/sem título.md"));
     EXPECT_EQ(publishedLists().size(), before + 2);
 }
@@ -179,11 +196,13 @@ TEST_F(NewFileToolTest, MalformedOrUnsafeCreateRequestsDoNothing) {
     for (const QString& payload : refused)
         requestCreate(payload);
     sim.distributedNotifications->deliver(Name::create, std::nullopt);
+    sim.scheduler->drain();
     EXPECT_TRUE(QDir(docs).isEmpty());
     EXPECT_EQ(publishedLists().size(), before) << "a refused request gets no answer";
 
     // An extra string member does no harm.
     requestCreate(R"({"template":"Markdown.md","folder":")" + docs + R"(","extra":"x"})");
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(docs + "/sem título.md"));
 }
 
@@ -239,6 +258,99 @@ TEST_F(NewFileToolTest, TheStatusMenuListsTheTemplatesThenTheFolder) {
     EXPECT_TRUE(items[9]->isSeparator());
     items[10]->trigger();
     EXPECT_EQ(sim.fileManager->opened, QStringList(templatesFolder()));
+}
+
+TEST_F(NewFileToolTest, TheFactoryShellScriptRunsWithTheShellEveryLinuxHas) {
+    tool->start();
+    const QString script = templatesFolder() + "/Shell script.sh";
+    QProcess run;
+    run.start(script, {});
+    ASSERT_TRUE(run.waitForFinished(30000)) << run.errorString().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+}
+
+// The shortcut's menu names the folder its items create in, whole, and only one is open.
+TEST_F(NewFileToolTest, TheShortcutMenuNamesItsFolderAndOnlyOneOpens) {
+    tool->start();
+    const QString docs = folder("Projetos/Relatórios de 2026");
+    sim.fileManager->frontFolderAnswer = docs;
+    const KeyCombo combo = NewFileSettings::kDefaultHotKey;
+    // Quick presses while the file manager is still being asked for its folder.
+    sim.fileManager->holdFrontFolderAnswers = true;
+    for (int press = 0; press < 3; ++press)
+        sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
+    sim.scheduler->drain();
+    EXPECT_EQ(sim.fileManager->frontFolderQuestions, 1);
+    sim.fileManager->answerFrontFolderQuestions();
+    sim.fileManager->holdFrontFolderAnswers = false;
+    // And presses while the menu is open.
+    sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
+    sim.scheduler->drain();
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += qobject_cast<QMenu*>(widget) && widget->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    QMenu* menu = tool->templateMenu();
+    ASSERT_NE(menu, nullptr);
+    const QString header = menu->actions().first()->text();
+    EXPECT_EQ(header, "Novo arquivo em “~/Projetos/Relatórios de 2026”");
+    EXPECT_GE(menu->width(), QFontMetrics(menu->font()).horizontalAdvance(header));
+    menu->actions()[1]->trigger();
+    sim.scheduler->drain();
+    EXPECT_TRUE(QFile::exists(docs + "/sem título.css"));
+    menu->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // No file-manager window: the header names the folder the file goes to, not the file manager.
+    sim.fileManager->frontFolderAnswer = std::nullopt;
+    sim.hotKeys->press(combo.keyCode, combo.modifierFlags());
+    sim.scheduler->drain();
+    ASSERT_NE(tool->templateMenu(), nullptr);
+    EXPECT_EQ(tool->templateMenu()->actions().first()->text(), "Novo arquivo em “~”");
+    tool->templateMenu()->close();
+
+    // A very long folder is cut in its middle: the header stays bounded and keeps the folder's name.
+    const QString deep = QString("/srv/") + QString("muito/").repeated(200) + "fim";
+    const QString cut = NewFileTool::menuHeader(deep, QFont());
+    EXPECT_TRUE(cut.endsWith("fim”"));
+    EXPECT_TRUE(cut.contains("…"));
+    EXPECT_LT(cut.size(), 200);
+}
+
+TEST_F(NewFileToolTest, UseCountsAreClampedWhenReadAndStopAtTheTop) {
+    auto suite = context().defaults("newfile");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    suite->set("useCounts", QVariantMap{{"Texto.txt", QVariant::fromValue<qint64>(top)},
+                                        {"CSS.css", QVariant::fromValue<qint64>(-5)}});
+    NewFileSettings settings(context());
+    EXPECT_EQ(settings.useCount("CSS.css"), 0);
+    settings.noteUsed("Texto.txt");
+    EXPECT_EQ(settings.useCount("Texto.txt"), top);
+    EXPECT_EQ(suite->dictionary("useCounts")->value("Texto.txt").toLongLong(), top);
+    settings.noteUsed("CSS.css");
+    EXPECT_EQ(settings.useCount("CSS.css"), 1);
+}
+
+TEST_F(NewFileToolTest, ADamagedShortcutIsSetAsideAndSaidSo) {
+    auto suite = context().defaults("newfile");
+    const QVariantMap damaged{{"keyCode", "N"}, {"modifiers", QVariant::fromValue<qint64>(786432)}};
+    suite->set("hotKey", damaged);
+    NewFileSettings& settings = tool->settings();
+    EXPECT_FALSE(settings.hotKey().has_value());
+    EXPECT_TRUE(settings.hotKeySetAside());
+    EXPECT_EQ(suite->object("unreadableHotKey"), QVariant(damaged));
+    EXPECT_TRUE(sim.log->contains("atalho ilegível guardado em \"unreadableHotKey\""));
+    NewFileSettingsView page(*tool, context().hotKeys());
+    EXPECT_EQ(page.shortcutLabel()->detailLabel()->text(), NewFileSettingsView::kShortcutSetAside);
+
+    // A shortcut chosen on purpose ("none" included) is no damage.
+    settings.setHotKey(std::nullopt);
+    EXPECT_FALSE(settings.hotKeySetAside());
+    EXPECT_EQ(page.shortcutLabel()->detailLabel()->text(), NewFileSettingsView::kShortcutHint);
+    NewFileSettings again(context());
+    EXPECT_FALSE(again.hotKeySetAside());
 }
 
 } // namespace

@@ -62,6 +62,7 @@ TEST_F(NewFileViewsTest, AChipClosesThePanelFirstThenCreatesWhereTheFileManagerI
     EXPECT_FALSE(QFile::exists(shown + "/sem título.php"));
     ASSERT_EQ(dismissed.size(), 1u);
     dismissed[0]();
+    sim.scheduler->drain();
     EXPECT_TRUE(QFile::exists(shown + "/sem título.php"));
 }
 

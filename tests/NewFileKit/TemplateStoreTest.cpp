@@ -34,11 +34,11 @@ TEST_F(TemplateStoreTest, SeedingWritesTheFactoryTemplatesOnceInDisplayOrder) {
 
     const std::map<QString, qsizetype> sizes{{"Texto.txt", 0}, {"Markdown.md", 11},
                                              {"JSON.json", 7}, {"HTML.html", 200},
-                                             {"PHP.php", 7},   {"Shell script.sh", 30}};
+                                             {"PHP.php", 7},   {"Shell script.sh", 19}};
     for (const auto& [name, size] : sizes)
         EXPECT_EQ(read(templatesFolder() + "/" + name).size(), size) << name.toStdString();
     EXPECT_EQ(read(templatesFolder() + "/Markdown.md"), QByteArray("# Título\n\n"));
-    EXPECT_EQ(read(templatesFolder() + "/Shell script.sh"), QByteArray("#!/bin/zsh\nset -euo pipefail\n\n"));
+    EXPECT_EQ(read(templatesFolder() + "/Shell script.sh"), QByteArray("#!/bin/sh\nset -eu\n\n"));
     EXPECT_EQ(modeOf(templatesFolder() + "/Shell script.sh"), 0755);
     EXPECT_EQ(modeOf(templatesFolder() + "/Texto.txt") & 0111, 0);
 
@@ -123,7 +123,7 @@ TEST_F(TemplateStoreTest, CopiesTakeTheLowestFreeUntitledName) {
             else
                 write(destination + "/" + item, "");
         }
-        const TemplateStore::Made made = tool->store().instantiate({source, row.isFolder}, destination);
+        const TemplateStore::Made made = instantiateNow({source, row.isFolder}, destination);
         ASSERT_TRUE(made.result.ok) << made.result.message.toStdString();
         EXPECT_EQ(made.path, destination + "/" + row.expected) << row.templateName.toStdString();
         if (row.isFolder)
@@ -137,7 +137,7 @@ TEST_F(TemplateStoreTest, ANewItemIsDatedWhenItWasMadeNotWhenItsTemplateWas) {
     tool->store().reload();
     const FileTemplate markdown = templateNamed("Markdown.md");
     sim.scheduler->advance(std::chrono::hours(72));
-    const TemplateStore::Made made = tool->store().instantiate(markdown, folder("Docs"));
+    const TemplateStore::Made made = instantiateNow(markdown, folder("Docs"));
     ASSERT_TRUE(made.result.ok);
     const QDateTime now = sim.scheduler->now();
     EXPECT_EQ(sim.fileSystem->creationDate(made.path), now);
@@ -149,7 +149,7 @@ TEST_F(TemplateStoreTest, AFailedCopyIsReportedAndMakesNothing) {
     const FileTemplate text = templateNamed("Texto.txt");
     sim.fileSystem->failNextCopy(text.path);
     const QString destination = folder("Docs");
-    const TemplateStore::Made made = tool->store().instantiate(text, destination);
+    const TemplateStore::Made made = instantiateNow(text, destination);
     EXPECT_FALSE(made.result.ok);
     EXPECT_TRUE(QDir(destination).isEmpty());
 }

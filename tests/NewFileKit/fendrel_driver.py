@@ -3,7 +3,8 @@
 Usage: fendrel_driver.py <fendrel.py> <scratch folder>
 Loads the extension with the real Nautilus introspection data, waits for the program's template
 list, opens the background menu of the scratch folder, chooses "Markdown" and waits for the file;
-then sends a request whose template names a path and checks that nothing is made.
+then sends a request whose template names a path and checks that nothing is made, and one whose
+folder ends in ".." and checks that the file lands in the folder above.
 """
 
 import os
@@ -67,7 +68,10 @@ made = os.path.join(scratch, "sem título.md")
 if not run_until(lambda: os.path.exists(made)):
     fail("choosing Markdown made no file in the folder")
 
-# A template name with a path in it matches nothing and makes nothing.
+# A template name with a path in it matches nothing and makes nothing. A folder with ".." in it
+# is taken in its normal form: the file lands one level up, where the path reads.
+above = os.path.dirname(scratch)
+before_above = set(os.listdir(above))
 extension.post(fendrel.Name.create, '{"template":"../Markdown.md","folder":"%s"}' % scratch)
 extension.post(fendrel.Name.create, '{"template":"Markdown.md","folder":"%s/.."}' % scratch)
 # A fresh list request is the marker that the program has handled everything sent before it.
@@ -79,4 +83,9 @@ if not run_until(lambda: answered):
 made_now = sorted(os.listdir(scratch))
 if made_now != ["sem título.md"]:
     fail("refused requests made files: %r" % made_now)
+landed = os.path.join(above, "sem título.md")
+if not run_until(lambda: os.path.isfile(landed)):
+    fail("the request for %s/.. made nothing in %s" % (scratch, above))
+if sorted(set(os.listdir(above)) - before_above) != ["sem título.md"]:
+    fail("the request for %s/.. made %r" % (scratch, sorted(set(os.listdir(above)) - before_above)))
 print("ok")

@@ -3,6 +3,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/WaitFor.h"
@@ -28,6 +32,47 @@ public:
 
 public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown.append(uris); }
+};
+
+// A file manager as Nautilus behaves: ShowItems opens a window for a folder no window shows
+// (listed in OpenWindowsWithLocations only once the test lets it settle) and selects in the
+// window that shows it otherwise.
+class WindowedFileManager : public QDBusVirtualObject {
+public:
+    QMap<QString, QStringList> windows;
+    QStringList unsettled;
+    QList<QStringList> shown;
+    int windowsOpened = 0;
+
+    void settle() {
+        for (const QString& location : unsettled)
+            windows.insert(QString("/org/gnome/Nautilus/window/%1").arg(windows.size() + 1), {location});
+        unsettled.clear();
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == "Get") {
+            QDBusMessage reply = message.createReply();
+            reply << QVariant::fromValue(QDBusVariant(QVariant::fromValue(windows)));
+            connection.send(reply);
+            return true;
+        }
+        if (message.member() != "ShowItems")
+            return false;
+        const QStringList uris = message.arguments().value(0).toStringList();
+        shown.append(uris);
+        const QString folder =
+            QUrl(uris.value(0)).adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toString();
+        bool open = unsettled.contains(folder);
+        for (const QStringList& locations : windows)
+            open = open || locations.contains(folder);
+        if (!open) {
+            ++windowsOpened;
+            unsettled << folder;
+        }
+        connection.send(message.createReply());
+        return true;
+    }
 };
 
 namespace {
@@ -55,8 +100,14 @@ protected:
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     }
-    LinuxFileManager manager() {
-        return LinuxFileManager(std::make_shared<sim::SimLog>(), {*m_client, m_opener, 2000, {}, {}});
+    LinuxFileManager manager(std::function<QStringList()> windowsFrontFirst = {}) {
+        return LinuxFileManager(std::make_shared<sim::SimLog>(),
+                                {*m_client, m_opener, 2000, {}, {}, std::move(windowsFrontFirst), 10});
+    }
+    bool serve(QDBusVirtualObject& fileManager) {
+        qDBusRegisterMetaType<QMap<QString, QStringList>>();
+        return m_service->registerVirtualObject(LinuxFileManager::kPath, &fileManager) &&
+               m_service->registerService(LinuxFileManager::kService);
     }
     QString opened() const {
         QFile file(m_opened);
@@ -87,6 +138,44 @@ TEST_F(LinuxFileManagerTest, WithoutAFileManagerTheFoldersAreOpenedInstead) {
     files.revealAndSelect({"/tmp/a b/one.txt", "/tmp/a b/two.txt", "/srv/-x/three"});
     ASSERT_TRUE(waitFor([&] { return opened().count('\n') == 2; }));
     EXPECT_EQ(opened(), "/tmp/a b\n/srv/-x\n");
+}
+
+// With several windows open, the folder is the one of the window in front.
+TEST_F(LinuxFileManagerTest, TheFrontFolderIsTheFrontWindowsAmongSeveral) {
+    WindowedFileManager fake;
+    fake.windows = {{"/org/gnome/Nautilus/window/1", {"file:///tmp/um"}},
+                    {"/org/gnome/Nautilus/window/2", {"file:///tmp/dois", "file:///tmp/aba"}}};
+    ASSERT_TRUE(serve(fake));
+    const std::vector<std::pair<QStringList, std::optional<QString>>> cases{
+        {{"/org/gnome/Nautilus/window/2", "/org/gnome/Nautilus/window/1"}, "/tmp/dois"},
+        // The active window is another program's: the highest Nautilus window in the stack wins.
+        {{"/org/other/window", "/org/gnome/Nautilus/window/1", "/org/gnome/Nautilus/window/2"}, "/tmp/um"},
+        {{}, std::nullopt},
+    };
+    for (const auto& [order, expected] : cases) {
+        auto files = manager([order] { return order; });
+        std::optional<std::optional<QString>> answer;
+        files.frontFolder([&](std::optional<QString> folder) { answer = folder; });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, expected) << order.join(", ").toStdString();
+    }
+}
+
+// Thirty new files in a folder no window shows: one window, and the last file selected in it.
+TEST_F(LinuxFileManagerTest, RevealsIntoOneFolderOpenOneWindowAndSelectInIt) {
+    WindowedFileManager fake;
+    ASSERT_TRUE(serve(fake));
+    auto files = manager();
+    for (int i = 1; i <= 30; ++i)
+        files.revealAndSelect({QString("/tmp/novos/sem título %1.txt").arg(i)});
+    ASSERT_TRUE(waitFor([&] { return fake.shown.size() == 1; }));
+    fake.settle();
+    ASSERT_TRUE(waitFor([&] { return fake.shown.size() == 2; }));
+    EXPECT_EQ(fake.shown.last(), QStringList{"file:///tmp/novos/sem%20t%C3%ADtulo%2030.txt"});
+    files.revealAndSelect({"/tmp/novos/mais um.txt"});
+    ASSERT_TRUE(waitFor([&] { return fake.shown.size() == 3; }));
+    EXPECT_EQ(fake.windowsOpened, 1);
+    EXPECT_TRUE(opened().isEmpty());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "OrbelCore/DockPresence.h"
 #include "OrbelCore/OrbelToast.h"
 #include "Platform/Linux/LinuxApplication.h"
+#include "Platform/Linux/LinuxFileManager.h"
 #include "Platform/Linux/LinuxOwnWindows.h"
 #include "Platform/Linux/LinuxScreens.h"
 #include "Platform/Linux/LinuxWindows.h"
 #include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/X11Atoms.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
 #include "tests/support/WaitFor.h"
@@ -179,6 +181,37 @@ TEST_F(X11BackendTest, TheFrontmostApplicationIsTheActiveWindowsApplication) {
     EXPECT_EQ(front->name, "Amostra");
     EXPECT_EQ(front->pid, ::getpid());
     EXPECT_EQ(front->appPath, entry.fileName());
+}
+
+// The file manager's windows are named by their object path, the active one first.
+TEST_F(X11BackendTest, TheFileManagersWindowsAreReadFrontFirst) {
+    QWidget first;
+    QWidget second;
+    const xcb_atom_t objectPath =
+        platform::linuxbackend::internAtom(x11->connection(), "_GTK_WINDOW_OBJECT_PATH");
+    const xcb_atom_t utf8 = platform::linuxbackend::internAtom(x11->connection(), "UTF8_STRING");
+    int number = 0;
+    for (QWidget* window : {&first, &second}) {
+        window->show();
+        const QByteArray path = QString("/org/gnome/Nautilus/window/%1").arg(++number).toUtf8();
+        xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                            static_cast<xcb_window_t>(window->winId()), objectPath, utf8, 8,
+                            static_cast<std::uint32_t>(path.size()), path.constData());
+    }
+    xcb_flush(x11->connection());
+    using platform::linuxbackend::LinuxFileManager;
+    for (QWidget* front : {&first, &second, &first}) {
+        front->activateWindow();
+        const auto id = static_cast<xcb_window_t>(front->winId());
+        ASSERT_TRUE(waitFor([&] { return x11->activeWindow() == id; }));
+        const QString expected = QString("/org/gnome/Nautilus/window/%1").arg(front == &first ? 1 : 2);
+        // Both once the window manager lists them, the active one first.
+        QStringList order;
+        EXPECT_TRUE(waitFor([&] {
+            order = LinuxFileManager::x11WindowsFrontFirst();
+            return order.size() == 2 && order.first() == expected;
+        })) << order.join(", ").toStdString();
+    }
 }
 
 TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
