@@ -4,9 +4,11 @@
 #include "OrbelCore/PanelLinkButton.h"
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelTile.h"
+#include "OrbelCore/PanelTileGrid.h"
 #include "OrbelCore/Theme.h"
 #include "tests/support/SimTest.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QtMath>
@@ -181,6 +183,38 @@ TEST_F(PanelKitTest, TilesInARowShareItsWidthEqually) {
     row.show();
     EXPECT_EQ(longTitle->width(), 150);
     EXPECT_EQ(shortTitle->width(), 150);
+}
+
+TEST_F(PanelKitTest, AGridOfTilesPutsAsManyToARowAsShowTheirCaptionsWholeInEvenRows) {
+    QWidget grid;
+    auto* layout = new PanelTileGrid(6, &grid);
+    std::vector<PanelTile*> tiles;
+    for (const char* title : {"Área", "Janela", "Elemento", "Tela", "Texto", "Gravar"}) {
+        tiles.push_back(new PanelTile(title, "camera.viewfinder", QString("Ctrl+Shift+4"), false,
+                                      SystemColor::pink, [] {}));
+        layout->addTile(tiles.back());
+    }
+    const int need = tiles.front()->wholeTextWidth();
+    struct Case {
+        int width;
+        int columns;
+    };
+    // Room for four to a row evens out at three and three; room for five at three and three too.
+    for (const Case& c : {Case{6 * need + 5 * 6, 6}, Case{5 * need + 4 * 6, 3}, Case{4 * need + 3 * 6, 3},
+                          Case{3 * need + 2 * 6, 3}, Case{2 * need + 6, 2}, Case{need - 10, 1}}) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(layout->columnsFor(c.width), c.columns);
+        grid.resize(c.width, layout->heightForWidth(c.width));
+        grid.show();
+        QApplication::processEvents();
+        const int rows = (6 + c.columns - 1) / c.columns;
+        EXPECT_EQ(tiles.back()->geometry().bottom() + 1, layout->heightForWidth(c.width));
+        EXPECT_EQ(layout->heightForWidth(c.width), rows * tiles.front()->height() + (rows - 1) * 6);
+        if (c.width >= need) {
+            for (PanelTile* tile : tiles)
+                EXPECT_EQ(tile->shownCaption(), tile->caption()) << tile->title().toStdString();
+        }
+    }
 }
 
 TEST_F(PanelKitTest, ASymbolAddsItsWidthAndGapOnly) {

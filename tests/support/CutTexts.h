@@ -1,0 +1,50 @@
+#pragma once
+
+#include "OrbelCore/KitLabel.h"
+#include "OrbelCore/PanelChip.h"
+#include "OrbelCore/PanelLinkButton.h"
+#include "OrbelCore/PanelSection.h"
+#include "OrbelCore/PanelTile.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QWidget>
+
+namespace orbel::test {
+
+// The texts under `root` (those shown) that are drawn cut short at their present sizes, each as
+// "whole → as drawn". Line breaks do not count as cuts; an ellipsis or a lost word does.
+inline QStringList cutTexts(QWidget* root) {
+    static const QRegularExpression kSpace("\\s+");
+    QStringList cut;
+    auto check = [&cut](const QString& whole, const QString& drawn) {
+        if (QString(whole).remove(kSpace) != QString(drawn).remove(kSpace))
+            cut << whole + " → " + drawn;
+    };
+    for (KitLabel* label : root->findChildren<KitLabel*>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            check(label->text(), label->lines(label->width()).join(' '));
+    }
+    for (PanelTile* tile : root->findChildren<PanelTile*>()) {
+        if (!tile->isVisibleTo(root))
+            continue;
+        check(tile->title(), tile->shownTitle());
+        if (tile->caption() && !tile->caption()->isEmpty())
+            check(*tile->caption(), tile->shownCaption().value_or(QString()));
+    }
+    for (PanelChip* chip : root->findChildren<PanelChip*>()) {
+        if (chip->isVisibleTo(root))
+            check(chip->title(), chip->shownTitle());
+    }
+    for (PanelLinkButton* link : root->findChildren<PanelLinkButton*>()) {
+        if (link->isVisibleTo(root))
+            check(link->title(), link->shownTitle());
+    }
+    for (PanelSection* section : root->findChildren<PanelSection*>()) {
+        if (section->isVisibleTo(root))
+            check(section->title(), section->shownTitle());
+    }
+    return cut;
+}
+
+} // namespace orbel::test
