@@ -57,7 +57,7 @@ QString PresentationPanelView::effectList(const PresentationModel& model) {
     if (model.showHalo())
         words << "holofote";
     if (model.hideDesktop())
-        words << "mesa limpa";
+        words << "área de trabalho limpa";
     return words.isEmpty() ? QString("nada escolhido") : words.join(", ");
 }
 
@@ -132,9 +132,9 @@ QWidget* PresentationPanelView::makeChipRow() {
                                     [&model] { model.setShowClicks(!model.showClicks()); }));
     layout->addWidget(new PanelChip("Holofote", QString("circle.dashed.inset.filled"), model.showHalo(), tint,
                                     [&model] { model.setShowHalo(!model.showHalo()); }));
-    auto* desk = new PanelChip("Mesa", QString("menubar.dock.rectangle"), model.hideDesktop(), tint,
-                               [&model] { model.setHideDesktop(!model.hideDesktop()); });
-    desk->setToolTip("Esconder os ícones da mesa");
+    auto* desk = new PanelChip("Área de trabalho", QString("menubar.dock.rectangle"), model.hideDesktop(),
+                               tint, [&model] { model.setHideDesktop(!model.hideDesktop()); });
+    desk->setToolTip("Esconder os ícones da área de trabalho");
     layout->addWidget(desk);
     layout->addStretch();
     return chips;
