@@ -27,8 +27,10 @@ wait_until() {
   return 1
 }
 
-# The assertion names follow the user's language.
-export LANGUAGE=pt_BR
+# The assertion names follow the user's language; a C locale names none, and the program's own
+# (Portuguese) is used, as in every other text.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME" "$XDG_DATA_DIRS"
 
