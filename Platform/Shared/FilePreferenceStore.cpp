@@ -30,6 +30,7 @@ QVariantMap FilePreferenceStore::load() {
         aside = QString("%1.corrupt-%2").arg(m_path).arg(n);
     const bool moved = QFile::rename(m_path, aside);
     m_keepBadFile = !moved;
+    m_setAside = moved ? aside : QString();
     m_log(QString("preferências ilegíveis em %1; %2")
               .arg(m_path, moved ? "guardadas em " + aside : "não foi possível guardá-las à parte"));
     return {};
