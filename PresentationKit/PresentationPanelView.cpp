@@ -3,6 +3,7 @@
 #include "PresentationModel.h"
 #include "PresentationTool.h"
 
+#include "OrbelCore/FlowLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kStatusSymbolSize = 17;
 constexpr int kStatusSymbolFrame = 26;
+constexpr int kPanelChipGap = 6;
 
 QHBoxLayout* panelLine(QWidget* owner, int spacing) {
     auto* layout = new QHBoxLayout(owner);
@@ -124,7 +126,8 @@ QWidget* PresentationPanelView::makeStatusRow() {
 QWidget* PresentationPanelView::makeChipRow() {
     const Tint tint = m_tool.info().tint;
     auto* chips = new QWidget;
-    QHBoxLayout* layout = panelLine(chips, 6);
+    // Chips that do not fit beside the others go on to a line of their own, whole.
+    auto* layout = new FlowLayout(kPanelChipGap, kPanelChipGap, chips);
     PresentationModel& model = m_model;
     layout->addWidget(new PanelChip("Teclas", QString("keyboard"), model.showKeys(), tint,
                                     [&model] { model.setShowKeys(!model.showKeys()); }));
@@ -136,7 +139,6 @@ QWidget* PresentationPanelView::makeChipRow() {
                                tint, [&model] { model.setHideDesktop(!model.hideDesktop()); });
     desk->setToolTip("Esconder os ícones da área de trabalho");
     layout->addWidget(desk);
-    layout->addStretch();
     return chips;
 }
 

@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "OrbelCore/FlowLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelLinkButton.h"
@@ -215,6 +216,30 @@ TEST_F(PanelKitTest, AGridOfTilesPutsAsManyToARowAsShowTheirCaptionsWholeInEvenR
                 EXPECT_EQ(tile->shownCaption(), tile->caption()) << tile->title().toStdString();
         }
     }
+}
+
+TEST_F(PanelKitTest, AFlowOfChipsStartsANewLineWhereTheNextChipWouldNotFitWhole) {
+    QWidget row;
+    auto* layout = new FlowLayout(6, 4, &row);
+    std::vector<PanelChip*> chips;
+    for (const char* title : {"Teclas", "Cliques", "Holofote", "Área de trabalho"}) {
+        chips.push_back(new PanelChip(title, QString("keyboard"), false, SystemColor::red, [] {}));
+        layout->addWidget(chips.back());
+    }
+    const int oneLine = layout->sizeHint().width();
+    const int chipHeight = chips[0]->sizeHint().height();
+    EXPECT_EQ(layout->heightForWidth(oneLine), chipHeight);
+    // One pixel short: the last chip goes on to a second line, at its whole width.
+    row.resize(oneLine - 1, layout->heightForWidth(oneLine - 1));
+    row.show();
+    QApplication::processEvents();
+    EXPECT_EQ(layout->heightForWidth(oneLine - 1), 2 * chipHeight + 4);
+    EXPECT_EQ(chips[3]->geometry().topLeft(), QPoint(0, chipHeight + 4));
+    for (PanelChip* chip : chips) {
+        EXPECT_EQ(chip->width(), chip->sizeHint().width());
+        EXPECT_EQ(chip->shownTitle(), chip->title());
+    }
+    EXPECT_EQ(layout->minimumSize().width(), chips[3]->sizeHint().width());
 }
 
 TEST_F(PanelKitTest, ASymbolAddsItsWidthAndGapOnly) {

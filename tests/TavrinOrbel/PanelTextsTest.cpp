@@ -9,6 +9,9 @@
 #include "tests/support/SimTest.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orbel {
 namespace {
@@ -50,6 +53,13 @@ TEST_F(PanelTextsTest, WithEveryToolOnEachBlockShowsItsTextsWhole) {
     ASSERT_EQ(panel->view()->shownBlockIds().size(), registry->tools().size());
     const QStringList cut = test::cutTexts(panel->view());
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    // Taller than the screen, the panel scrolls: its blocks still fit beside the scroll bar.
+    auto* scroll = panel->view()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QStringList outside = test::textsOutside(panel->view(), scroll->viewport());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible())
+        << "the panel was meant to be taller than the screen";
+    EXPECT_TRUE(outside.isEmpty()) << outside.join('\n').toStdString();
 }
 
 // The disk and keep-awake pages in the settings window at its first size.

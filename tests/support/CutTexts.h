@@ -47,4 +47,30 @@ inline QStringList cutTexts(QWidget* root) {
     return cut;
 }
 
+// The texts under `root` that reach past the sides of `visible` (a scroll area's viewport), each
+// as "text → reaches x".
+inline QStringList textsOutside(QWidget* root, QWidget* visible) {
+    QStringList outside;
+    auto check = [&](QWidget* widget, const QString& text) {
+        if (!widget->isVisibleTo(root) || text.isEmpty())
+            return;
+        const QRect area(widget->mapTo(visible, QPoint(0, 0)), widget->size());
+        if (area.left() < 0 || area.right() >= visible->width())
+            outside << QString("%1 → %2..%3 of %4")
+                           .arg(text)
+                           .arg(area.left())
+                           .arg(area.right())
+                           .arg(visible->width());
+    };
+    for (KitLabel* label : root->findChildren<KitLabel*>())
+        check(label, label->text());
+    for (PanelTile* tile : root->findChildren<PanelTile*>())
+        check(tile, tile->title());
+    for (PanelChip* chip : root->findChildren<PanelChip*>())
+        check(chip, chip->title());
+    for (PanelLinkButton* link : root->findChildren<PanelLinkButton*>())
+        check(link, link->title());
+    return outside;
+}
+
 } // namespace orbel::test
