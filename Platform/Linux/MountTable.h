@@ -16,7 +16,7 @@ struct MountEntry {
     QString fileSystemType;
     QString source;
     // The device of the file system, "major:minor" as stat() gives it.
-    QString device;
+    QString device{};
 
     bool operator==(const MountEntry&) const = default;
 };

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/statvfs.h>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,22 @@ TEST(LinuxVolumesTest, TheStartupDiskIsSlashWhereTheMountTableDoesNotListIt) {
     EXPECT_EQ(*read[0].total, qint64(root.f_blocks) * qint64(root.f_frsize));
     EXPECT_EQ(read[1].path, folder.path());
     EXPECT_EQ(read[1].isRoot, false);
+}
+
+// This process's own table, whatever holds "/" here (a container's overlay, a chroot's folder).
+TEST(LinuxVolumesTest, TheStartupDiskComesFirstWithTheSpaceAUserReadsForSlash) {
+    LinuxVolumes volumes(QDBusConnection(QString("nothing")), std::make_shared<StderrLog>(),
+                         LinuxVolumes::Options{});
+    const std::vector<MountedVolume> read = volumes.mountedVolumes();
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read[0].path, "/");
+    EXPECT_EQ(read[0].isRoot, true);
+    struct statvfs root {};
+    ASSERT_EQ(statvfs("/", &root), 0);
+    ASSERT_TRUE(read[0].total.has_value());
+    EXPECT_EQ(*read[0].total, qint64(root.f_blocks) * qint64(root.f_frsize));
+    EXPECT_EQ(
+        std::count_if(read.begin(), read.end(), [](const MountedVolume& v) { return v.isRoot == true; }), 1);
 }
 
 TEST(ProcStatisticsTest, ReadsCpuMemoryAndInterfacesFromProcFiles) {
