@@ -119,7 +119,7 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
 void AppDelegate::tellSetAside(const QString& suiteName) {
     QString name = suiteName;
     if (suiteName == m_context->standardDefaults()->name())
-        name = "Gerais";
+        name = "Geral";
     for (const auto& tool : m_registry->tools()) {
         if (Orbel::defaultsDomain(tool->info().id) == suiteName)
             name = tool->info().name;

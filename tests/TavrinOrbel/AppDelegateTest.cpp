@@ -73,7 +73,7 @@ TEST_F(AppDelegateTest, DamagedSettingsSetAsideAreToldOnceInTheProgramByTheirNam
     auto delegate = makeDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
     ASSERT_EQ(sim.userNotifications->posted.size(), 1u);
-    EXPECT_TRUE(sim.userNotifications->posted[0].body.contains("Gerais"))
+    EXPECT_TRUE(sim.userNotifications->posted[0].body.contains("Geral"))
         << sim.userNotifications->posted[0].body.toStdString();
 
     // The tool's suite is opened after the launch: the notice names both, in place of the first.
@@ -81,9 +81,9 @@ TEST_F(AppDelegateTest, DamagedSettingsSetAsideAreToldOnceInTheProgramByTheirNam
     context().defaults("halvex");
     ASSERT_EQ(sim.userNotifications->posted.size(), 2u);
     EXPECT_EQ(sim.userNotifications->posted[1].identifier, sim.userNotifications->posted[0].identifier);
-    EXPECT_TRUE(sim.userNotifications->posted[1].body.contains("Gerais, Ferramenta halvex"))
+    EXPECT_TRUE(sim.userNotifications->posted[1].body.contains("Geral, Ferramenta halvex"))
         << sim.userNotifications->posted[1].body.toStdString();
-    EXPECT_EQ(delegate->setAsideSettings(), (QStringList{"Gerais", "Ferramenta halvex"}));
+    EXPECT_EQ(delegate->setAsideSettings(), (QStringList{"Geral", "Ferramenta halvex"}));
 }
 
 TEST_F(AppDelegateTest, TheStatusIconShowsTheMarkBeforeAnyToolIsMade) {
