@@ -129,13 +129,13 @@ void AppDelegate::tellSetAside(const QString& suiteName) {
     m_setAsideSettings << name;
     // One notice naming every settings file set aside so far: a later one takes its place.
     const QString message =
-        QString("Ajustes danificados voltaram ao padrão: %1. O arquivo antigo ficou ao lado, com "
-                "“.corrupt” no nome.")
-            .arg(m_setAsideSettings.join(", "));
+        QString("Ajustes danificados voltaram ao padrão: %1.").arg(m_setAsideSettings.join(", "));
     auto& notifications = platform::service<platform::UserNotifications>();
     if (notifications.isAuthorized())
-        notifications.post({"orbel.settings-set-aside", "Ajustes deixados de lado", message, false});
+        notifications.post({"orbel.settings-set-aside", "Ajustes deixados de lado",
+                            message + " O arquivo antigo ficou ao lado, com “.corrupt” no nome.", false});
     else
+        // A toast is one short line: the names are what matters.
         m_context->toast().show(message, "exclamationmark.triangle.fill", std::nullopt,
                                 kSetAsideToastSeconds);
 }
