@@ -1,12 +1,22 @@
 #include "AutoApp.h"
 
 #include "Platform/TextBounds.h"
+#include "Platform/Services.h"
+#include "Platform/Workspace.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace orbel::awake {
+
+bool runsHere(const QString& identity) {
+    const auto instances = platform::service<platform::Workspace>().runningApplications(identity);
+    return std::any_of(instances.begin(), instances.end(),
+                       [](const platform::RunningApplication& app) { return app.regular; });
+}
 
 QByteArray encodeAutoApps(const std::vector<AutoApp>& apps) {
     // Written by hand around QJsonDocument's values, since its objects sort their keys and the

@@ -17,6 +17,10 @@ struct AutoApp {
     bool operator==(const AutoApp&) const = default;
 };
 
+// Whether one of the application's instances runs in this desktop session: it shows a window
+// here. The same program of the same user on another display or session does not count.
+bool runsHere(const QString& identity);
+
 // The stored form: a compact JSON array of {"bundleID", "name"} objects, in list order.
 QByteArray encodeAutoApps(const std::vector<AutoApp>& apps);
 // Members in any order, others ignored; nullopt when the text is no such array or an entry

@@ -337,10 +337,9 @@ void AwakeModel::stopAutomation() {
 void AwakeModel::evaluateAutomation() {
     if (!isAutomationRunning())
         return;
-    auto& workspace = platform::service<platform::Workspace>();
     QStringList reasons;
     for (const AutoApp& app : m_autoApps) {
-        if (!workspace.runningApplications(app.bundleID).empty())
+        if (runsHere(app.bundleID))
             reasons << app.name + " aberto";
     }
     if (m_autoOnPower && onACPower())

@@ -18,6 +18,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,9 @@ namespace orbel::awake {
 namespace {
 
 constexpr int kIconSide = 22;
+
+constexpr qreal kDurationFontSize = 11;
+constexpr int kDurationPadding = 10;
 
 platform::Workspace& workspace() {
     return platform::service<platform::Workspace>();
@@ -61,7 +65,8 @@ const std::vector<int>& AwakeSettingsView::durations() {
 AwakeSettingsView::AwakeSettingsView(AwakeModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_now(new SettingsSection("Agora")),
       m_automation(new SettingsSection("Ficar acordado sozinho")),
-      m_behavior(new SettingsSection("Comportamento")), m_menuBar(new SettingsSection("Barra de menus")) {
+      m_behavior(new SettingsSection("Comportamento")),
+      m_menuBar(new SettingsSection("Área de notificação")) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -149,7 +154,7 @@ void AwakeSettingsView::rebuild() {
         "Ícone próprio na área de notificação", std::nullopt, "menubar.rectangle",
         [&model] { return model.showsMenuBarIcon(); }, [&model](bool on) { model.setShowsMenuBarIcon(on); }));
     auto* remaining = switchRow(
-        "Mostrar o tempo restante ao lado do ícone", std::nullopt, "clock",
+        "Mostrar o tempo restante no ícone", std::nullopt, "clock",
         [&model] { return model.showsRemainingTime(); },
         [&model](bool on) { model.setShowsRemainingTime(on); });
     remaining->setEnabled(model.showsMenuBarIcon());
@@ -163,8 +168,11 @@ QWidget* AwakeSettingsView::makeDurationsRow() {
     layout->setSpacing(4);
     for (int minutes : durations()) {
         auto* button = new QPushButton(shortDurationText(minutes));
-        // At their natural size, so the row's title keeps its room.
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Small buttons as wide as their captions: the style's minimum push-button width would
+        // take the row's title's room and cut it.
+        button->setFont(theme::systemFont(kDurationFontSize));
+        button->setFixedWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) +
+                              2 * kDurationPadding);
         connect(button, &QPushButton::clicked, this, [this, minutes] { m_model.activate(minutes); });
         layout->addWidget(button);
     }
@@ -192,7 +200,7 @@ QWidget* AwakeSettingsView::makeAppRow(const QString& bundleID, const QString& n
     texts->setSpacing(2);
     texts->addWidget(new KitLabel("Enquanto o " + name + " estiver aberto", theme::systemFont(13),
                                   KitLabel::Style::primary));
-    if (!workspace().runningApplications(bundleID).empty()) {
+    if (runsHere(bundleID)) {
         auto* open = new KitLabel("Aberto agora", theme::textFont(theme::TextStyle::caption),
                                   KitLabel::Style::primary);
         open->setTint(Tint(SystemColor::orange));

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbel::halvex {
@@ -51,11 +52,27 @@ protected:
 DiskPanelView::DiskPanelView(const ToolInfo& info, VolumeMonitor& monitor, Preferences& prefs,
                              SystemStats& stats, Actions actions, QWidget* parent)
     : QWidget(parent), m_info(info), m_monitor(monitor), m_prefs(prefs), m_stats(stats),
-      m_actions(std::move(actions)), m_layout(new QVBoxLayout(this)) {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    connect(&m_monitor, &VolumeMonitor::volumesChanged, this, &DiskPanelView::rebuild);
-    connect(&m_prefs, &Preferences::changed, this, &DiskPanelView::rebuild);
-    rebuild();
+      m_actions(std::move(actions)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(8);
+    m_volumeList = new QVBoxLayout;
+    m_volumeList->setContentsMargins(0, 0, 0, 0);
+    m_volumeList->setSpacing(8);
+    m_content->addLayout(m_volumeList);
+    auto* details = new PanelLinkButton("Detalhes", QString("chart.bar"), [this] {
+        m_actions.dismiss([show = m_actions.showDetails] {
+            if (show)
+                show();
+        });
+    });
+    layout->addWidget(new PanelSection(m_info.name, m_info.symbol, m_info.tint, details, content));
+    connect(&m_monitor, &VolumeMonitor::volumesChanged, this, &DiskPanelView::update);
+    connect(&m_prefs, &Preferences::changed, this, &DiskPanelView::update);
+    update();
 }
 
 std::vector<VolumeInfo> DiskPanelView::ordered(const VolumeMonitor& monitor) {
@@ -86,37 +103,70 @@ QString DiskPanelView::cpuText(const std::optional<double>& fraction) {
     return QString("%1%").arg(qint64(std::round(*fraction * 100)));
 }
 
-void DiskPanelView::rebuild() {
-    clearLayoutLater(*m_layout);
-    auto* details = new PanelLinkButton("Detalhes", QString("chart.bar"), [this] {
-        m_actions.dismiss([show = m_actions.showDetails] {
-            if (show)
-                show();
-        });
-    });
-    m_layout->addWidget(new PanelSection(m_info.name, m_info.symbol, m_info.tint, details, makeContent()));
+void DiskPanelView::update() {
+    updateVolumes();
+    updateStats();
 }
 
-QWidget* DiskPanelView::makeContent() {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    const std::vector<VolumeInfo> volumes = ordered(m_monitor);
+void DiskPanelView::updateVolumes() {
+    std::vector<VolumeInfo> volumes = ordered(m_monitor);
+    if (volumes.size() > kShownVolumes)
+        volumes.resize(kShownVolumes);
+    // Same volumes under the same names and kinds: only the figures and bars move.
+    const bool sameLines = !volumes.empty() && volumes.size() == m_entries.size() &&
+                           std::equal(volumes.begin(), volumes.end(), m_entries.begin(),
+                                      [](const VolumeInfo& v, const Entry& e) {
+                                          return v.id == e.volume.id && v.name == e.volume.name &&
+                                                 v.isExternal() == e.volume.isExternal();
+                                      });
+    if (sameLines) {
+        for (std::size_t i = 0; i < volumes.size(); ++i) {
+            m_entries[i].volume = volumes[i];
+            fillVolume(m_entries[i]);
+        }
+        return;
+    }
+    if (volumes.empty() && m_listsNothing)
+        return;
+    clearLayoutLater(*m_volumeList);
+    m_entries.clear();
+    m_listsNothing = volumes.empty();
     if (volumes.empty())
-        layout->addWidget(
+        m_volumeList->addWidget(
             new KitLabel("Nenhum volume encontrado.", theme::systemFont(12), KitLabel::Style::secondary));
-    for (std::size_t i = 0; i < volumes.size() && i < kShownVolumes; ++i)
-        layout->addWidget(makeVolume(volumes[i]));
-    if (m_prefs.showSystemStats())
-        layout->addWidget(new StatsRow(m_stats, theme::color(m_info.tint)));
-    return content;
+    m_entries.reserve(volumes.size());
+    for (const VolumeInfo& volume : volumes) {
+        m_entries.push_back(Entry{volume, nullptr, nullptr});
+        m_volumeList->addWidget(makeVolume(volume, m_entries.back()));
+    }
 }
 
-QWidget* DiskPanelView::makeVolume(const VolumeInfo& volume) {
-    auto* entry = new QWidget;
-    entry->setObjectName(volume.id);
-    auto* stack = new QVBoxLayout(entry);
+void DiskPanelView::updateStats() {
+    const bool wanted = m_prefs.showSystemStats();
+    if (wanted == (m_statsRow != nullptr))
+        return;
+    if (wanted) {
+        m_statsRow = new StatsRow(m_stats, theme::color(m_info.tint));
+        m_content->addWidget(m_statsRow);
+        return;
+    }
+    // Hidden now so that sampling stops at once; deleted once control is back in the event loop.
+    m_statsRow->hide();
+    m_statsRow->deleteLater();
+    m_statsRow = nullptr;
+}
+
+void DiskPanelView::fillVolume(const Entry& entry) const {
+    const VolumeInfo& volume = entry.volume;
+    entry.space->setText(QString("%1 livres de %2")
+                             .arg(ByteFormat::compact(volume.available), ByteFormat::compact(volume.total)));
+    entry.bar->set(volume.usedFraction(), healthColor(m_monitor.health(volume), theme::color(m_info.tint)));
+}
+
+QWidget* DiskPanelView::makeVolume(const VolumeInfo& volume, Entry& entry) {
+    auto* widget = new QWidget;
+    widget->setObjectName(volume.id);
+    auto* stack = new QVBoxLayout(widget);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
     auto* line = new QHBoxLayout;
@@ -129,10 +179,8 @@ QWidget* DiskPanelView::makeVolume(const VolumeInfo& volume) {
     line->addWidget(name);
     line->addStretch();
     line->addSpacing(6);
-    line->addWidget(
-        new KitLabel(QString("%1 livres de %2")
-                         .arg(ByteFormat::compact(volume.available), ByteFormat::compact(volume.total)),
-                     theme::systemFont(11), KitLabel::Style::secondary));
+    entry.space = new KitLabel(QString(), theme::systemFont(11), KitLabel::Style::secondary);
+    line->addWidget(entry.space);
     if (volume.isExternal()) {
         auto* eject = new EjectButton([this, volume] {
             m_actions.dismiss([eject = m_actions.eject, volume] {
@@ -144,9 +192,10 @@ QWidget* DiskPanelView::makeVolume(const VolumeInfo& volume) {
         line->addWidget(eject);
     }
     stack->addLayout(line);
-    stack->addWidget(new UsageBar(volume.usedFraction(),
-                                  healthColor(m_monitor.health(volume), theme::color(m_info.tint))));
-    return entry;
+    entry.bar = new UsageBar(0, theme::color(m_info.tint));
+    stack->addWidget(entry.bar);
+    fillVolume(entry);
+    return widget;
 }
 
 } // namespace orbel::halvex

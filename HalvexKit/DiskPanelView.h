@@ -2,6 +2,7 @@
 
 #include "OrbelCore/ToolInfo.h"
 #include "OrbelCore/ToolModule.h"
+#include "VolumeInfo.h"
 
 #include <QWidget>
 
@@ -10,12 +11,17 @@
 
 class QVBoxLayout;
 
+namespace orbel {
+class KitLabel;
+}
+
 namespace orbel::halvex {
 
+class StatsRow;
+class UsageBar;
 class Preferences;
 class SystemStats;
 class VolumeMonitor;
-struct VolumeInfo;
 
 // The disk tool's block in the drop-down panel: up to three volumes (the one the status item
 // shows first) with their free space and bar, an eject button beside each external one, a link
@@ -40,16 +46,32 @@ public:
     static QString cpuText(const std::optional<double>& fraction);
 
 private:
-    void rebuild();
-    QWidget* makeContent();
-    QWidget* makeVolume(const VolumeInfo& volume);
+    // One listed volume; what its line shows apart from the figures and the bar.
+    struct Entry {
+        VolumeInfo volume;
+        KitLabel* space;
+        UsageBar* bar;
+    };
+
+    // The volume lines change in place while the same volumes are listed, and the statistics
+    // row stays as long as its setting does: a new row would restart the sampler and blank
+    // its readings each time a volume's free space moves.
+    void update();
+    void updateVolumes();
+    void updateStats();
+    QWidget* makeVolume(const VolumeInfo& volume, Entry& entry);
+    void fillVolume(const Entry& entry) const;
 
     ToolInfo m_info;
     VolumeMonitor& m_monitor;
     Preferences& m_prefs;
     SystemStats& m_stats;
     Actions m_actions;
-    QVBoxLayout* m_layout;
+    QVBoxLayout* m_content = nullptr;
+    QVBoxLayout* m_volumeList = nullptr;
+    std::vector<Entry> m_entries;
+    bool m_listsNothing = false;
+    StatsRow* m_statsRow = nullptr;
 };
 
 } // namespace orbel::halvex

@@ -44,6 +44,13 @@ std::vector<Blocker> parseLsofOutput(const QByteArray& output, qint64 ownPid) {
     return blockers;
 }
 
+EjectAlert serviceAlert(const QString& volumeName) {
+    return {"Não deu para ejetar " + volumeName,
+            "O serviço de discos do sistema (udisks2) não está respondendo. O disco continua montado: "
+            "tente de novo daqui a pouco.",
+            {"OK"}};
+}
+
 EjectAlert ejectAlert(const QString& volumeName, const std::vector<BlockerLine>& shown,
                       const QStringList& quittable, const QString& error) {
     EjectAlert alert;

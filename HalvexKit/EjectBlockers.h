@@ -34,6 +34,9 @@ struct BlockerLine {
     int files = 0;
 };
 
+// The system's disk service did not answer: nothing is known of who uses the disk.
+EjectAlert serviceAlert(const QString& volumeName);
+
 // `shown` in blocker order (at most the first eight are listed); `quittable` the names of the
 // applications offered to quit; `error` the system's reason, told only when no blocker is known.
 EjectAlert ejectAlert(const QString& volumeName, const std::vector<BlockerLine>& shown,

@@ -40,6 +40,11 @@ void Ejector::eject(const VolumeInfo& volume) {
             m_announce(volume.name + " ejetado", "eject.fill", kEjectedToastSeconds);
             return;
         }
+        // No one was asked whether the disk is in use: no process is blamed.
+        if (result.code == platform::Volumes::kServiceNotAnswering) {
+            m_present(serviceAlert(volume.name));
+            return;
+        }
         findBlockers(volume, [this, alive, volume, error = result.message](std::vector<Blocker> blockers) {
             if (*alive)
                 explain(volume, blockers, error);

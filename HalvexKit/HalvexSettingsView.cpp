@@ -42,7 +42,7 @@ QString HalvexSettingsView::criticalDetail(double threshold) {
 
 HalvexSettingsView::HalvexSettingsView(VolumeMonitor& monitor, Preferences& prefs, QWidget* parent)
     : QWidget(parent), m_monitor(monitor), m_prefs(prefs), m_volumes(new SettingsSection("Volumes")),
-      m_menuBar(new SettingsSection("Barra de menus")) {
+      m_menuBar(new SettingsSection("Área de notificação")) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -62,7 +62,7 @@ HalvexSettingsView::HalvexSettingsView(VolumeMonitor& monitor, Preferences& pref
                           QString("eject.fill"), kPageTint));
 
     auto* alerts = new SettingsSection("Alertas");
-    alerts->setFooter("O número na barra é o espaço livre que os apps podem usar, o mesmo que o gerenciador "
+    alerts->setFooter("O número no ícone é o espaço livre que os apps podem usar, o mesmo que o gerenciador "
                       "de arquivos mostra. Os volumes são relidos a cada 10 segundos.");
     m_alerts =
         new SettingsSwitchRow(new SettingsLabel("Avisar quando o disco estiver enchendo", std::nullopt,

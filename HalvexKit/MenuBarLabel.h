@@ -7,8 +7,13 @@
 
 namespace orbel::halvex::MenuBarLabel {
 
-// The status item's picture: the symbol, 4 pt apart from the text, both in the health's colour
-// (a warning or critical label is orange or red; an ok one is a mask the desktop colours itself).
+// The number of a byte count's text ("250" of "250 GB"): the tray icon shows it alone, as large
+// as the icon allows; the tool tip gives the unit.
+QString figure(const QString& title);
+
+// The status item's picture: the title's figure, or the symbol when there is none ("—"), in the
+// health's colour (a warning or critical label is orange or red; an ok one is a mask the desktop
+// colours itself).
 QImage image(const QString& title, const QString& symbol, DiskHealth health, qreal devicePixelRatio = 1.0);
 
 } // namespace orbel::halvex::MenuBarLabel

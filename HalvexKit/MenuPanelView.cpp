@@ -160,7 +160,7 @@ QWidget* MenuPanelView::makeRow(const VolumeInfo& volume) {
                          .arg(ByteFormat::detailed(volume.available), ByteFormat::detailed(volume.total)),
                      theme::textFont(theme::TextStyle::caption), KitLabel::Style::secondary));
     auto* row = new PanelRow([this, id = volume.id] { m_prefs.setSelectedVolumePath(id); }, content);
-    row->setToolTip(pinned ? "Já exibido na barra" : "Clique para exibir este volume na barra");
+    row->setToolTip(pinned ? "Já exibido no ícone" : "Clique para exibir este volume no ícone");
     return row;
 }
 

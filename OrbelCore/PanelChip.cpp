@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
@@ -44,6 +46,12 @@ QBrush PanelChip::background() const {
     return theme::primary(isHovering() ? kChipOffHoverOpacity : kChipOffOpacity);
 }
 
+QString PanelChip::shownTitle() const {
+    const qreal room =
+        width() - kChipHorizontalPadding * 2 - (hasSymbol() ? kChipSymbolFontSize + kChipSpacing : 0);
+    return QFontMetricsF(chipTitleFont()).elidedText(m_title, Qt::ElideRight, std::max<qreal>(0, room));
+}
+
 QSize PanelChip::sizeHint() const {
     const QFontMetricsF metrics(chipTitleFont());
     qreal width = kChipHorizontalPadding + metrics.horizontalAdvance(m_title) + kChipHorizontalPadding;
@@ -74,7 +82,7 @@ void PanelChip::paintEvent(QPaintEvent*) {
     painter.setFont(chipTitleFont());
     painter.setPen(foreground);
     painter.drawText(QRectF(x, 0, bounds.width() - x, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_title);
+                     shownTitle());
 }
 
 } // namespace orbel

@@ -17,6 +17,8 @@ public:
     bool isOn() const { return m_isOn; }
     void setOn(bool isOn);
     const QString& title() const { return m_title; }
+    // The title as drawn at the chip's width: cut with an ellipsis when it does not fit.
+    QString shownTitle() const;
 
     QBrush background() const;
 

@@ -38,6 +38,11 @@ QColor PanelLinkButton::foreground() const {
     return isHovering() ? theme::primary() : theme::secondary();
 }
 
+QString PanelLinkButton::shownTitle() const {
+    const qreal room = width() - kLinkHorizontalPadding * 2 - (hasSymbol() ? kFontSize + kLinkSpacing : 0);
+    return QFontMetricsF(linkFont()).elidedText(m_title, Qt::ElideRight, std::max<qreal>(0, room));
+}
+
 QSize PanelLinkButton::sizeHint() const {
     const QFontMetricsF metrics(linkFont());
     qreal width = kLinkHorizontalPadding + metrics.horizontalAdvance(m_title) + kLinkHorizontalPadding;
@@ -69,7 +74,7 @@ void PanelLinkButton::paintEvent(QPaintEvent*) {
     painter.setFont(linkFont());
     painter.setPen(color);
     painter.drawText(QRectF(x, 0, bounds.width() - x, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_title);
+                     shownTitle());
 }
 
 } // namespace orbel

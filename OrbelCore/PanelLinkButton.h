@@ -14,6 +14,8 @@ public:
                     QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
+    // The title as drawn at the button's width: cut with an ellipsis when it does not fit.
+    QString shownTitle() const;
     QBrush background() const;
     QColor foreground() const;
 

@@ -33,6 +33,99 @@ constexpr double kAnimationFrame = 1.0 / 60.0;
 
 } // namespace
 
+// The header: the title, and the accessory at the trailing end of the same row while both fit
+// whole; where the title fits whole only alone, the accessory goes on a row of its own under it.
+class PanelSectionHeaderLayout : public QLayout {
+public:
+    explicit PanelSectionHeaderLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(int(kSectionSpacing));
+    }
+    ~PanelSectionHeaderLayout() override {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void setItems(QWidget* title, QWidget* accessory) {
+        addChildWidget(title);
+        m_title = new QWidgetItem(title);
+        if (accessory) {
+            addChildWidget(accessory);
+            m_accessory = new QWidgetItem(accessory);
+        }
+        invalidate();
+    }
+
+    void addItem(QLayoutItem* item) override { delete item; }
+    int count() const override { return (m_title ? 1 : 0) + (m_accessory ? 1 : 0); }
+    QLayoutItem* itemAt(int index) const override {
+        if (index == 0)
+            return m_title ? m_title : m_accessory;
+        return index == 1 && m_title ? m_accessory : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override {
+        QLayoutItem* item = itemAt(index);
+        if (item == m_title)
+            m_title = nullptr;
+        else if (item == m_accessory)
+            m_accessory = nullptr;
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+    QSize sizeHint() const override {
+        int width = m_title ? m_title->sizeHint().width() : 0;
+        if (m_accessory)
+            width += spacing() + m_accessory->sizeHint().width();
+        return QSize(width, kHeaderHeight);
+    }
+    QSize minimumSize() const override {
+        int width = m_title ? m_title->minimumSize().width() : 0;
+        if (m_accessory)
+            width = std::max(width, m_accessory->minimumSize().width());
+        return QSize(width, kHeaderHeight);
+    }
+    bool hasHeightForWidth() const override { return m_accessory != nullptr; }
+    int heightForWidth(int width) const override {
+        if (fitsOneRow(width))
+            return kHeaderHeight;
+        return kHeaderHeight + spacing() + accessoryHeight();
+    }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (!m_title)
+            return;
+        if (!m_accessory) {
+            m_title->setGeometry(QRect(rect.x(), rect.y(), rect.width(), kHeaderHeight));
+            return;
+        }
+        const QSize accessory = m_accessory->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+        if (fitsOneRow(rect.width())) {
+            const int titleWidth = rect.width() - spacing() - accessory.width();
+            m_title->setGeometry(QRect(rect.x(), rect.y(), titleWidth, kHeaderHeight));
+            m_accessory->setGeometry(QRect(rect.right() + 1 - accessory.width(),
+                                           rect.y() + (kHeaderHeight - accessory.height()) / 2,
+                                           accessory.width(), accessory.height()));
+            return;
+        }
+        m_title->setGeometry(QRect(rect.x(), rect.y(), rect.width(), kHeaderHeight));
+        m_accessory->setGeometry(QRect(rect.right() + 1 - accessory.width(),
+                                       rect.y() + kHeaderHeight + spacing(), accessory.width(),
+                                       accessory.height()));
+    }
+
+private:
+    // A title too long for the whole width is cut anyway: then the accessory keeps its place.
+    bool fitsOneRow(int width) const {
+        return !m_accessory || sizeHint().width() <= width || m_title->sizeHint().width() > width;
+    }
+    int accessoryHeight() const { return m_accessory ? m_accessory->sizeHint().height() : 0; }
+
+    QLayoutItem* m_title = nullptr;
+    QLayoutItem* m_accessory = nullptr;
+};
+
 // The header's label: badge, title, chevron and the flexible space after them, all clickable.
 class PanelSectionTitle : public PlainButton {
 public:
@@ -60,6 +153,16 @@ public:
         return QSize(qCeil(width + kSectionSpacing + kMinimumTrailingSpace), kHeaderHeight);
     }
 
+    // The title as drawn at the header's width: cut with an ellipsis when it does not fit.
+    QString shownText() const {
+        qreal available =
+            width() - kSectionBadgeSize - kSectionSpacing - kSectionSpacing - kMinimumTrailingSpace;
+        if (m_section->showsChevron())
+            available -= kSectionSpacing + kChevronSize;
+        return QFontMetricsF(titleFont())
+            .elidedText(m_section->title(), Qt::ElideRight, std::max<qreal>(0, available));
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -72,11 +175,7 @@ protected:
         const QFont font = titleFont();
         const QFontMetricsF metrics(font);
         const qreal titleX = kSectionBadgeSize + kSectionSpacing;
-        qreal available = width() - titleX - kSectionSpacing - kMinimumTrailingSpace;
-        if (m_section->showsChevron())
-            available -= kSectionSpacing + kChevronSize;
-        const QString text =
-            metrics.elidedText(m_section->title(), Qt::ElideRight, std::max<qreal>(0, available));
+        const QString text = shownText();
         const qreal textWidth = metrics.horizontalAdvance(text);
         painter.setFont(font);
         painter.setPen(theme::primary());
@@ -107,23 +206,22 @@ PanelSection::PanelSection(const QString& title, const QString& symbol, const Ti
     stack->setSpacing(kSectionSpacing);
 
     auto* header = new QWidget(this);
-    header->setFixedHeight(kHeaderHeight);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSectionSpacing);
+    auto* row = new PanelSectionHeaderLayout(header);
     m_titleButton = new PanelSectionTitle(this, symbol, tint, [this] {
         // The section never flips itself: the panel answers with a new control.
         if (m_control && m_control->toggleCollapsed)
             m_control->toggleCollapsed();
     });
-    row->addWidget(m_titleButton, 1);
-    if (m_accessory)
-        row->addWidget(m_accessory, 0, Qt::AlignVCenter);
+    row->setItems(m_titleButton, m_accessory);
     stack->addWidget(header);
     if (m_content)
         stack->addWidget(m_content);
 
     readControl(false);
+}
+
+QString PanelSection::shownTitle() const {
+    return m_titleButton ? m_titleButton->shownText() : m_title;
 }
 
 PanelSection::~PanelSection() = default;

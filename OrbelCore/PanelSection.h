@@ -29,6 +29,8 @@ public:
     ~PanelSection() override;
 
     const QString& title() const { return m_title; }
+    // The title as the header draws it now: cut with an ellipsis when it does not fit.
+    QString shownTitle() const;
     QWidget* accessory() const { return m_accessory; }
     QWidget* content() const { return m_content; }
     const std::optional<PanelSectionControl>& control() const { return m_control; }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace orbel {
 
 namespace {
@@ -73,6 +75,23 @@ qreal PanelTile::titleScale() const {
     return std::max(kMinimumTitleScale, width() / natural);
 }
 
+int PanelTile::wholeTextWidth() const {
+    qreal width = QFontMetricsF(tileTitleFont()).horizontalAdvance(m_title) * kMinimumTitleScale;
+    if (hasCaption())
+        width = std::max(width, QFontMetricsF(captionFont()).horizontalAdvance(*m_caption));
+    return std::max(kTileMinimumWidth, qCeil(width) + 1);
+}
+
+QString PanelTile::shownTitle() const {
+    return QFontMetricsF(tileTitleFont()).elidedText(m_title, Qt::ElideRight, width() / titleScale());
+}
+
+std::optional<QString> PanelTile::shownCaption() const {
+    if (!hasCaption())
+        return std::nullopt;
+    return QFontMetricsF(captionFont()).elidedText(*m_caption, Qt::ElideRight, width());
+}
+
 QSize PanelTile::sizeHint() const {
     const QFontMetricsF title(tileTitleFont());
     const QFontMetricsF caption(captionFont());
@@ -111,9 +130,8 @@ void PanelTile::paintEvent(QPaintEvent*) {
     painter.translate(bounds.center().x(), y + titleMetrics.height() / 2);
     painter.scale(scale, scale);
     const qreal room = bounds.width() / scale;
-    const QString titleText = titleMetrics.elidedText(m_title, Qt::ElideRight, room);
     painter.drawText(QRectF(-room / 2, -titleMetrics.height() / 2, room, titleMetrics.height()),
-                     Qt::AlignCenter, titleText);
+                     Qt::AlignCenter, shownTitle());
     painter.restore();
     y += titleMetrics.height();
 
@@ -124,7 +142,7 @@ void PanelTile::paintEvent(QPaintEvent*) {
         painter.setFont(caption);
         painter.setPen(m_isOn ? theme::white(kCaptionOnOpacity) : theme::secondary());
         painter.drawText(QRectF(0, y, bounds.width(), captionMetrics.height()), Qt::AlignCenter,
-                         captionMetrics.elidedText(*m_caption, Qt::ElideRight, bounds.width()));
+                         *shownCaption());
     }
 }
 

@@ -26,6 +26,11 @@ public:
     QBrush background() const;
     // How much the title is scaled down to fit (1 when it fits; never below 0.8).
     qreal titleScale() const;
+    // The narrowest width at which the title (shrunk as far as it goes) and the caption show whole.
+    int wholeTextWidth() const;
+    // The title and caption as drawn at the tile's width: cut with an ellipsis when they do not fit.
+    QString shownTitle() const;
+    std::optional<QString> shownCaption() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -51,7 +51,7 @@ QString SystemPermission::usage() const {
     switch (m_kind) {
     case accessibility:
         return QStringLiteral("Colar direto do histórico de cópias, capturar elementos da tela e trocar de "
-                              "Espaço sem animação.");
+                              "área de trabalho sem animação.");
     case screenRecording:
         return QStringLiteral("Obrigatória para capturar a tela.");
     }

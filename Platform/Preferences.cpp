@@ -288,7 +288,20 @@ std::shared_ptr<PreferenceSuite> Preferences::suite(const QString& name) {
         return nullptr;
     auto suite = std::make_shared<PreferenceSuite>(name, std::move(store));
     m_suites[name] = suite;
+    if (const auto keptAt = suite->setAside()) {
+        m_setAside.push_back({name, *keptAt});
+        if (m_setAsideObserver)
+            m_setAsideObserver(m_setAside.back());
+    }
     return suite;
+}
+
+void Preferences::observeSetAside(std::function<void(const SetAsideSuite&)> observer) {
+    m_setAsideObserver = std::move(observer);
+    if (!m_setAsideObserver)
+        return;
+    for (const SetAsideSuite& suite : m_setAside)
+        m_setAsideObserver(suite);
 }
 
 } // namespace orbel::platform

@@ -7,9 +7,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orbel::platform {
 
@@ -19,6 +21,9 @@ public:
     virtual ~PreferenceStore() = default;
     virtual QVariantMap load() = 0;
     virtual bool save(const QVariantMap& values) = 0;
+    // After a load that found the domain unreadable and started it empty: where the damaged
+    // copy was kept (empty when it could not be moved and is left where it was); else nullopt.
+    virtual std::optional<QString> setAside() const { return std::nullopt; }
 };
 
 // One preferences domain of typed property-list values: bool, integer (qint64), real (double),
@@ -56,6 +61,8 @@ public:
     QVariantMap dictionaryRepresentation() const { return m_values; }
     // Replaces the whole domain at once (used by imports).
     void replaceAll(const QVariantMap& values);
+    // Whether the stored domain was unreadable when opened, and where it was kept (see the store).
+    std::optional<QString> setAside() const { return m_store ? m_store->setAside() : std::nullopt; }
 
     // Brings a value into the suite's canonical kinds (all integers as qint64, UTC dates...);
     // an unsupported kind yields an invalid QVariant.
@@ -85,6 +92,15 @@ public:
     // A file that program keeps beside its domain ("behaviours.plist"); nullopt when absent.
     virtual std::optional<QByteArray> readForeignFile(const QString& domain, const QString& fileName) = 0;
 
+    // A suite found unreadable when opened, which started empty: its name and where the damaged
+    // copy was kept (empty when it stays where it was).
+    struct SetAsideSuite {
+        QString name;
+        QString keptAt;
+    };
+    // Tells the one observer of every suite set aside so far, then of each one as it is opened.
+    void observeSetAside(std::function<void(const SetAsideSuite&)> observer);
+
 protected:
     // Nullptr when the suite cannot be opened.
     virtual std::unique_ptr<PreferenceStore> openStore(const QString& name) = 0;
@@ -92,6 +108,8 @@ protected:
 private:
     QString m_standardName;
     std::map<QString, std::shared_ptr<PreferenceSuite>> m_suites;
+    std::vector<SetAsideSuite> m_setAside;
+    std::function<void(const SetAsideSuite&)> m_setAsideObserver;
 };
 
 } // namespace orbel::platform

@@ -31,7 +31,8 @@ public:
     // desktop's status area.
     virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
-    // A short text after the icon; empty for none.
+    // A short text after the icon; empty for none. A tray, whose icons are small squares, shows
+    // the text's first word alone in place of the icon, as large as the square allows.
     virtual void setTitle(const QString& text) = 0;
     virtual void setHighlighted(bool highlighted) = 0;
     // Shows the menu at the item and returns when it has closed.

@@ -29,6 +29,10 @@ struct MountedVolume {
 // The mounted disks, without the system's own pseudo and hidden mounts.
 class Volumes {
 public:
+    // The code of an eject refused because the system's disk service did not answer: then
+    // nothing is known of who uses the disk.
+    static constexpr int kServiceNotAnswering = 2;
+
     virtual ~Volumes() = default;
 
     // In the system's mount order.

@@ -10,7 +10,7 @@ ToolInfo toolInfo() {
         .name = Orbel::localized("Presentation", "Apresentação"),
         .tagline =
             "Para gravar a tela ou apresentar: mostra as teclas e os cliques, destaca o cursor, esconde "
-            "a mesa e tem uma lupa que segue o mouse.",
+            "a área de trabalho e tem uma lupa que segue o mouse.",
         .symbol = "person.wave.2.fill",
         .tint = SystemColor::red,
         .replacesBundleIDs = {},

@@ -3,6 +3,7 @@
 #include "PresentationModel.h"
 #include "PresentationTool.h"
 
+#include "OrbelCore/FlowLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelRow.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kStatusSymbolSize = 17;
 constexpr int kStatusSymbolFrame = 26;
+constexpr int kPanelChipGap = 6;
 
 QHBoxLayout* panelLine(QWidget* owner, int spacing) {
     auto* layout = new QHBoxLayout(owner);
@@ -57,7 +59,7 @@ QString PresentationPanelView::effectList(const PresentationModel& model) {
     if (model.showHalo())
         words << "holofote";
     if (model.hideDesktop())
-        words << "mesa limpa";
+        words << "área de trabalho limpa";
     return words.isEmpty() ? QString("nada escolhido") : words.join(", ");
 }
 
@@ -124,7 +126,8 @@ QWidget* PresentationPanelView::makeStatusRow() {
 QWidget* PresentationPanelView::makeChipRow() {
     const Tint tint = m_tool.info().tint;
     auto* chips = new QWidget;
-    QHBoxLayout* layout = panelLine(chips, 6);
+    // Chips that do not fit beside the others go on to a line of their own, whole.
+    auto* layout = new FlowLayout(kPanelChipGap, kPanelChipGap, chips);
     PresentationModel& model = m_model;
     layout->addWidget(new PanelChip("Teclas", QString("keyboard"), model.showKeys(), tint,
                                     [&model] { model.setShowKeys(!model.showKeys()); }));
@@ -132,11 +135,10 @@ QWidget* PresentationPanelView::makeChipRow() {
                                     [&model] { model.setShowClicks(!model.showClicks()); }));
     layout->addWidget(new PanelChip("Holofote", QString("circle.dashed.inset.filled"), model.showHalo(), tint,
                                     [&model] { model.setShowHalo(!model.showHalo()); }));
-    auto* desk = new PanelChip("Mesa", QString("menubar.dock.rectangle"), model.hideDesktop(), tint,
-                               [&model] { model.setHideDesktop(!model.hideDesktop()); });
-    desk->setToolTip("Esconder os ícones da mesa");
+    auto* desk = new PanelChip("Área de trabalho", QString("menubar.dock.rectangle"), model.hideDesktop(),
+                               tint, [&model] { model.setHideDesktop(!model.hideDesktop()); });
+    desk->setToolTip("Esconder os ícones da área de trabalho");
     layout->addWidget(desk);
-    layout->addStretch();
     return chips;
 }
 

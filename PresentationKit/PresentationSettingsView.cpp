@@ -104,9 +104,10 @@ PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidg
                                    Binding<bool>{[&model] { return model.showHalo(); },
                                                  [&model](const bool& on) { model.setShowHalo(on); }});
     m_desktop = new SettingsSwitchRow(
-        new SettingsLabel("Esconder os ícones da mesa",
-                          QString("Cobre a mesa com um fundo escuro; nada no gerenciador de arquivos muda."),
-                          QString("menubar.dock.rectangle"), red),
+        new SettingsLabel(
+            "Esconder os ícones da área de trabalho",
+            QString("Cobre a área de trabalho com um fundo escuro; nada no gerenciador de arquivos muda."),
+            QString("menubar.dock.rectangle"), red),
         Binding<bool>{[&model] { return model.hideDesktop(); },
                       [&model](const bool& on) { model.setHideDesktop(on); }});
     for (QWidget* row : std::initializer_list<QWidget*>{m_keys, m_whichKeys, m_clicks, m_halo, m_desktop})

@@ -10,11 +10,14 @@
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/DockPresence.h"
 #include "OrbelCore/MainMenu.h"
+#include "OrbelCore/Orbel.h"
+#include "OrbelCore/OrbelToast.h"
 #include "OrbelCore/URLRouting.h"
 #include "Platform/Application.h"
 #include "Platform/Log.h"
 #include "Platform/Preferences.h"
 #include "Platform/Services.h"
+#include "Platform/UserNotifications.h"
 #include "Platform/Workspace.h"
 
 #include <QPointer>
@@ -23,6 +26,7 @@ namespace orbel {
 
 namespace {
 constexpr auto kHasLaunchedKey = "hasLaunched";
+constexpr double kSetAsideToastSeconds = 8;
 } // namespace
 
 AppDelegate::AppDelegate(std::vector<ToolFactory> factories, QObject* parent)
@@ -84,6 +88,12 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
         if (m_registry->isEnabled(tool->info().id))
             tool->start();
     }
+    // Settings files found damaged started anew; the log is on a terminal no tray user sees.
+    platform::service<platform::Preferences>().observeSetAside(
+        [self](const platform::Preferences::SetAsideSuite& suite) {
+            if (self)
+                self->tellSetAside(suite.name);
+        });
     // 10. Replaced applications quitting reach the tools that took their place.
     QStringList replaced;
     for (const auto& tool : m_registry->tools())
@@ -107,6 +117,30 @@ bool AppDelegate::didFinishLaunching(const QStringList& links) {
     // On a Wayland desktop, which tools cannot work there, once.
     WaylandNotice::showOnce(*standard, infos);
     return true;
+}
+
+void AppDelegate::tellSetAside(const QString& suiteName) {
+    QString name = suiteName;
+    if (suiteName == m_context->standardDefaults()->name())
+        name = "Geral";
+    for (const auto& tool : m_registry->tools()) {
+        if (Orbel::defaultsDomain(tool->info().id) == suiteName)
+            name = tool->info().name;
+    }
+    if (m_setAsideSettings.contains(name))
+        return;
+    m_setAsideSettings << name;
+    // One notice naming every settings file set aside so far: a later one takes its place.
+    const QString message =
+        QString("Ajustes danificados voltaram ao padrão: %1.").arg(m_setAsideSettings.join(", "));
+    auto& notifications = platform::service<platform::UserNotifications>();
+    if (notifications.isAuthorized())
+        notifications.post({"orbel.settings-set-aside", "Ajustes deixados de lado",
+                            message + " O arquivo antigo ficou ao lado, com “.corrupt” no nome.", false});
+    else
+        // A toast is one short line: the names are what matters.
+        m_context->toast().show(message, "exclamationmark.triangle.fill", std::nullopt,
+                                kSetAsideToastSeconds);
 }
 
 void AppDelegate::willTerminate() {

@@ -50,7 +50,12 @@ public:
     ToolRegistry* registry() const { return m_registry.get(); }
     StatusMenuController* statusMenu() const { return m_statusMenu.get(); }
 
+    // Settings files found damaged and set aside, by the names the user knows them by.
+    const QStringList& setAsideSettings() const { return m_setAsideSettings; }
+
 private:
+    void tellSetAside(const QString& suiteName);
+
     // First, so it outlives everything made over it.
     std::unique_ptr<AppContext> m_context;
     std::vector<ToolFactory> m_factories;
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     SettingsPresenter m_settingsPresenter;
     platform::Handle m_replacedAppWatch;
+    QStringList m_setAsideSettings;
 };
 
 } // namespace orbel

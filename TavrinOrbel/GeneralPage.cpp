@@ -1,6 +1,6 @@
 #include "GeneralPage.h"
 
-#include "AdaptiveGridLayout.h"
+#include "OrbelCore/AdaptiveGridLayout.h"
 #include "SettingsNavigation.h"
 #include "TavrinIcon.h"
 #include "ToolCard.h"

@@ -43,9 +43,9 @@ ToolPage::ToolPage(std::shared_ptr<ToolModule> tool, ToolRegistry& registry, QWi
     PanelLayout& panel = m_registry.panelLayout();
     m_panelRow = new SettingsSwitchRow(
         new SettingsLabel(
-            "Mostrar no painel da barra",
-            QString("O bloco que aparece ao clicar no T. No painel, clique no nome do bloco para "
-                    "recolhê-lo."),
+            "Mostrar no painel",
+            QString("O bloco que aparece ao clicar no anel do Orbel, na área de notificação. No painel, "
+                    "clique no nome do bloco para recolhê-lo."),
             QString("menubar.rectangle"), info.tint),
         Binding<bool>{[&panel, id] { return panel.isShown(id); },
                       [&panel, id](const bool& shown) { panel.setShown(id, shown); }});

@@ -21,8 +21,10 @@ QByteArray escaped(const QString& field) {
 }
 
 QByteArray lineOf(const MountEntry& entry) {
-    return "36 35 98:0 " + escaped(entry.root) + ' ' + escaped(entry.mountPoint) + " rw,noatime master:1 - " +
-           escaped(entry.fileSystemType) + ' ' + escaped(entry.source) + " rw,errors=continue\n";
+    // The device field is read as it stands: no space can be in it.
+    return "36 35 " + entry.device.toLatin1() + ' ' + escaped(entry.root) + ' ' + escaped(entry.mountPoint) +
+           " rw,noatime master:1 - " + escaped(entry.fileSystemType) + ' ' + escaped(entry.source) +
+           " rw,errors=continue\n";
 }
 
 } // namespace

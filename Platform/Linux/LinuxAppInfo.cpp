@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
@@ -13,7 +15,18 @@ namespace {
 constexpr int kOsMajorVersion = 26;
 } // namespace
 
-LinuxAppInfo::LinuxAppInfo() : m_preferredLanguages(QLocale::system().uiLanguages()) {}
+LinuxAppInfo::LinuxAppInfo()
+    : m_preferredLanguages(preferredLanguagesFrom(QLocale::system().uiLanguages())) {}
+
+QStringList LinuxAppInfo::preferredLanguagesFrom(const QStringList& systemLanguages) {
+    const bool declaresOne =
+        std::any_of(systemLanguages.begin(), systemLanguages.end(), [](const QString& language) {
+            return !language.isEmpty() && language != "C" && language != "POSIX";
+        });
+    // A C or POSIX locale chooses no language: the program shows its own, in which all its texts
+    // and Qt's are written, rather than mixing in the few it has in English.
+    return declaresOne ? systemLanguages : QStringList{"pt-BR"};
+}
 
 QString LinuxAppInfo::bundleIdentifier() const {
     return QStringLiteral(ORBEL_BUNDLE_ID);

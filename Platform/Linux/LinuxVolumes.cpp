@@ -8,8 +8,11 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 #include <sys/statvfs.h>
 
@@ -56,6 +59,21 @@ QString objectPath(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
 }
 
+// Errors of the bus itself, not of udisks2: nobody owns its name, or no answer came.
+bool notAnswered(const QDBusMessage& reply) {
+    static const QStringList kNames{
+        "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+        "org.freedesktop.DBus.Error.NoReply",        "org.freedesktop.DBus.Error.Timeout",
+        "org.freedesktop.DBus.Error.TimedOut",       "org.freedesktop.DBus.Error.NoServer",
+        "org.freedesktop.DBus.Error.Disconnected"};
+    return kNames.contains(reply.errorName());
+}
+
+Result notAnsweringFailure() {
+    return Result::failure("O serviço de discos do sistema (udisks2) não está respondendo.",
+                           Volumes::kServiceNotAnswering);
+}
+
 QDBusMessage udisksCall(const QString& path, const QString& interface, const QString& method) {
     QDBusMessage call = QDBusMessage::createMethodCall(kUdisksService, path, interface, method);
     call << QVariantMap{};
@@ -74,6 +92,22 @@ LinuxVolumes::LinuxVolumes(QDBusConnection bus, std::shared_ptr<Log> log, Option
     m_bus.connect(kUdisksService, kUdisksRoot, manager, "InterfacesRemoved", this, SLOT(udisksChanged()));
     m_bus.connect(kUdisksService, QString(), "org.freedesktop.DBus.Properties", "PropertiesChanged", this,
                   SLOT(udisksChanged()));
+    // A udisks2 that restarts sends no change for what it finds already mounted.
+    auto* watcher =
+        new QDBusServiceWatcher(kUdisksService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& owner) { ownerChanged(owner); });
+}
+
+void LinuxVolumes::ownerChanged(const QString& owner) {
+    if (owner.isEmpty()) {
+        // Gone: what it told is no longer true, and nothing can be ejected through it.
+        m_byMountPoint.clear();
+        m_answering = false;
+        return;
+    }
+    m_loaded = true;
+    loadLater();
 }
 
 LinuxVolumes::~LinuxVolumes() {
@@ -94,8 +128,13 @@ void LinuxVolumes::loadNow() {
 }
 
 void LinuxVolumes::loadLater() {
-    if (m_loading || !m_bus.isConnected())
+    if (!m_bus.isConnected())
         return;
+    // A change during a load may not be in its answer: read once more after it.
+    if (m_loading) {
+        m_loadAgain = true;
+        return;
+    }
     m_loading = true;
     const QDBusMessage call = QDBusMessage::createMethodCall(
         kUdisksService, kUdisksRoot, "org.freedesktop.DBus.ObjectManager", "GetManagedObjects");
@@ -107,14 +146,18 @@ void LinuxVolumes::loadLater() {
                              return;
                          m_loading = false;
                          apply(finished->reply());
+                         if (std::exchange(m_loadAgain, false))
+                             loadLater();
                      });
 }
 
 void LinuxVolumes::apply(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         m_byMountPoint.clear();
+        m_answering = false;
         return;
     }
+    m_answering = true;
     const auto objects = qdbus_cast<UdisksObjects>(reply.arguments().front());
     std::map<QString, UdisksFileSystem> byMountPoint;
     for (auto object = objects.begin(); object != objects.end(); ++object) {
@@ -151,30 +194,42 @@ std::vector<MountedVolume> LinuxVolumes::mountedVolumes() {
     QFile file(m_options.mountInfoPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    std::vector<MountedVolume> volumes;
-    for (const MountEntry& entry : parseMountInfo(file.readAll())) {
-        const auto known = m_byMountPoint.find(entry.mountPoint);
-        const bool knownToUdisks = known != m_byMountPoint.end() && !known->second.hintIgnore;
-        if (!isUserVisibleMount(entry, knownToUdisks))
-            continue;
+    const std::vector<MountEntry> entries = parseMountInfo(file.readAll());
+    const auto holdsRoot = rootMountIndex(entries, deviceOf(m_options.rootPath));
+    auto describe = [this](const QString& path, const QString& listedAt, bool root) {
         MountedVolume volume;
-        volume.path = entry.mountPoint;
-        volume.isRoot = entry.mountPoint == "/";
-        if (struct statvfs space{}; statvfs(QFile::encodeName(entry.mountPoint).constData(), &space) == 0) {
+        volume.path = path;
+        volume.isRoot = root;
+        const QString spacePath = root ? m_options.rootPath : path;
+        if (struct statvfs space{}; statvfs(QFile::encodeName(spacePath).constData(), &space) == 0) {
             volume.total = qint64(space.f_blocks) * qint64(space.f_frsize);
             volume.available = qint64(space.f_bavail) * qint64(space.f_frsize);
         }
-        if (knownToUdisks) {
+        if (const auto known = m_byMountPoint.find(listedAt);
+            known != m_byMountPoint.end() && !known->second.hintIgnore) {
             if (!known->second.label.isEmpty())
                 volume.name = known->second.label;
             volume.isRemovable = known->second.removable;
             volume.isInternal = known->second.hintSystem;
         }
+        return volume;
+    };
+    // The startup disk first, whether or not "/" is a mount point of its own here.
+    std::vector<MountedVolume> volumes{describe("/", holdsRoot ? entries[*holdsRoot].mountPoint : "/", true)};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const MountEntry& entry = entries[i];
+        if (i == holdsRoot || entry.mountPoint == "/")
+            continue;
+        const auto known = m_byMountPoint.find(entry.mountPoint);
+        const bool knownToUdisks = known != m_byMountPoint.end() && !known->second.hintIgnore;
+        if (!isUserVisibleMount(entry, knownToUdisks))
+            continue;
         // A disk mounted twice (a bind of the whole) shows once.
-        const bool seen = std::any_of(volumes.begin(), volumes.end(),
-                                      [&](const MountedVolume& other) { return other.path == volume.path; });
+        const bool seen = std::any_of(volumes.begin(), volumes.end(), [&](const MountedVolume& other) {
+            return other.path == entry.mountPoint;
+        });
         if (!seen)
-            volumes.push_back(std::move(volume));
+            volumes.push_back(describe(entry.mountPoint, entry.mountPoint, false));
     }
     return volumes;
 }
@@ -182,9 +237,11 @@ std::vector<MountedVolume> LinuxVolumes::mountedVolumes() {
 void LinuxVolumes::unmountAndEject(const QString& path, std::function<void(Result)> done) {
     const auto known = m_byMountPoint.find(path);
     if (known == m_byMountPoint.end() || !m_bus.isConnected()) {
+        const Result refusal = !m_bus.isConnected() || !m_answering
+                                   ? notAnsweringFailure()
+                                   : Result::failure("O udisks2 não conhece este volume.");
         QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { done(Result::failure("O udisks2 não conhece este volume.")); },
-            Qt::QueuedConnection);
+            this, [done = std::move(done), refusal] { done(refusal); }, Qt::QueuedConnection);
         return;
     }
     const UdisksFileSystem fileSystem = known->second;
@@ -196,6 +253,14 @@ void LinuxVolumes::unmountAndEject(const QString& path, std::function<void(Resul
             finished->deleteLater();
             const QDBusMessage reply = finished->reply();
             if (reply.type() == QDBusMessage::ErrorMessage) {
+                if (notAnswered(reply)) {
+                    if (*alive) {
+                        m_byMountPoint.clear();
+                        m_answering = false;
+                    }
+                    done(notAnsweringFailure());
+                    return;
+                }
                 done(Result::failure(reply.errorMessage()));
                 return;
             }

@@ -13,12 +13,15 @@ namespace orbel::platform::linuxbackend {
 
 // Mounts from /proc/self/mountinfo with their space from statvfs; labels, removability and
 // ejecting from udisks2 on the system bus, whose objects are kept in a cache that follows its
-// change signals. Without udisks2 the disks still show, unnamed and not ejectable.
+// change signals and is read again whenever udisks2 (re)appears on the bus. Without udisks2 the
+// disks still show, unnamed and not ejectable.
 class LinuxVolumes : public QObject, public Volumes {
     Q_OBJECT
 public:
     struct Options {
         QString mountInfoPath = "/proc/self/mountinfo";
+        // The startup disk's folder: "/", whatever the mount table says of it.
+        QString rootPath = "/";
         int deadlineMs = 1000;
     };
     LinuxVolumes(QDBusConnection bus, std::shared_ptr<Log> log, Options options);
@@ -44,6 +47,7 @@ private:
     void loadLater();
     void apply(const QDBusMessage& reply);
     void finishEject(const UdisksFileSystem& fileSystem, std::function<void(Result)> done);
+    void ownerChanged(const QString& owner);
     Q_SLOT void udisksChanged();
 
     QDBusConnection m_bus;
@@ -51,7 +55,10 @@ private:
     Options m_options;
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_loadAgain = false;
     std::map<QString, UdisksFileSystem> m_byMountPoint;
+    // Whether the last word from udisks2 was an answer (not an error, nor its leaving the bus).
+    bool m_answering = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

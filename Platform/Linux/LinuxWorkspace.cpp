@@ -565,8 +565,9 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QStrin
     const AppSignature signature = appSignature(identity, entry ? &*entry : nullptr);
 
     std::vector<ProcessFacts> processes = readProcesses(m_options.procRoot, getuid());
+    std::map<qint64, ProcessWindows> windows;
     if (X11Connection* x11 = X11Connection::get()) {
-        const auto windows = windowsByProcess(*x11);
+        windows = windowsByProcess(*x11);
         for (ProcessFacts& process : processes) {
             if (auto it = windows.find(process.pid); it != windows.end()) {
                 process.windowClasses = it->second.classes;
@@ -579,7 +580,8 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const QStrin
     for (qint64 pid : matchingProcesses(signature, processes)) {
         if (pid == getpid())
             continue;
-        result.push_back({identity, pid, name.isEmpty() ? identity : name, path.value_or(QString())});
+        result.push_back({identity, pid, name.isEmpty() ? identity : name, path.value_or(QString()),
+                          windows.count(pid) > 0});
     }
     return result;
 }

@@ -1,7 +1,11 @@
 #include "MountTable.h"
 
+#include <QFile>
 #include <QList>
 #include <QSet>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -45,11 +49,33 @@ std::vector<MountEntry> parseMountInfo(const QByteArray& text) {
         entry.mountPoint = unescapeOctal(fields[4]);
         entry.fileSystemType = unescapeOctal(fields[separator + 1]);
         entry.source = unescapeOctal(fields[separator + 2]);
+        entry.device = QString::fromLatin1(fields[2]);
         if (!entry.mountPoint.startsWith('/'))
             continue;
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+QString deviceOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QString("%1:%2").arg(major(status.st_dev)).arg(minor(status.st_dev));
+}
+
+std::optional<std::size_t> rootMountIndex(const std::vector<MountEntry>& entries, const QString& rootDevice) {
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        if (entries[i].mountPoint == "/")
+            return i;
+    }
+    if (rootDevice.isEmpty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].device == rootDevice)
+            return i;
+    }
+    return std::nullopt;
 }
 
 bool isUserVisibleMount(const MountEntry& entry, bool knownToUdisks) {

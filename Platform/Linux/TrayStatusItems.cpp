@@ -4,12 +4,12 @@
 #include "TrayIconWidget.h"
 
 #include "../TextBounds.h"
+#include "../StatusFigure.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -76,8 +76,8 @@ public:
     }
     // Tool tips and titles carry names: the tray lays out no more than the bound.
     void setToolTip(const QString& text) override { m_tray.setToolTip(boundedText(text)); }
-    // Trays show one picture per item: the title is drawn into it after the icon, and also
-    // names the item's window, where other programs can read it.
+    // Trays show one picture per item: the title's figure takes the icon's place, and the whole
+    // title names the item's window, where other programs can read it.
     void setTitle(const QString& text) override {
         const QString bounded = boundedText(text);
         if (bounded == m_title)
@@ -147,25 +147,11 @@ private:
             m_tray.setIcon(icon);
             return;
         }
-        constexpr int kHeight = 22;
-        constexpr int kIconSide = 18;
-        constexpr qreal kRatio = 2;
-        QFont font = QApplication::font();
-        font.setPixelSize(13);
-        const int textWidth = QFontMetrics(font).horizontalAdvance(m_title);
-        QPixmap composed(QSize(kIconSide + textWidth + 2, kHeight) * kRatio);
-        composed.setDevicePixelRatio(kRatio);
-        composed.fill(Qt::transparent);
-        QPainter painter(&composed);
-        painter.setRenderHint(QPainter::Antialiasing);
-        icon.paint(&painter, QRect(0, (kHeight - kIconSide) / 2, kIconSide, kIconSide));
-        painter.setFont(font);
-        painter.setPen(m_template.isNull() ? QApplication::palette().color(QPalette::WindowText)
-                                           : m_markColour);
-        painter.drawText(QRect(kIconSide, 0, textWidth + 2, kHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         m_title);
-        painter.end();
-        m_tray.setIcon(QIcon(composed));
+        // A tray gives each item a small square: the title's first word, the figure ("30" of
+        // "30 min"), fills it alone, so it can be read; the tool tip says the rest.
+        const QColor colour =
+            m_template.isNull() ? QApplication::palette().color(QPalette::WindowText) : m_markColour;
+        m_tray.setIcon(QIcon(QPixmap::fromImage(statusFigure(m_title.trimmed().section(' ', 0, 0), colour))));
     }
 
     std::shared_ptr<Screens> m_screens;

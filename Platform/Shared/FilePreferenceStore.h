@@ -21,6 +21,7 @@ public:
 
     QVariantMap load() override;
     bool save(const QVariantMap& values) override;
+    std::optional<QString> setAside() const override { return m_setAside; }
 
     const QString& path() const { return m_path; }
 
@@ -29,6 +30,7 @@ private:
     LogFn m_log;
     bool m_loggedWriteFailure = false;
     bool m_keepBadFile = false;
+    std::optional<QString> m_setAside;
 };
 
 } // namespace orbel::platform

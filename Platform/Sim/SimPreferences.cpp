@@ -8,6 +8,10 @@ struct SimPreferences::Store : PreferenceStore {
 
     Store(SimPreferences& owner, QString name) : owner(owner), name(std::move(name)) {}
     QVariantMap load() override { return owner.m_domains[name]; }
+    std::optional<QString> setAside() const override {
+        const auto damaged = owner.m_damaged.find(name);
+        return damaged == owner.m_damaged.end() ? std::nullopt : std::optional(damaged->second);
+    }
     bool save(const QVariantMap& values) override {
         owner.m_domains[name] = values;
         ++owner.m_writes[name];

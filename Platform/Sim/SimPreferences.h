@@ -17,6 +17,11 @@ public:
 
     void preload(const QString& domain, const QVariantMap& values) { m_domains[domain] = values; }
     void refuseSuite(const QString& name) { m_refused.insert(name); }
+    // The domain's file is unreadable: it opens empty, its copy kept at `keptAt`.
+    void damage(const QString& domain, const QString& keptAt) {
+        m_domains.erase(domain);
+        m_damaged[domain] = keptAt;
+    }
     void setForeignDomain(const QString& name, const QVariantMap& values) { m_foreign[name] = values; }
     void setForeignFile(const QString& domain, const QString& fileName, const QByteArray& contents) {
         m_foreignFiles[{domain, fileName}] = contents;
@@ -36,6 +41,7 @@ private:
     std::map<std::pair<QString, QString>, QByteArray> m_foreignFiles;
     std::map<QString, int> m_writes;
     std::set<QString> m_refused;
+    std::map<QString, QString> m_damaged;
 };
 
 } // namespace orbel::platform::sim

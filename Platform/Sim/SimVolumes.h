@@ -24,6 +24,8 @@ public:
     std::vector<MountedVolume> volumes;
     // Mount path -> the reason an eject of it is refused.
     std::map<QString, QString> refusals;
+    // Set: every eject is refused as by a disk service that does not answer.
+    bool serviceGone = false;
     QStringList ejectRequests;
     int reads = 0;
 

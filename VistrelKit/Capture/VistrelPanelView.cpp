@@ -9,6 +9,7 @@
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelSection.h"
 #include "OrbelCore/PanelTile.h"
+#include "OrbelCore/PanelTileGrid.h"
 #include "OrbelCore/SymbolIcons.h"
 #include "OrbelCore/SystemPermission.h"
 #include "OrbelCore/Theme.h"
@@ -100,9 +101,9 @@ void VistrelPanelView::rebuild() {
 }
 
 QWidget* VistrelPanelView::makeTiles() {
-    QBoxLayout* layout = nullptr;
-    QWidget* tiles = row(layout);
-    layout->addStretch();
+    // As many to a row as show their shortcuts whole.
+    auto* tiles = new QWidget;
+    auto* layout = new PanelTileGrid(kRowSpacing, tiles);
     const auto& shortcuts = m_settings.values().shortcuts;
     for (const Tile& tile : kTiles) {
         const bool stop = tile.action == CaptureAction::record && m_isRecording;
@@ -110,14 +111,13 @@ QWidget* VistrelPanelView::makeTiles() {
         const QString caption =
             shortcut == shortcuts.end() ? QStringLiteral(" ") : shortcut->second.displayString();
         const CaptureAction action = tile.action;
-        layout->addWidget(new PanelTile(stop ? QStringLiteral("Parar") : QString::fromUtf8(tile.title),
-                                        stop ? QStringLiteral("stop.fill") : symbol(tile.action), caption,
-                                        stop, stop ? Tint(SystemColor::red) : m_info.tint, [this, action] {
-                                            m_callbacks.dismiss(
-                                                [perform = m_callbacks.perform, action] { perform(action); });
-                                        }));
+        layout->addTile(new PanelTile(stop ? QStringLiteral("Parar") : QString::fromUtf8(tile.title),
+                                      stop ? QStringLiteral("stop.fill") : symbol(tile.action), caption, stop,
+                                      stop ? Tint(SystemColor::red) : m_info.tint, [this, action] {
+                                          m_callbacks.dismiss(
+                                              [perform = m_callbacks.perform, action] { perform(action); });
+                                      }));
     }
-    layout->addStretch();
     return tiles;
 }
 

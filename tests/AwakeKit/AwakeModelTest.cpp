@@ -190,6 +190,27 @@ TEST_F(AwakeTest, TheAutomaticAssertionLivesWhileAnyReasonHoldsAndComesBackWithT
     EXPECT_NE(assertions().held.begin()->first, first.begin()->first);
 }
 
+TEST_F(AwakeTest, OnlyTheChosenAppsRunningInThisSessionKeepTheComputerAwake) {
+    model().setAutoApps({{"zoom", "Zoom"}});
+    // The same user runs Zoom in another session: no window of it on this desktop.
+    sim.workspace->start({"zoom", 40, "Zoom", "/apps/zoom.desktop", false});
+    model().startAutomation();
+    sim.scheduler->drain();
+    EXPECT_TRUE(model().autoReasons().isEmpty());
+    EXPECT_TRUE(assertions().held.empty());
+
+    run("zoom", 30);
+    EXPECT_EQ(model().autoReasons(), QStringList{"Zoom aberto"});
+    EXPECT_EQ(assertions().held.size(), 1u);
+
+    // Quit here; the other session's instance runs on.
+    std::erase_if(sim.workspace->running,
+                  [](const platform::RunningApplication& app) { return app.pid == 30; });
+    advance(15);
+    EXPECT_TRUE(model().autoReasons().isEmpty());
+    EXPECT_TRUE(assertions().held.empty());
+}
+
 TEST_F(AwakeTest, TheHandAndAutomaticAssertionsAreIndependent) {
     model().setAutoOnPower(true);
     model().startAutomation();

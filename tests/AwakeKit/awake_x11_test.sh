@@ -27,8 +27,10 @@ wait_until() {
   return 1
 }
 
-# The assertion names follow the user's language.
-export LANGUAGE=pt_BR
+# The assertion names follow the user's language; a C locale names none, and the program's own
+# (Portuguese) is used, as in every other text.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/share"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME" "$XDG_DATA_DIRS"
 
@@ -113,6 +115,11 @@ timeout 5 xdotool key Return
 wait_until holds '"Tavrin Orbel · Acordado"' || fail "the period holds no inhibitor: $(inhibitors)"
 # The tool's own icon shows the time left.
 wait_for xdotool search --name "^5 min$" || fail "the own status icon does not show the time left"
+# As large as the 22 px square allows: the figure's ink, read from the screen, is most of its height.
+icon_window=$(xdotool search --name "^5 min$" | head -1)
+wait_for sh -c "import -window $icon_window '$work/time-left.png' && \
+  [ \$(convert '$work/time-left.png' -fuzz 25% -trim -format '%h' info:) -ge 12 ]" ||
+  fail "the time left is drawn $(convert "$work/time-left.png" -fuzz 25% -trim -format '%h' info: 2>&1) px tall in the icon"
 
 # "Deixar o computador dormir" is the first entry while awake by hand.
 open_menu

@@ -251,4 +251,19 @@ TEST_F(EjectorTest, AMissingLsofStillExplainsTheRefusal) {
     EXPECT_TRUE(alerts[0].informative.startsWith("Algum app está usando o disco"));
 }
 
+TEST_F(EjectorTest, ADiskServiceThatDoesNotAnswerIsSaidSoWithoutBlamingAnyProgram) {
+    sim.volumes->serviceGone = true;
+    sim.workspace->running = {{"org.gnome.Evince", 321, "Visualizador"}};
+    ejector->eject(volume);
+    sim.scheduler->drain();
+    EXPECT_TRUE(sim.processes->runs.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Não deu para ejetar Pendrive");
+    EXPECT_TRUE(alerts[0].informative.contains("não está respondendo"))
+        << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("disk service gone"));
+    EXPECT_EQ(alerts[0].buttons, QStringList{"OK"});
+    EXPECT_TRUE(announced.isEmpty());
+}
+
 } // namespace orbel::halvex::test

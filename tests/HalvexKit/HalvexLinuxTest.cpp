@@ -14,10 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 namespace orbel::halvex::test {
 
@@ -36,14 +36,9 @@ protected:
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.address());
         m_udisks.setProcessEnvironment(environment);
         m_udisks.setProcessChannelMode(QProcess::ForwardedChannels);
-        // Debian's python3-dbusmock belongs to the system's Python.
-        m_udisks.start("/usr/bin/python3", {"-m", "dbusmock", "--template", QString(ORBEL_UDISKS_TEMPLATE),
-                                            "-p", QString(R"({"mount_point": "%1"})").arg(m_mount.path())});
         QDBusConnection bus = m_systemBus.connect("halvex-system");
-        ASSERT_TRUE(orbel::test::waitFor(
-            [&bus] { return bus.interface()->isServiceRegistered("org.freedesktop.UDisks2").value(); },
-            20'000))
-            << "the fake udisks2 did not come up";
+        m_bus = bus;
+        ASSERT_TRUE(startUdisks()) << "the fake udisks2 did not come up";
 
         platform::ServiceSet services = sim.services();
         std::get<std::shared_ptr<platform::Volumes>>(services) =
@@ -69,7 +64,25 @@ protected:
         HalvexTest::TearDown();
     }
 
+    bool udisksOnBus() { return m_bus.interface()->isServiceRegistered("org.freedesktop.UDisks2").value(); }
+    bool startUdisks() {
+        // Debian's python3-dbusmock belongs to the system's Python.
+        m_udisks.start("/usr/bin/python3", {"-m", "dbusmock", "--template", QString(ORBEL_UDISKS_TEMPLATE),
+                                            "-p", QString(R"({"mount_point": "%1"})").arg(m_mount.path())});
+        return orbel::test::waitFor([this] { return udisksOnBus(); }, 20'000);
+    }
+    // The stick as the monitor reads it now.
+    VolumeInfo stick() {
+        tool->monitor().refresh();
+        for (const VolumeInfo& volume : tool->monitor().volumes()) {
+            if (volume.id == m_mount.path())
+                return volume;
+        }
+        return {};
+    }
+
     std::unique_ptr<HalvexTool> tool;
+    QDBusConnection m_bus{QString()};
     QTemporaryDir m_mount;
     bool m_mounted = false;
     orbel::test::PrivateSessionBus m_systemBus;
@@ -80,7 +93,10 @@ protected:
 TEST_F(HalvexLinuxTest, ShowsTheRootsFreeSpaceAndOffersToEjectTheStickThatABusyProcessBlocks) {
     tool->start();
     ASSERT_EQ(sim.statusItems->items().size(), 1u);
-    const QString rootFree = ByteFormat::compact(QStorageInfo::root().bytesAvailable());
+    // What a user's df reads for "/", wherever "/" is mounted (a chroot, a container).
+    struct statvfs root {};
+    ASSERT_EQ(statvfs("/", &root), 0);
+    const QString rootFree = ByteFormat::compact(qint64(root.f_bavail) * qint64(root.f_frsize));
     EXPECT_EQ(sim.statusItems->items().front()->toolTip, "Disco — /: " + rootFree + " livres");
 
     std::function<void()> dismissed;
@@ -118,6 +134,41 @@ TEST_F(HalvexLinuxTest, ShowsTheRootsFreeSpaceAndOffersToEjectTheStickThatABusyP
     EXPECT_EQ(alerts[0].message, "Não deu para ejetar PENDRIVE");
     EXPECT_TRUE(alerts[0].informative.contains("• sleep — 1 arquivo aberto"))
         << alerts[0].informative.toStdString();
+}
+
+TEST_F(HalvexLinuxTest, WithUdisksGoneTheEjectSaysTheServiceIsNotAnsweringAndItsReturnIsReadAgain) {
+    tool->start();
+    const VolumeInfo before = stick();
+    ASSERT_EQ(before.name, "PENDRIVE");
+    ASSERT_TRUE(before.isExternal());
+
+    m_udisks.kill();
+    m_udisks.waitForFinished(5000);
+    ASSERT_TRUE(orbel::test::waitFor([this] { return !udisksOnBus(); }, 10'000));
+    // The stick is no longer offered for ejecting.
+    ASSERT_TRUE(orbel::test::waitFor([this] { return !stick().isExternal(); }, 10'000));
+    std::unique_ptr<QWidget> block(tool->makeMenuPanel([](std::function<void()>) {}));
+    for (auto* button : block->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(button->toolTip().startsWith("Ejetar")) << button->toolTip().toStdString();
+
+    // An eject asked from a list read before it left.
+    std::vector<EjectAlert> alerts;
+    Ejector ejector([](const QString&, const QString&, double) {},
+                    [&alerts](const EjectAlert& alert) {
+                        alerts.push_back(alert);
+                        return 0;
+                    });
+    ejector.eject(before);
+    ASSERT_TRUE(orbel::test::waitFor([&alerts] { return !alerts.empty(); }, 20'000));
+    EXPECT_TRUE(alerts[0].informative.contains("não está respondendo"))
+        << alerts[0].informative.toStdString();
+    EXPECT_FALSE(alerts[0].informative.contains("Algum app"));
+    EXPECT_FALSE(alerts[0].informative.contains("org.freedesktop"));
+
+    // Back on the bus, it is read again without waiting for a change of its own.
+    ASSERT_TRUE(startUdisks());
+    EXPECT_TRUE(orbel::test::waitFor([this] { return stick().name == "PENDRIVE"; }, 10'000));
+    EXPECT_TRUE(stick().isExternal());
 }
 
 } // namespace orbel::halvex::test

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace orbel::halvex::test {
 
@@ -148,6 +149,34 @@ TEST_F(HalvexToolTest, ARefreshThatLeavesTheShownTextAloneDoesNotDrawTheLabelAga
     EXPECT_EQ(item()->toolTip, "Disco — Sistema: 400 GB livres");
 }
 
+// The height in pixels of what is drawn (alpha above a half) in the icon as a 22 px tray shows it.
+int inkHeight(const QIcon& icon) {
+    const QImage shown = icon.pixmap(QSize(22, 22), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    int top = shown.height(), bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(shown.pixel(x, y)) > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+TEST_F(HalvexToolTest, TheTrayIconShowsTheFreeSpaceAsLargeAsItsSquareAllows) {
+    // Three digits, a decimal comma, and an orange figure.
+    for (const qint64 free : {qint64(500'000'000'000), qint64(12'300'000'000), qint64(1'250'000'000'000)}) {
+        sim.volumes->volumes[0].total = 2'000'000'000'000;
+        sim.volumes->volumes[0].available = free;
+        tool->stop();
+        tool->prefs().setWarningThreshold(free < 100'000'000'000 ? 20 : 10);
+        tool->start();
+        SCOPED_TRACE(item()->toolTip.toStdString());
+        EXPECT_GE(inkHeight(item()->icon), 8);
+    }
+}
+
 TEST_F(HalvexToolTest, WithoutVolumesTheLabelIsADash) {
     sim.volumes->volumes.clear();
     tool->start();
@@ -177,13 +206,13 @@ TEST_F(HalvexToolTest, APopoverRowPinsItsVolume) {
     ASSERT_NE(view, nullptr);
     QList<QWidget*> rows = view->rows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0]->toolTip(), "Já exibido na barra");
-    EXPECT_EQ(rows[1]->toolTip(), "Clique para exibir este volume na barra");
+    EXPECT_EQ(rows[0]->toolTip(), "Já exibido no ícone");
+    EXPECT_EQ(rows[1]->toolTip(), "Clique para exibir este volume no ícone");
     static_cast<QAbstractButton*>(rows[1])->click();
     EXPECT_EQ(tool->prefs().selectedVolumePath(), QString("/srv/data"));
     QCoreApplication::processEvents();
     rows = view->rows();
-    EXPECT_EQ(rows[1]->toolTip(), "Já exibido na barra");
+    EXPECT_EQ(rows[1]->toolTip(), "Já exibido no ícone");
 }
 
 TEST_F(HalvexToolTest, ThePanelListsThePrimaryVolumeFirstAndAtMostThree) {
@@ -247,6 +276,31 @@ TEST_F(HalvexToolTest, TheStatisticsRowSamplesWhileShownAndGoesWithItsSetting) {
     EXPECT_TRUE(tool->stats().isSampling());
     block.reset();
     EXPECT_FALSE(tool->stats().isSampling());
+}
+
+TEST_F(HalvexToolTest, AVolumeWhoseFreeSpaceMovesLeavesTheStatisticsRowAndItsReadingsAlone) {
+    sim.systemStatistics->ticks = platform::CpuTicks{100, 100, 100, 0};
+    tool->start();
+    auto block = panel();
+    block->show();
+    auto* row = block->findChild<StatsRow*>();
+    ASSERT_NE(row, nullptr);
+    sim.systemStatistics->ticks = platform::CpuTicks{130, 110, 160, 0};
+    sim.scheduler->advance(platform::Duration(SystemStats::kSampleSeconds));
+    ASSERT_EQ(row->cpuValue()->text(), "40%");
+
+    // The root volume's free space moves: its line follows, the meters keep their figures.
+    sim.volumes->volumes[0].available = 400'000'000'000;
+    sim.scheduler->advance(platform::Duration(VolumeMonitor::kRefreshSeconds));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(block->findChild<StatsRow*>(), row);
+    EXPECT_EQ(row->cpuValue()->text(), "40%");
+    EXPECT_TRUE(tool->stats().isSampling());
+    QStringList texts;
+    for (auto* label : block->findChild<QWidget*>("/")->findChildren<KitLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts.filter(QRegularExpression("^400 GB livres de ")).size(), 1)
+        << texts.join(" | ").toStdString();
 }
 
 TEST_F(HalvexToolTest, TheSettingsPickerOffersTheOtherVolumesAndNoSelectionMeansTheBootVolume) {

@@ -1,12 +1,15 @@
 #include "KitTestSupport.h"
+#include "OrbelCore/FlowLayout.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelLinkButton.h"
 #include "OrbelCore/PanelRow.h"
 #include "OrbelCore/PanelTile.h"
+#include "OrbelCore/PanelTileGrid.h"
 #include "OrbelCore/Theme.h"
 #include "tests/support/SimTest.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QtMath>
@@ -181,6 +184,62 @@ TEST_F(PanelKitTest, TilesInARowShareItsWidthEqually) {
     row.show();
     EXPECT_EQ(longTitle->width(), 150);
     EXPECT_EQ(shortTitle->width(), 150);
+}
+
+TEST_F(PanelKitTest, AGridOfTilesPutsAsManyToARowAsShowTheirCaptionsWholeInEvenRows) {
+    QWidget grid;
+    auto* layout = new PanelTileGrid(6, &grid);
+    std::vector<PanelTile*> tiles;
+    for (const char* title : {"Área", "Janela", "Elemento", "Tela", "Texto", "Gravar"}) {
+        tiles.push_back(new PanelTile(title, "camera.viewfinder", QString("Ctrl+Shift+4"), false,
+                                      SystemColor::pink, [] {}));
+        layout->addTile(tiles.back());
+    }
+    const int need = tiles.front()->wholeTextWidth();
+    struct Case {
+        int width;
+        int columns;
+    };
+    // Room for four to a row evens out at three and three; room for five at three and three too.
+    for (const Case& c : {Case{6 * need + 5 * 6, 6}, Case{5 * need + 4 * 6, 3}, Case{4 * need + 3 * 6, 3},
+                          Case{3 * need + 2 * 6, 3}, Case{2 * need + 6, 2}, Case{need - 10, 1}}) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(layout->columnsFor(c.width), c.columns);
+        grid.resize(c.width, layout->heightForWidth(c.width));
+        grid.show();
+        QApplication::processEvents();
+        const int rows = (6 + c.columns - 1) / c.columns;
+        EXPECT_EQ(tiles.back()->geometry().bottom() + 1, layout->heightForWidth(c.width));
+        EXPECT_EQ(layout->heightForWidth(c.width), rows * tiles.front()->height() + (rows - 1) * 6);
+        if (c.width >= need) {
+            for (PanelTile* tile : tiles)
+                EXPECT_EQ(tile->shownCaption(), tile->caption()) << tile->title().toStdString();
+        }
+    }
+}
+
+TEST_F(PanelKitTest, AFlowOfChipsStartsANewLineWhereTheNextChipWouldNotFitWhole) {
+    QWidget row;
+    auto* layout = new FlowLayout(6, 4, &row);
+    std::vector<PanelChip*> chips;
+    for (const char* title : {"Teclas", "Cliques", "Holofote", "Área de trabalho"}) {
+        chips.push_back(new PanelChip(title, QString("keyboard"), false, SystemColor::red, [] {}));
+        layout->addWidget(chips.back());
+    }
+    const int oneLine = layout->sizeHint().width();
+    const int chipHeight = chips[0]->sizeHint().height();
+    EXPECT_EQ(layout->heightForWidth(oneLine), chipHeight);
+    // One pixel short: the last chip goes on to a second line, at its whole width.
+    row.resize(oneLine - 1, layout->heightForWidth(oneLine - 1));
+    row.show();
+    QApplication::processEvents();
+    EXPECT_EQ(layout->heightForWidth(oneLine - 1), 2 * chipHeight + 4);
+    EXPECT_EQ(chips[3]->geometry().topLeft(), QPoint(0, chipHeight + 4));
+    for (PanelChip* chip : chips) {
+        EXPECT_EQ(chip->width(), chip->sizeHint().width());
+        EXPECT_EQ(chip->shownTitle(), chip->title());
+    }
+    EXPECT_EQ(layout->minimumSize().width(), chips[3]->sizeHint().width());
 }
 
 TEST_F(PanelKitTest, ASymbolAddsItsWidthAndGapOnly) {

@@ -5,6 +5,7 @@
 #include "OrbelCore/Theme.h"
 #include "tests/support/SimTest.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -199,6 +200,34 @@ TEST_F(PanelSectionTest, ALongTitleIsCutAndTheAccessoryKeepsItsPlaceAtTheEnd) {
     EXPECT_EQ(accessory->width(), accessory->sizeHint().width());
     EXPECT_LE(section->titleButton()->geometry().right() + 8, accessory->geometry().left());
     EXPECT_EQ(section->titleButton()->height(), 22);
+}
+
+TEST_F(PanelSectionTest, ATitleThatFitsOnlyAloneKeepsItsRowAndTheAccessoryGoesUnderIt) {
+    FakePanel panel;
+    panel.publish();
+    auto* layout = new QVBoxLayout(&panel.scope);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* accessory = new PanelLinkButton("Histórico  Ctrl+Shift+V", QString("rectangle.stack"), [] {});
+    auto* section =
+        new PanelSection("Área de Transferência", "square.on.square", SystemColor::blue, accessory, nullptr);
+    layout->addWidget(section);
+    const int both = section->titleButton()->sizeHint().width() + 8 + accessory->sizeHint().width() + 20;
+    const int titleAlone = section->titleButton()->sizeHint().width() + 20;
+
+    // Room for both: one row.
+    panel.scope.resize(both, 80);
+    panel.scope.show();
+    QApplication::processEvents();
+    EXPECT_EQ(section->shownTitle(), section->title());
+    EXPECT_LT(accessory->geometry().top(), section->titleButton()->geometry().bottom());
+
+    // Room for the title alone: it stays whole and the accessory goes under it, whole too.
+    panel.scope.resize(titleAlone + 4, 80);
+    QApplication::processEvents();
+    EXPECT_EQ(section->shownTitle(), section->title());
+    EXPECT_EQ(accessory->shownTitle(), accessory->title());
+    EXPECT_GE(accessory->geometry().top(), section->titleButton()->geometry().bottom());
+    EXPECT_LE(accessory->mapTo(section, QPoint(accessory->width(), 0)).x(), section->width() - 10);
 }
 
 } // namespace

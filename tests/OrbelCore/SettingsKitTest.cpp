@@ -127,8 +127,8 @@ TEST_F(SettingsKitTest, APermissionRowFollowsGrantAndRevokeWithinOneTick) {
 }
 
 TEST_F(SettingsKitTest, APermissionRowExplainsWithTheUsageUnlessGivenADetail) {
-    const QString usage =
-        "Colar direto do histórico de cópias, capturar elementos da tela e trocar de Espaço sem animação.";
+    const QString usage = "Colar direto do histórico de cópias, capturar elementos da tela e trocar de área "
+                          "de trabalho sem animação.";
     sim.permissions->setAccessibilityTrusted(true);
     PermissionRow absent(SystemPermission::accessibility, std::nullopt);
     PermissionRow empty(SystemPermission::accessibility, QString());

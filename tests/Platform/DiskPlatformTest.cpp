@@ -3,7 +3,16 @@
 #include "Platform/Linux/ProcStatistics.h"
 #include "tests/support/WaitFor.h"
 
+#include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/StderrLog.h"
+
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <sys/statvfs.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +28,8 @@ TEST(MountTableTest, ReadsMountInfoLinesWithOptionalFieldsAndEscapes) {
         "50 27 0:41 /hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
     const std::vector<MountEntry> entries = parseMountInfo(text);
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0], (MountEntry{"/", "/", "ext4", "/dev/vda1"}));
-    EXPECT_EQ(entries[1], (MountEntry{"/", "/media/ana/My Disk", "vfat", "/dev/sdb1"}));
+    EXPECT_EQ(entries[0], (MountEntry{"/", "/", "ext4", "/dev/vda1", "254:0"}));
+    EXPECT_EQ(entries[1], (MountEntry{"/", "/media/ana/My Disk", "vfat", "/dev/sdb1", "0:40"}));
     EXPECT_EQ(entries[2].root, "/hosts");
 }
 
@@ -60,6 +69,98 @@ INSTANTIATE_TEST_SUITE_P(
         VisibilityCase{"a user runtime folder", {"/", "/run/user/1000", "tmpfs", "tmpfs"}, false, false},
         VisibilityCase{
             "a bind of one file", {"/etc/hosts", "/etc/hosts", "ext4", "/dev/vda1"}, false, false}));
+
+struct RootCase {
+    const char* name;
+    const char* mountInfo;
+    // The device stat("/") gives.
+    const char* rootDevice;
+    // The source of the line that holds "/", or none.
+    const char* holder;
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RootMount : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(RootMount, IsFoundByWhatHoldsRootNotByTheTablesFirstLine) {
+    const std::vector<MountEntry> entries = parseMountInfo(GetParam().mountInfo);
+    const auto index = rootMountIndex(entries, GetParam().rootDevice);
+    if (!GetParam().holder) {
+        EXPECT_EQ(index, std::nullopt);
+        return;
+    }
+    ASSERT_NE(index, std::nullopt);
+    EXPECT_EQ(entries[*index].source, GetParam().holder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RootMount,
+    ::testing::Values(
+        RootCase{"a plain root", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 22 0:5 / /proc rw - proc proc rw\n",
+                 "8:1", "/dev/sda1"},
+        RootCase{"a container's bind mount of a folder",
+                 "300 280 8:2 /var/lib/ct/rootfs / rw - ext4 /dev/sda2 rw\n"
+                 "301 300 0:60 / /proc rw - proc proc rw\n",
+                 "8:2", "/dev/sda2"},
+        RootCase{"an overlay over the initial root",
+                 "1 0 0:2 / / rw - rootfs rootfs rw\n"
+                 "400 1 0:77 / / rw - overlay overlay rw,lowerdir=/l\n"
+                 "401 400 0:78 / /proc rw - proc proc rw\n",
+                 "0:77", "overlay"},
+        RootCase{"a chroot in a folder of another mount",
+                 "500 30 0:5 / /proc rw - proc proc rw\n"
+                 "501 30 8:17 /home /home rw - ext4 /dev/sdb1 rw\n"
+                 "502 30 0:80 / /media/pen rw - vfat /dev/sdc1 rw\n",
+                 "8:17", "/dev/sdb1"},
+        RootCase{"a chroot whose disk is not in the table at all",
+                 "500 30 0:5 / /proc rw - proc proc rw\n502 30 0:80 / /media/pen rw - vfat /dev/sdc1 rw\n",
+                 "8:17", nullptr},
+        RootCase{"a root device that cannot be read", "500 30 0:5 / /proc rw - proc proc rw\n", "",
+                 nullptr}));
+
+// A table in which "/" is no mount point, as inside a chroot: the startup disk is still "/",
+// first, with the space a user reads for it.
+TEST(LinuxVolumesTest, TheStartupDiskIsSlashWhereTheMountTableDoesNotListIt) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile table(folder.filePath("mountinfo"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("500 30 0:9998 / /proc rw - proc proc rw\n"
+                "502 30 0:9999 / " +
+                QFile::encodeName(folder.path()) + " rw - ext4 /dev/sdc1 rw\n");
+    table.close();
+    LinuxVolumes volumes(QDBusConnection(QString("nothing")), std::make_shared<StderrLog>(),
+                         LinuxVolumes::Options{.mountInfoPath = table.fileName()});
+    const std::vector<MountedVolume> read = volumes.mountedVolumes();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].path, "/");
+    EXPECT_EQ(read[0].isRoot, true);
+    struct statvfs root {};
+    ASSERT_EQ(statvfs("/", &root), 0);
+    ASSERT_TRUE(read[0].total.has_value());
+    EXPECT_EQ(*read[0].total, qint64(root.f_blocks) * qint64(root.f_frsize));
+    EXPECT_EQ(read[1].path, folder.path());
+    EXPECT_EQ(read[1].isRoot, false);
+}
+
+// This process's own table, whatever holds "/" here (a container's overlay, a chroot's folder).
+TEST(LinuxVolumesTest, TheStartupDiskComesFirstWithTheSpaceAUserReadsForSlash) {
+    LinuxVolumes volumes(QDBusConnection(QString("nothing")), std::make_shared<StderrLog>(),
+                         LinuxVolumes::Options{});
+    const std::vector<MountedVolume> read = volumes.mountedVolumes();
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read[0].path, "/");
+    EXPECT_EQ(read[0].isRoot, true);
+    struct statvfs root {};
+    ASSERT_EQ(statvfs("/", &root), 0);
+    ASSERT_TRUE(read[0].total.has_value());
+    EXPECT_EQ(*read[0].total, qint64(root.f_blocks) * qint64(root.f_frsize));
+    EXPECT_EQ(
+        std::count_if(read.begin(), read.end(), [](const MountedVolume& v) { return v.isRoot == true; }), 1);
+}
 
 TEST(ProcStatisticsTest, ReadsCpuMemoryAndInterfacesFromProcFiles) {
     QMap<QString, QByteArray> files{

@@ -92,6 +92,15 @@ TEST_F(PropertyListFileTest, ACorruptDomainReadsEmptyAndIsKeptAside) {
     ASSERT_NE(suite, nullptr);
     EXPECT_TRUE(suite->dictionaryRepresentation().isEmpty());
     EXPECT_EQ(m_log->lines.size(), 1);
+    // The program is told too, so that it can tell the user.
+    std::vector<platform::Preferences::SetAsideSuite> told;
+    prefs->observeSetAside(
+        [&told](const platform::Preferences::SetAsideSuite& suite) { told.push_back(suite); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].name, "br.com.tavrin.orbel.ambrix");
+    EXPECT_EQ(told[0].keptAt, path("br.com.tavrin.orbel.ambrix") + ".corrupt");
+    prefs->suite("br.com.tavrin.orbel.vistrel");
+    EXPECT_EQ(told.size(), 1u);
 
     QFile aside(path("br.com.tavrin.orbel.ambrix") + ".corrupt");
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));

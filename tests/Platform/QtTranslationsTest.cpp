@@ -1,4 +1,5 @@
 #include "Platform/Linux/QtTranslations.h"
+#include "Platform/Linux/LinuxAppInfo.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,6 +13,27 @@
 
 namespace orbel::platform::linuxbackend {
 namespace {
+
+// The program's texts and Qt's are Brazilian Portuguese: a locale that declares no language
+// (C, POSIX) gets those, not the English of the few texts that have an English form.
+TEST(PreferredLanguagesTest, ALocaleWithoutALanguageGetsTheProgramsOwn) {
+    struct Case {
+        QStringList system;
+        QStringList preferred;
+    };
+    const Case cases[] = {
+        {{"C"}, {"pt-BR"}},
+        {{"POSIX"}, {"pt-BR"}},
+        {{}, {"pt-BR"}},
+        {{"en-US", "en-Latn-US", "en"}, {"en-US", "en-Latn-US", "en"}},
+        {{"pt-BR", "pt"}, {"pt-BR", "pt"}},
+        {{"de-DE", "de"}, {"de-DE", "de"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system.join(',').toStdString());
+        EXPECT_EQ(LinuxAppInfo::preferredLanguagesFrom(c.system), c.preferred);
+    }
+}
 
 // Qt's own dialogs and key names read in the program's language once the translations are in.
 class QtTranslationsTest : public ::testing::Test {

@@ -251,7 +251,8 @@ TEST_F(PresentationToolTest, MenuAndPanelTellTheModeAndItsEffects) {
     t.model().setOnlyShortcuts(false);
     t.model().setShowHalo(true);
     t.model().setHideDesktop(true);
-    EXPECT_EQ(PresentationPanelView::effectList(t.model()), "teclas, cliques, holofote, mesa limpa");
+    EXPECT_EQ(PresentationPanelView::effectList(t.model()),
+              "teclas, cliques, holofote, área de trabalho limpa");
     for (auto setter : {&PresentationModel::setShowKeys, &PresentationModel::setShowClicks,
                         &PresentationModel::setShowHalo, &PresentationModel::setHideDesktop})
         (t.model().*setter)(false);

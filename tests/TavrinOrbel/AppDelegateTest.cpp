@@ -69,6 +69,25 @@ TEST_F(AppDelegateTest, TheFirstLaunchStartsTheToolsAndOpensTheGeneralSettingsOn
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(AppDelegateTest, DamagedSettingsSetAsideAreToldOnceInTheProgramByTheirNames) {
+    sim.preferences->damage("br.com.tavrin.orbel", "/cfg/br.com.tavrin.orbel.plist.corrupt");
+    sim.preferences->damage("br.com.tavrin.orbel.halvex", "/cfg/br.com.tavrin.orbel.halvex.plist.corrupt");
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching());
+    ASSERT_EQ(sim.userNotifications->posted.size(), 1u);
+    EXPECT_TRUE(sim.userNotifications->posted[0].body.contains("Geral"))
+        << sim.userNotifications->posted[0].body.toStdString();
+
+    // The tool's suite is opened after the launch: the notice names both, in place of the first.
+    context().defaults("halvex");
+    context().defaults("halvex");
+    ASSERT_EQ(sim.userNotifications->posted.size(), 2u);
+    EXPECT_EQ(sim.userNotifications->posted[1].identifier, sim.userNotifications->posted[0].identifier);
+    EXPECT_TRUE(sim.userNotifications->posted[1].body.contains("Geral, Ferramenta halvex"))
+        << sim.userNotifications->posted[1].body.toStdString();
+    EXPECT_EQ(delegate->setAsideSettings(), (QStringList{"Geral", "Ferramenta halvex"}));
+}
+
 TEST_F(AppDelegateTest, TheStatusIconShowsTheMarkBeforeAnyToolIsMade) {
     bool iconShownFirst = false;
     AppDelegate delegate(std::vector<ToolFactory>{[&](AppContext&) {

@@ -59,10 +59,11 @@ TEST_F(SettingsTest, APageOpenedForASwitchedOffToolShowsItInert) {
 TEST_F(SettingsTest, PanelSwitchHidesAndBringsBackTheBlock) {
     presented(QString("vistrel"));
     SettingsSwitchRow* row = toolPage()->panelRow();
-    EXPECT_EQ(row->label()->titleLabel()->text(), "Mostrar no painel da barra");
+    EXPECT_EQ(row->label()->titleLabel()->text(), "Mostrar no painel");
     ASSERT_TRUE(row->label()->detailLabel());
-    EXPECT_EQ(row->label()->detailLabel()->text(),
-              "O bloco que aparece ao clicar no T. No painel, clique no nome do bloco para recolhê-lo.");
+    EXPECT_EQ(row->label()->detailLabel()->text(), "O bloco que aparece ao clicar no anel do Orbel, na área "
+                                                   "de notificação. No painel, clique no nome do "
+                                                   "bloco para recolhê-lo.");
     EXPECT_EQ(row->label()->badge()->symbol(), "menubar.rectangle");
     EXPECT_TRUE(row->toggle()->isChecked());
 

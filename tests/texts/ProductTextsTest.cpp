@@ -79,7 +79,10 @@ std::vector<Literal> productLiterals() {
 }
 
 TEST(ProductTextsTest, TextsSpeakOfThisDesktop) {
-    static const QRegularExpression otherPlatform(R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|Itens de Início)");
+    // Linux has no menu bar of ours (the icons are in the notification area) and calls the
+    // desktop "área de trabalho", not "mesa".
+    static const QRegularExpression otherPlatform(
+        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|Itens de Início|[Bb]arra de menus|\b[Mm]esa\b)");
     const auto literals = productLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found under " ORBEL_SOURCE_DIR;
     for (const Literal& literal : literals)

@@ -6,8 +6,8 @@
 
 namespace orbel {
 
-AdaptiveGridLayout::AdaptiveGridLayout(int minimumColumnWidth, int spacing, QWidget* parent)
-    : QLayout(parent), m_minimumColumnWidth(minimumColumnWidth), m_gap(spacing) {
+AdaptiveGridLayout::AdaptiveGridLayout(int minimumColumnWidth, int spacing, QWidget* parent, bool evenRows)
+    : QLayout(parent), m_minimumColumnWidth(minimumColumnWidth), m_gap(spacing), m_evenRows(evenRows) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -17,11 +17,17 @@ AdaptiveGridLayout::~AdaptiveGridLayout() {
 }
 
 int AdaptiveGridLayout::columnsFor(int width) const {
-    return std::max(1, (width + m_gap) / (m_minimumColumnWidth + m_gap));
+    const int fit = std::max(1, (width + m_gap) / (std::max(1, minimumColumnWidth()) + m_gap));
+    if (!m_evenRows || m_items.isEmpty())
+        return fit;
+    const int count = static_cast<int>(m_items.size());
+    const int rows = (count + fit - 1) / fit;
+    return (count + rows - 1) / rows;
 }
 
 void AdaptiveGridLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
+    invalidate();
 }
 
 QLayoutItem* AdaptiveGridLayout::itemAt(int index) const {
@@ -37,12 +43,12 @@ int AdaptiveGridLayout::heightForWidth(int width) const {
 }
 
 QSize AdaptiveGridLayout::sizeHint() const {
-    const int width = m_minimumColumnWidth * 2 + m_gap;
+    const int width = minimumColumnWidth() * 2 + m_gap;
     return QSize(width, heightForWidth(width));
 }
 
 QSize AdaptiveGridLayout::minimumSize() const {
-    return QSize(m_minimumColumnWidth, heightForWidth(m_minimumColumnWidth));
+    return QSize(minimumColumnWidth(), heightForWidth(minimumColumnWidth()));
 }
 
 void AdaptiveGridLayout::setGeometry(const QRect& rect) {
