@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
+
+#include <functional>
+#include <vector>
 
 namespace orbel::platform {
 
@@ -11,6 +15,26 @@ namespace orbel::platform {
 // back unchanged restores exactly what was read.
 class SystemShortcuts {
 public:
+    // What the desktop itself binds to screenshots, for the settings to describe.
+    struct Desktop {
+        // Whether read() and write() reach hot keys the desktop really has; false where the
+        // dictionary is only the program's own record and a take-over changes nothing.
+        bool hasHotKeys = true;
+        // The desktop's own name ("openbox"); empty when not known.
+        QString name;
+        // Screenshot keys the desktop binds in a way of its own, which no take-over changes:
+        // the combination as users read it ("Print") and the command it runs.
+        struct Binding {
+            QString keys;
+            QString command;
+            friend bool operator==(const Binding&, const Binding&) = default;
+        };
+        std::vector<Binding> bindings;
+        // The file that holds those bindings.
+        QString file;
+        friend bool operator==(const Desktop&, const Desktop&) = default;
+    };
+
     virtual ~SystemShortcuts() = default;
 
     // The hot keys as the desktop has them now; empty when it has none stored.
@@ -18,6 +42,9 @@ public:
     // Replaces them all; a number missing from the dictionary goes back to the desktop's default.
     // The desktop follows the change by itself.
     virtual void write(const QVariantMap& hotKeys) = 0;
+    // Answers once, on the main thread, what the running desktop binds (reading its files off the
+    // main thread).
+    virtual void describeDesktop(std::function<void(Desktop)> done) = 0;
 };
 
 } // namespace orbel::platform

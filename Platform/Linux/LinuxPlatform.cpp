@@ -5,9 +5,9 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
+#include "AutostartLoginItem.h"
 #include "DBusDistributedNotifications.h"
 #include "DBusSessionEvents.h"
-#include "AutostartLoginItem.h"
 #include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -16,17 +16,17 @@
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPasteboard.h"
+#include "LinuxPowerAssertions.h"
+#include "LinuxPowerSource.h"
 #include "LinuxPreferences.h"
 #include "LinuxProcesses.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
-#include "LinuxPowerAssertions.h"
-#include "LinuxPowerSource.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
-#include "LinuxSystemShortcuts.h"
 #include "LinuxSyntheticInput.h"
+#include "LinuxSystemShortcuts.h"
 #include "LinuxVolumes.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
@@ -35,6 +35,7 @@
 #include "QtInputMonitors.h"
 #include "StderrLog.h"
 #include "TrayStatusItems.h"
+#include "X11Connection.h"
 #include "X11Permissions.h"
 #include "X11Spaces.h"
 #include "XkbKeyboardLayout.h"
@@ -112,7 +113,16 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxSystemShortcuts>(
-            config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log),
+            config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log,
+            LinuxSystemShortcuts::isGnome(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))
+                ? std::optional(GnomeScreenshotKeys::Options{})
+                : std::nullopt,
+            LinuxSystemShortcuts::Desktop{[] {
+                                              X11Connection* x11 = X11Connection::get();
+                                              return x11 ? x11->windowManagerName() : QString();
+                                          },
+                                          scheduler,
+                                          {}}),
         std::make_shared<AtspiAccessibilityTree>(screens, log),
         std::make_shared<QtDialogs>(),
         std::make_shared<LinuxPasteboard>(scheduler, log),

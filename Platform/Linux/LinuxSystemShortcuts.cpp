@@ -1,8 +1,12 @@
 #include "LinuxSystemShortcuts.h"
 
+#include "../KeyCodes.h"
 #include "../ModifierFlags.h"
+#include "../Scheduler.h"
+#include "OpenboxKeys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -34,10 +38,43 @@ qint64 factoryCharacter(int hotKey) {
 const std::map<QString, qint64>& macKeyCodes() {
     static const std::map<QString, qint64> codes = [] {
         std::map<QString, qint64> table{
-            {"a", 0},  {"s", 1},  {"d", 2},  {"f", 3},  {"h", 4},  {"g", 5},  {"z", 6},  {"x", 7},  {"c", 8},
-            {"v", 9},  {"b", 11}, {"q", 12}, {"w", 13}, {"e", 14}, {"r", 15}, {"y", 16}, {"t", 17}, {"1", 18},
-            {"2", 19}, {"3", 20}, {"4", 21}, {"6", 22}, {"5", 23}, {"9", 25}, {"7", 26}, {"8", 28}, {"0", 29},
-            {"o", 31}, {"u", 32}, {"i", 34}, {"p", 35}, {"l", 37}, {"j", 38}, {"k", 40}, {"n", 45}, {"m", 46},
+            {"a", 0},
+            {"s", 1},
+            {"d", 2},
+            {"f", 3},
+            {"h", 4},
+            {"g", 5},
+            {"z", 6},
+            {"x", 7},
+            {"c", 8},
+            {"v", 9},
+            {"b", 11},
+            {"q", 12},
+            {"w", 13},
+            {"e", 14},
+            {"r", 15},
+            {"y", 16},
+            {"t", 17},
+            {"1", 18},
+            {"2", 19},
+            {"3", 20},
+            {"4", 21},
+            {"6", 22},
+            {"5", 23},
+            {"9", 25},
+            {"7", 26},
+            {"8", 28},
+            {"0", 29},
+            {"o", 31},
+            {"u", 32},
+            {"i", 34},
+            {"p", 35},
+            {"l", 37},
+            {"j", 38},
+            {"k", 40},
+            {"n", 45},
+            {"m", 46},
+            {"print", KeyCode::printScreen},
         };
         const qint64 functionKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                        103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
@@ -57,13 +94,13 @@ bool isEnabled(const QVariantMap& entry) {
 } // namespace
 
 LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                                           const GnomeScreenshotKeys::Options& gnome)
+                                           std::optional<GnomeScreenshotKeys::Options> gnome, Desktop desktop)
     : m_file(std::move(file),
              [log](const QString& line) {
                  if (log)
                      log->error(kProductCategory, line);
              }),
-      m_gnome(GnomeScreenshotKeys::open(gnome)) {}
+      m_gnome(gnome ? GnomeScreenshotKeys::open(*gnome) : nullptr), m_desktop(std::move(desktop)) {}
 
 LinuxSystemShortcuts::~LinuxSystemShortcuts() = default;
 
@@ -85,6 +122,41 @@ std::pair<qint64, qint64> LinuxSystemShortcuts::parseAccelerator(const QString& 
     const QString key = QString(accelerator).remove(modifier).toLower();
     const auto it = macKeyCodes().find(key);
     return {it == macKeyCodes().end() ? kNoKey : it->second, modifiers};
+}
+
+bool LinuxSystemShortcuts::isGnome(const QString& currentDesktop) {
+    return currentDesktop.split(u':', Qt::SkipEmptyParts)
+        .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
+void LinuxSystemShortcuts::describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) {
+    if (m_gnome) {
+        done({true, QStringLiteral("GNOME"), {}, {}});
+        return;
+    }
+    const QString windowManager = m_desktop.windowManager ? m_desktop.windowManager() : QString();
+    if (windowManager.compare(QLatin1String("Openbox"), Qt::CaseInsensitive) != 0) {
+        done({false, windowManager, {}, {}});
+        return;
+    }
+    auto described = std::make_shared<SystemShortcuts::Desktop>();
+    auto read = [described, file = m_desktop.openboxConfig] {
+        described->hasHotKeys = false;
+        described->name = QStringLiteral("openbox");
+        described->file = file.isEmpty() ? openboxConfigFile() : file;
+        QFile rc(described->file);
+        // Far larger than any real rc.xml: a bigger file is not read whole.
+        constexpr qint64 kMaxConfigSize = 4 << 20;
+        if (QFileInfo(rc).isFile() && rc.size() <= kMaxConfigSize && rc.open(QIODevice::ReadOnly))
+            described->bindings = openboxPrintBindings(rc.readAll());
+    };
+    auto answer = [described, done = std::move(done)] { done(*described); };
+    if (m_desktop.scheduler)
+        m_desktop.scheduler->background(std::move(read), std::move(answer));
+    else {
+        read();
+        answer();
+    }
 }
 
 QVariantMap LinuxSystemShortcuts::desktopEntry(int hotKey, const char* name) const {

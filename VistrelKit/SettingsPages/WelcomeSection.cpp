@@ -63,7 +63,8 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     introText->addWidget(m_title);
     m_intro = new QLabel(
         QStringLiteral(
-            "Capturas no tamanho que você vê: numa tela Retina, um print sai com metade da largura e um "
+            "Capturas no tamanho que você vê: numa tela de alta densidade (HiDPI), um print sai com metade "
+            "da largura e um "
             "quarto dos pixels, sem perder legibilidade. Cada captura fica pendurada no <b>varal</b>, na "
             "borda direita da tela, pronta para arrastar para um chat ou abrir no editor."),
         intro);

@@ -79,7 +79,8 @@ std::vector<Literal> productLiterals() {
 }
 
 TEST(ProductTextsTest, TextsSpeakOfThisDesktop) {
-    static const QRegularExpression otherPlatform(R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|Itens de Início)");
+    static const QRegularExpression otherPlatform(
+        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|\bRetina\b|Itens de Início)");
     const auto literals = productLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found under " ORBEL_SOURCE_DIR;
     for (const Literal& literal : literals)

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The sensitive-data check of a quick run of captures, watched from outside the real program: it
+# keeps to one thread at a time, the program is quiet again a few seconds after the last capture,
+# and SIGTERM ends it at once while a check is under way.
+# Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+set -euo pipefail
+program="$1"
+app_pid=""
+tray_pid=""
+text_pid=""
+stop_processes() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
+  [ -n "$text_pid" ] && kill "$text_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../../support/x11-steps.sh"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
+mkdir -p "$HOME"
+only_tools_enabled vistrel
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.vistrel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>
+<key>detectSensitive</key><true/><key>varalLifetime</key><integer>0</integer></dict></plist>
+PLIST
+
+# A window full of text with e-mail addresses and telephone numbers: every capture has much to read.
+for i in $(seq 1 36); do
+  echo "Cliente $i: cliente$i@exemplo.com.br  telefone (11) 9$((1000 + i))-$((5000 + i))  pedido $((70000 + i * 37))"
+done >"$work/text"
+xmessage -geometry +0+0 -file "$work/text" >/dev/null 2>&1 &
+text_pid=$!
+wait_for xdotool search --onlyvisible --class Xmessage || fail "the window of text did not show"
+
+start_in_tray "$program"
+# The varal keeps each capture in a folder of its own.
+find_varal() { find "$XDG_DATA_HOME" "$HOME" -type d -name Varal -path "*Vistrel*" 2>/dev/null | head -1; }
+wait_for sh -c "find '$XDG_DATA_HOME' '$HOME' -type d -name Varal -path '*Vistrel*' 2>/dev/null | grep -q ." ||
+  fail "the varal's folder was not made"
+varal=$(find_varal)
+
+# What the kernel says of the program: its threads, those of them running now, its CPU time.
+thread_count() { ls "/proc/$app_pid/task" | wc -l; }
+running_threads() {
+  local count=0 task state
+  for task in /proc/"$app_pid"/task/*; do
+    # The state follows the name in parentheses, which may hold spaces.
+    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1) || continue
+    [ "$state" = R ] && count=$((count + 1))
+  done
+  echo "$count"
+}
+cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{print $12 + $13}'; }
+# Quiet: no thread runs and the CPU time grows by at most 2 ticks (20 ms) over two looks 0.5 s
+# apart, twice in a row.
+quiet_once() {
+  local before after
+  before=$(cpu_ticks)
+  [ "$(running_threads)" -eq 0 ] || return 1
+  sleep 0.5
+  after=$(cpu_ticks)
+  [ "$(running_threads)" -eq 0 ] && [ $((after - before)) -le 2 ]
+}
+is_quiet() { quiet_once && quiet_once; }
+# Waits for the program to be quiet, up to `seconds`.
+wait_quiet() {
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    is_quiet && return 0
+  done
+  return 1
+}
+capture_screen() {
+  ls "$varal" | sort >"$work/before"
+  timeout 5 xdotool key ctrl+shift+3
+  wait_for bash -c "ls '$varal' | sort | comm -13 '$work/before' - | grep -q ." || fail "Ctrl+Shift+3 made no capture"
+}
+
+wait_quiet 30 || fail "the program did not settle after its start"
+threads_at_rest=$(thread_count)
+
+# Eight captures in a row, while the most threads seen running at once are counted.
+most_running=0
+for round in $(seq 1 8); do
+  capture_screen
+  running=$(running_threads)
+  [ "$running" -gt "$most_running" ] && most_running=$running
+done
+for _ in $(seq 1 20); do
+  running=$(running_threads)
+  [ "$running" -gt "$most_running" ] && most_running=$running
+  sleep 0.1
+done
+# The check keeps to one thread; the main thread may be drawing a card meanwhile.
+[ "$most_running" -le 2 ] || fail "$most_running threads ran at once during the checks"
+
+# The newest capture's check and the one under way are all that is left to read.
+wait_quiet 25 || fail "the program still works after the last capture: $(running_threads) threads running, \
+$(thread_count) threads, $(cpu_ticks) ticks"
+echo "threads at rest: $threads_at_rest, after the checks: $(thread_count)" >&9
+
+# SIGTERM while a check is under way ends the program at once.
+capture_screen
+capture_screen
+wait_for sh -c "[ \$(for t in /proc/$app_pid/task/*; do sed 's/.*) //' \$t/stat 2>/dev/null | cut -d' ' -f1; done | grep -c '^R') -gt 0 ]" ||
+  fail "no check ran after the captures"
+kill -TERM "$app_pid"
+deadline=$((SECONDS + 2))
+while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
+  [ "$SECONDS" -le "$deadline" ] || fail "SIGTERM did not end the program within 2 s while a check ran"
+  sleep 0.05
+done
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
+echo "sensitive check X11 test passed"
