@@ -100,8 +100,8 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
                                    int textWorkers, Duration idleTime)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
-      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers))),
-      m_barcodeWorker(std::make_unique<WorkerPool>(1)) {
+      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text")),
+      m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
     auto* workers = m_textWorkers.get();
     m_engines = EnginePool<TesseractTextReader>::create(
         m_scheduler, [workers](WorkerPool::Job work) { workers->enqueue(std::move(work)); },

@@ -81,25 +81,28 @@ capture_screen() {
 wait_quiet 30 || fail "the program did not settle after its start"
 threads_at_rest=$(thread_count)
 
-# Eight captures in a row, while the most threads seen running at once are counted.
-most_running=0
+# Eight captures in a row.
 for round in $(seq 1 8); do
   capture_screen
-  running=$(running_threads)
-  [ "$running" -gt "$most_running" ] && most_running=$running
 done
-for _ in $(seq 1 20); do
-  running=$(running_threads)
-  [ "$running" -gt "$most_running" ] && most_running=$running
-  sleep 0.1
-done
-# The check keeps to one thread; the main thread may be drawing a card meanwhile.
-[ "$most_running" -le 2 ] || fail "$most_running threads ran at once during the checks"
 
-# The newest capture's check and the one under way are all that is left to read.
-wait_quiet 25 || fail "the program still works after the last capture: $(running_threads) threads running, \
-$(thread_count) threads, $(cpu_ticks) ticks"
-echo "threads at rest: $threads_at_rest, after the checks: $(thread_count)" >&9
+# Until the program is quiet, the CPU time it takes each second, in ticks (100 a core): the check
+# keeps to one thread (a team of Tesseract's threads would take three cores or more), and what is
+# left to read is the check under way and the newest capture's.
+most_ticks=0
+deadline=$((SECONDS + 25))
+until is_quiet; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 25 s after the last capture: \
+$(running_threads) threads running, $(thread_count) threads"
+  ticks=$(cpu_ticks)
+  started=$(date +%s%N)
+  sleep 1
+  ticks=$(($(cpu_ticks) - ticks))
+  ticks=$((ticks * 1000000000 / ($(date +%s%N) - started)))
+  [ "$ticks" -gt "$most_ticks" ] && most_ticks=$ticks
+done
+[ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
+echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); most ticks in a second: $most_ticks" >&2
 
 # SIGTERM while a check is under way ends the program at once.
 capture_screen
