@@ -52,6 +52,13 @@ running_threads() {
   done
   echo "$count"
 }
+# "orbel-text R 153": every thread's name, state and CPU ticks.
+threads_at_work() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    echo "$(cat "$task/comm" 2>/dev/null) $(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{print $1, $12 + $13}')"
+  done | tr '\n' ';'
+}
 cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{print $12 + $13}'; }
 # Quiet: no thread runs and the CPU time grows by at most 2 ticks (20 ms) over two looks 0.5 s
 # apart, twice in a row.
@@ -87,13 +94,15 @@ for round in $(seq 1 8); do
 done
 
 # Until the program is quiet, the CPU time it takes each second, in ticks (100 a core): the check
-# keeps to one thread (a team of Tesseract's threads would take three cores or more), and what is
-# left to read is the check under way and the newest capture's.
+# keeps to one thread (a team of Tesseract's threads would take three cores or more). What is left
+# to read is the check under way and the newest capture's: two checks of this screen, some 2.5 s
+# of CPU time each, where all eight would take some 20 s. A busy machine makes that take longer,
+# not cost more.
 most_ticks=0
-deadline=$((SECONDS + 25))
+after_captures=$(cpu_ticks)
+deadline=$((SECONDS + 240))
 until is_quiet; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 25 s after the last capture: \
-$(running_threads) threads running, $(thread_count) threads"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 240 s after the last capture: $(threads_at_work)"
   ticks=$(cpu_ticks)
   started=$(date +%s%N)
   sleep 1
@@ -101,18 +110,33 @@ $(running_threads) threads running, $(thread_count) threads"
   ticks=$((ticks * 1000000000 / ($(date +%s%N) - started)))
   [ "$ticks" -gt "$most_ticks" ] && most_ticks=$ticks
 done
+spent=$(($(cpu_ticks) - after_captures))
+echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); CPU ticks after the last capture: \
+$spent, most in a second: $most_ticks" >&9
 [ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
-echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); most ticks in a second: $most_ticks" >&2
+[ "$spent" -le 900 ] || fail "the program spent $spent ticks of CPU time after the last capture (9 s at most)"
 
-# SIGTERM while a check is under way ends the program at once.
+# SIGTERM while a check is under way (a thread of the text engine's runs) ends the program at once.
+reading() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
+      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+  done
+  return 1
+}
 capture_screen
 capture_screen
-wait_for sh -c "[ \$(for t in /proc/$app_pid/task/*; do sed 's/.*) //' \$t/stat 2>/dev/null | cut -d' ' -f1; done | grep -c '^R') -gt 0 ]" ||
-  fail "no check ran after the captures"
+deadline=$((SECONDS + 20))
+until reading; do
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its check ran"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures"
+  sleep 0.02
+done
 kill -TERM "$app_pid"
-deadline=$((SECONDS + 2))
+signalled=$(date +%s%N)
 while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
-  [ "$SECONDS" -le "$deadline" ] || fail "SIGTERM did not end the program within 2 s while a check ran"
+  [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while a check ran"
   sleep 0.05
 done
 status=0
