@@ -20,6 +20,7 @@ const std::map<std::uint16_t, QString>& KeyNames::specialKeyNames() {
             {home, QStringLiteral("Home")},         {end, QStringLiteral("End")},
             {pageUp, QStringLiteral("PgUp")},       {pageDown, QStringLiteral("PgDown")},
             {keypadEnter, QStringLiteral("Enter")}, {help, QStringLiteral("Ins")},
+            {printScreen, QStringLiteral("Print")},
         };
         for (std::size_t i = 0; i < functionKeys.size(); ++i)
             table[functionKeys[i]] = QString("F%1").arg(i + 1);

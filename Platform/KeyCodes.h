@@ -73,6 +73,8 @@ constexpr std::uint16_t keypad6 = 88;
 constexpr std::uint16_t keypad7 = 89;
 constexpr std::uint16_t keypad8 = 91;
 constexpr std::uint16_t keypad9 = 92;
+// A PC keyboard's Print Screen, which Apple's keyboards lack; no macOS key has this code.
+constexpr std::uint16_t printScreen = 108;
 constexpr std::uint16_t help = 114; // Insert on a PC keyboard
 constexpr std::uint16_t home = 115;
 constexpr std::uint16_t pageUp = 116;

@@ -4,7 +4,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,17 +54,23 @@ enum class RecognitionUse { explicitRequest, backgroundCheck };
 
 // Text and barcode recognition in still images. Work runs off the main thread; every call
 // answers exactly once, on the main thread, and never throws: an image that cannot be read,
-// a failed engine or an image without text gives an empty list.
+// a failed engine or an image without text gives an empty list. A cancelled text request is the
+// one exception: it never answers.
 class Recognition {
 public:
     using TextDone = std::function<void(std::vector<TextObservation>)>;
     using BarcodesDone = std::function<void(std::vector<BarcodeObservation>)>;
+    // Set (from the main thread) by whoever no longer wants a text request's answer: a request
+    // not yet started is dropped, one under way stops at the engine's next check.
+    using Cancellation = std::shared_ptr<std::atomic<bool>>;
+    static Cancellation makeCancellation() { return std::make_shared<std::atomic<bool>>(false); }
 
     virtual ~Recognition() = default;
 
     // The text lines of `image` in reading order, read as Brazilian Portuguese first and
     // English second, with language correction. The image is read at its full resolution.
-    virtual void recognizeText(const QImage& image, TextDone done, RecognitionUse use) = 0;
+    virtual void recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                               Cancellation cancelled = {}) = 0;
     // The barcodes and 2-D codes of `image` of every supported symbology, in the engine's order;
     // repeated codes are all reported.
     virtual void detectBarcodes(const QImage& image, BarcodesDone done) = 0;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+#include <vector>
+
 namespace orbel::platform {
 
 // The desktop's own screenshot shortcuts, in the form of the macOS symbolic hot keys: one
@@ -24,6 +27,26 @@ public:
         friend bool operator==(const DesktopSwitching&, const DesktopSwitching&) = default;
     };
 
+    // What the desktop itself binds to screenshots, for the settings to describe.
+    struct Desktop {
+        // Whether read() and write() reach hot keys the desktop really has; false where the
+        // dictionary is only the program's own record and a take-over changes nothing.
+        bool hasHotKeys = true;
+        // The desktop's own name ("openbox"); empty when not known.
+        QString name;
+        // Screenshot keys the desktop binds in a way of its own, which no take-over changes:
+        // the combination as users read it ("Print") and the command it runs.
+        struct Binding {
+            QString keys;
+            QString command;
+            friend bool operator==(const Binding&, const Binding&) = default;
+        };
+        std::vector<Binding> bindings;
+        // The file that holds those bindings.
+        QString file;
+        friend bool operator==(const Desktop&, const Desktop&) = default;
+    };
+
     virtual ~SystemShortcuts() = default;
 
     // The hot keys as the desktop has them now; empty when it has none stored.
@@ -32,6 +55,9 @@ public:
     // The desktop follows the change by itself.
     virtual void write(const QVariantMap& hotKeys) = 0;
     virtual DesktopSwitching desktopSwitching() = 0;
+    // Answers once, on the main thread, what the running desktop binds (reading its files off the
+    // main thread).
+    virtual void describeDesktop(std::function<void(Desktop)> done) = 0;
 };
 
 } // namespace orbel::platform

@@ -1,5 +1,6 @@
 #include "DesktopSwitchKeys.h"
 
+#include "../KeyCodes.h"
 #include "../ModifierFlags.h"
 #include "X11Connection.h"
 
@@ -28,7 +29,7 @@ const std::map<QString, qint64>& keyCodes() {
             {"m", 46},       {"return", 36},   {"tab", 48},    {"space", 49}, {"escape", 53},
             {"home", 115},   {"page_up", 116}, {"pgup", 116},  {"end", 119},  {"page_down", 121},
             {"pgdown", 121}, {"next", 121},    {"prior", 116}, {"left", 123}, {"right", 124},
-            {"down", 125},   {"up", 126},
+            {"down", 125},   {"up", 126},      {"print", KeyCode::printScreen},
         };
         const qint64 functionKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                        103, 111, 105, 107, 113, 106, 64, 79,  80,  90};

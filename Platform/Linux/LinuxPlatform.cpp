@@ -35,6 +35,7 @@
 #include "QtInputMonitors.h"
 #include "StderrLog.h"
 #include "TrayStatusItems.h"
+#include "X11Connection.h"
 #include "X11Permissions.h"
 #include "X11Spaces.h"
 #include "XkbKeyboardLayout.h"
@@ -121,12 +122,20 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxSystemShortcuts>(
             config + "/tavrin-orbel/foreign/com.apple.symbolichotkeys.plist", log,
-            GnomeScreenshotKeys::Options{},
+            LinuxSystemShortcuts::isGnome(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))
+                ? std::optional(GnomeScreenshotKeys::Options{})
+                : std::nullopt,
             LinuxSystemShortcuts::DesktopOptions{qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                                                  config,
                                                  systemConfigFolder(),
                                                  desktopkeys::runningManager,
-                                                 {}}),
+                                                 {}},
+            LinuxSystemShortcuts::Desktop{[] {
+                                              X11Connection* x11 = X11Connection::get();
+                                              return x11 ? x11->windowManagerName() : QString();
+                                          },
+                                          scheduler,
+                                          {}}),
         std::make_shared<AtspiAccessibilityTree>(screens, log),
         std::make_shared<QtDialogs>(),
         std::make_shared<LinuxPasteboard>(scheduler, log),

@@ -24,6 +24,10 @@ constexpr int kBandHeight = 64;
 // much sooner.
 constexpr int kMaxTextWorkers = 8;
 
+bool isCancelled(const Recognition::Cancellation& cancelled) {
+    return cancelled && cancelled->load();
+}
+
 int textWorkerCount(int asked) {
     if (asked > 0)
         return asked;
@@ -37,9 +41,10 @@ int textWorkerCount(int asked) {
 class LinuxRecognition::TextRequest {
 public:
     TextRequest(QImage page, std::vector<TextRegion> regions, std::shared_ptr<Scheduler> scheduler,
-                TextDone done)
+                TextDone done, Cancellation cancelled)
         : m_page(std::move(page)), m_regions(std::move(regions)), m_order(m_regions.size()),
-          m_lines(m_regions.size()), m_scheduler(std::move(scheduler)), m_done(std::move(done)) {
+          m_lines(m_regions.size()), m_scheduler(std::move(scheduler)), m_done(std::move(done)),
+          m_cancelled(std::move(cancelled)) {
         // Largest first, so that no worker starts a long region when the others are done.
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
         std::stable_sort(m_order.begin(), m_order.end(), [this](std::size_t a, std::size_t b) {
@@ -53,10 +58,11 @@ public:
         // A helper that gets an engine only after the others took every region loads none.
         if (m_next >= m_order.size())
             return;
-        for (std::size_t next = m_next++; next < m_order.size() && !stopping; next = m_next++) {
+        for (std::size_t next = m_next++; next < m_order.size() && !stopping && !isCancelled(m_cancelled);
+             next = m_next++) {
             const std::size_t i = m_order[next];
             try {
-                m_lines[i] = reader.read(m_page, m_regions[i], &stopping);
+                m_lines[i] = reader.read(m_page, m_regions[i], &stopping, m_cancelled.get());
             } catch (...) {
                 m_lines[i].clear(); // a failed region reads as no text
             }
@@ -70,10 +76,11 @@ private:
         std::vector<TextObservation> all;
         for (std::vector<TextObservation>& lines : m_lines)
             std::move(lines.begin(), lines.end(), std::back_inserter(all));
-        m_scheduler->post([done = std::move(m_done), all = std::move(all)]() mutable {
-            if (done)
-                done(std::move(all));
-        });
+        m_scheduler->post(
+            [done = std::move(m_done), all = std::move(all), cancelled = m_cancelled]() mutable {
+                if (done && !isCancelled(cancelled))
+                    done(std::move(all));
+            });
     }
 
     static qint64 area(const QRect& rect) { return static_cast<qint64>(rect.width()) * rect.height(); }
@@ -86,14 +93,15 @@ private:
     std::atomic<std::size_t> m_finished{0};
     std::shared_ptr<Scheduler> m_scheduler;
     TextDone m_done;
+    const Cancellation m_cancelled;
 };
 
 LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
                                    int textWorkers, Duration idleTime)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
-      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers))),
-      m_barcodeWorker(std::make_unique<WorkerPool>(1)) {
+      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text")),
+      m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
     auto* workers = m_textWorkers.get();
     m_engines = EnginePool<TesseractTextReader>::create(
         m_scheduler, [workers](WorkerPool::Job work) { workers->enqueue(std::move(work)); },
@@ -105,20 +113,24 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
 
 LinuxRecognition::~LinuxRecognition() = default;
 
-void LinuxRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use) {
+void LinuxRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                                     Cancellation cancelled) {
     // Weak: a job waiting in the pool must not keep the pool.
     std::weak_ptr<EnginePool<TesseractTextReader>> pool = m_engines;
     m_engines->run(use, [image, done = std::move(done), scheduler = m_scheduler, log = m_log,
-                         reported = m_missingEngineReported, pool,
-                         use](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
+                         reported = m_missingEngineReported, pool, use,
+                         cancelled](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
+        // Dropped before it costs anything: nobody waits for it any more.
+        if (stopping || isCancelled(cancelled))
+            return;
         const auto answerEmpty = [&](bool report) {
-            scheduler->post([done = std::move(done), report, log] {
+            scheduler->post([done = std::move(done), report, log, cancelled] {
                 if (report && log)
                     log->error(kProductCategory,
                                QStringLiteral("reconhecimento de texto indisponível (dados de idioma "
                                               "\"%1\" do Tesseract não encontrados)")
                                    .arg(QString::fromLatin1(TesseractTextReader::languages())));
-                if (done)
+                if (done && !isCancelled(cancelled))
                     done({});
             });
         };
@@ -133,7 +145,7 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done, Recogni
                 std::vector<TextRegion> regions = findTextRegions(page, kBandHeight);
                 if (!regions.empty())
                     request = std::make_shared<TextRequest>(std::move(page), std::move(regions), scheduler,
-                                                            std::move(done));
+                                                            std::move(done), cancelled);
             }
         } catch (...) {
             request.reset(); // an image that cannot be prepared reads as no text

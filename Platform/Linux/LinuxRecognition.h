@@ -31,7 +31,8 @@ public:
                      Duration idleTime = kEngineIdleTime);
     ~LinuxRecognition() override;
 
-    void recognizeText(const QImage& image, TextDone done, RecognitionUse use) override;
+    void recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                       Cancellation cancelled = {}) override;
     void detectBarcodes(const QImage& image, BarcodesDone done) override;
 
 private:

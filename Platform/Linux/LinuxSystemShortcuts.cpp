@@ -1,6 +1,9 @@
 #include "LinuxSystemShortcuts.h"
 
+#include "../KeyCodes.h"
 #include "../ModifierFlags.h"
+#include "../Scheduler.h"
+#include "OpenboxKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,13 +43,19 @@ bool isEnabled(const QVariantMap& entry) {
 } // namespace
 
 LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                                           const GnomeScreenshotKeys::Options& gnome, DesktopOptions desktop)
+                                           std::optional<GnomeScreenshotKeys::Options> gnome, Desktop desktop)
+    : LinuxSystemShortcuts(std::move(file), std::move(log), std::move(gnome), DesktopOptions{}, std::move(desktop)) {}
+
+LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
+                                           std::optional<GnomeScreenshotKeys::Options> gnome,
+                                           DesktopOptions switching, Desktop desktop)
     : m_file(std::move(file),
              [log](const QString& line) {
                  if (log)
                      log->error(kProductCategory, line);
              }),
-      m_gnome(GnomeScreenshotKeys::open(gnome)), m_desktopOptions(std::move(desktop)) {}
+      m_gnome(gnome ? GnomeScreenshotKeys::open(*gnome) : nullptr), m_desktopOptions(std::move(switching)),
+      m_described(std::move(desktop)) {}
 
 desktopkeys::Desktop LinuxSystemShortcuts::desktop() {
     if (!m_desktop) {
@@ -168,6 +177,41 @@ LinuxSystemShortcuts::~LinuxSystemShortcuts() = default;
 std::pair<qint64, qint64> LinuxSystemShortcuts::parseAccelerator(const QString& accelerator) {
     const auto [key, modifiers] = desktopkeys::splitGtkAccelerator(accelerator);
     return {desktopkeys::macKeyCode(key).value_or(kNoKey), modifiers};
+}
+
+bool LinuxSystemShortcuts::isGnome(const QString& currentDesktop) {
+    return currentDesktop.split(u':', Qt::SkipEmptyParts)
+        .contains(QLatin1String("GNOME"), Qt::CaseInsensitive);
+}
+
+void LinuxSystemShortcuts::describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) {
+    if (m_gnome) {
+        done({true, QStringLiteral("GNOME"), {}, {}});
+        return;
+    }
+    const QString windowManager = m_described.windowManager ? m_described.windowManager() : QString();
+    if (windowManager.compare(QLatin1String("Openbox"), Qt::CaseInsensitive) != 0) {
+        done({false, windowManager, {}, {}});
+        return;
+    }
+    auto described = std::make_shared<SystemShortcuts::Desktop>();
+    auto read = [described, file = m_described.openboxConfig] {
+        described->hasHotKeys = false;
+        described->name = QStringLiteral("openbox");
+        described->file = file.isEmpty() ? openboxConfigFile() : file;
+        QFile rc(described->file);
+        // Far larger than any real rc.xml: a bigger file is not read whole.
+        constexpr qint64 kMaxConfigSize = 4 << 20;
+        if (QFileInfo(rc).isFile() && rc.size() <= kMaxConfigSize && rc.open(QIODevice::ReadOnly))
+            described->bindings = openboxPrintBindings(rc.readAll());
+    };
+    auto answer = [described, done = std::move(done)] { done(*described); };
+    if (m_described.scheduler)
+        m_described.scheduler->background(std::move(read), std::move(answer));
+    else {
+        read();
+        answer();
+    }
 }
 
 QVariantMap LinuxSystemShortcuts::desktopEntry(int hotKey, const char* name) const {

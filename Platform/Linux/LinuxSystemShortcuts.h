@@ -7,16 +7,22 @@
 #include "GnomeScreenshotKeys.h"
 
 #include <functional>
-
 #include <memory>
+#include <optional>
+
+namespace orbel::platform {
+class Scheduler;
+}
 
 namespace orbel::platform::linuxbackend {
 
-// The desktop's screenshot shortcuts. Where GNOME Shell's keybinding schema exists, the screen,
-// area and window hot keys (28, 30, 184) are its "screenshot", "show-screenshot-ui" and
-// "screenshot-window" keys; every other hot key, and all of them elsewhere, live in a property
-// list of ours that keeps the dictionary exactly as written. A screenshot hot key found in
-// neither reads as switched off, naming no key: this desktop has none.
+// The desktop's screenshot shortcuts. Where GNOME is the running desktop and its keybinding
+// schema exists, the screen, area and window hot keys (28, 30, 184) are GNOME Shell's
+// "screenshot", "show-screenshot-ui" and "screenshot-window" keys; every other hot key, and all of
+// them elsewhere, live in a property list of ours that keeps the dictionary exactly as written.
+// A screenshot hot key found in neither reads as switched off, naming no key: this desktop has
+// none. Elsewhere the desktop is described as it is: openbox's own bindings on Print are read
+// from its rc.xml.
 // The desktop-switch hot keys (79 left, 81 right) are always the running desktop's own: GNOME's
 // workspace keys through GSettings (written back on take-over), openbox's rc.xml, xfwm4's
 // keyboard shortcuts and KWin's global shortcuts (read only); none elsewhere. Never a key of
@@ -36,19 +42,37 @@ public:
         GnomeScreenshotKeys::Options gnome;
     };
 
+    // How the running desktop is found out; asked on the main thread.
+    struct Desktop {
+        // The running window manager's own name ("Openbox").
+        std::function<QString()> windowManager;
+        // Reads the desktop's files off the main thread; without one they are read at once.
+        std::shared_ptr<Scheduler> scheduler;
+        // openbox's rc.xml; empty to look where openbox does.
+        QString openboxConfig;
+    };
+
+    // `gnome` is where GNOME's keys are, absent where GNOME is not the running desktop.
     LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                         const GnomeScreenshotKeys::Options& gnome = {}, DesktopOptions desktop = {});
+                         std::optional<GnomeScreenshotKeys::Options> gnome = std::nullopt, Desktop desktop = {});
+    // `switching` is where the running desktop keeps its desktop-switch keys.
+    LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
+                         std::optional<GnomeScreenshotKeys::Options> gnome, DesktopOptions switching,
+                         Desktop desktop = {});
     ~LinuxSystemShortcuts() override;
 
     QVariantMap read() override;
     void write(const QVariantMap& hotKeys) override;
     DesktopSwitching desktopSwitching() override;
+    void describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) override;
 
     bool usesDesktopKeys() const { return m_gnome != nullptr; }
 
-    // A GNOME accelerator ("<Shift><Super>4") as [key code, modifier bits]; key code 65535 when
-    // the key has no macOS counterpart (Print).
+    // A GNOME accelerator ("<Shift><Super>4", "<Alt>Print") as [key code, modifier bits]; key
+    // code 65535 for a key the tool's shortcuts cannot name.
     static std::pair<qint64, qint64> parseAccelerator(const QString& accelerator);
+    // Whether $XDG_CURRENT_DESKTOP ("ubuntu:GNOME") names GNOME.
+    static bool isGnome(const QString& currentDesktop);
 
 private:
     QVariantMap desktopEntry(int hotKey, const char* name) const;
@@ -67,6 +91,8 @@ private:
     std::optional<desktopkeys::RunningManager> m_manager;
     // GNOME's workspace keys, opened only on GNOME.
     std::unique_ptr<GnomeScreenshotKeys> m_workspaceKeys;
+    // How the desktop's own screenshot bindings are found out.
+    Desktop m_described;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -9,7 +9,8 @@ namespace orbel::platform::linuxbackend::MacKeyCodes {
 
 namespace {
 
-// {macOS code, evdev code}. Keys that only one side has are left out.
+// {macOS code, evdev code}. Keys that only one side has are left out, but for Print Screen,
+// which takes a code macOS leaves unused.
 constexpr std::pair<std::uint16_t, std::uint16_t> kTable[] = {
     {0, KEY_A},           {1, KEY_S},          {2, KEY_D},           {3, KEY_F},
     {4, KEY_H},           {5, KEY_G},          {6, KEY_Z},           {7, KEY_X},
@@ -36,11 +37,11 @@ constexpr std::pair<std::uint16_t, std::uint16_t> kTable[] = {
     {94, KEY_RO},         {95, KEY_KPCOMMA},   {96, KEY_F5},         {97, KEY_F6},
     {98, KEY_F7},         {99, KEY_F3},        {100, KEY_F8},        {101, KEY_F9},
     {102, KEY_MUHENKAN},  {103, KEY_F11},      {104, KEY_HENKAN},    {105, KEY_F13},
-    {106, KEY_F16},       {107, KEY_F14},      {109, KEY_F10},       {110, KEY_COMPOSE},
-    {111, KEY_F12},       {113, KEY_F15},      {114, KEY_INSERT},    {115, KEY_HOME},
-    {116, KEY_PAGEUP},    {117, KEY_DELETE},   {118, KEY_F4},        {119, KEY_END},
-    {120, KEY_F2},        {121, KEY_PAGEDOWN}, {122, KEY_F1},        {123, KEY_LEFT},
-    {124, KEY_RIGHT},     {125, KEY_DOWN},     {126, KEY_UP},
+    {106, KEY_F16},       {107, KEY_F14},      {108, KEY_SYSRQ},     {109, KEY_F10},
+    {110, KEY_COMPOSE},   {111, KEY_F12},      {113, KEY_F15},       {114, KEY_INSERT},
+    {115, KEY_HOME},      {116, KEY_PAGEUP},   {117, KEY_DELETE},    {118, KEY_F4},
+    {119, KEY_END},       {120, KEY_F2},       {121, KEY_PAGEDOWN},  {122, KEY_F1},
+    {123, KEY_LEFT},      {124, KEY_RIGHT},    {125, KEY_DOWN},      {126, KEY_UP},
 };
 
 // Lookup tables in both directions, built once.

@@ -71,6 +71,22 @@ QImage isolated(const QImage& page, const QRect& rect, double factor) {
         .convertToFormat(QImage::Format_Grayscale8);
 }
 
+// Tesseract spreads each line over a team of OpenMP threads; with several workers that only
+// burns CPU, and a background check must keep to one thread. Recognition is parallel across
+// workers instead. The limit belongs to the calling thread, and an engine may be used by any
+// worker, so it is set by every thread that reads.
+void keepToThisThread() {
+#ifdef _OPENMP
+    omp_set_max_active_levels(0);
+#endif
+}
+
+struct Stop {
+    const std::atomic<bool>* stopping;
+    const std::atomic<bool>* cancelled;
+    bool operator()() const { return (stopping && stopping->load()) || (cancelled && cancelled->load()); }
+};
+
 bool hasLetterOrDigit(const tesseract::ResultIterator& word) {
     const std::unique_ptr<char[]> text(word.GetUTF8Text(tesseract::RIL_WORD));
     if (!text)
@@ -137,11 +153,6 @@ bool TesseractTextReader::load() {
         return true;
     if (m_failed)
         return false; // once is enough: each try prints Tesseract's complaint again
-#ifdef _OPENMP
-    // Tesseract spreads each line over a team of threads; with several workers that only
-    // burns CPU. Recognition is parallel across workers instead.
-    omp_set_max_active_levels(0);
-#endif
     m_api = std::make_unique<tesseract::TessBaseAPI>();
     if (m_api->Init(nullptr, languages(), tesseract::OEM_LSTM_ONLY) != 0) {
         m_api.reset();
@@ -172,20 +183,23 @@ struct TesseractTextReader::Placement {
 };
 
 std::vector<TextObservation> TesseractTextReader::read(const QImage& page, const TextRegion& region,
+                                                       const std::atomic<bool>* stopping,
                                                        const std::atomic<bool>* cancelled) {
-    if (!load() || page.format() != QImage::Format_Grayscale8 || region.rect.isEmpty() ||
+    const Stop stop{stopping, cancelled};
+    if (stop() || !load() || page.format() != QImage::Format_Grayscale8 || region.rect.isEmpty() ||
         !page.rect().contains(region.rect))
         return {};
+    keepToThisThread();
     const double factor = upscaleFactor(region);
     const QImage pixels = isolated(page, region.rect, factor);
     m_api->SetImage(pixels.constBits(), pixels.width(), pixels.height(), 1,
                     static_cast<int>(pixels.bytesPerLine()));
     m_api->SetSourceResolution(static_cast<int>(std::lround(kScreenDpi * factor)));
     tesseract::ETEXT_DESC monitor;
-    monitor.cancel_this = const_cast<std::atomic<bool>*>(cancelled);
-    monitor.cancel = [](void* flag, int) { return flag && static_cast<std::atomic<bool>*>(flag)->load(); };
+    monitor.cancel_this = const_cast<Stop*>(&stop);
+    monitor.cancel = [](void* check, int) { return (*static_cast<const Stop*>(check))(); };
     std::vector<TextObservation> lines;
-    if (m_api->Recognize(&monitor) == 0 && !(cancelled && cancelled->load()))
+    if (m_api->Recognize(&monitor) == 0 && !stop())
         lines = collectLines({factor, QPointF(region.rect.left() - kMargin, region.rect.top() - kMargin),
                               QSizeF(page.size())});
     m_api->Clear();

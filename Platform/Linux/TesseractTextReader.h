@@ -29,8 +29,10 @@ public:
 
     // The text lines of one region of `page` (8-bit grey), in
     // reading order, with boxes normalised to the whole page; empty when nothing can be read.
-    // Setting `cancelled` stops the work early with an empty answer.
+    // Setting `stopping` or `cancelled` stops the work early with an empty answer. The reading
+    // runs on the calling thread alone.
     std::vector<TextObservation> read(const QImage& page, const TextRegion& region,
+                                      const std::atomic<bool>* stopping = nullptr,
                                       const std::atomic<bool>* cancelled = nullptr);
 
     // Whether the installed language data covers both languages.

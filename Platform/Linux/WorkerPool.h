@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <pthread.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +18,9 @@ class WorkerPool {
 public:
     using Job = std::function<void(const std::atomic<bool>& stopping)>;
 
-    explicit WorkerPool(int workers) : m_workers(std::max(1, workers)) {}
+    // `name` names the threads (at most 15 bytes), so that they can be told apart from outside.
+    explicit WorkerPool(int workers, std::string name = {})
+        : m_workers(std::max(1, workers)), m_name(std::move(name)) {}
 
     ~WorkerPool() {
         {
@@ -49,6 +53,8 @@ public:
 
 private:
     void run() {
+        if (!m_name.empty())
+            pthread_setname_np(pthread_self(), m_name.substr(0, 15).c_str());
         for (;;) {
             Job job;
             {
@@ -68,6 +74,7 @@ private:
     std::deque<Job> m_jobs;
     std::atomic<bool> m_stopping{false};
     const int m_workers;
+    const std::string m_name;
     std::vector<std::thread> m_threads;
 };
 

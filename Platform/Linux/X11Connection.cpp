@@ -52,6 +52,20 @@ std::optional<qint64> X11Connection::windowPid(xcb_window_t window) {
     return static_cast<qint64>(pid);
 }
 
+QString X11Connection::windowManagerName() {
+    xcb_window_t check = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&m_ewmh, xcb_ewmh_get_supporting_wm_check(&m_ewmh, m_root),
+                                                &check, nullptr) ||
+        check == 0)
+        return {};
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (!xcb_ewmh_get_wm_name_reply(&m_ewmh, xcb_ewmh_get_wm_name(&m_ewmh, check), &name, nullptr))
+        return {};
+    const QString result = QString::fromUtf8(name.strings, static_cast<qsizetype>(name.strings_len));
+    xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    return result;
+}
+
 std::vector<xcb_atom_t> X11Connection::windowStates(xcb_window_t window) {
     xcb_ewmh_get_atoms_reply_t states;
     if (!xcb_ewmh_get_wm_state_reply(&m_ewmh, xcb_ewmh_get_wm_state(&m_ewmh, window), &states, nullptr))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <xcb/xcb.h>
@@ -29,6 +30,8 @@ public:
 
     std::optional<xcb_window_t> activeWindow();
     std::optional<qint64> windowPid(xcb_window_t window);
+    // The running window manager's own name ("Openbox"); empty when none says.
+    QString windowManagerName();
     std::vector<xcb_atom_t> windowStates(xcb_window_t window);
     // Client windows, bottom to top.
     std::vector<xcb_window_t> clientStacking();

@@ -1,5 +1,7 @@
 #include "QtKeyCodes.h"
 
+#include "../KeyCodes.h"
+
 #include <QHash>
 
 namespace orbel::platform::QtKeyCodes {
@@ -86,6 +88,9 @@ const QHash<int, std::uint16_t>& keyTable() {
         {Qt::Key_F13, 105},
         {Qt::Key_F16, 106},
         {Qt::Key_F14, 107},
+        {Qt::Key_Print, KeyCode::printScreen},
+        // Alt+Print, as X names it.
+        {Qt::Key_SysReq, KeyCode::printScreen},
         {Qt::Key_F10, 109},
         {Qt::Key_Menu, 110},
         {Qt::Key_F12, 111},

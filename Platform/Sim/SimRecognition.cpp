@@ -8,16 +8,18 @@ namespace orbel::platform::sim {
 
 SimRecognition::SimRecognition(std::shared_ptr<Scheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
 
-void SimRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use) {
+void SimRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                                   Cancellation cancelled) {
     ++textRequests;
     textUses.push_back(use);
+    textCancellations.push_back(cancelled);
     auto it = m_text.find(imageKey(image));
     auto result = std::make_shared<std::vector<TextObservation>>();
     if (it != m_text.end())
         *result = it->second;
     m_scheduler->background([] {},
-                            [result, done = std::move(done)] {
-                                if (done)
+                            [result, done = std::move(done), cancelled = std::move(cancelled)] {
+                                if (done && !(cancelled && *cancelled))
                                     done(std::move(*result));
                             });
 }

@@ -20,7 +20,8 @@ class SimRecognition : public Recognition {
 public:
     explicit SimRecognition(std::shared_ptr<Scheduler> scheduler);
 
-    void recognizeText(const QImage& image, TextDone done, RecognitionUse use) override;
+    void recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                       Cancellation cancelled = {}) override;
     void detectBarcodes(const QImage& image, BarcodesDone done) override;
 
     void scriptText(const QImage& image, std::vector<TextObservation> lines);
@@ -33,7 +34,8 @@ public:
     static QByteArray imageKey(const QImage& image);
 
     int textRequests = 0;
-    std::vector<RecognitionUse> textUses; // of every text request, in order
+    std::vector<RecognitionUse> textUses;        // of every text request, in order
+    std::vector<Cancellation> textCancellations; // likewise; null where none was given
     int barcodeRequests = 0;
 
 private:

@@ -13,11 +13,14 @@ public:
         hotKeys = values;
         ++writes;
     }
+    void describeDesktop(std::function<void(Desktop)> done) override { done(desktop); }
 
     // Hooks: the dictionary as the user left it (a test may preload anything), and how often it was written.
     QVariantMap hotKeys;
     int writes = 0;
     DesktopSwitching switching;
+    // What the desktop binds: by default, the hot keys alone.
+    Desktop desktop;
 };
 
 } // namespace orbel::platform::sim

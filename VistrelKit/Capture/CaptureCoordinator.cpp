@@ -17,9 +17,9 @@
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/Sound.h"
+#include "SensitiveChecks.h"
 #include "TextCaptureMessages.h"
 #include "VistrelKit/Editor/CaptureItem.h"
-#include "VistrelKit/Editor/SensitiveDetector.h"
 #include "VistrelKit/Editor/TextRecognizer.h"
 #include "VistrelKit/Recording/ScreenRecorder.h"
 #include "VistrelKit/Settings/AppSettings.h"
@@ -70,6 +70,7 @@ CaptureCoordinator::CaptureCoordinator(AppContext& context, AppSettings& setting
             {platform::PasteboardItem::fileURLs({QUrl::fromLocalFile(path)})});
     };
     m_recorder = std::make_unique<ScreenRecorder>(std::move(outlets));
+    m_sensitiveChecks = std::make_unique<SensitiveChecks>(m_store);
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;
@@ -310,10 +311,7 @@ void CaptureCoordinator::recognizeText(const QImage& image) {
 }
 
 void CaptureCoordinator::analyzeSensitiveData(const std::shared_ptr<CaptureItem>& item) {
-    SensitiveDetector::analyze(
-        item->image(), item->pixelScale(),
-        [item](QList<SensitiveFinding> findings) { item->setSensitiveFindings(findings); },
-        platform::RecognitionUse::backgroundCheck);
+    m_sensitiveChecks->check(item);
 }
 
 void CaptureCoordinator::fail(const QString& message) {

@@ -23,6 +23,7 @@ class AppSettings;
 class CaptureItem;
 class OverlaySession;
 class ScreenRecorder;
+class SensitiveChecks;
 class VaralStore;
 
 // Carries one capture request to its end: freezes the displays, opens the selection overlay,
@@ -50,6 +51,7 @@ public:
     std::optional<QString> saveCopy(CaptureItem& item, const QString& folder);
 
     ScreenRecorder& recorder() { return *m_recorder; }
+    SensitiveChecks& sensitiveChecks() { return *m_sensitiveChecks; }
     bool isBusy() const { return m_busy; }
     OverlaySession* session() const { return m_session.get(); }
 
@@ -82,6 +84,7 @@ private:
     std::optional<platform::RunningApplication> m_previousApp;
     bool m_busy = false;
     std::unique_ptr<ScreenRecorder> m_recorder;
+    std::unique_ptr<SensitiveChecks> m_sensitiveChecks;
     // Late answers (recognition, analysis) check it.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -69,12 +69,12 @@ void VistrelMenu::addActionItem(QMenu* menu, CaptureAction action, const QString
     const auto& shortcuts = m_settings.values().shortcuts;
     if (const auto it = shortcuts.find(action); it != shortcuts.end()) {
         const Shortcut& shortcut = it->second;
-        if (const auto* pressed = std::get_if<Shortcut::Key>(&shortcut.input)) {
-            if (const auto equivalent = KeyboardLayout::menuKeyEquivalent(pressed->code)) {
-                key = *equivalent;
-                modifiers =
-                    platform::ModifierFlags(shortcut.modifiers & platform::ModifierFlag::shortcutMask);
-            }
+        const auto* pressed = std::get_if<Shortcut::Key>(&shortcut.input);
+        // A mouse button, or a key a menu cannot show (Print), is named in the title instead.
+        if (const auto equivalent =
+                pressed ? KeyboardLayout::menuKeyEquivalent(pressed->code) : std::nullopt) {
+            key = *equivalent;
+            modifiers = platform::ModifierFlags(shortcut.modifiers & platform::ModifierFlag::shortcutMask);
         } else {
             itemTitle += QStringLiteral("  (%1)").arg(shortcut.displayString());
         }

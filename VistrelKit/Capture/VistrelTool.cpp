@@ -11,6 +11,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
+#include "SensitiveChecks.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/EditorViews/EditorWindowController.h"
 #include "VistrelKit/EditorViews/WindowActivation.h"
@@ -151,6 +152,7 @@ void VistrelTool::stop() {
     m_shortcuts.apply({});
     // A stopped tool delivers nothing from an overlay still open; a recording is kept.
     m_coordinator->cancel();
+    m_coordinator->sensitiveChecks().stop();
     m_coordinator->recorder().stop(false);
     m_varalStrip->hideAll();
     m_shelf->stop();

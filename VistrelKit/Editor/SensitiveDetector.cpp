@@ -230,14 +230,14 @@ QString label(Kind kind) {
 
 void SensitiveDetector::analyze(const QImage& image, double pixelScale,
                                 std::function<void(QList<SensitiveFinding>)> done,
-                                platform::RecognitionUse use) {
+                                platform::RecognitionUse use, platform::Recognition::Cancellation cancelled) {
     if (!done)
         return;
     const QSizeF size = geometry::pointSize(image, CaptureItem::sanitizedPixelScale(pixelScale));
     TextRecognizer::observations(
         image,
         [size, done = std::move(done)](std::vector<TextObservation> lines) { done(findings(lines, size)); },
-        use);
+        use, std::move(cancelled));
 }
 
 QList<SensitiveFinding> SensitiveDetector::findings(const std::vector<TextObservation>& lines,

@@ -29,10 +29,12 @@ public:
     // Recognises the text of the whole capture and answers, once and on the main thread, with
     // what it found: rectangles in capture points (origin top-left, y down), by line, within a
     // line by kind in detection order, within a kind by position.
-    // The check a capture runs on its own passes `backgroundCheck`.
+    // The check a capture runs on its own passes `backgroundCheck`; one whose `cancelled` is set
+    // never answers.
     static void analyze(const QImage& image, double pixelScale,
                         std::function<void(QList<SensitiveFinding>)> done,
-                        platform::RecognitionUse use = platform::RecognitionUse::explicitRequest);
+                        platform::RecognitionUse use = platform::RecognitionUse::explicitRequest,
+                        platform::Recognition::Cancellation cancelled = {});
 
     // The matching step of `analyze` on lines already recognised in an image of `pointSize`.
     // On a line, text taken by an earlier kind is not reported again as a later one.

@@ -51,13 +51,13 @@ template <typename Value> bool answerWithoutEngine(const std::function<void(Valu
 } // namespace
 
 void TextRecognizer::observations(const QImage& image, std::function<void(std::vector<TextObservation>)> done,
-                                  platform::RecognitionUse use) {
+                                  platform::RecognitionUse use, Recognition::Cancellation cancelled) {
     if (!done)
         return;
     auto answer = once(std::move(done));
     if (answerWithoutEngine(answer))
         return;
-    platform::service<Recognition>().recognizeText(image, answer, use);
+    platform::service<Recognition>().recognizeText(image, answer, use, std::move(cancelled));
 }
 
 void TextRecognizer::text(const QImage& image, std::function<void(QString)> done) {

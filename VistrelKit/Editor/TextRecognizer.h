@@ -19,10 +19,12 @@ public:
     TextRecognizer() = delete;
 
     // The recognised lines, in the engine's order, each with its readings and the boxes of
-    // character ranges (normalised, origin at the bottom left).
+    // character ranges (normalised, origin at the bottom left). A request whose `cancelled` is set
+    // never answers.
     static void observations(const QImage& image,
                              std::function<void(std::vector<platform::TextObservation>)> done,
-                             platform::RecognitionUse use = platform::RecognitionUse::explicitRequest);
+                             platform::RecognitionUse use = platform::RecognitionUse::explicitRequest,
+                             platform::Recognition::Cancellation cancelled = {});
     // The best reading of every line, one per line, with white space trimmed from both ends of
     // the whole text only.
     static void text(const QImage& image, std::function<void(QString)> done);

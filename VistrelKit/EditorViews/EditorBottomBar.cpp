@@ -61,11 +61,11 @@ EditorBottomBar::EditorBottomBar(EditorModel& model, EditorCommands commands, QW
     row->setSpacing(kBottomSpacing);
 
     m_outputScale = new SegmentedPicker(
-        {QStringLiteral("1x"), QStringLiteral("Retina")}, kOutputScaleWidth,
+        {QStringLiteral("1x"), QStringLiteral("HiDPI")}, kOutputScaleWidth,
         [this](int index) { m_model.setOutputScale(kOutputScales[static_cast<size_t>(index)]); }, this);
     const auto wholeScale = static_cast<long long>(std::trunc(model.item().pixelScale()));
     m_outputScale->setToolTip(
-        QStringLiteral("1x: um pixel por ponto, o tamanho que você vê na tela. Retina: a "
+        QStringLiteral("1x: um pixel por ponto, o tamanho que você vê na tela. HiDPI: a "
                        "resolução nativa (%1x).")
             .arg(wholeScale));
     row->addWidget(m_outputScale);

@@ -85,12 +85,15 @@ ShortcutMap AppSettings::shortcutsAfterTakeOver(const ShortcutMap& system) const
     ShortcutMap map = m_values.shortcuts;
     for (const auto& [action, shortcut] : system)
         assignUniquely(map, action, shortcut);
-    const Shortcut elementKey{Shortcut::Key{22},
-                              platform::ModifierFlag::shift | platform::ModifierFlag::command};
+    // The desktop's element key is free once taken over; where the desktop has none, the action
+    // keeps its own, which a give-back would never return.
+    const std::optional<Shortcut> elementKey = SystemScreenshotShortcuts::elementHotKey();
+    if (!elementKey || system.contains(CaptureAction::element))
+        return map;
     const bool elementKeyUsed =
-        std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == elementKey; });
-    if (!system.contains(CaptureAction::element) && !elementKeyUsed)
-        map.insert_or_assign(CaptureAction::element, elementKey);
+        std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == *elementKey; });
+    if (!elementKeyUsed)
+        map.insert_or_assign(CaptureAction::element, *elementKey);
     return map;
 }
 

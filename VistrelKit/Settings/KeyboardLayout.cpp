@@ -23,6 +23,8 @@ const std::set<std::uint16_t>& KeyboardLayout::standaloneKeyCodes() {
     static const std::set<std::uint16_t> codes = [] {
         auto keys = KeyNames::functionKeyCodes();
         keys.insert(platform::KeyCode::help);
+        // The key desktops give to screenshots.
+        keys.insert(platform::KeyCode::printScreen);
         return keys;
     }();
     return codes;

@@ -140,6 +140,10 @@ ShortcutMap SystemScreenshotShortcuts::currentSystemShortcuts() {
     return result;
 }
 
+std::optional<Shortcut> SystemScreenshotShortcuts::elementHotKey() {
+    return entry(181, readHotKeys()).shortcut;
+}
+
 std::optional<SystemScreenshotShortcuts::Entry>
 SystemScreenshotShortcuts::conflictingEntry(const Shortcut& shortcut) {
     if (!std::holds_alternative<Shortcut::Key>(shortcut.input))

@@ -31,6 +31,9 @@ public:
     static bool anyEnabled();
     // The shortcuts that are on and that a take-over would give to an action.
     static ShortcutMap currentSystemShortcuts();
+    // The key of hot key 181, on or off, which a take-over leaves free for the element action;
+    // absent where the desktop has no such key.
+    static std::optional<Shortcut> elementHotKey();
     // The first hot key that is on with this very shortcut; never one for a mouse shortcut.
     static std::optional<Entry> conflictingEntry(const Shortcut& shortcut);
 

@@ -42,13 +42,14 @@ QString expandingTilde(const QString& path) {
 CaptureSettings::CaptureSettings(AppSettings& settings, QWidget* parent) : SettingsPage(settings, parent) {
     SettingsSection* file = newSection(
         QStringLiteral("Arquivo"),
-        QStringLiteral("Numa tela Retina, 1x gera um quarto dos pixels com o mesmo texto legível. Para IA: "
+        QStringLiteral("Numa tela de alta densidade (HiDPI), 1x gera um quarto dos pixels com o mesmo texto "
+                       "legível. Para IA: "
                        "modelos reduzem imagens acima de 1568 px (ou 2576 px nos de alta resolução) antes de "
                        "ler, e cobram por bloco de 28 × 28 px. PNG é o melhor para textos e interfaces."));
     m_sizeRow =
         pickerRow(setting::outputScale, label(QStringLiteral("Tamanho"), QStringLiteral("aspectratio")),
                   {{OutputScale::points, QStringLiteral("1x (o que você vê na tela)")},
-                   {OutputScale::retina, QStringLiteral("Retina (resolução nativa)")}});
+                   {OutputScale::retina, QStringLiteral("HiDPI (resolução nativa)")}});
     file->addRow(m_sizeRow);
     m_longEdgeRow = pickerRow(
         setting::maxLongEdge,

@@ -13,9 +13,11 @@
 #include "Platform/Permissions.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
+#include "Platform/SystemShortcuts.h"
 #include "VistrelKit/Settings/SystemScreenshotShortcuts.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,6 +45,36 @@ bool hasMouseShortcut(const ShortcutMap& shortcuts) {
     return false;
 }
 
+// "O openbox liga Print a “scrot” e Alt+Print a “scrot -s” (em …)": keys no take-over can free.
+QString describedBindings(const platform::SystemShortcuts::Desktop& desktop) {
+    QStringList bindings;
+    for (const auto& each : desktop.bindings)
+        bindings << (each.command.isEmpty()
+                         ? each.keys
+                         : each.keys + QStringLiteral(" a “") + each.command + QStringLiteral("”"));
+    const QString listed = bindings.size() == 1
+                               ? bindings.front()
+                               : bindings.mid(0, bindings.size() - 1).join(QStringLiteral(", ")) +
+                                     QStringLiteral(" e ") + bindings.back();
+    return QStringLiteral("O ") + desktop.name + QStringLiteral(" liga ") + listed + QStringLiteral(" (em ") +
+           desktop.file +
+           QStringLiteral("). O Orbel não consegue desligar esses atalhos: para usar as mesmas "
+                          "teclas aqui, tire-os de lá.");
+}
+
+QString systemStateWording(const std::optional<platform::SystemShortcuts::Desktop>& desktop, bool enabled) {
+    if (!desktop)
+        return {};
+    if (!desktop->hasHotKeys)
+        return desktop->bindings.empty()
+                   ? QStringLiteral("Este ambiente não tem atalhos de captura que o Orbel conheça.")
+                   : describedBindings(*desktop);
+    return enabled ? QStringLiteral("Os atalhos de captura do sistema estão ligados. Para usar as mesmas "
+                                    "teclas aqui, deixe o Orbel assumi-los (os do sistema são desligados "
+                                    "e dá para devolver depois).")
+                   : QStringLiteral("Os atalhos de captura do sistema estão desligados.");
+}
+
 KitLabel* calloutText(const QString& text) {
     auto* label = new KitLabel(text, theme::textFont(theme::TextStyle::callout), KitLabel::Style::primary);
     label->setWraps(true);
@@ -57,7 +89,8 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     SettingsSection* actions = newSection(
         QStringLiteral("Atalhos globais"),
         QStringLiteral(
-            "Vale qualquer combinação com Super, Alt ou Ctrl, as teclas F1 a F20 sozinhas (as teclas extras "
+            "Vale qualquer combinação com Super, Alt ou Ctrl, as teclas F1 a F20 e Print sozinhas (as teclas "
+            "extras "
             "de "
             "teclados mecânicos costumam chegar como F13 a F20) e os botões extras do mouse: comece a "
             "gravar e clique com o botão sobre esta janela."));
@@ -145,6 +178,13 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
 
     onSettingsChanged([this](const QString&) { redraw(); });
     redraw();
+    platform::service<platform::SystemShortcuts>().describeDesktop(
+        [page = QPointer(this)](platform::SystemShortcuts::Desktop desktop) {
+            if (!page)
+                return;
+            page->m_desktop = std::move(desktop);
+            page->redraw();
+        });
 }
 
 void ShortcutSettings::poll() {
@@ -175,12 +215,9 @@ void ShortcutSettings::redraw() {
     m_giveBack->setVisible(taken);
     m_systemState->setVisible(!taken);
     m_takeOverButtons->setVisible(!taken);
-    m_systemState->setText(
-        m_systemEnabled
-            ? QStringLiteral("Os atalhos de captura do sistema estão ligados. Para usar as mesmas "
-                             "teclas aqui, deixe o Orbel assumi-los (os do sistema são desligados "
-                             "e dá para devolver depois).")
-            : QStringLiteral("Os atalhos de captura do sistema estão desligados."));
+    m_systemState->setText(systemStateWording(m_desktop, m_systemEnabled));
+    // A desktop whose keys the tool cannot switch off is offered no take-over.
+    m_takeOver->setVisible(m_desktop && m_desktop->hasHotKeys);
     m_takeOver->setEnabled(m_systemEnabled);
 }
 

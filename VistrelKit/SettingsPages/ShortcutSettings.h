@@ -3,8 +3,10 @@
 #include "SettingsPage.h"
 
 #include "Platform/Handle.h"
+#include "Platform/SystemShortcuts.h"
 
 #include <map>
+#include <optional>
 
 class QPushButton;
 
@@ -60,6 +62,8 @@ private:
     void openKeyboardSettings();
 
     bool m_systemEnabled;
+    // What the running desktop binds, once it has answered.
+    std::optional<platform::SystemShortcuts::Desktop> m_desktop;
     bool m_accessibilityGranted;
     platform::Handle m_refresh;
 

@@ -6,10 +6,13 @@
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
 #include "OrbelCore/Theme.h"
+#include "Platform/Services.h"
+#include "Platform/SystemShortcuts.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace orbel::vistrel {
@@ -63,7 +66,8 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     introText->addWidget(m_title);
     m_intro = new QLabel(
         QStringLiteral(
-            "Capturas no tamanho que você vê: numa tela Retina, um print sai com metade da largura e um "
+            "Capturas no tamanho que você vê: numa tela de alta densidade (HiDPI), um print sai com metade "
+            "da largura e um "
             "quarto dos pixels, sem perder legibilidade. Cada captura fica pendurada no <b>varal</b>, na "
             "borda direita da tela, pronta para arrastar para um chat ou abrir no editor."),
         intro);
@@ -112,6 +116,16 @@ WelcomeSection::WelcomeSection(AppSettings& settings, ShortcutMap systemShortcut
     hint->setWraps(true);
     questionColumn->addWidget(hint);
     m_section->addRow(question);
+
+    // A desktop whose screenshot keys no take-over reaches is offered none.
+    platform::service<platform::SystemShortcuts>().describeDesktop(
+        [section = QPointer(this)](platform::SystemShortcuts::Desktop desktop) {
+            if (!section || desktop.hasHotKeys || tookOver(section->m_settings))
+                return;
+            section->m_takeOver->detailLabel()->setText(
+                QStringLiteral("Este ambiente não tem atalhos de captura que o Orbel consiga assumir."));
+            section->m_takeOver->setEnabled(false);
+        });
 
     // The answer is the stored flag, wherever the take-over or give-back was started.
     connect(&m_settings, &AppSettings::changed, this, [this](const QString& key) {

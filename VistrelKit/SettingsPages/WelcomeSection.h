@@ -24,9 +24,9 @@ public:
     // `systemShortcuts` are the desktop's screenshot shortcuts that were on when the section was made.
     WelcomeSection(AppSettings& settings, ShortcutMap systemShortcuts, QWidget* parent = nullptr);
 
-    // "⇧⌘4 área, ⇧⌘3 tela, ⇧⌘5 janela" from the shortcuts the actions have after a take-over (a
-    // desktop key with no counterpart here, such as GNOME's Print, leaves the action its own), or
-    // the fixed list when they have none of the three.
+    // "Print área, Shift+Print tela, Alt+Print janela" from the shortcuts the actions have after a
+    // take-over (a desktop key the tool cannot name leaves the action its own), or the fixed list
+    // when they have none of the three.
     static QString takeOverList(const ShortcutMap& shortcuts);
 
     SettingsSection* section() const { return m_section; }

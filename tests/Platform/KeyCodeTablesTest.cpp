@@ -107,6 +107,7 @@ TEST(KeyCodeTablesTest, NamedKeyCodesAreTheirKeys) {
         {keypadMinus, KEY_KPMINUS},
         {keypadEquals, KEY_KPEQUAL},
         {help, KEY_INSERT},
+        {printScreen, KEY_SYSRQ},
         {home, KEY_HOME},
         {pageUp, KEY_PAGEUP},
         {deleteForward, KEY_DELETE},
@@ -176,6 +177,7 @@ TEST(KeyCodeTablesTest, QtKeysWithoutAScanCodeFallBackToTheUSPositions) {
         {Qt::Key_F20, Qt::NoModifier, 90},        {Qt::Key_Backspace, Qt::NoModifier, 51},
         {Qt::Key_Delete, Qt::NoModifier, 117},    {Qt::Key_Escape, Qt::NoModifier, 53},
         {Qt::Key_Left, Qt::NoModifier, 123},      {Qt::Key_Ccedilla, Qt::NoModifier, std::nullopt},
+        {Qt::Key_Print, Qt::NoModifier, 108},     {Qt::Key_SysReq, Qt::AltModifier, 108},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxSystemShortcuts.h"
 #include "Platform/Linux/KeyboardShortcutSettings.h"
+#include "Platform/Linux/OpenboxKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +44,10 @@ TEST_F(LinuxSystemShortcutsTest, GnomeScreenshotKeysStandForScreenAreaAndWindow)
     auto store = open(gnome());
     ASSERT_TRUE(store->usesDesktopKeys());
     const QVariantMap pristine = store->read();
-    // Print has no macOS key code: the desktop's defaults are on but name no key of ours.
-    EXPECT_EQ(pristine.value("28"), hotKey(true, {51, 65535, 0x20000}));
-    EXPECT_EQ(pristine.value("30"), hotKey(true, {52, 65535, 0}));
-    EXPECT_EQ(pristine.value("184"), hotKey(true, {53, 65535, 0x80000}));
+    // The desktop's defaults: Shift+Print, Print and Alt+Print, all on.
+    EXPECT_EQ(pristine.value("28"), hotKey(true, {51, 108, 0x20000}));
+    EXPECT_EQ(pristine.value("30"), hotKey(true, {52, 108, 0}));
+    EXPECT_EQ(pristine.value("184"), hotKey(true, {53, 108, 0x80000}));
     // GNOME has none of the others: they read as off.
     EXPECT_FALSE(pristine.value("29").toMap().value("enabled").toBool());
 
@@ -129,7 +130,9 @@ TEST(GnomeAcceleratorTest, AcceleratorsReadAsKeyCodesAndModifiers) {
         qint64 modifiers;
     };
     const Case cases[] = {
-        {"<Shift>Print", 65535, 0x20000},
+        {"<Shift>Print", 108, 0x20000},
+        {"<Alt>Print", 108, 0x80000},
+        {"<Super>Pause", 65535, 0x100000},
         {"<Super><Shift>4", 21, 0x120000},
         {"<Primary><Alt>a", 0, 0xC0000},
         {"<Ctrl>F13", 105, 0x40000},
@@ -140,6 +143,69 @@ TEST(GnomeAcceleratorTest, AcceleratorsReadAsKeyCodesAndModifiers) {
         const auto [keyCode, modifiers] = LinuxSystemShortcuts::parseAccelerator(each.accelerator);
         EXPECT_EQ(keyCode, each.keyCode) << each.accelerator;
         EXPECT_EQ(modifiers, each.modifiers) << each.accelerator;
+    }
+}
+
+TEST(GnomeAcceleratorTest, OnlyARunningGnomeHasItsKeysTakenOver) {
+    struct Case {
+        const char* currentDesktop;
+        bool gnome;
+    };
+    const Case cases[] = {
+        {"GNOME", true}, {"ubuntu:GNOME", true}, {"gnome", true}, {"GNOME-Classic:GNOME", true},
+        {"", false},     {"XFCE", false},        {"KDE", false},  {"GNOME-Flashback", false},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(LinuxSystemShortcuts::isGnome(each.currentDesktop), each.gnome) << each.currentDesktop;
+}
+
+// openbox keeps its own bindings on Print, which no take-over reaches: they are described.
+TEST(OpenboxKeysTest, PrintBindingsAreReadFromRcXml) {
+    const QByteArray rc = R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard>
+  <keybind key="A-Print"><action name="Execute"><command>scrot -s</command></action></keybind>
+  <keybind key="W-e"><action name="Execute"><command>kfmclient</command></action></keybind>
+  <keybind key="W-s"><keybind key="Print"><action name="execute"><execute>flameshot gui</execute></action></keybind></keybind>
+  <keybind key="S-C-Print"><action name="ToggleShowDesktop"/></keybind>
+  <keybind key="Print"><action name="Execute"><command>
+     scrot</command></action></keybind>
+</keyboard></openbox_config>)";
+    using Binding = SystemShortcuts::Desktop::Binding;
+    const std::vector<Binding> expected{
+        {"Alt+Print", "scrot -s"},
+        {"Super+s Print", "flameshot gui"},
+        {"Ctrl+Shift+Print", ""},
+        {"Print", "scrot"},
+    };
+    EXPECT_EQ(openboxPrintBindings(rc), expected);
+    EXPECT_TRUE(openboxPrintBindings("<openbox_config><keyboard><keybind key=\"Print\">").empty());
+}
+
+TEST(OpenboxKeysTest, OpenboxIsDescribedWithItsBindingsAndNoHotKeys) {
+    QTemporaryDir dir;
+    const QString rc = dir.path() + "/rc.xml";
+    QFile file(rc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<openbox_config><keyboard><keybind key="Print"><action name="Execute">
+        <command>scrot</command></action></keybind></keyboard></openbox_config>)");
+    file.close();
+    struct Case {
+        QString windowManager;
+        SystemShortcuts::Desktop described;
+    };
+    const Case cases[] = {
+        {"Openbox", {false, "openbox", {{"Print", "scrot"}}, rc}},
+        {"xfwm4", {false, "xfwm4", {}, {}}},
+        {"", {false, "", {}, {}}},
+    };
+    for (const Case& each : cases) {
+        // GNOME's schema may be installed; it is not GNOME that runs.
+        LinuxSystemShortcuts store(dir.path() + "/foreign.plist", nullptr, std::nullopt,
+                                   {[&] { return each.windowManager; }, nullptr, rc});
+        EXPECT_FALSE(store.usesDesktopKeys());
+        std::optional<SystemShortcuts::Desktop> described;
+        store.describeDesktop([&](SystemShortcuts::Desktop desktop) { described = desktop; });
+        EXPECT_EQ(described, each.described) << each.windowManager.toStdString();
     }
 }
 

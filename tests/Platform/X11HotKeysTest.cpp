@@ -1,5 +1,6 @@
 #include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/KeyNames.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/Linux/LinuxHotKeys.h"
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/X11Connection.h"
@@ -120,6 +121,23 @@ TEST_F(X11HotKeysTest, ATypedCombinationRunsItsActionOnce) {
 
     // K, then L: once L's action ran, everything K caused has arrived too.
     typeWithSuperAlt({KEY_K, KEY_L});
+    ASSERT_TRUE(spinUntil([&] { return marker == 1; }));
+    EXPECT_EQ(runs, 1);
+}
+
+// Print, which desktops give to screenshots, has a key code of its own among ours.
+TEST_F(X11HotKeysTest, ShiftPrintRunsItsAction) {
+    int runs = 0;
+    int marker = 0;
+    ASSERT_TRUE(context().hotKeys().registerKey("test.print", KeyCombo(platform::KeyCode::printScreen, shift),
+                                                [&] { ++runs; }));
+    ASSERT_TRUE(context().hotKeys().registerKey("test.l", KeyCombo(37, command | option), [&] { ++marker; }));
+
+    fakeKey(KEY_LEFTSHIFT + 8, true);
+    fakeKey(KEY_SYSRQ + 8, true);
+    fakeKey(KEY_SYSRQ + 8, false);
+    fakeKey(KEY_LEFTSHIFT + 8, false);
+    typeWithSuperAlt({KEY_L});
     ASSERT_TRUE(spinUntil([&] { return marker == 1; }));
     EXPECT_EQ(runs, 1);
 }

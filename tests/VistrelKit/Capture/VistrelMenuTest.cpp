@@ -1,4 +1,5 @@
 #include "OrbelCore/ActionMenuItem.h"
+#include "Platform/KeyCodes.h"
 #include "Platform/Sim/SimPlatform.h"
 #include "VistrelKit/Capture/VistrelTool.h"
 #include "VistrelKit/Editor/CaptureItem.h"
@@ -57,6 +58,8 @@ protected:
 
 TEST_F(VistrelMenuTest, TheCapturesComeInTheMenuOrderWithTheirShortcuts) {
     settings().setShortcut(Shortcut{Shortcut::Mouse{3}, option}, CaptureAction::text);
+    // A key no menu shows, such as Print after GNOME's keys were taken over, is named in the title.
+    settings().setShortcut(Shortcut{Shortcut::Key{platform::KeyCode::printScreen}, 0}, CaptureAction::area);
     struct Row {
         QString title;
         QString key;
@@ -64,7 +67,7 @@ TEST_F(VistrelMenuTest, TheCapturesComeInTheMenuOrderWithTheirShortcuts) {
         QString action;
     };
     const std::vector<Row> expected{
-        {"Capturar área", "4", control | shift, "area"},
+        {"Capturar área  (Print)", "", 0, "area"},
         {"Capturar janela", "5", control | shift, "window"},
         {"Capturar elemento", "6", control | shift, "element"},
         {"Capturar tela inteira", "3", control | shift, "screen"},

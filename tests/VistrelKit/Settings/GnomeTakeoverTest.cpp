@@ -1,3 +1,4 @@
+#include "Platform/KeyCodes.h"
 #include "Platform/Linux/LinuxSystemShortcuts.h"
 #include "Platform/Services.h"
 #include "VistrelKit/Settings/AppSettings.h"
@@ -42,22 +43,37 @@ protected:
     std::shared_ptr<platform::linuxbackend::LinuxSystemShortcuts> store;
 };
 
-TEST_F(GnomeTakeoverTest, TakingOverSwitchesGnomesKeysOffAndGivingBackLeavesItsDefaults) {
+TEST_F(GnomeTakeoverTest, GnomesPrintKeysGoToOurActionsAndComeBackOnGiveBack) {
+    using namespace platform::ModifierFlag;
+    const auto print = [](platform::ModifierFlags modifiers) {
+        return Shortcut{Shortcut::Key{platform::KeyCode::printScreen}, modifiers};
+    };
     const QVariantMap pristine = store->read();
     AppSettings settings(context());
+    const ShortcutMap builtIn = settings.values().shortcuts;
     EXPECT_TRUE(SystemScreenshotShortcuts::anyEnabled());
+    EXPECT_TRUE(SystemScreenshotShortcuts::conflictingEntry(print(0)));
 
     settings.takeOverSystemShortcuts();
     EXPECT_FALSE(SystemScreenshotShortcuts::anyEnabled());
     const QByteArray off = keyfileContents();
     for (const char* key : {"\nscreenshot=[]", "\nshow-screenshot-ui=[]", "\nscreenshot-window=[]"})
         EXPECT_TRUE(off.contains(key)) << key;
-    // Print names no key of ours: the tool keeps its own area, screen and window shortcuts.
-    EXPECT_EQ(settings.values().shortcuts.at(CaptureAction::area), (Shortcut{Shortcut::Key{21}, 0x60000}));
+    // The keys GNOME no longer answers are ours: Print opens the capture panel, Shift+Print takes
+    // the screen, Alt+Print a window; the element capture keeps its key, as GNOME has none.
+    ShortcutMap taken = builtIn;
+    taken.insert_or_assign(CaptureAction::area, print(0));
+    taken.insert_or_assign(CaptureAction::screen, print(shift));
+    taken.insert_or_assign(CaptureAction::window, print(option));
+    EXPECT_EQ(settings.values().shortcuts, taken);
+    EXPECT_EQ(settings.values().shortcuts.at(CaptureAction::element),
+              (Shortcut{Shortcut::Key{22}, control | shift}));
 
     settings.giveBackSystemShortcuts();
     EXPECT_EQ(store->read(), pristine);
     EXPECT_FALSE(keyfileContents().contains("screenshot"));
+    // GNOME answers Print again, and every action is back on its own key.
+    EXPECT_EQ(settings.values().shortcuts, builtIn);
 }
 
 } // namespace

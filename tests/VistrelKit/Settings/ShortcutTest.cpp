@@ -164,10 +164,10 @@ TEST_F(ShortcutTest, MenuKeyEquivalents) {
     EXPECT_EQ(KeyboardLayout::menuKeyEquivalent(52), std::nullopt); // types nothing
 }
 
-TEST_F(ShortcutTest, OnlyFunctionKeysAndHelpStandAlone) {
+TEST_F(ShortcutTest, OnlyFunctionKeysHelpAndPrintStandAlone) {
     const auto& keys = KeyboardLayout::standaloneKeyCodes();
-    EXPECT_EQ(keys.size(), 21u);
-    for (std::uint16_t key : {122, 120, 90, 64, 114})
+    EXPECT_EQ(keys.size(), 22u);
+    for (std::uint16_t key : {122, 120, 90, 64, 114, 108})
         EXPECT_TRUE(keys.contains(key)) << key;
     for (std::uint16_t key : {76, 36, 49, 0, 53})
         EXPECT_FALSE(keys.contains(key)) << key;
@@ -175,8 +175,9 @@ TEST_F(ShortcutTest, OnlyFunctionKeysAndHelpStandAlone) {
 
 // The Help key's place is Insert on a PC keyboard, and is named so.
 TEST_F(ShortcutTest, InsertIsNamedAndTheKeypadEnterIsNot) {
-    EXPECT_EQ(KeyboardLayout::specialKeyNames().size(), 35u);
+    EXPECT_EQ(KeyboardLayout::specialKeyNames().size(), 36u);
     EXPECT_EQ(KeyboardLayout::displayName(114), "Ins");
+    EXPECT_EQ(KeyboardLayout::displayName(108), "Print");
     EXPECT_FALSE(KeyboardLayout::specialKeyNames().contains(76));
 }
 

@@ -92,7 +92,7 @@ TEST_F(CaptureAndVaralTabsTest, PickerOptionTexts) {
         return result;
     };
     EXPECT_EQ(texts(capture.sizeRow()),
-              (QStringList{"1x (o que você vê na tela)", "Retina (resolução nativa)"}));
+              (QStringList{"1x (o que você vê na tela)", "HiDPI (resolução nativa)"}));
     EXPECT_EQ(texts(capture.longEdgeRow()),
               (QStringList{"Sem limite", "1568 px (IA padrão)", "2000 px", "2576 px (IA alta resolução)"}));
     EXPECT_EQ(texts(capture.afterSelectionRow()),

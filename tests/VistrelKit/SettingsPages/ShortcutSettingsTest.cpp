@@ -153,6 +153,36 @@ TEST_F(ShortcutSettingsTest, BackToTheBuiltInShortcuts) {
     EXPECT_EQ(page->row(CaptureAction::record).recorder->mainButton()->text(), "Ctrl+Shift+7");
 }
 
+// Where the desktop's own keys are out of a take-over's reach, the tab says what it has and
+// offers none.
+TEST_F(ShortcutSettingsTest, ADesktopWithoutHotKeysIsDescribedAndOffersNoTakeOver) {
+    using Desktop = platform::SystemShortcuts::Desktop;
+    struct Case {
+        const char* name;
+        Desktop desktop;
+        QString text;
+    };
+    const Case cases[] = {
+        {"openbox with its own bindings",
+         {false, "openbox", {{"Print", "scrot"}, {"Alt+Print", "scrot -s"}}, "/etc/xdg/openbox/rc.xml"},
+         "O openbox liga Print a “scrot” e Alt+Print a “scrot -s” (em /etc/xdg/openbox/rc.xml). O Orbel não "
+         "consegue desligar esses atalhos: para usar as mesmas teclas aqui, tire-os de lá."},
+        {"a desktop with none",
+         {false, "xfwm4", {}, {}},
+         "Este ambiente não tem atalhos de captura que o Orbel conheça."},
+    };
+    // What our own record holds is not the desktop's.
+    sim.systemShortcuts->hotKeys.insert("28", QVariantMap{{"enabled", true}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.systemShortcuts->desktop = c.desktop;
+        ShortcutSettings* page = tab();
+        EXPECT_EQ(page->systemStateText()->text(), c.text);
+        EXPECT_FALSE(page->takeOverButton()->isVisible());
+        EXPECT_TRUE(page->keyboardSettingsButton()->isVisible());
+    }
+}
+
 TEST_F(ShortcutSettingsTest, KeyboardSettingsFallBackToTheSecondPane) {
     const QString shortcutsPane = "x-apple.systempreferences:com.apple.Keyboard-Settings.extension?Shortcuts";
     const QString keyboardPane = "x-apple.systempreferences:com.apple.Keyboard-Settings.extension";

@@ -1,6 +1,7 @@
 #include "PagesFixture.h"
 
 #include "OrbelCore/KitLabel.h"
+#include "Platform/KeyCodes.h"
 #include "VistrelKit/SettingsPages/ChoiceCard.h"
 #include "VistrelKit/SettingsPages/GeneralSettings.h"
 #include "VistrelKit/SettingsPages/WelcomeSection.h"
@@ -54,8 +55,8 @@ TEST_F(WelcomeTest, TheAnswerIsTakenAtOnceAndShownWhereverItWasGiven) {
     EXPECT_EQ(sim.systemShortcuts->writes, writes) << "a second click changes nothing";
 
     // Opened again, the tab names the keys the actions took over: the desktop's own are off now.
-    EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a Super+Shift+4 área, Super+Shift+3 tela, Super+Shift+5 janela e o sistema desliga os dele.");
+    EXPECT_EQ(takeOverDetail(generalTab()), "O Orbel passa a responder a Super+Shift+4 área, Super+Shift+3 "
+                                            "tela, Super+Shift+5 janela e o sistema desliga os dele.");
 
     page = generalTab();
     orbel::test::clickCenter(page->welcome()->ownCard());
@@ -79,19 +80,42 @@ TEST_F(WelcomeTest, TheListNamesTheDesktopsOwnCombinations) {
     for (const char* id : {"28", "29", "30", "31", "184"})
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
     // None on: the actions keep their own, and the card says which.
-    EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
+    EXPECT_EQ(takeOverDetail(generalTab()), "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 "
+                                            "tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
+}
+
+TEST_F(WelcomeTest, GnomesPrintKeysAreListed) {
+    const qint64 print = platform::KeyCode::printScreen;
+    sim.systemShortcuts->hotKeys.insert("28", hotKey(true, {51, print, 0x20000}));
+    sim.systemShortcuts->hotKeys.insert("30", hotKey(true, {52, print, 0}));
+    sim.systemShortcuts->hotKeys.insert("184", hotKey(true, {53, print, 0x80000}));
+    for (const char* id : {"29", "31"})
+        sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
+    state->setShowWelcome(true);
+    EXPECT_EQ(takeOverDetail(generalTab()), "O Orbel passa a responder a Print área, Shift+Print tela, "
+                                            "Alt+Print janela e o sistema desliga os dele.");
+}
+
+// A desktop whose keys no take-over reaches (openbox binds Print itself) is offered no take-over.
+TEST_F(WelcomeTest, ADesktopWithoutHotKeysIsOfferedNoTakeOver) {
+    sim.systemShortcuts->desktop = {false, "openbox", {{"Print", "scrot"}}, "/etc/xdg/openbox/rc.xml"};
+    state->setShowWelcome(true);
+    GeneralSettings* page = generalTab();
+    EXPECT_EQ(takeOverDetail(page), "Este ambiente não tem atalhos de captura que o Orbel consiga assumir.");
+    orbel::test::clickCenter(page->welcome()->takeOverCard());
+    EXPECT_FALSE(settings->get(setting::tookOverSystemShortcuts));
+    EXPECT_EQ(sim.systemShortcuts->writes, 0);
 }
 
 TEST_F(WelcomeTest, ADesktopKeyWithNoCounterpartLeavesEachActionItsOwnInTheList) {
-    // GNOME's Print keys: on, naming no key the tool can take.
+    // Keys the tool cannot name: on, naming no key it can take.
     for (const auto& [id, character] : {std::pair{"28", 51}, std::pair{"30", 52}, std::pair{"184", 53}})
         sim.systemShortcuts->hotKeys.insert(id, hotKey(true, {character, 65535, 0}));
     for (const char* id : {"29", "31"})
         sim.systemShortcuts->hotKeys.insert(id, QVariantMap{{"enabled", false}});
     state->setShowWelcome(true);
-    EXPECT_EQ(takeOverDetail(generalTab()),
-              "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
+    EXPECT_EQ(takeOverDetail(generalTab()), "O Orbel passa a responder a Ctrl+Shift+4 área, Ctrl+Shift+3 "
+                                            "tela, Ctrl+Shift+5 janela e o sistema desliga os dele.");
 
     // And those are the keys the actions answer to once it took over.
     settings->takeOverSystemShortcuts();

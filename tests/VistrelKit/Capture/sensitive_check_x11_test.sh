@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The sensitive-data check of a quick run of captures, watched from outside the real program: it
+# keeps to one thread at a time, the program is quiet again a few seconds after the last capture,
+# and SIGTERM ends it at once while a check is under way.
+# Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+set -euo pipefail
+program="$1"
+app_pid=""
+tray_pid=""
+text_pid=""
+stop_processes() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
+  [ -n "$text_pid" ] && kill "$text_pid" 2>/dev/null || true
+}
+source "$(dirname "$0")/../../support/x11-steps.sh"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
+mkdir -p "$HOME"
+only_tools_enabled vistrel
+cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.vistrel.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>
+<key>detectSensitive</key><true/><key>varalLifetime</key><integer>0</integer></dict></plist>
+PLIST
+
+# A window full of text with e-mail addresses and telephone numbers: every capture has much to read.
+for i in $(seq 1 36); do
+  echo "Cliente $i: cliente$i@exemplo.com.br  telefone (11) 9$((1000 + i))-$((5000 + i))  pedido $((70000 + i * 37))"
+done >"$work/text"
+xmessage -geometry +0+0 -file "$work/text" >/dev/null 2>&1 &
+text_pid=$!
+wait_for xdotool search --onlyvisible --class Xmessage || fail "the window of text did not show"
+
+start_in_tray "$program"
+# The varal keeps each capture in a folder of its own.
+find_varal() { find "$XDG_DATA_HOME" "$HOME" -type d -name Varal -path "*Vistrel*" 2>/dev/null | head -1; }
+wait_for sh -c "find '$XDG_DATA_HOME' '$HOME' -type d -name Varal -path '*Vistrel*' 2>/dev/null | grep -q ." ||
+  fail "the varal's folder was not made"
+varal=$(find_varal)
+
+# What the kernel says of the program: its threads, those of them running now, its CPU time.
+thread_count() { ls "/proc/$app_pid/task" | wc -l; }
+running_threads() {
+  local count=0 task state
+  for task in /proc/"$app_pid"/task/*; do
+    # The state follows the name in parentheses, which may hold spaces.
+    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1) || continue
+    [ "$state" = R ] && count=$((count + 1))
+  done
+  echo "$count"
+}
+# "orbel-text R 153": every thread's name, state and CPU ticks.
+threads_at_work() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    echo "$(cat "$task/comm" 2>/dev/null) $(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{print $1, $12 + $13}')"
+  done | tr '\n' ';'
+}
+cpu_ticks() { sed 's/.*) //' "/proc/$app_pid/stat" | awk '{print $12 + $13}'; }
+# Quiet: no thread runs and the CPU time grows by at most 2 ticks (20 ms) over two looks 0.5 s
+# apart, twice in a row.
+quiet_once() {
+  local before after
+  before=$(cpu_ticks)
+  [ "$(running_threads)" -eq 0 ] || return 1
+  sleep 0.5
+  after=$(cpu_ticks)
+  [ "$(running_threads)" -eq 0 ] && [ $((after - before)) -le 2 ]
+}
+is_quiet() { quiet_once && quiet_once; }
+# Waits for the program to be quiet, up to `seconds`.
+wait_quiet() {
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    is_quiet && return 0
+  done
+  return 1
+}
+capture_screen() {
+  ls "$varal" | sort >"$work/before"
+  timeout 5 xdotool key ctrl+shift+3
+  wait_for bash -c "ls '$varal' | sort | comm -13 '$work/before' - | grep -q ." || fail "Ctrl+Shift+3 made no capture"
+}
+
+wait_quiet 30 || fail "the program did not settle after its start"
+threads_at_rest=$(thread_count)
+
+# Eight captures in a row.
+for round in $(seq 1 8); do
+  capture_screen
+done
+
+# Until the program is quiet, the CPU time it takes each second, in ticks (100 a core): the check
+# keeps to one thread (a team of Tesseract's threads would take three cores or more). What is left
+# to read is the check under way and the newest capture's: two checks of this screen, some 2.5 s
+# of CPU time each, where all eight would take some 20 s. A busy machine makes that take longer,
+# not cost more.
+most_ticks=0
+after_captures=$(cpu_ticks)
+deadline=$((SECONDS + 240))
+until is_quiet; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 240 s after the last capture: $(threads_at_work)"
+  ticks=$(cpu_ticks)
+  started=$(date +%s%N)
+  sleep 1
+  ticks=$(($(cpu_ticks) - ticks))
+  ticks=$((ticks * 1000000000 / ($(date +%s%N) - started)))
+  [ "$ticks" -gt "$most_ticks" ] && most_ticks=$ticks
+done
+spent=$(($(cpu_ticks) - after_captures))
+echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); CPU ticks after the last capture: \
+$spent, most in a second: $most_ticks" >&9
+[ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
+[ "$spent" -le 900 ] || fail "the program spent $spent ticks of CPU time after the last capture (9 s at most)"
+
+# SIGTERM while a check is under way (a thread of the text engine's runs) ends the program at once.
+reading() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
+      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+  done
+  return 1
+}
+capture_screen
+capture_screen
+deadline=$((SECONDS + 20))
+until reading; do
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its check ran"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures"
+  sleep 0.02
+done
+kill -TERM "$app_pid"
+signalled=$(date +%s%N)
+while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
+  [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while a check ran"
+  sleep 0.05
+done
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
+echo "sensitive check X11 test passed"
