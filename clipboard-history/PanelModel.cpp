@@ -1,6 +1,7 @@
 #include "PanelModel.h"
 
 #include "AppSettings.h"
+#include "ClipFormatting.h"
 #include "HistoryStore.h"
 #include "InstalledApps.h"
 
@@ -72,6 +73,22 @@ QIcon PanelModel::sourceIcon(const std::optional<QString>& bundleID) const {
     if (it == m_sourceIcons.end())
         it = m_sourceIcons.insert(*bundleID, appIcon(bundleID));
     return *it;
+}
+
+void PanelModel::refreshNow() {
+    const QDateTime now = platform::service<platform::Scheduler>().now();
+    if (std::exchange(m_now, now) != now)
+        emit nowChanged();
+}
+
+qint64 PanelModel::secondsUntilAgesChange() const {
+    // The rows a user can have scrolled to; rows further down get their ages when first shown.
+    constexpr qsizetype kAgedRows = 64;
+    const QList<ClipItem> visible = visibleItems();
+    qint64 soonest = 24 * 60 * 60;
+    for (qsizetype i = 0; i < std::min(visible.size(), kAgedRows); ++i)
+        soonest = std::min(soonest, formatting::secondsUntilAgeChanges(visible[i].lastUsedAt, m_now));
+    return soonest;
 }
 
 void PanelModel::prepareForOpen() {

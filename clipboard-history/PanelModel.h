@@ -51,6 +51,10 @@ public:
     // Resets query, filter and selection, renews the clock and the trust flag, and tells the
     // views that the panel opened again.
     void prepareForOpen();
+    // Renews the clock the ages are told from, while the panel stays open.
+    void refreshNow();
+    // Seconds until the age of one of the first listed entries reads differently.
+    qint64 secondsUntilAgesChange() const;
     // Moves the selection without wrapping; from no selection `delta` counts from before the first.
     void moveSelection(int delta);
     void cycleFilter(bool forward);
