@@ -82,11 +82,10 @@ void PanelController::show() {
 void PanelController::scheduleAgeRefresh() {
     if (!m_visible)
         return;
+    // Told from now: a timer set anew at each keystroke would otherwise never come due.
+    m_model->refreshNow();
     const auto wait = platform::Duration(double(m_model->secondsUntilAgesChange()));
-    m_ageRefresh = platform::service<platform::Scheduler>().after(wait, [this] {
-        m_model->refreshNow();
-        scheduleAgeRefresh();
-    });
+    m_ageRefresh = platform::service<platform::Scheduler>().after(wait, [this] { scheduleAgeRefresh(); });
 }
 
 void PanelController::place() {

@@ -292,7 +292,13 @@ TEST_F(HistoryViewTest, AgesMoveOnWhileThePanelStaysOpen) {
     controller->show();
     QSignalSpy renewed(&controller->model(), &PanelModel::nowChanged);
     EXPECT_EQ(age(), "agora");
-    sim.scheduler->advance(65s);
+    // Typing more often than the ages change does not hold them back.
+    for (const char* query : {"r", "re", "rel", "re", "r", ""}) {
+        sim.scheduler->advance(4s);
+        controller->model().setQuery(query);
+    }
+    EXPECT_EQ(age(), "há 24 s");
+    sim.scheduler->advance(41s);
     EXPECT_EQ(age(), "há 1 min");
     // In minutes now: the next wake is at the next minute, not every second.
     renewed.clear();
