@@ -16,6 +16,7 @@ PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
     // Connected before any view, so the views read the new history's entries.
     connect(&store, &HistoryStore::itemsChanged, this, [this] {
         m_visible.reset();
+        m_lastVisible.reset();
         m_search.keepOnly(m_store.items());
     });
 }
@@ -31,6 +32,7 @@ void PanelModel::setFilter(ClipFilter filter) {
     if (std::exchange(m_filter, filter) == filter)
         return;
     m_visible.reset();
+    m_lastVisible.reset();
     emit filterChanged();
 }
 
@@ -48,12 +50,15 @@ QList<ClipItem> PanelModel::visibleItems() const {
         // Shares the store's list instead of copying every entry.
         visible = m_store.items();
     } else {
-        for (const ClipItem& item : m_store.items()) {
+        const bool narrows = m_lastVisible && !m_lastQuery.isEmpty() && query.contains(m_lastQuery);
+        for (const ClipItem& item : narrows ? *m_lastVisible : m_store.items()) {
             if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
                 visible.append(item);
         }
     }
     m_visible = visible;
+    m_lastVisible = visible;
+    m_lastQuery = query;
     return visible;
 }
 

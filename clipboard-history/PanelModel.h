@@ -83,6 +83,11 @@ private:
     mutable QHash<QString, QIcon> m_sourceIcons;
     mutable SearchIndex m_search;
     mutable std::optional<QList<ClipItem>> m_visible;
+    // The last list worked out and its folded query, kept across a change of the query: a query
+    // that holds it can only match among its entries, so a letter typed after another searches
+    // those alone. Forgotten when the filter or the history changes.
+    mutable std::optional<QList<ClipItem>> m_lastVisible;
+    mutable QString m_lastQuery;
 };
 
 } // namespace orbel::ambrix
