@@ -98,11 +98,21 @@ struct Samples {
 struct Keystrokes {
     Samples painted;
     Samples cpu;
+    // The part of it spent by the process's main thread, where it is told apart.
+    Samples mainThreadCpu;
     void report(benchmark::State& state, const std::string& name) {
         painted.report(state, name + "→painted");
         cpu.report(state, name + " CPU");
+        if (!mainThreadCpu.values.empty())
+            mainThreadCpu.report(state, name + " main thread CPU");
     }
 };
+
+// CPU time of one thread of another process (its main thread: the process's own id), in ms.
+double threadCpuMs(qint64 pid, qint64 tid) {
+    QFile schedstat(QString("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
+    return schedstat.open(QIODevice::ReadOnly) ? schedstat.readAll().split(' ').front().toDouble() / 1e6 : 0;
+}
 
 QString loadAverage() {
     QFile file("/proc/loadavg");
@@ -250,6 +260,7 @@ std::optional<qint64> startCopyQ(benchmark::State& state, bench::CopyQPeer& copy
 bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int minHeight) {
     for (xcb_keysym_t letter : kLetters) {
         const double cpuBefore = bench::processCpuMs(pid);
+        const double mainBefore = threadCpuMs(pid, pid);
         const auto drawn = whileEventLoopRuns([&] {
             const auto typedAt = Clock::now();
             watcher.type({letter});
@@ -260,6 +271,7 @@ bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int 
         if (samples) {
             samples->painted.add(*drawn);
             samples->cpu.add(bench::processCpuMs(pid) - cpuBefore);
+            samples->mainThreadCpu.add(threadCpuMs(pid, pid) - mainBefore);
         }
     }
     return true;
