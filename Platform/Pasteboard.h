@@ -74,10 +74,12 @@ public:
     // system and no allocation.
     virtual long long changeCount() const = 0;
 
-    // Runs `changed` on the main thread, from the event loop, after each change (our own writes
-    // included), so that nobody has to poll the count; nullopt where the system does not report
-    // changes.
-    virtual std::optional<Handle> observeChanges(std::function<void()> changed) = 0;
+    // Reads the clipboard at each change someone else makes, as soon as the system reports it and
+    // away from the main thread, so that a main thread busy for a while (a launch, a long layout)
+    // still sees every copy made meanwhile; `changed` gets each reading on the main thread, in the
+    // order of the changes. Our own writes are not reported. nullopt where the system does not
+    // report changes; there the count can only be polled.
+    virtual std::optional<Handle> observeChanges(std::function<void(PasteboardContents)> changed) = 0;
 
     // Reads everything the clipboard holds now, every type with its data; the answer arrives on
     // the main thread, which never waits for it. An owner that does not answer in time gives

@@ -1,7 +1,9 @@
 // The clipboard history panel on a real X server with 10,000 entries (a hundred of them pinned),
 // watched from outside through a second X connection: Shift+Super+V → the panel mapped and
 // painted, a typed letter → the filtered list painted and the CPU time it cost; and the same for
-// CopyQ with 10,000 entries, in the same run, in its main window and in its tray menu.
+// CopyQ with 10,000 entries, in the same run, in its main window and in its tray menu. Last, the
+// real program as a user runs it, every tool on, over 500 unpinned and 9,500 pinned entries: the
+// CPU time of its whole process, every thread, per typed letter.
 // scripts/with-x11 build/benchmarks/clipboard_panel_benchmark
 #include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/CopyQPeer.h"
@@ -13,6 +15,7 @@
 #include "clipboard-history/AppSettings.h"
 #include "clipboard-history/ClipboardMonitor.h"
 #include "clipboard-history/GlobalHotKey.h"
+#include "clipboard-history/HistoryIndex.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PanelController.h"
 #include "clipboard-history/PasteService.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -94,11 +98,21 @@ struct Samples {
 struct Keystrokes {
     Samples painted;
     Samples cpu;
+    // The part of it spent by the process's main thread, where it is told apart.
+    Samples mainThreadCpu;
     void report(benchmark::State& state, const std::string& name) {
         painted.report(state, name + "→painted");
         cpu.report(state, name + " CPU");
+        if (!mainThreadCpu.values.empty())
+            mainThreadCpu.report(state, name + " main thread CPU");
     }
 };
+
+// CPU time of one thread of another process (its main thread: the process's own id), in ms.
+double threadCpuMs(qint64 pid, qint64 tid) {
+    QFile schedstat(QString("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
+    return schedstat.open(QIODevice::ReadOnly) ? schedstat.readAll().split(' ').front().toDouble() / 1e6 : 0;
+}
 
 QString loadAverage() {
     QFile file("/proc/loadavg");
@@ -246,6 +260,7 @@ std::optional<qint64> startCopyQ(benchmark::State& state, bench::CopyQPeer& copy
 bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int minHeight) {
     for (xcb_keysym_t letter : kLetters) {
         const double cpuBefore = bench::processCpuMs(pid);
+        const double mainBefore = threadCpuMs(pid, pid);
         const auto drawn = whileEventLoopRuns([&] {
             const auto typedAt = Clock::now();
             watcher.type({letter});
@@ -256,6 +271,7 @@ bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int 
         if (samples) {
             samples->painted.add(*drawn);
             samples->cpu.add(bench::processCpuMs(pid) - cpuBefore);
+            samples->mainThreadCpu.add(threadCpuMs(pid, pid) - mainBefore);
         }
     }
     return true;
@@ -334,6 +350,120 @@ void BM_CopyQ(benchmark::State& state) {
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_CopyQ)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The history a long-used program holds at its limit: the 500 most recent entries unpinned, the
+// 9,500 older ones pinned.
+void writePinnedMostly(const QString& folder) {
+    constexpr int kUnpinned = 500;
+    bench::writeClipboardHistory(folder, kEntries);
+    QFile index(folder + "/history.json");
+    if (!index.open(QIODevice::ReadOnly))
+        return;
+    ambrix::HistoryIndex::Decoded decoded = ambrix::HistoryIndex::decode(index.readAll());
+    index.close();
+    for (qsizetype i = kUnpinned; i < decoded.items.size(); ++i)
+        decoded.items[i].pinned = true;
+    if (index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        index.write(ambrix::HistoryIndex::encode(decoded.items));
+}
+
+// The program's own mapped window (the history panel, the only one it shows here), if there is one.
+std::optional<xcb_window_t> panelOf(X11PaintWatcher& watcher, qint64 pid) {
+    for (const auto& find : {&X11PaintWatcher::findPopup, &X11PaintWatcher::findClient}) {
+        const std::optional<xcb_window_t> window = (watcher.*find)("tavrin");
+        if (window && watcher.processOf(*window) == pid)
+            return window;
+    }
+    return std::nullopt;
+}
+
+void BM_Program(benchmark::State& state) {
+    X11PaintWatcher watcher;
+    if (!watcher.problem().isEmpty()) {
+        state.SkipWithError(watcher.problem().toStdString().c_str());
+        return;
+    }
+    writePinnedMostly(Orbel::dataDirectory("Ambrix"));
+    // A user who has launched it before: no settings window at the start.
+    const QString settings =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + "/tavrin-orbel/br.com.tavrin.orbel.plist";
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile plist(settings);
+    if (plist.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                    "<key>hasLaunched</key><true/></dict></plist>\n");
+    plist.close();
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    if (!bus.waitForStarted(5000) || !bus.waitForReadyRead(5000)) {
+        state.SkipWithError("dbus-daemon did not start");
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.readLine()).trimmed());
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProgram(ORBEL_PROGRAM);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start();
+    const auto stop = [&] {
+        program.terminate();
+        if (!program.waitForFinished(10000))
+            program.kill();
+        program.waitForFinished();
+        bus.kill();
+        bus.waitForFinished();
+    };
+    if (!program.waitForStarted()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    const qint64 pid = program.processId();
+    // The shortcut typed until the program holds it and shows its panel.
+    std::optional<xcb_window_t> panel;
+    for (int attempt = 0; attempt < 60 && !panel; ++attempt) {
+        watcher.type(kHotKey);
+        panel = awaitWindow([&] { return panelOf(watcher, pid); });
+    }
+    if (!panel) {
+        stop();
+        state.SkipWithError("the program never showed its history panel");
+        return;
+    }
+    watcher.watch(*panel);
+    watcher.type(kHotKey);
+    watcher.awaitUnmapped(5s);
+    Keystrokes keystroke;
+    for (auto _ : state) {
+        for (int open = 0; open <= kOpens; ++open) {
+            const auto since = Clock::now();
+            watcher.type(kHotKey);
+            if (!watcher.awaitShown(since, 5s)) {
+                stop();
+                state.SkipWithError("the shortcut did not show the panel");
+                return;
+            }
+            watcher.awaitPaintsSettled(Clock::now(), kQuiet, 5s);
+            if (!typeLetters(watcher, pid, open > 0 ? &keystroke : nullptr, kListHeight)) {
+                stop();
+                state.SkipWithError("a typed letter drew nothing");
+                return;
+            }
+            watcher.type(kHotKey);
+            if (!watcher.awaitUnmapped(5s)) {
+                stop();
+                state.SkipWithError("the shortcut did not close the panel");
+                return;
+            }
+        }
+        keystroke.report(state, "program keystroke (every thread)");
+    }
+    stop();
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_Program)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

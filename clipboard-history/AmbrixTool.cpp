@@ -49,7 +49,10 @@ void AmbrixTool::start() {
     if (m_running)
         return;
     m_running = true;
+    // The clipboard's content when the program started was copied while it was not running.
+    ClipboardMonitor::AtStart atStart = ClipboardMonitor::AtStart::skip;
     if (!m_monitor) {
+        atStart = ClipboardMonitor::AtStart::record;
         platform::service<platform::Log>().debug("Ambrix", "Ambrix iniciado — pasteboard accessBehavior=n/a");
         store().load();
         m_monitor = std::make_unique<ClipboardMonitor>(store(), settings());
@@ -73,7 +76,7 @@ void AmbrixTool::start() {
             m_showWelcome = true;
         }
     }
-    m_monitor->start();
+    m_monitor->start(atStart);
     registerHotKey();
 }
 

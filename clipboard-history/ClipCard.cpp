@@ -6,7 +6,6 @@
 #include "PanelActions.h"
 #include "PanelModel.h"
 
-#include "OrbelCore/IconView.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PlainButton.h"
 #include "OrbelCore/PlatformWords.h"
@@ -31,16 +30,26 @@ constexpr int kMetaHeight = 20;
 constexpr int kSourceIconSide = 14;
 constexpr int kLastNumberedRow = 8;
 
+} // namespace
+
 // A small symbol button of a card's meta line: 22 × 20, its background shown under the pointer.
-class CardIconButton : public PlainButton {
+class ClipCard::CardIconButton : public PlainButton {
 public:
     CardIconButton(const QString& symbol, std::optional<QColor> tint, const QString& help,
                    std::function<void()> action)
-        : PlainButton(std::move(action)), m_symbol(symbol), m_tint(tint) {
+        : PlainButton(std::move(action)) {
         setFixedSize(22, 20);
+        set(symbol, tint, help);
+        connect(this, &PlainButton::hoveringChanged, this, qOverload<>(&QWidget::update));
+    }
+    void set(const QString& symbol, std::optional<QColor> tint, const QString& help) {
+        if (symbol == m_symbol && tint == m_tint)
+            return;
+        m_symbol = symbol;
+        m_tint = tint;
         setToolTip(help);
         setAccessibleName(help);
-        connect(this, &PlainButton::hoveringChanged, this, qOverload<>(&QWidget::update));
+        update();
     }
 
 protected:
@@ -58,6 +67,28 @@ private:
     std::optional<QColor> m_tint;
 };
 
+// The source application's icon, hidden when it is not installed.
+class ClipCard::SourceIcon : public QWidget {
+public:
+    SourceIcon() { setFixedSize(kSourceIconSide, kSourceIconSide); }
+    void set(const QIcon& icon) {
+        m_icon = icon;
+        setVisible(!icon.isNull());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect(), Qt::AlignCenter);
+    }
+
+private:
+    QIcon m_icon;
+};
+
+namespace {
+
 // The pin of a pinned entry; the symbol is drawn tilted already.
 class PinMark : public QWidget {
 public:
@@ -72,11 +103,6 @@ protected:
     }
 };
 
-// The source application's icon, when it is installed.
-QWidget* sourceIcon(const QIcon& icon) {
-    return icon.isNull() ? nullptr : new IconView(icon, kSourceIconSide);
-}
-
 void openLink(const QUrl& url) {
     auto& workspace = platform::service<platform::Workspace>();
     workspace.defaultApplicationForScheme(url.scheme(), [url](std::optional<QString> app) {
@@ -88,13 +114,14 @@ void openLink(const QUrl& url) {
 } // namespace
 
 ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* parent)
-    : QWidget(parent), m_item(item), m_index(index), m_model(model) {
+    : QWidget(parent), m_index(index), m_model(model) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 9, 11, 7);
     layout->setSpacing(7);
-    layout->addWidget(new ClipContent(item, model.store()));
+    m_content = new ClipContent(item, model.store());
+    layout->addWidget(m_content);
 
     auto* meta = new QWidget;
     meta->setFixedHeight(kMetaHeight);
@@ -107,15 +134,17 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    if (QWidget* icon = sourceIcon(model.sourceIcon(item.sourceBundleID)))
-        metaRow->addWidget(icon);
-    metaRow->addWidget(text(item.sourceAppName.value_or("Desconhecido")));
+    m_sourceIcon = new SourceIcon;
+    metaRow->addWidget(m_sourceIcon);
+    m_source = text(QString());
+    metaRow->addWidget(m_source);
     metaRow->addWidget(text("·"));
-    metaRow->addWidget(text(formatting::age(item.lastUsedAt, model.now())));
-    if (const auto detail = formatting::detail(item)) {
-        metaRow->addWidget(text("·"));
-        metaRow->addWidget(text(*detail));
-    }
+    m_age = text(QString());
+    metaRow->addWidget(m_age);
+    m_detailDot = text("·");
+    metaRow->addWidget(m_detailDot);
+    m_detail = text(QString());
+    metaRow->addWidget(m_detail);
     metaRow->addStretch(1);
     metaRow->addSpacing(6);
 
@@ -123,27 +152,53 @@ ClipCard::ClipCard(const ClipItem& item, int index, PanelModel& model, QWidget* 
     auto* marks = new QHBoxLayout(m_marks);
     marks->setContentsMargins(0, 0, 0, 0);
     marks->setSpacing(5);
-    if (item.pinned)
-        marks->addWidget(new PinMark);
+    m_pinMark = new PinMark;
+    marks->addWidget(m_pinMark);
     m_number = new KitLabel(numberHint(), theme::systemFont(10, QFont::Medium), KitLabel::Style::tertiary);
     marks->addWidget(m_number);
-    if (numberHint().isEmpty())
-        m_number->hide();
+    m_number->setVisible(!numberHint().isEmpty());
     metaRow->addWidget(m_marks);
 
     m_controls = new QWidget;
     auto* controls = new QHBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(2);
-    controls->addWidget(
-        item.pinned ? new CardIconButton("pin.fill", theme::color(SystemColor::orange), "Desafixar (Ctrl+P)",
-                                         [this] { togglePin(); })
-                    : new CardIconButton("pin", std::nullopt, "Fixar (Ctrl+P)", [this] { togglePin(); }));
+    m_pinButton = new CardIconButton("pin", std::nullopt, "Fixar (Ctrl+P)", [this] { togglePin(); });
+    controls->addWidget(m_pinButton);
     controls->addWidget(
         new CardIconButton("trash", std::nullopt, "Excluir (Ctrl+Backspace)", [this] { remove(); }));
     metaRow->addWidget(m_controls);
     layout->addWidget(meta);
+    bind(item, index);
     refreshTrailing();
+}
+
+void ClipCard::bind(const ClipItem& item, int index) {
+    setIndex(index);
+    const bool first = !std::exchange(m_bound, true);
+    if (!first && item == m_item) {
+        refreshAge();
+        return;
+    }
+    m_item = item;
+    if (!first)
+        m_content->bind(item);
+    m_sourceIcon->set(m_model.sourceIcon(item.sourceBundleID));
+    m_source->setText(item.sourceAppName.value_or("Desconhecido"));
+    refreshAge();
+    const auto detail = formatting::detail(item);
+    m_detailDot->setVisible(detail.has_value());
+    m_detail->setVisible(detail.has_value());
+    m_detail->setText(detail.value_or(QString()));
+    m_pinMark->setVisible(item.pinned);
+    if (item.pinned)
+        m_pinButton->set("pin.fill", theme::color(SystemColor::orange), "Desafixar (Ctrl+P)");
+    else
+        m_pinButton->set("pin", std::nullopt, "Fixar (Ctrl+P)");
+}
+
+void ClipCard::refreshAge() {
+    m_age->setText(formatting::age(m_item.lastUsedAt, m_model.now()));
 }
 
 QString ClipCard::numberHint() const {

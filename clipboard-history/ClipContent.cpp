@@ -26,8 +26,12 @@ constexpr int kFileIconSide = 30;
 // A symbol, a swatch or a picture drawn at a fixed size.
 class ContentGlyph : public QWidget {
 public:
-    ContentGlyph(QSizeF size, std::function<void(QPainter&, const QRectF&)> draw) : m_draw(std::move(draw)) {
+    using Draw = std::function<void(QPainter&, const QRectF&)>;
+    ContentGlyph(QSizeF size, Draw draw) { set(size, std::move(draw)); }
+    void set(QSizeF size, Draw draw) {
         setFixedSize(size.toSize());
+        m_draw = std::move(draw);
+        update();
     }
 
 protected:
@@ -35,18 +39,22 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        m_draw(painter, rect());
+        if (m_draw)
+            m_draw(painter, rect());
     }
 
 private:
-    std::function<void(QPainter&, const QRectF&)> m_draw;
+    Draw m_draw;
 };
 
+ContentGlyph::Draw symbolDrawing(const QString& symbol, qreal side, QColor color) {
+    return [symbol, side, color](QPainter& painter, const QRectF& frame) {
+        theme::paintSymbol(painter, symbol, frame.center(), side * 0.8, color);
+    };
+}
+
 ContentGlyph* symbolGlyph(const QString& symbol, qreal side, QColor color) {
-    return new ContentGlyph(QSizeF(side, side),
-                            [symbol, side, color](QPainter& painter, const QRectF& frame) {
-                                theme::paintSymbol(painter, symbol, frame.center(), side * 0.8, color);
-                            });
+    return new ContentGlyph(QSizeF(side, side), symbolDrawing(symbol, side, color));
 }
 
 KitLabel* label(const QString& text, const QFont& font, KitLabel::Style style, int lines = 1) {
@@ -70,104 +78,156 @@ QVBoxLayout* column(int spacing) {
     return layout;
 }
 
-void buildText(QWidget* owner, const ClipItem& item) {
-    row(owner, 0)->addWidget(label(formatting::previewText(item.text), theme::systemFont(12.5),
-                                   KitLabel::Style::primary, kTextLines));
+using Fill = std::function<void(const ClipItem&)>;
+
+Fill buildText(QWidget* owner) {
+    KitLabel* text = label(QString(), theme::systemFont(12.5), KitLabel::Style::primary, kTextLines);
+    row(owner, 0)->addWidget(text);
+    return [text](const ClipItem& item) { text->setText(formatting::previewText(item.text)); };
 }
 
-void buildLink(QWidget* owner, const ClipItem& item) {
-    const QString text = item.text.value_or(QString()).trimmed();
+Fill buildLink(QWidget* owner) {
     auto* layout = row(owner, 8);
     layout->addWidget(symbolGlyph("link", 16, theme::color(SystemColor::blue)), 0, Qt::AlignTop);
     auto* lines = column(2);
-    lines->addWidget(label(formatting::linkTitle(text), theme::systemFont(12.5, QFont::DemiBold),
-                           KitLabel::Style::primary));
-    auto* address = label(text, theme::systemFont(11.5), KitLabel::Style::secondary);
+    KitLabel* title = label(QString(), theme::systemFont(12.5, QFont::DemiBold), KitLabel::Style::primary);
+    lines->addWidget(title);
+    KitLabel* address = label(QString(), theme::systemFont(11.5), KitLabel::Style::secondary);
     address->setMiddleCut(kAddressLines);
     lines->addWidget(address);
     layout->addLayout(lines, 1);
+    return [title, address](const ClipItem& item) {
+        const QString text = item.text.value_or(QString()).trimmed();
+        title->setText(formatting::linkTitle(text));
+        address->setText(text);
+    };
 }
 
-void buildColor(QWidget* owner, const ClipItem& item) {
-    const QString text = item.text.value_or(QString()).trimmed();
-    const std::optional<QColor> color = formatting::hexColor(text);
+Fill buildColor(QWidget* owner) {
     auto* layout = row(owner, 10);
-    layout->addWidget(
-        new ContentGlyph(QSizeF(kSwatchSide, kSwatchSide), [color](QPainter& painter, const QRectF& frame) {
+    auto* swatch = new ContentGlyph(QSizeF(kSwatchSide, kSwatchSide), {});
+    layout->addWidget(swatch);
+    QFont mono = theme::systemFont(13, QFont::Medium);
+    mono.setFamily("DejaVu Sans Mono");
+    mono.setStyleHint(QFont::Monospace);
+    KitLabel* code = label(QString(), mono, KitLabel::Style::primary);
+    layout->addWidget(code, 1, Qt::AlignVCenter);
+    return [swatch, code](const ClipItem& item) {
+        const QString text = item.text.value_or(QString()).trimmed();
+        const std::optional<QColor> color = formatting::hexColor(text);
+        swatch->set(QSizeF(kSwatchSide, kSwatchSide), [color](QPainter& painter, const QRectF& frame) {
             const QPainterPath shape = theme::roundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), 6);
             painter.fillPath(shape, color.value_or(Qt::transparent));
             painter.setPen(QPen(theme::primary(0.15), 0.5));
             painter.drawPath(shape);
-        }));
-    QFont mono = theme::systemFont(13, QFont::Medium);
-    mono.setFamily("DejaVu Sans Mono");
-    mono.setStyleHint(QFont::Monospace);
-    layout->addWidget(label(text.toUpper(), mono, KitLabel::Style::primary), 1, Qt::AlignVCenter);
+        });
+        code->setText(text.toUpper());
+    };
 }
 
-void buildImage(QWidget* owner, const ClipItem& item, HistoryStore& store) {
-    const std::optional<QImage> thumbnail = store.thumbnail(item.id);
+Fill buildImage(QWidget* owner, HistoryStore& store, bool hasThumbnail) {
     auto* layout = row(owner, 6);
-    if (!thumbnail) {
+    if (!hasThumbnail) {
         layout->addWidget(symbolGlyph("photo", 16, theme::secondary()));
         layout->addWidget(label("Imagem", theme::systemFont(12.5), KitLabel::Style::secondary), 1);
-        return;
+        return [](const ClipItem&) {};
     }
-    const double width = item.imageWidth ? double(*item.imageWidth) : double(thumbnail->width());
-    const double height = item.imageHeight ? double(*item.imageHeight) : double(thumbnail->height());
-    const QImage image = *thumbnail;
-    layout->addWidget(new ContentGlyph(formatting::imageDisplaySize(width, height),
-                                       [image](QPainter& painter, const QRectF& frame) {
-                                           const QPainterPath shape = theme::roundedRect(frame, 6);
-                                           painter.setClipPath(shape);
-                                           painter.drawImage(frame, image);
-                                           painter.setClipping(false);
-                                           painter.setPen(QPen(theme::primary(0.1), 0.5));
-                                           painter.drawPath(shape);
-                                       }));
+    auto* picture = new ContentGlyph(QSizeF(), {});
+    layout->addWidget(picture);
     layout->addStretch();
+    return [picture, &store](const ClipItem& item) {
+        const QImage image = store.thumbnail(item.id).value_or(QImage());
+        const double width = item.imageWidth ? double(*item.imageWidth) : double(image.width());
+        const double height = item.imageHeight ? double(*item.imageHeight) : double(image.height());
+        picture->set(formatting::imageDisplaySize(width, height),
+                     [image](QPainter& painter, const QRectF& frame) {
+                         const QPainterPath shape = theme::roundedRect(frame, 6);
+                         painter.setClipPath(shape);
+                         painter.drawImage(frame, image);
+                         painter.setClipping(false);
+                         painter.setPen(QPen(theme::primary(0.1), 0.5));
+                         painter.drawPath(shape);
+                     });
+    };
 }
 
-void buildFile(QWidget* owner, const ClipItem& item) {
-    const QStringList paths = item.filePaths.value_or(QStringList());
+Fill buildFile(QWidget* owner, bool hasPaths) {
     auto* layout = row(owner, 9);
-    if (!paths.isEmpty()) {
-        const bool isFolder = platform::service<platform::FileSystem>().isDirectory(paths.first());
-        layout->addWidget(
-            symbolGlyph(fileTypeSymbol(paths.first(), isFolder), kFileIconSide, theme::secondary()));
+    ContentGlyph* symbol = nullptr;
+    if (hasPaths) {
+        symbol = new ContentGlyph(QSizeF(kFileIconSide, kFileIconSide), {});
+        layout->addWidget(symbol);
     }
-    QStringList names;
-    for (const QString& path : paths)
-        names << QFileInfo(path).fileName();
     auto* lines = column(2);
-    lines->addWidget(
-        label(names.join(", "), theme::systemFont(12.5, QFont::Medium), KitLabel::Style::primary, 2));
-    auto* folder = label(paths.isEmpty() ? QString() : QFileInfo(paths.first()).path(), theme::systemFont(11),
-                         KitLabel::Style::secondary);
+    KitLabel* names = label(QString(), theme::systemFont(12.5, QFont::Medium), KitLabel::Style::primary, 2);
+    lines->addWidget(names);
+    KitLabel* folder = label(QString(), theme::systemFont(11), KitLabel::Style::secondary);
     folder->setMiddleCut(1);
     lines->addWidget(folder);
     layout->addLayout(lines, 1);
+    return [symbol, names, folder](const ClipItem& item) {
+        const QStringList paths = item.filePaths.value_or(QStringList());
+        if (symbol && !paths.isEmpty()) {
+            const bool isFolder = platform::service<platform::FileSystem>().isDirectory(paths.first());
+            symbol->set(
+                QSizeF(kFileIconSide, kFileIconSide),
+                symbolDrawing(fileTypeSymbol(paths.first(), isFolder), kFileIconSide, theme::secondary()));
+        }
+        QStringList fileNames;
+        for (const QString& path : paths)
+            fileNames << QFileInfo(path).fileName();
+        names->setText(fileNames.join(", "));
+        folder->setText(paths.isEmpty() ? QString() : QFileInfo(paths.first()).path());
+    };
+}
+
+// Entries of one shape are drawn by the same widgets.
+int shapeOf(const ClipItem& item, HistoryStore& store) {
+    int variant = 0;
+    if (item.kind == ClipKind::image)
+        variant = store.thumbnail(item.id) ? 1 : 0;
+    else if (item.kind == ClipKind::file)
+        variant = item.filePaths && !item.filePaths->isEmpty() ? 1 : 0;
+    return int(item.kind) * 2 + variant;
 }
 
 } // namespace
 
-ClipContent::ClipContent(const ClipItem& item, HistoryStore& store, QWidget* parent) : QWidget(parent) {
+ClipContent::ClipContent(const ClipItem& item, HistoryStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    bind(item);
+}
+
+void ClipContent::bind(const ClipItem& item) {
+    const int shape = shapeOf(item, m_store);
+    if (shape != m_shape) {
+        m_shape = shape;
+        build(item);
+    }
+    m_fill(item);
+}
+
+void ClipContent::build(const ClipItem& item) {
+    ++m_builds;
+    delete layout();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
     switch (item.kind) {
     case ClipKind::text:
-        buildText(this, item);
+        m_fill = buildText(this);
         break;
     case ClipKind::link:
-        buildLink(this, item);
+        m_fill = buildLink(this);
         break;
     case ClipKind::color:
-        buildColor(this, item);
+        m_fill = buildColor(this);
         break;
     case ClipKind::image:
-        buildImage(this, item, store);
+        m_fill = buildImage(this, m_store, m_shape % 2 == 1);
         break;
     case ClipKind::file:
-        buildFile(this, item);
+        m_fill = buildFile(this, m_shape % 2 == 1);
         break;
     }
 }

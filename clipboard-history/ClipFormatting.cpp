@@ -4,6 +4,9 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
+
 namespace orbel::ambrix::formatting {
 
 namespace {
@@ -119,6 +122,28 @@ QString age(const QDateTime& lastUsed, const QDateTime& now) {
     if (days < 365)
         return plural(days / 30, "mês", "meses");
     return plural(days / 365, "ano", "anos");
+}
+
+qint64 secondsUntilAgeChanges(const QDateTime& lastUsed, const QDateTime& now) {
+    constexpr qint64 kMinute = 60;
+    constexpr qint64 kHour = 60 * kMinute;
+    constexpr qint64 kDay = 24 * kHour;
+    // Where each way of telling the age begins, and the step it counts in.
+    struct Span {
+        qint64 from;
+        qint64 step;
+    };
+    constexpr Span kSpans[] = {
+        {kJustNowSeconds, 1}, {kMinute, kMinute},     {kHour, kHour},          {kDay, kDay},
+        {7 * kDay, 7 * kDay}, {30 * kDay, 30 * kDay}, {365 * kDay, 365 * kDay}};
+    const qint64 seconds = lastUsed.secsTo(now);
+    qint64 next = kJustNowSeconds - seconds;
+    for (std::size_t i = 0; i < std::size(kSpans) && seconds >= kSpans[i].from; ++i) {
+        next = kSpans[i].step - seconds % kSpans[i].step;
+        if (i + 1 < std::size(kSpans))
+            next = std::min(next, kSpans[i + 1].from - seconds);
+    }
+    return std::clamp<qint64>(next, 1, kDay);
 }
 
 QSizeF imageDisplaySize(double pixelWidth, double pixelHeight) {

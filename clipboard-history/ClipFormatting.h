@@ -20,6 +20,9 @@ std::optional<QColor> hexColor(const QString& text);
 std::optional<QString> detail(const ClipItem& item);
 // How long ago the entry was last used, seen from `now`: "agora" under ten seconds.
 QString age(const QDateTime& lastUsed, const QDateTime& now);
+// Seconds from `now` until `age` reads differently (at least 1, at most a day): the period of
+// the seconds while they are shown, of the minutes after, and so on.
+qint64 secondsUntilAgeChanges(const QDateTime& lastUsed, const QDateTime& now);
 // The size an image entry is shown at: half its pixels, never enlarged, at most 356 × 140 and
 // at least 24 on each side.
 QSizeF imageDisplaySize(double pixelWidth, double pixelHeight);

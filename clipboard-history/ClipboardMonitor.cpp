@@ -25,12 +25,22 @@ ClipboardMonitor::ClipboardMonitor(HistoryStore& store, AppSettings& settings)
 
 ClipboardMonitor::~ClipboardMonitor() = default;
 
-void ClipboardMonitor::start() {
+void ClipboardMonitor::start(AtStart atStart) {
     if (isWatching())
         return;
     auto& pasteboard = platform::service<platform::Pasteboard>();
     m_lastChangeCount = pasteboard.changeCount();
-    if (auto changes = pasteboard.observeChanges([this] { poll(); }))
+    // Asked before the watch begins: its answer comes before those of the changes that follow.
+    if (atStart == AtStart::record && !m_settings.isPaused()) {
+        auto frontmost = platform::service<platform::Workspace>().frontmostApplication();
+        pasteboard.read([self = std::weak_ptr<ClipboardMonitor*>(m_self),
+                         frontmost](const platform::PasteboardContents& contents) {
+            if (const auto alive = self.lock())
+                (*alive)->record(contents, frontmost, true);
+        });
+    }
+    if (auto changes = pasteboard.observeChanges(
+            [this](const platform::PasteboardContents& contents) { changed(contents); }))
         m_changes = std::move(*changes);
     else
         m_timer = platform::service<platform::Scheduler>().every(
@@ -59,22 +69,39 @@ void ClipboardMonitor::poll() {
     });
 }
 
+void ClipboardMonitor::changed(const platform::PasteboardContents& contents) {
+    // A change made before the start, read after it.
+    if (contents.changeCount <= m_lastChangeCount)
+        return;
+    m_lastChangeCount = contents.changeCount;
+    if (contents.changeCount == m_ownChangeCount || m_settings.isPaused())
+        return;
+    record(contents, platform::service<platform::Workspace>().frontmostApplication());
+}
+
 void ClipboardMonitor::record(const platform::PasteboardContents& contents,
-                              const std::optional<platform::RunningApplication>& frontmost) {
+                              const std::optional<platform::RunningApplication>& frontmost, bool atStart) {
     const CaptureRules rules{m_settings.ignoreConcealed(), m_settings.ignoredBundleIDs()};
     auto draft = draftCapture(contents, rules, frontmost);
     if (!draft)
         return;
     if (draft->imageData)
-        addImage(std::move(*draft));
+        addImage(std::move(*draft), atStart);
     else
-        m_store.add(draft->capture);
+        add(draft->capture, atStart);
 }
 
-void ClipboardMonitor::addImage(CaptureDraft draft) {
+void ClipboardMonitor::add(const Capture& capture, bool atStart) {
+    if (atStart)
+        m_store.addFoundAtStart(capture);
+    else
+        m_store.add(capture);
+}
+
+void ClipboardMonitor::addImage(CaptureDraft draft, bool atStart) {
     QByteArray data = std::move(*draft.imageData);
     digestImageInBackground(platform::service<platform::Scheduler>(), std::move(data),
-                            [self = std::weak_ptr<ClipboardMonitor*>(m_self),
+                            [self = std::weak_ptr<ClipboardMonitor*>(m_self), atStart,
                              capture = std::move(draft.capture)](ImageDigest digest) mutable {
                                 const auto alive = self.lock();
                                 if (!alive)
@@ -86,7 +113,7 @@ void ClipboardMonitor::addImage(CaptureDraft draft) {
                                     capture.thumbnailPNG = digest.thumbnail->png;
                                     capture.thumbnail = digest.thumbnail->image;
                                 }
-                                (*alive)->m_store.add(capture);
+                                (*alive)->add(capture, atStart);
                             });
 }
 

@@ -14,19 +14,29 @@ namespace orbel::ambrix {
 
 class AppSettings;
 class HistoryStore;
+struct Capture;
 struct CaptureDraft;
 
 // Watches the clipboard and records each change made by someone else: the contents are read
 // without blocking, the capture rules decide, and an image is hashed and thumbnailed away from the
 // main thread before the entry goes to the store. Where the system reports changes the monitor
-// wakes only for them; elsewhere it polls the change count every 0.35 s.
+// wakes only for them and gets each change read as it was made; elsewhere it polls the change
+// count every 0.35 s.
 class ClipboardMonitor {
 public:
     ClipboardMonitor(HistoryStore& store, AppSettings& settings);
     ~ClipboardMonitor();
 
-    // Starts polling from the clipboard as it is now, so nothing copied before is recorded.
-    void start();
+    // What becomes of the clipboard's content at the start.
+    enum class AtStart {
+        // Left out: nothing copied before is recorded.
+        skip,
+        // Recorded as a copy, unless the history's newest entry holds it already: what the
+        // clipboard held when the program started was copied while it was not running.
+        record,
+    };
+    // Starts watching from the clipboard as it is now.
+    void start(AtStart atStart = AtStart::skip);
     void stop();
     bool isWatching() const { return m_timer.isActive() || m_changes.isActive(); }
     bool isPolling() const { return m_timer.isActive(); }
@@ -42,9 +52,12 @@ public:
     void poll();
 
 private:
+    // A change the system read for us as it was made.
+    void changed(const platform::PasteboardContents& contents);
     void record(const platform::PasteboardContents& contents,
-                const std::optional<platform::RunningApplication>& frontmost);
-    void addImage(CaptureDraft draft);
+                const std::optional<platform::RunningApplication>& frontmost, bool atStart = false);
+    void addImage(CaptureDraft draft, bool atStart);
+    void add(const Capture& capture, bool atStart);
 
     HistoryStore& m_store;
     AppSettings& m_settings;

@@ -36,6 +36,14 @@ QDateTime currentDate() {
     return platform::service<platform::Scheduler>().now();
 }
 
+// The hash of the most recently used entry, pinned or not; empty for no entry.
+QString newestContentHash(const QList<ClipItem>& items) {
+    const auto newest =
+        std::max_element(items.begin(), items.end(),
+                         [](const ClipItem& a, const ClipItem& b) { return a.lastUsedAt < b.lastUsedAt; });
+    return newest == items.end() ? QString() : newest->contentHash;
+}
+
 bool hasPayloadFile(const QSet<QString>& names, const QUuid& id) {
     return names.contains(idText(id) + ".plist");
 }
@@ -84,12 +92,13 @@ struct HistoryStore::DiskHistory {
 void HistoryStore::load() {
     m_loading = true;
     const QString aside = indexPath() + ".unreadable-" + currentDate().toUTC().toString("yyyyMMdd'T'HHmmss");
+    m_read = std::make_shared<DiskHistory>();
     m_io->async([&files = m_files, store = QPointer<HistoryStore>(this), index = indexPath(),
-                 folder = payloadDirectory(), aside, now = currentDate()] {
-        auto disk = std::make_shared<DiskHistory>(readDisk(files, index, folder, aside, now));
+                 folder = payloadDirectory(), aside, now = currentDate(), disk = m_read] {
+        *disk = readDisk(files, index, folder, aside, now);
         platform::service<platform::Scheduler>().post([store, disk] {
             if (store)
-                store->applyLoaded(std::move(*disk));
+                store->applyLoaded(*disk);
         });
     });
 }
@@ -140,19 +149,24 @@ HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, co
     return disk;
 }
 
-void HistoryStore::applyLoaded(DiskHistory disk) {
-    m_loading = false;
-    // Entries recorded while the files were read are joined with the loaded ones as a repeated
-    // copy would be: the older entry stays and takes the newer one's use and source.
-    const bool recordedMeanwhile = !m_items.isEmpty();
-    QList<ClipItem> merged = disk.items;
-    QList<ClipItem> superseded;
-    for (const ClipItem& recent : m_items) {
-        const auto same = std::find_if(merged.begin(), merged.end(), [&recent](const ClipItem& item) {
-            return item.contentHash == recent.contentHash;
-        });
-        if (same == merged.end()) {
-            merged.append(recent);
+// Entries recorded while the files were read are joined with the loaded ones as a repeated copy
+// would be: the older entry stays and takes the newer one's use and source. The clipboard's
+// content at start is no copy when the loaded history's newest entry holds it.
+HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QList<ClipItem>& recorded,
+                                                const std::optional<QUuid>& foundAtStart) {
+    Joined joined;
+    const QString newestHash = newestContentHash(loaded);
+    joined.items = std::move(loaded);
+    for (const ClipItem& recent : recorded) {
+        if (recent.id == foundAtStart && recent.contentHash == newestHash) {
+            joined.superseded.append(recent);
+            continue;
+        }
+        const auto same =
+            std::find_if(joined.items.begin(), joined.items.end(),
+                         [&recent](const ClipItem& item) { return item.contentHash == recent.contentHash; });
+        if (same == joined.items.end()) {
+            joined.items.append(recent);
             continue;
         }
         same->lastUsedAt = std::max(same->lastUsedAt, recent.lastUsedAt);
@@ -160,11 +174,19 @@ void HistoryStore::applyLoaded(DiskHistory disk) {
             same->sourceBundleID = recent.sourceBundleID;
             same->sourceAppName = recent.sourceAppName;
         }
-        superseded.append(recent);
+        joined.superseded.append(recent);
     }
-    sortItems(merged);
-    commit(std::move(merged));
-    removeFiles(superseded);
+    sortItems(joined.items);
+    return joined;
+}
+
+void HistoryStore::applyLoaded(const DiskHistory& disk) {
+    m_loading = false;
+    const bool recordedMeanwhile = !m_items.isEmpty();
+    Joined joined = joinRecorded(disk.items, m_items, std::exchange(m_foundAtStart, std::nullopt));
+    m_read.reset();
+    commit(std::move(joined.items));
+    removeFiles(joined.superseded);
 
     if (disk.damaged) {
         const QString where = disk.asidePath.isEmpty() ? QStringLiteral("não foi possível guardá-lo à parte")
@@ -214,6 +236,9 @@ void HistoryStore::add(const Capture& capture) {
         return item.contentHash == capture.hash;
     });
     if (same != next.end()) {
+        // Copied again: a copy now, whatever the history on its way holds.
+        if (same->id == m_foundAtStart)
+            m_foundAtStart.reset();
         same->lastUsedAt = now;
         if (capture.sourceBundleID) {
             same->sourceBundleID = capture.sourceBundleID;
@@ -240,6 +265,26 @@ void HistoryStore::add(const Capture& capture) {
     commit(std::move(next));
     trim();
     save();
+}
+
+void HistoryStore::addFoundAtStart(const Capture& capture) {
+    if (m_loading) {
+        const bool known = std::any_of(m_items.begin(), m_items.end(), [&capture](const ClipItem& item) {
+            return item.contentHash == capture.hash;
+        });
+        add(capture);
+        if (!known) {
+            const auto it = std::find_if(m_items.begin(), m_items.end(), [&capture](const ClipItem& item) {
+                return item.contentHash == capture.hash;
+            });
+            if (it != m_items.end())
+                m_foundAtStart = it->id;
+        }
+        return;
+    }
+    if (!m_items.isEmpty() && newestContentHash(m_items) == capture.hash)
+        return;
+    add(capture);
 }
 
 void HistoryStore::trim() {
@@ -344,12 +389,13 @@ void HistoryStore::sortItems(QList<ClipItem>& items) {
 }
 
 void HistoryStore::save() {
-    // Until the files are read, a write would replace the history with what was recorded since.
-    if (m_loading)
-        return;
-    // Encoded now, so later changes cannot alter a write already queued.
-    m_io->async([&files = m_files, path = indexPath(), bytes = HistoryIndex::encode(m_items)] {
-        files.writePrivately(path, bytes);
+    // Encoded on the queue from a copy taken now, so later changes cannot alter a write already
+    // queued. Until the history has arrived, what was recorded meanwhile is written joined with
+    // it, as it will be joined on arrival: a copy made during a slow load survives a crash.
+    m_io->async([&files = m_files, path = indexPath(), items = m_items, read = m_read,
+                 foundAtStart = m_foundAtStart] {
+        files.writePrivately(
+            path, HistoryIndex::encode(read ? joinRecorded(read->items, items, foundAtStart).items : items));
     });
 }
 

@@ -48,6 +48,10 @@ public:
     void load();
     bool isLoaded() const { return m_loaded; }
     void add(const Capture& capture);
+    // What the clipboard held when the program started: recorded as a copy unless the newest
+    // entry holds it already, so that starting again does not make it new each time. Before the
+    // history has arrived that is decided on its arrival.
+    void addFoundAtStart(const Capture& capture);
     void trim();
     // Read on the store's queue after every earlier write, so a new entry's payload is found.
     std::optional<ClipPayload> payload(const QUuid& id);
@@ -63,9 +67,16 @@ signals:
 
 private:
     struct DiskHistory;
+    struct Joined {
+        QList<ClipItem> items;
+        // Entries recorded meanwhile that the loaded history already held.
+        QList<ClipItem> superseded;
+    };
     static DiskHistory readDisk(platform::FileSystem& files, const QString& indexPath,
                                 const QString& payloadFolder, const QString& asidePath, const QDateTime& now);
-    void applyLoaded(DiskHistory disk);
+    static Joined joinRecorded(QList<ClipItem> loaded, const QList<ClipItem>& recorded,
+                               const std::optional<QUuid>& foundAtStart);
+    void applyLoaded(const DiskHistory& disk);
     void commit(QList<ClipItem> items);
     static void sortItems(QList<ClipItem>& items);
     void save();
@@ -81,6 +92,10 @@ private:
     ThumbnailCache m_thumbnails;
     bool m_loading = false;
     bool m_loaded = false;
+    // The history as read, filled on the queue before anything queued after the read runs.
+    std::shared_ptr<DiskHistory> m_read;
+    // The entry the clipboard's content at start made while the history was on its way.
+    std::optional<QUuid> m_foundAtStart;
 };
 
 } // namespace orbel::ambrix

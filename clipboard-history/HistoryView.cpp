@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -137,8 +138,12 @@ QWidget* keyHint(const QString& key, const QString& label) {
         QString m_key;
     };
     layout->addWidget(new KeyCap(key), 0, Qt::AlignVCenter);
-    layout->addWidget(new KitLabel(label, theme::systemFont(10.5), KitLabel::Style::secondary), 0,
-                      Qt::AlignVCenter);
+    auto* text = new KitLabel(label, theme::systemFont(10.5), KitLabel::Style::secondary);
+    // Never narrower than its text: a hint cut to "C…" says nothing.
+    text->setMinimumWidth(text->sizeHint().width());
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    hint->setObjectName("keyHint");
+    hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return hint;
 }
 
@@ -266,12 +271,10 @@ HistoryView::HistoryView(PanelModel& model, QWidget* parent) : QWidget(parent), 
     connect(&model, &PanelModel::selectedIDChanged, this, [this] { refreshSelection(); });
     connect(&model, &PanelModel::accessibilityTrustedChanged, this, [this] { refreshChrome(); });
     connect(&model, &PanelModel::openTokenChanged, this, [this] {
-        // Opening may have cleared the query, which made the cards already.
-        if (m_cardsNow != m_model.now())
-            rebuildList();
         m_scroll->verticalScrollBar()->setValue(0);
         focusSearch();
     });
+    connect(&model, &PanelModel::nowChanged, this, [this] { refreshAges(); });
     connect(&model.store(), &HistoryStore::itemsChanged, this, [this] { rebuildList(); });
     rebuildList();
 }
@@ -418,34 +421,38 @@ QWidget* HistoryView::makeFooter() {
         }
     };
     auto* footer = new Footer;
-    footer->setFixedHeight(30);
-    auto* layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(14, 0, 14, 0);
-    layout->setSpacing(11);
-    for (const auto& [key, label] : {std::pair{"Return", "Colar"}, std::pair{"Shift+Return", "Texto puro"},
-                                     std::pair{"Ctrl+P", "Fixar"}, std::pair{"Ctrl+Backspace", "Excluir"}}) {
-        QWidget* hint = keyHint(key, label);
-        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
-        layout->addWidget(hint);
+    footer->setObjectName("footer");
+    footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Two rows: the keys as Linux users read them are too long for one at the panel's width,
+    // and a squeezed hint would be cut or drawn over its neighbour.
+    auto* rows = new QVBoxLayout(footer);
+    rows->setContentsMargins(14, 6, 14, 6);
+    rows->setSpacing(4);
+    const std::initializer_list<std::pair<const char*, const char*>> kRows[] = {
+        {{"Return", "Colar"}, {"Shift+Return", "Texto puro"}, {"Tab", "Filtro"}},
+        {{"Ctrl+P", "Fixar"}, {"Ctrl+Backspace", "Excluir"}},
+    };
+    for (const auto& hints : kRows) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(11);
+        for (const auto& [key, label] : hints) {
+            QWidget* hint = keyHint(key, label);
+            hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+            row->addWidget(hint);
+        }
+        row->addStretch(1);
+        rows->addLayout(row);
     }
-    layout->addStretch(1);
-    QWidget* filterHint = keyHint("Tab", "Filtro");
-    filterHint->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(filterHint);
     return footer;
 }
 
 void HistoryView::rebuildList() {
     // Taken out of the list before anything else, so that nothing reached from a change walks
-    // it; the cards of entries listed again are used again as they are.
+    // it; the cards are given the entries listed now, their own first.
     for (ClipCard* card : std::exchange(m_cards, {})) {
         m_cardColumn->removeWidget(card);
         m_spareCards.insert(card->item().id, card);
     }
-    // Another opening gives other ages.
-    if (m_cardsNow != m_model.now())
-        discardSpareCards(0);
-    m_cardsNow = m_model.now();
     m_visibleCount = m_model.visibleItems().size();
     buildMoreCards();
     for (ClipCard* spare : std::as_const(m_spareCards))
@@ -477,12 +484,25 @@ void HistoryView::buildMoreCards() {
     const qsizetype built = qsizetype(m_cards.size());
     if (built >= m_visibleCount)
         return;
-    const QList<ClipItem> visible = m_model.visibleItems();
+    const QList<ClipItem>& visible = m_model.visibleItems();
     const qsizetype end = std::min(visible.size(), built + kCardBatch);
+    // Spare cards of entries about to be listed keep them; the others are free to take any.
+    QSet<QUuid> coming;
+    for (qsizetype i = built; i < end; ++i)
+        coming.insert(visible[i].id);
+    QList<ClipCard*> free;
+    for (auto it = m_spareCards.cbegin(); it != m_spareCards.cend(); ++it) {
+        if (!coming.contains(it.key()))
+            free.append(it.value());
+    }
     for (qsizetype i = built; i < end; ++i) {
-        ClipCard* card = takeSpareCard(visible[i]);
+        ClipCard* card = m_spareCards.take(visible[i].id);
+        if (!card && !free.isEmpty()) {
+            card = free.takeLast();
+            m_spareCards.remove(card->item().id);
+        }
         if (card)
-            card->setIndex(int(i));
+            card->bind(visible[i], int(i));
         else
             card = new ClipCard(visible[i], int(i), m_model);
         card->setSelected(m_model.selectedID() == visible[i].id);
@@ -494,15 +514,6 @@ void HistoryView::buildMoreCards() {
     m_cardColumn->activate();
 }
 
-ClipCard* HistoryView::takeSpareCard(const ClipItem& item) {
-    ClipCard* card = m_spareCards.take(item.id);
-    if (!card || card->item() == item)
-        return card;
-    card->hide();
-    card->deleteLater();
-    return nullptr;
-}
-
 void HistoryView::discardSpareCards(qsizetype keep) {
     // Deleted from the event loop: the card whose menu deleted its entry is still in that menu's
     // hands.
@@ -511,6 +522,11 @@ void HistoryView::discardSpareCards(qsizetype keep) {
         it.value()->deleteLater();
         it = m_spareCards.erase(it);
     }
+}
+
+void HistoryView::refreshAges() {
+    for (ClipCard* card : m_cards)
+        card->refreshAge();
 }
 
 void HistoryView::refreshSelection() {

@@ -50,8 +50,8 @@ private:
     QWidget* makeFooter();
     void rebuildList();
     void buildMoreCards();
-    ClipCard* takeSpareCard(const ClipItem& item);
     void discardSpareCards(qsizetype keep);
+    void refreshAges();
     void refreshSelection();
     void refreshChrome();
     void focusSearch();
@@ -65,11 +65,10 @@ private:
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     std::vector<ClipCard*> m_cards;
-    // Cards of entries the list no longer shows, hidden, by entry: typing narrows and widens the
-    // list over the same entries, and a card costs far more to make than to move.
+    // Cards the list does not show now, hidden, by the entry they last showed: typing narrows and
+    // widens the list over the same entries, and a card costs far more to make than to fill, so
+    // a card is given an entry the list shows anew rather than made.
     QHash<QUuid, ClipCard*> m_spareCards;
-    // The time the cards' ages were given from.
-    QDateTime m_cardsNow;
     qsizetype m_visibleCount = 0;
     QWidget* m_empty = nullptr;
     class EmptyState;

@@ -11,6 +11,7 @@
 #include "Platform/AppInfo.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/OwnWindows.h"
+#include "Platform/Scheduler.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/TextCaret.h"
@@ -50,6 +51,10 @@ PanelController::PanelController(HistoryStore& store, AppSettings& settings, Pas
     m_model->setActions(this);
     m_window = std::make_unique<HistoryPanelWindow>(*m_model);
     m_window->onMoved = [this] { rememberPositionIfMoved(); };
+    // A new entry or another list may bring an age that changes sooner.
+    for (auto changed : {&PanelModel::queryChanged, &PanelModel::filterChanged})
+        QObject::connect(m_model.get(), changed, m_model.get(), [this] { scheduleAgeRefresh(); });
+    QObject::connect(&store, &HistoryStore::itemsChanged, m_model.get(), [this] { scheduleAgeRefresh(); });
 }
 
 PanelController::~PanelController() {
@@ -71,6 +76,16 @@ void PanelController::show() {
     m_visible = true;
     removeMonitors();
     installMonitors();
+    scheduleAgeRefresh();
+}
+
+void PanelController::scheduleAgeRefresh() {
+    if (!m_visible)
+        return;
+    // Told from now: a timer set anew at each keystroke would otherwise never come due.
+    m_model->refreshNow();
+    const auto wait = platform::Duration(double(m_model->secondsUntilAgesChange()));
+    m_ageRefresh = platform::service<platform::Scheduler>().after(wait, [this] { scheduleAgeRefresh(); });
 }
 
 void PanelController::place() {
@@ -101,6 +116,7 @@ void PanelController::close() {
         return;
     rememberPositionIfMoved();
     removeMonitors();
+    m_ageRefresh.release();
     m_visible = false;
     ownWindows().orderOut(m_window.get());
 }

@@ -48,6 +48,8 @@ private:
     platform::InputMonitors::Disposition handleKey(const platform::KeyEvent& key);
     void pasteAndClose(const ClipItem& item, bool plainText);
     void rememberPositionIfMoved();
+    // While shown, the ages are told anew whenever one of them would read differently.
+    void scheduleAgeRefresh();
 
     HistoryStore& m_store;
     AppSettings& m_settings;
@@ -58,6 +60,7 @@ private:
     platform::Handle m_clickMonitor;
     platform::Handle m_ownClickMonitor;
     platform::Handle m_windowEvents;
+    platform::Handle m_ageRefresh;
     std::optional<platform::InputTarget> m_target;
     std::optional<QPointF> m_shownOrigin;
     bool m_visible = false;

@@ -1,6 +1,7 @@
 #include "PanelModel.h"
 
 #include "AppSettings.h"
+#include "ClipFormatting.h"
 #include "HistoryStore.h"
 #include "InstalledApps.h"
 
@@ -15,6 +16,7 @@ PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
     // Connected before any view, so the views read the new history's entries.
     connect(&store, &HistoryStore::itemsChanged, this, [this] {
         m_visible.reset();
+        m_lastVisible.reset();
         m_search.keepOnly(m_store.items());
     });
 }
@@ -30,6 +32,7 @@ void PanelModel::setFilter(ClipFilter filter) {
     if (std::exchange(m_filter, filter) == filter)
         return;
     m_visible.reset();
+    m_lastVisible.reset();
     emit filterChanged();
 }
 
@@ -47,12 +50,15 @@ QList<ClipItem> PanelModel::visibleItems() const {
         // Shares the store's list instead of copying every entry.
         visible = m_store.items();
     } else {
-        for (const ClipItem& item : m_store.items()) {
+        const bool narrows = m_lastVisible && !m_lastQuery.isEmpty() && query.contains(m_lastQuery);
+        for (const ClipItem& item : narrows ? *m_lastVisible : m_store.items()) {
             if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
                 visible.append(item);
         }
     }
     m_visible = visible;
+    m_lastVisible = visible;
+    m_lastQuery = query;
     return visible;
 }
 
@@ -72,6 +78,22 @@ QIcon PanelModel::sourceIcon(const std::optional<QString>& bundleID) const {
     if (it == m_sourceIcons.end())
         it = m_sourceIcons.insert(*bundleID, appIcon(bundleID));
     return *it;
+}
+
+void PanelModel::refreshNow() {
+    const QDateTime now = platform::service<platform::Scheduler>().now();
+    if (std::exchange(m_now, now) != now)
+        emit nowChanged();
+}
+
+qint64 PanelModel::secondsUntilAgesChange() const {
+    // The rows a user can have scrolled to; rows further down get their ages when first shown.
+    constexpr qsizetype kAgedRows = 64;
+    const QList<ClipItem> visible = visibleItems();
+    qint64 soonest = 24 * 60 * 60;
+    for (qsizetype i = 0; i < std::min(visible.size(), kAgedRows); ++i)
+        soonest = std::min(soonest, formatting::secondsUntilAgeChanges(visible[i].lastUsedAt, m_now));
+    return soonest;
 }
 
 void PanelModel::prepareForOpen() {

@@ -51,6 +51,10 @@ public:
     // Resets query, filter and selection, renews the clock and the trust flag, and tells the
     // views that the panel opened again.
     void prepareForOpen();
+    // Renews the clock the ages are told from, while the panel stays open.
+    void refreshNow();
+    // Seconds until the age of one of the first listed entries reads differently.
+    qint64 secondsUntilAgesChange() const;
     // Moves the selection without wrapping; from no selection `delta` counts from before the first.
     void moveSelection(int delta);
     void cycleFilter(bool forward);
@@ -79,6 +83,11 @@ private:
     mutable QHash<QString, QIcon> m_sourceIcons;
     mutable SearchIndex m_search;
     mutable std::optional<QList<ClipItem>> m_visible;
+    // The last list worked out and its folded query, kept across a change of the query: a query
+    // that holds it can only match among its entries, so a letter typed after another searches
+    // those alone. Forgotten when the filter or the history changes.
+    mutable std::optional<QList<ClipItem>> m_lastVisible;
+    mutable QString m_lastQuery;
 };
 
 } // namespace orbel::ambrix

@@ -6,6 +6,7 @@
 #include "../Scheduler.h"
 #include "PasteboardTargets.h"
 #include "X11Connection.h"
+#include "X11EventStream.h"
 #include "X11SelectionReader.h"
 #include "XcbReply.h"
 
@@ -15,8 +16,13 @@
 
 #include <xcb/xfixes.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -38,57 +44,110 @@ QMimeData* mimeDataFor(const QList<PasteboardItem>& items) {
 
 LinuxPasteboard::LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
-      m_reads(m_scheduler->serialQueue("pasteboard.read")), m_reader(std::make_shared<X11SelectionReader>()),
-      m_events([this](const xcb_generic_event_t& event) { onEvent(event); }) {
-    watch();
-}
-
-LinuxPasteboard::~LinuxPasteboard() = default;
-
-void LinuxPasteboard::watch() {
-    const bool open = m_events.open([this](xcb_connection_t* connection, xcb_window_t root) {
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
-        if (!extension || !extension->present)
-            return false;
-        XcbReply<xcb_xfixes_query_version_reply_t> version(
-            xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr),
-            &std::free);
-        if (!version)
-            return false;
-        m_xfixesEventBase = extension->first_event;
-        m_clipboardAtom = internAtom(connection, "CLIPBOARD");
-        xcb_xfixes_select_selection_input(connection, root, m_clipboardAtom,
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-        return true;
-    });
-    if (!open)
+      m_reads(m_scheduler->serialQueue("pasteboard.read")), m_reader(std::make_shared<X11SelectionReader>()) {
+    if (!watch()) {
         m_log->info(kProductCategory, "área de transferência: sem X11 com XFixes, mudanças não são vistas");
+        return;
+    }
+    m_watcher = std::thread([this] { watchEvents(); });
 }
 
+LinuxPasteboard::~LinuxPasteboard() {
+    if (m_watcher.joinable()) {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = ::write(m_wake[1], &stop, 1);
+        m_watcher.join();
+    }
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+// Selects the owner changes here, on the calling thread, so that every change from now on is
+// seen, even those made before the watching thread first runs.
+bool LinuxPasteboard::watch() {
+    if (xcb_connection_t* qt = X11Connection::current()) {
+        const xcb_setup_t* setup = xcb_get_setup(qt);
+        m_ownIdBase = setup->resource_id_base;
+        m_ownIdMask = setup->resource_id_mask;
+    }
+    xcb_window_t root = 0;
+    xcb_connection_t* connection = X11EventStream::connectToDisplay(root);
+    if (!connection)
+        return false;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    XcbReply<xcb_xfixes_query_version_reply_t> version(
+        extension && extension->present
+            ? xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr)
+            : nullptr,
+        &std::free);
+    if (!version || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    m_xfixesEventBase = extension->first_event;
+    m_clipboardAtom = internAtom(connection, "CLIPBOARD");
+    xcb_xfixes_select_selection_input(connection, root, m_clipboardAtom,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(connection);
+    m_connection = connection;
+    return true;
+}
+
+// The watching thread: waits for the server's events or the word to stop.
+void LinuxPasteboard::watchEvents() {
+    pollfd waits[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    while (!xcb_connection_has_error(m_connection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            onEvent(*event);
+            std::free(event);
+        }
+        if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (waits[1].revents != 0)
+            return;
+    }
+}
+
+// On the watching thread.
 void LinuxPasteboard::onEvent(const xcb_generic_event_t& event) {
     if ((event.response_type & 0x7f) != m_xfixesEventBase + XCB_XFIXES_SELECTION_NOTIFY)
         return;
     const auto& notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t&>(event);
     if (notify.selection != m_clipboardAtom)
         return;
-    if (notify.subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && m_ownOwner != 0 &&
-        notify.owner == m_ownOwner)
+    if (m_ownIdBase != 0 && notify.owner != XCB_NONE && (notify.owner & ~m_ownIdMask) == m_ownIdBase)
         return;
-    ++m_changeCount;
-    m_observers.notify();
+    const long long count = ++m_shared->changeCount;
+    if (m_shared->observerCount.load() == 0)
+        return;
+    readAt(count, [shared = m_shared](PasteboardContents contents) { shared->observers.notify(contents); });
 }
 
-std::optional<Handle> LinuxPasteboard::observeChanges(std::function<void()> changed) {
-    if (!m_events.isOpen())
+std::optional<Handle> LinuxPasteboard::observeChanges(std::function<void(PasteboardContents)> changed) {
+    if (!m_watcher.joinable())
         return std::nullopt;
-    return m_observers.add(std::move(changed));
+    Handle observer = m_shared->observers.add(std::move(changed));
+    ++m_shared->observerCount;
+    return Handle([shared = m_shared, observer = std::make_shared<Handle>(std::move(observer))] {
+        observer->release();
+        --shared->observerCount;
+    });
 }
 
 void LinuxPasteboard::read(std::function<void(PasteboardContents)> done) {
+    readAt(m_shared->changeCount.load(), std::move(done));
+}
+
+// Safe from any thread: the reads run in order on their worker, the answers come in that order.
+void LinuxPasteboard::readAt(long long changeCount, std::function<void(PasteboardContents)> done) {
     auto contents = std::make_shared<PasteboardContents>();
-    contents->changeCount = m_changeCount;
+    contents->changeCount = changeCount;
     m_reads->async([scheduler = m_scheduler, reader = m_reader, contents, done = std::move(done)]() mutable {
         const auto targets = reader->read(PasteboardTargets::wantedTargets);
         if (!targets.isEmpty())
@@ -102,18 +161,8 @@ long long LinuxPasteboard::write(const QList<PasteboardItem>& items, bool alsoAs
     clipboard->setMimeData(mimeDataFor(items), QClipboard::Clipboard);
     if (alsoAsSelection && clipboard->supportsSelection())
         clipboard->setMimeData(mimeDataFor(items), QClipboard::Selection);
-    // Qt has set the owner on its own connection; asking there is answered after that.
-    if (xcb_connection_t* qt = X11Connection::current()) {
-        XcbReply<xcb_get_selection_owner_reply_t> owner(
-            xcb_get_selection_owner_reply(qt, xcb_get_selection_owner(qt, internAtom(qt, "CLIPBOARD")),
-                                          nullptr),
-            &std::free);
-        if (owner)
-            m_ownOwner = owner->owner;
-    }
-    // Told later, once the writer knows the count its write left.
-    m_scheduler->post([observers = m_observers] { observers.notify(); });
-    return ++m_changeCount;
+    // Qt owns the clipboard through its own connection, whose changes the watch leaves out.
+    return ++m_shared->changeCount;
 }
 
 } // namespace orbel::platform::linuxbackend

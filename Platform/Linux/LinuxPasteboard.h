@@ -2,9 +2,12 @@
 
 #include "../Pasteboard.h"
 #include "../Shared/ObserverTable.h"
-#include "X11EventStream.h"
 
+#include <xcb/xcb.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace orbel::platform {
 class Log;
@@ -16,36 +19,50 @@ namespace orbel::platform::linuxbackend {
 
 class X11SelectionReader;
 
-// The X11 CLIPBOARD selection. The change count follows XFixes owner-change events on a
-// connection of our own, so polling it costs nothing and its observers wake only for a change;
-// reads run on a worker with a reader of their own; writes go through Qt's clipboard, which
-// answers other programs' requests (large data included) while we own the selection.
+// The X11 CLIPBOARD selection. Its changes are followed from the moment the backend is made, by
+// XFixes owner-change events read on a thread of its own through a connection of its own: the
+// change count is bumped there, so polling it costs nothing, and while someone observes, each
+// change is read on the read worker at once, whatever the main thread is busy with, since the
+// next copy replaces it. Writes go through Qt's clipboard, which answers other programs'
+// requests (large data included) while we own the selection.
 class LinuxPasteboard : public Pasteboard {
 public:
     LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log);
     ~LinuxPasteboard() override;
 
-    long long changeCount() const override { return m_changeCount; }
-    std::optional<Handle> observeChanges(std::function<void()> changed) override;
+    long long changeCount() const override { return m_shared->changeCount.load(); }
+    std::optional<Handle> observeChanges(std::function<void(PasteboardContents)> changed) override;
     void read(std::function<void(PasteboardContents)> done) override;
     long long write(const QList<PasteboardItem>& items, bool alsoAsSelection = false) override;
 
 private:
-    void watch();
+    // What the watching thread, the read worker and the main thread share.
+    struct Shared {
+        std::atomic<long long> changeCount{0};
+        std::atomic<int> observerCount{0};
+        // Touched on the main thread only.
+        ObserverTable<void(PasteboardContents)> observers;
+    };
+
+    bool watch();
+    void watchEvents();
     void onEvent(const xcb_generic_event_t& event);
+    void readAt(long long changeCount, std::function<void(PasteboardContents)> done);
 
     std::shared_ptr<Scheduler> m_scheduler;
     std::shared_ptr<Log> m_log;
     std::shared_ptr<SerialQueue> m_reads;
     std::shared_ptr<X11SelectionReader> m_reader;
-    X11EventStream m_events;
-    ObserverTable<void()> m_observers;
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    xcb_connection_t* m_connection = nullptr;
     std::uint8_t m_xfixesEventBase = 0;
-    std::uint32_t m_clipboardAtom = 0;
-    // The window through which Qt owns the clipboard after our writes: its owner changes are
-    // counted when we write, not again when the server reports them.
-    std::uint32_t m_ownOwner = 0;
-    long long m_changeCount = 0;
+    xcb_atom_t m_clipboardAtom = 0;
+    // The resource ids of Qt's connection, through which our writes own the clipboard: those
+    // changes are counted when we write, not again when the server reports them.
+    std::uint32_t m_ownIdBase = 0;
+    std::uint32_t m_ownIdMask = 0;
+    int m_wake[2] = {-1, -1};
+    std::thread m_watcher;
 };
 
 } // namespace orbel::platform::linuxbackend

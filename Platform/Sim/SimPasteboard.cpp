@@ -6,10 +6,10 @@ namespace orbel::platform::sim {
 
 SimPasteboard::SimPasteboard(std::shared_ptr<Scheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
 
-std::optional<Handle> SimPasteboard::observeChanges(std::function<void()> changed) {
+std::optional<Handle> SimPasteboard::observeChanges(std::function<void(PasteboardContents)> changed) {
     if (!reportsChanges)
         return std::nullopt;
-    return m_observers.add(std::move(changed));
+    return m_observers->add(std::move(changed));
 }
 
 void SimPasteboard::read(std::function<void(PasteboardContents)> done) {
@@ -24,8 +24,6 @@ long long SimPasteboard::write(const QList<PasteboardItem>& written, bool alsoAs
     if (alsoAsSelection)
         selection = written;
     ownerUnresponsive = false;
-    if (reportsChanges)
-        m_scheduler->post([observers = m_observers] { observers.notify(); });
     return ++m_changeCount;
 }
 
@@ -41,9 +39,13 @@ void SimPasteboard::ownerQuits() {
 
 void SimPasteboard::changedElsewhere() {
     ++m_changeCount;
-    // Reported from the event loop, as the system's own reports come.
-    if (reportsChanges)
-        m_scheduler->post([observers = m_observers] { observers.notify(); });
+    // Read at once, as the system's watch reads it, and reported from the event loop.
+    if (!reportsChanges || m_observers->isEmpty())
+        return;
+    ++reads;
+    PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items};
+    m_scheduler->post(
+        [observers = m_observers, contents = std::move(contents)] { observers->notify(contents); });
 }
 
 } // namespace orbel::platform::sim

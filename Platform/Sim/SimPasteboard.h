@@ -18,7 +18,7 @@ public:
     explicit SimPasteboard(std::shared_ptr<Scheduler> scheduler);
 
     long long changeCount() const override { return m_changeCount; }
-    std::optional<Handle> observeChanges(std::function<void()> changed) override;
+    std::optional<Handle> observeChanges(std::function<void(PasteboardContents)> changed) override;
     void read(std::function<void(PasteboardContents)> done) override;
     long long write(const QList<PasteboardItem>& items, bool alsoAsSelection = false) override;
 
@@ -31,7 +31,7 @@ public:
     void ownerQuits();
     // While set, the owner never answers: reads give empty contents.
     bool ownerUnresponsive = false;
-    // Whether changes are reported; when not, they can only be polled.
+    // Whether changes are reported (each read as it is made); when not, they can only be polled.
     bool reportsChanges = false;
 
     struct Write {
@@ -48,7 +48,9 @@ private:
     void changedElsewhere();
 
     std::shared_ptr<Scheduler> m_scheduler;
-    ObserverTable<void()> m_observers;
+    // Shared with the reports posted to the event loop.
+    std::shared_ptr<ObserverTable<void(PasteboardContents)>> m_observers =
+        std::make_shared<ObserverTable<void(PasteboardContents)>>();
     long long m_changeCount = 0;
 };
 

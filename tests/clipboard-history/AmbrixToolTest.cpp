@@ -98,6 +98,20 @@ TEST_F(AmbrixToolTest, StartPollsAndRegistersStopReleasesBothAndARestartReusesEv
     EXPECT_EQ(tool->store().items()[0].text, "recorded");
 }
 
+// Copied while the program was not running: the first start records it, a later one does not.
+TEST_F(AmbrixToolTest, TheFirstStartRecordsWhatTheClipboardHolds) {
+    sim.pasteboard->copyText("before the launch");
+    tool->start();
+    sim.scheduler->drain();
+    ASSERT_EQ(tool->store().items().size(), 1);
+    EXPECT_EQ(tool->store().items()[0].text, "before the launch");
+    tool->stop();
+    sim.pasteboard->copyText("while stopped");
+    tool->start();
+    sim.scheduler->drain();
+    EXPECT_EQ(tool->store().items().size(), 1);
+}
+
 TEST_F(AmbrixToolTest, TheShortcutTogglesThePanelOnlyWhileRunning) {
     tool->start();
     pressShortcut();

@@ -99,6 +99,38 @@ TEST_F(ClipboardMonitorTest, WhereChangesAreReportedNothingPollsAndEachReportIsR
     EXPECT_EQ(texts(), QStringList({"second", "first"}));
 }
 
+// The main thread busy (a launch, a long layout) while copies follow one another: each was
+// read as it was made, and each is recorded once the main thread is free.
+TEST_F(ClipboardMonitorTest, EveryReportedChangeIsRecordedEvenWhenSeveralComeBeforeTheEventLoopRuns) {
+    monitor->stop();
+    sim.pasteboard->reportsChanges = true;
+    monitor->start();
+    for (const char* text : {"one", "two", "three"})
+        copy({PasteboardItem::text(text)});
+    sim.scheduler->drain();
+    EXPECT_EQ(texts(), QStringList({"three", "two", "one"}));
+}
+
+TEST_F(ClipboardMonitorTest, TheContentAtTheFirstStartIsRecordedNotThatOfALaterOne) {
+    for (const bool reports : {false, true}) {
+        SCOPED_TRACE(reports ? "changes reported" : "polled");
+        monitor.reset();
+        store->clear(false);
+        sim.pasteboard->reportsChanges = reports;
+        copy({PasteboardItem::text("before the start")});
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor->start(ClipboardMonitor::AtStart::record);
+        copy({PasteboardItem::text("after the start")});
+        poll();
+        EXPECT_EQ(texts(), QStringList({"after the start", "before the start"}));
+        monitor->stop();
+        copy({PasteboardItem::text("while off")});
+        monitor->start();
+        poll();
+        EXPECT_EQ(texts(), QStringList({"after the start", "before the start"}));
+    }
+}
+
 TEST_F(ClipboardMonitorTest, WhatWasCopiedBeforeTheStartIsNotRecorded) {
     monitor->stop();
     copy({PasteboardItem::text("while off")});

@@ -356,6 +356,68 @@ TEST_F(HistoryStoreTest, LoadingRunsOnTheQueueAndKeepsWhatIsCopiedMeanwhile) {
     EXPECT_EQ(QDir(store().payloadDirectory()).entryList({"*.plist"}).size(), 3);
 }
 
+// A crash (kill -9) before a slow load arrives loses nothing copied meanwhile.
+TEST_F(HistoryStoreTest, ACopyMadeWhileTheHistoryLoadsIsOnDiskBeforeItArrives) {
+    add("a");
+    add("b");
+    sim.scheduler->drain();
+    m_store.reset();
+    store().load();
+    sim.scheduler->setNow(sim.scheduler->now().addSecs(1)); // later, without running the queue
+    store().add(textCapture("novo"));
+    // The store's queue runs; the history's arrival on the main thread does not.
+    store().payload(QUuid());
+    ASSERT_FALSE(store().isLoaded());
+    const auto bytes = sim.fileSystem->read(store().indexPath());
+    ASSERT_TRUE(bytes);
+    QStringList onDisk;
+    for (const ClipItem& item : HistoryIndex::decode(*bytes).items)
+        onDisk << item.menuTitle();
+    EXPECT_EQ(onDisk, (QStringList{"novo", "b", "a"}));
+
+    m_store.reset(); // the program dies before the history arrives
+    relaunch();
+    EXPECT_EQ(titles(), (QStringList{"novo", "b", "a"}));
+}
+
+// What the clipboard held at start becomes an entry unless the newest one holds it already,
+// whether the history had arrived or not.
+TEST_F(HistoryStoreTest, TheClipboardsContentAtStartIsRecordedOnceNotAtEveryStart) {
+    struct Case {
+        const char* name;
+        QStringList before; // oldest first
+        bool loaded;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"newest, loaded", {"y", "x"}, true, {"x", "y"}},   {"older, loaded", {"x", "y"}, true, {"x", "y"}},
+        {"newest, loading", {"y", "x"}, false, {"x", "y"}}, {"older, loading", {"x", "y"}, false, {"x", "y"}},
+        {"new, loading", {"y"}, false, {"x", "y"}},         {"empty history, loading", {}, false, {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.reset();
+        QDir(folder()).removeRecursively();
+        for (const QString& text : c.before)
+            add(text);
+        sim.scheduler->drain();
+        m_store.reset();
+        store().load();
+        if (c.loaded)
+            sim.scheduler->drain();
+        sim.scheduler->setNow(sim.scheduler->now().addSecs(1));
+        store().addFoundAtStart(textCapture("x"));
+        sim.scheduler->drain();
+        EXPECT_EQ(titles(), c.after);
+        EXPECT_EQ(indexOnDisk(), store().items());
+        EXPECT_EQ(QDir(store().payloadDirectory()).entryList({"*.plist"}).size(), c.after.size());
+        if (!c.before.isEmpty() && c.before.last() == "x") {
+            EXPECT_LT(store().items()[0].lastUsedAt, sim.scheduler->now())
+                << "the newest entry made new again";
+        }
+    }
+}
+
 // Payloads may hold passwords; none may outlive its entry.
 TEST_F(HistoryStoreTest, LoadDeletesFilesOfNoEntry) {
     const ClipItem kept = add("kept");

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace orbel::ambrix {
@@ -117,30 +118,73 @@ TEST_F(HistoryViewTest, TypingKeepsTheCardsOfEntriesStillListedAndNumbersThemByT
     };
     ASSERT_EQ(cardTexts().mid(0, 4), QStringList({"beta 5", "alfa 5", "beta 4", "alfa 4"}));
 
+    const auto cardsMade = [list] { return list->findChildren<ClipCard*>().size(); };
+    const qsizetype made = cardsMade();
+
     QTest::keyClicks(view().searchField(), "beta");
     EXPECT_EQ(cardTexts(), QStringList({"beta 5", "beta 4", "beta 3", "beta 2", "beta 1", "beta 0"}));
     EXPECT_EQ(marks().mid(0, 4), QStringList({"beta 5", "beta 4", "beta 3", "beta 2"}))
-        << "the cards made before the query are the ones shown";
-    EXPECT_EQ(marks().mid(4), QStringList({"", ""})) << "the two never made are made now";
+        << "the cards made before the query keep their entries";
+    EXPECT_EQ(cardsMade(), made) << "the two not shown before were given to cards already made";
     EXPECT_EQ(view().cards()[1]->numberHint(), "Ctrl+2") << "numbered by the row it moved to";
     EXPECT_EQ(shownCards(), view().cards().size()) << "no card of an entry no longer listed shows";
 
-    // Back to the whole list: the cards set aside come back.
+    // Back to the whole list: the cards set aside come back, and still no card is made.
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(view().searchField(), Qt::Key_Backspace);
     EXPECT_EQ(controller->model().query(), "");
-    EXPECT_EQ(marks().mid(0, 4), QStringList({"beta 5", "alfa 5", "beta 4", "alfa 4"}));
+    EXPECT_EQ(cardTexts().mid(0, 4), QStringList({"beta 5", "alfa 5", "beta 4", "alfa 4"}));
+    EXPECT_EQ(marks().mid(0, 1), QStringList({"beta 5"}));
     EXPECT_EQ(view().cards()[1]->numberHint(), "Ctrl+2");
     EXPECT_EQ(view().cards()[2]->numberHint(), "Ctrl+3");
     EXPECT_EQ(shownCards(), view().cards().size());
+    EXPECT_EQ(cardsMade(), made);
 
-    // An entry that changed gets a card that shows the change.
+    // An entry that changed is shown changed.
     store->togglePin(view().cards()[1]->item().id);
     const auto pinned = std::find_if(view().cards().begin(), view().cards().end(),
                                      [](ClipCard* card) { return card->item().text == "alfa 5"; });
     ASSERT_NE(pinned, view().cards().end());
     EXPECT_TRUE((*pinned)->item().pinned);
-    EXPECT_EQ((*pinned)->property("mark").toString(), "");
+    std::unique_ptr<QMenu> menu((*pinned)->makeContextMenu(nullptr));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains("Desafixar")) << titles.join(", ").toStdString();
+}
+
+// Typing over a mixed history gives the cards other entries, of other kinds too, and each card
+// shows its new entry whole: nothing of the one it showed before is left.
+TEST_F(HistoryViewTest, ACardGivenAnotherEntryShowsOnlyThatEntry) {
+    add(ClipKind::file, "/home/ana/relatório.pdf");
+    add(ClipKind::color, "#ff8800");
+    add(ClipKind::link, "https://example.com/produto");
+    add(ClipKind::text, "produto final");
+    add(ClipKind::text, "lista");
+    controller->show();
+    const auto shownTexts = [this](ClipCard* card) {
+        QStringList texts;
+        for (KitLabel* label : card->findChildren<KitLabel*>())
+            if (label->isVisibleTo(card) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    QWidget* list = view().cards().front()->parentWidget();
+    const qsizetype made = list->findChildren<ClipCard*>().size();
+    for (const QString& query : {QString("produto"), QString("ff88"), QString("relat"), QString()}) {
+        SCOPED_TRACE(query.toStdString());
+        controller->model().setQuery(query);
+        EXPECT_EQ(list->findChildren<ClipCard*>().size(), made);
+        for (ClipCard* card : view().cards()) {
+            ClipCard fresh(card->item(), 0, controller->model());
+            QStringList expected = shownTexts(&fresh);
+            QStringList shown = shownTexts(card);
+            // Only the row number may differ.
+            expected.removeIf([](const QString& text) { return text.startsWith("Ctrl+"); });
+            shown.removeIf([](const QString& text) { return text.startsWith("Ctrl+"); });
+            EXPECT_EQ(shown, expected);
+        }
+    }
 }
 
 TEST_F(HistoryViewTest, ALongHistoryMakesCardsOnlyAsTheyAreReached) {
@@ -233,6 +277,65 @@ TEST_F(HistoryViewTest, EachOpeningShowsTheAgesOfThatMoment) {
     controller->show();
     EXPECT_EQ(view().searchField()->text(), "");
     EXPECT_EQ(ages(), QStringList({"há 2 h"}));
+}
+
+// The panel left open tells the ages anew as they change, waking only when one would read
+// differently, and not at all once closed.
+TEST_F(HistoryViewTest, AgesMoveOnWhileThePanelStaysOpen) {
+    add(ClipKind::text, "relatório");
+    const auto age = [this] {
+        for (KitLabel* label : view().cards()[0]->findChildren<KitLabel*>())
+            if (label->text().startsWith("há") || label->text() == "agora")
+                return label->text();
+        return QString();
+    };
+    controller->show();
+    QSignalSpy renewed(&controller->model(), &PanelModel::nowChanged);
+    EXPECT_EQ(age(), "agora");
+    // Typing more often than the ages change does not hold them back.
+    for (const char* query : {"r", "re", "rel", "re", "r", ""}) {
+        sim.scheduler->advance(4s);
+        controller->model().setQuery(query);
+    }
+    EXPECT_EQ(age(), "há 24 s");
+    sim.scheduler->advance(41s);
+    EXPECT_EQ(age(), "há 1 min");
+    // In minutes now: the next wake is at the next minute, not every second.
+    renewed.clear();
+    sim.scheduler->advance(30s);
+    EXPECT_EQ(renewed.count(), 0);
+    sim.scheduler->advance(30s);
+    EXPECT_EQ(age(), "há 2 min");
+    EXPECT_EQ(renewed.count(), 1);
+    controller->close();
+    renewed.clear();
+    sim.scheduler->advance(2h);
+    EXPECT_EQ(renewed.count(), 0) << "nothing wakes for a closed panel";
+    EXPECT_EQ(age(), "há 2 min");
+}
+
+// At the panel's own width every key hint of the footer is whole and apart from the others.
+TEST_F(HistoryViewTest, TheFootersKeyHintsNeitherOverlapNorAreCut) {
+    controller->show();
+    controller->window()->show();
+    auto* footer = view().findChild<QWidget*>("footer");
+    ASSERT_TRUE(footer);
+    const QList<QWidget*> hints = footer->findChildren<QWidget*>("keyHint");
+    ASSERT_EQ(hints.size(), 5);
+    QList<QRect> places;
+    for (QWidget* hint : hints) {
+        const QRect place(hint->mapTo(footer, QPoint(0, 0)), hint->size());
+        EXPECT_TRUE(footer->rect().contains(place)) << "a hint outside the footer";
+        for (const QRect& other : places)
+            EXPECT_FALSE(place.intersects(other)) << "two hints overlap";
+        places << place;
+        auto* label = hint->findChild<KitLabel*>();
+        ASSERT_TRUE(label);
+        const QStringList lines = label->lines(label->width());
+        EXPECT_EQ(lines, QStringList{label->text()}) << "cut: " << label->text().toStdString();
+        for (QWidget* part : hint->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(hint->rect().contains(part->geometry())) << "a key cap or label spills over";
+    }
 }
 
 TEST_F(HistoryViewTest, ContextMenusOfferWhatTheKindAllows) {

@@ -87,6 +87,38 @@ TEST_F(PanelModelTest, ListedEntriesFollowTheHistoryAfterTheyWereRead) {
     EXPECT_EQ(visibleTexts(), QStringList({"https://example.com/x"}));
 }
 
+// A letter typed after another searches only what the shorter query listed; whatever the road to
+// a query, its list is the one a fresh model gives for it.
+TEST_F(PanelModelTest, EveryQueryListsWhatAFreshModelListsForIt) {
+    addMixed();
+    add(ClipKind::text, "relatório de vendas");
+    add(ClipKind::text, "relógio");
+    const auto fresh = [this] {
+        PanelModel other(*store, *settings);
+        other.setFilter(model->filter());
+        other.setQuery(model->query());
+        QStringList texts;
+        for (const ClipItem& item : other.visibleItems())
+            texts << (item.kind == ClipKind::image ? QString("<image>") : item.text.value_or(""));
+        return texts;
+    };
+    const QStringList road{"r", "re", "rel", "rela", "rel", "relo", "o", "or", " or ", "ó", "", "e"};
+    for (const QString& query : road) {
+        SCOPED_TRACE(query.toStdString());
+        model->setQuery(query);
+        EXPECT_EQ(visibleTexts(), fresh());
+    }
+    add(ClipKind::text, "velha e nova");
+    model->setQuery("ev");
+    EXPECT_EQ(visibleTexts(), fresh()) << "an entry copied between two letters";
+    model->setFilter(ClipFilter::link);
+    model->setQuery("e");
+    EXPECT_EQ(visibleTexts(), fresh());
+    model->setFilter(ClipFilter::all);
+    model->setQuery("ex");
+    EXPECT_EQ(visibleTexts(), fresh()) << "after another filter";
+}
+
 TEST_F(PanelModelTest, FilterTitlesAndRawValues) {
     QStringList titles;
     for (ClipFilter filter : allCases<ClipFilter>())

@@ -79,12 +79,6 @@ protected:
         return test::waitFor([&] { return std::any_of(store->items().begin(), store->items().end(), match); },
                              10000);
     }
-    // The clipboard has changed since the start and the monitor has seen the latest change.
-    bool polledLatestChange() {
-        return test::waitFor([&] {
-            return pasteboard->changeCount() > 0 && monitor->lastChangeCount() == pasteboard->changeCount();
-        });
-    }
     QByteArray indexOnDisk() {
         test::waitFor([&] { return QFile::exists(store->indexPath()); });
         QFile file(store->indexPath());
@@ -182,9 +176,14 @@ TEST_F(X11ClipboardTest, OurOwnWritesAreOfferedToOthersAndNotRecorded) {
     EXPECT_TRUE(targets.contains("text/plain;charset=utf-8"));
     EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "primeiro");
     EXPECT_EQ(run("xclip", {"-o", "-selection", "primary"}), "primeiro") << "for terminals";
-    ASSERT_TRUE(polledLatestChange());
-    EXPECT_EQ(store->items().size(), 1);
-    EXPECT_EQ(pasteboard->changeCount(), monitor->ownChangeCount()) << "our own change is counted once";
+    // Changes are read in order: once another program's later copy is recorded, ours would have
+    // been too, and made the entry new again.
+    const QDateTime used = store->items()[0].lastUsedAt;
+    own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "segundo");
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segundo"; }));
+    ASSERT_EQ(store->items().size(), 2);
+    EXPECT_EQ(store->items()[1].lastUsedAt, used) << "our own write was recorded";
+    EXPECT_EQ(pasteboard->changeCount(), monitor->ownChangeCount() + 1) << "our own change is counted once";
 }
 
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
