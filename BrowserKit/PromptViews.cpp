@@ -82,6 +82,13 @@ void TargetCell::setSelected(bool selected) {
     update();
 }
 
+void TargetCell::setNameAlwaysShown(bool shown) {
+    if (m_nameAlwaysShown == shown)
+        return;
+    m_nameAlwaysShown = shown;
+    update();
+}
+
 QSize TargetCell::sizeHint() const {
     return {kCellWidth, kCellHeight};
 }
@@ -131,8 +138,9 @@ void TargetCell::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor(255, 255, 255, 140));
         painter.drawEllipse(dot);
     }
-    if (m_selected) {
-        painter.setPen(Qt::white);
+    if (showsName()) {
+        // A name shown beside the highlighted one's is a little dimmer.
+        painter.setPen(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 190));
         const QRectF nameRect(6, dot.bottom() + 5, width() - 12, 16);
         // A long name first shrinks, to 80 % of its size at most, then loses its tail.
         constexpr qreal kNameSize = 12;
