@@ -1,7 +1,9 @@
 #include "LinuxApplication.h"
 
 #include "InstanceChannel.h"
+#include "LinuxAppInfo.h"
 #include "LinuxOwnWindows.h"
+#include "StderrLog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -88,21 +90,60 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return true;
 
+    QString error;
+    if (handOver(m_bus, m_serviceName, urls, &error) != HandOver::handed)
+        m_log->error(kProductCategory, QString("a instância em execução não respondeu (%1)").arg(error));
+    return false;
+}
+
+HandOver LinuxApplication::handOver(QDBusConnection& bus, const QString& serviceName, const QStringList& urls,
+                                    QString* error) {
     QDBusMessage call =
-        QDBusMessage::createMethodCall(m_serviceName, InstanceChannel::kObjectPath,
-                                       InstanceChannel::kInterface, urls.isEmpty() ? "Reopen" : "Open");
+        QDBusMessage::createMethodCall(serviceName, InstanceChannel::kObjectPath, InstanceChannel::kInterface,
+                                       urls.isEmpty() ? "Reopen" : "Open");
     if (!urls.isEmpty())
         call << urls;
-    // The answer is awaited in an event loop, so that the instance may even live in this process.
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, kForwardDeadlineMs));
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, kForwardDeadlineMs));
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     if (!watcher.isFinished())
         loop.exec();
-    if (watcher.isError())
-        m_log->error(kProductCategory,
-                     QString("a instância em execução não respondeu (%1)").arg(watcher.error().message()));
-    return false;
+    if (!watcher.isError())
+        return HandOver::handed;
+    if (error)
+        *error = watcher.error().message();
+    return watcher.error().type() == QDBusError::ServiceUnknown ? HandOver::noInstance : HandOver::failed;
+}
+
+std::optional<int> LinuxApplication::handOverFromSecondStart(int& argc, char** argv) {
+    const QString connection = QStringLiteral("br.com.tavrin.orbel.hand-over");
+    std::optional<int> exitCode;
+    {
+        QCoreApplication core(argc, argv);
+        QStringList links = QCoreApplication::arguments().mid(1);
+        links.removeAll(QStringLiteral("--verbose"));
+        const QString serviceName = LinuxAppInfo().bundleIdentifier();
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+            if (bus.isConnected() && bus.interface()->isServiceRegistered(serviceName).value()) {
+                QString error;
+                switch (handOver(bus, serviceName, links, &error)) {
+                case HandOver::handed:
+                    exitCode = 0;
+                    break;
+                case HandOver::noInstance:
+                    break;
+                case HandOver::failed:
+                    StderrLog().error(kProductCategory,
+                                      QString("a instância em execução não respondeu (%1)").arg(error));
+                    exitCode = 1;
+                    break;
+                }
+            }
+        }
+        QDBusConnection::disconnectFromBus(connection);
+    }
+    return exitCode;
 }
 
 void LinuxApplication::terminate() {
