@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetricsF;
 class QKeyEvent;
 
 namespace orbel::browser {
@@ -51,6 +52,11 @@ public:
     std::function<void()> onHover;
 
     QSize sizeHint() const override;
+
+    // The part of a name a cell `width` wide writes: all of it, or for a browser and profile
+    // ("Chrome · Profile 1") too long even at the smallest size, the profile, which is what tells
+    // it from the browser's other choices.
+    static QString nameToShow(const QString& name, const QFontMetricsF& metrics, qreal width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

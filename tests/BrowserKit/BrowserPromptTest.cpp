@@ -6,6 +6,7 @@
 #include "BrowserKit/PromptViews.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLayout>
@@ -207,6 +208,12 @@ TEST_F(BrowserPromptTest, ChoicesThatShareAnIconShowTheirNames) {
     press(Qt::Key_Right);
     EXPECT_GT(namePixels(*prompt->cells()[0]), 20) << "Chrome's name stays when the highlight moves on";
     press(Qt::Key_Escape);
+
+    // A browser and profile too long for the cell keeps the part that tells it apart.
+    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans"), 12));
+    EXPECT_EQ(TargetCell::nameToShow("Chrome · Profile 1", metrics, 80), "Profile 1");
+    EXPECT_EQ(TargetCell::nameToShow("Chrome · Work", metrics, 400), "Chrome · Work");
+    EXPECT_EQ(TargetCell::nameToShow("Firefox Developer Edition", metrics, 40), "Firefox Developer Edition");
 }
 
 TEST_F(BrowserPromptTest, EveryWayOutAnswersOnce) {
