@@ -2,7 +2,6 @@
 #include "ToolCatalog.h"
 
 #include "Platform/Application.h"
-#include "Platform/Linux/LinuxApplication.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Linux/QtTranslations.h"
 #include "Platform/Linux/QuitSignals.h"
@@ -11,11 +10,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // A start while the program runs only hands its links over: before the interface, the
-    // platform and the tools, which that start would build for nothing (seconds on a busy desktop).
-    if (const auto handedOver =
-            orbel::platform::linuxbackend::LinuxApplication::handOverFromSecondStart(argc, argv))
-        return *handedOver;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tavrin Orbel");
     QApplication::setDesktopFileName("br.com.tavrin.orbel");

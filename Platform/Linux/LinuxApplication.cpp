@@ -1,9 +1,7 @@
 #include "LinuxApplication.h"
 
 #include "InstanceChannel.h"
-#include "LinuxAppInfo.h"
 #include "LinuxOwnWindows.h"
-#include "StderrLog.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -113,37 +111,6 @@ HandOver LinuxApplication::handOver(QDBusConnection& bus, const QString& service
     if (error)
         *error = watcher.error().message();
     return watcher.error().type() == QDBusError::ServiceUnknown ? HandOver::noInstance : HandOver::failed;
-}
-
-std::optional<int> LinuxApplication::handOverFromSecondStart(int& argc, char** argv) {
-    const QString connection = QStringLiteral("br.com.tavrin.orbel.hand-over");
-    std::optional<int> exitCode;
-    {
-        QCoreApplication core(argc, argv);
-        QStringList links = QCoreApplication::arguments().mid(1);
-        links.removeAll(QStringLiteral("--verbose"));
-        const QString serviceName = LinuxAppInfo().bundleIdentifier();
-        {
-            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
-            if (bus.isConnected() && bus.interface()->isServiceRegistered(serviceName).value()) {
-                QString error;
-                switch (handOver(bus, serviceName, links, &error)) {
-                case HandOver::handed:
-                    exitCode = 0;
-                    break;
-                case HandOver::noInstance:
-                    break;
-                case HandOver::failed:
-                    StderrLog().error(kProductCategory,
-                                      QString("a instância em execução não respondeu (%1)").arg(error));
-                    exitCode = 1;
-                    break;
-                }
-            }
-        }
-        QDBusConnection::disconnectFromBus(connection);
-    }
-    return exitCode;
 }
 
 void LinuxApplication::terminate() {

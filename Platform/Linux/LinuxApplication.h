@@ -49,12 +49,6 @@ public:
     // may even live in this process). `error` receives the bus's message when it failed.
     static HandOver handOver(QDBusConnection& bus, const QString& serviceName, const QStringList& urls,
                              QString* error = nullptr);
-    // The first thing a start of the program does, before its interface exists: when an instance
-    // already runs, hands it the links of the command line (all arguments but "--verbose") with
-    // nothing more than a core application and one call on a bus connection of its own, and
-    // gives the exit code; nullopt when this start is to run the program. A start that races
-    // another to become the instance is settled later by claimSingleInstance.
-    static std::optional<int> handOverFromSecondStart(int& argc, char** argv);
 
     // Whether a process shows a window; links are credited to the nearest such ancestor of the caller.
     void setWindowOwnerTest(std::function<bool(qint64)> hasWindow) { m_windowOwner = std::move(hasWindow); }

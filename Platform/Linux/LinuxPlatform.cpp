@@ -5,9 +5,9 @@
 #include "../Shared/DiskFileSystem.h"
 #include "AtspiAccessibilityTree.h"
 #include "AtspiTextCaret.h"
+#include "AutostartLoginItem.h"
 #include "DBusDistributedNotifications.h"
 #include "DBusSessionEvents.h"
-#include "AutostartLoginItem.h"
 #include "FreedesktopNotifications.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
@@ -16,17 +16,17 @@
 #include "LinuxHotKeys.h"
 #include "LinuxOwnWindows.h"
 #include "LinuxPasteboard.h"
+#include "LinuxPowerAssertions.h"
+#include "LinuxPowerSource.h"
 #include "LinuxPreferences.h"
 #include "LinuxProcesses.h"
 #include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
-#include "LinuxPowerAssertions.h"
-#include "LinuxPowerSource.h"
 #include "LinuxScreens.h"
 #include "LinuxSound.h"
-#include "LinuxSystemShortcuts.h"
 #include "LinuxSyntheticInput.h"
+#include "LinuxSystemShortcuts.h"
 #include "LinuxVolumes.h"
 #include "LinuxWindows.h"
 #include "LinuxWorkspace.h"
@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -53,6 +54,18 @@ LogLevel programLogLevel(const QStringList& arguments) {
                          (!variable.isEmpty() && variable != QStringLiteral("0"));
     return verbose ? LogLevel::debug : LogLevel::info;
 }
+
+namespace {
+
+// The command the desktop is to run for us: the launcher beside this program, which hands links
+// to a running instance without loading the program, when there is one.
+QString commandPath() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo launcher(program.dir().filePath(QStringLiteral("tavrin-orbel")));
+    return launcher.isExecutable() && launcher != program ? launcher.filePath() : program.filePath();
+}
+
+} // namespace
 
 void installLinuxPlatform(LogLevel lowestLogged) {
     auto log = std::make_shared<StderrLog>(std::cerr, lowestLogged);
@@ -79,7 +92,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         workspace.locales << QString(language).replace('-', '_');
     workspace.ownIdentity = bundleId;
     workspace.configDirectories = LinuxWorkspace::xdgConfigDirectories();
-    workspace.ownExecutable = QCoreApplication::applicationFilePath();
+    workspace.ownExecutable = commandPath();
     if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
         workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
@@ -94,8 +107,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         scheduler,
         std::make_shared<DiskFileSystem>(roots),
         std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log),
-        std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
-                                             QCoreApplication::applicationFilePath()),
+        std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId, commandPath()),
         std::make_shared<TrayStatusItems>(screens),
         std::make_shared<X11Permissions>(),
         application,
