@@ -77,22 +77,27 @@ const QSet<QString>& BrowserModel::notBrowsers() {
 
 void BrowserModel::addInstalledBrowsers() {
     auto& workspace = platform::service<platform::Workspace>();
-    const std::vector<QString> html = workspace.applicationsForContentType(QStringLiteral("text/html"));
     const QString own = Orbel::bundleID();
-    for (const QString& path : workspace.applicationsForScheme(QStringLiteral("https"))) {
-        if (std::ranges::find(html, path) == html.end())
-            continue;
+    const auto add = [&](const QString& path) {
         const auto identity = workspace.applicationIdentity(path);
         if (!identity || identity->isEmpty() || *identity == own ||
             identity->startsWith(kOwnIdentityPrefix) || notBrowsers().contains(*identity))
-            continue;
+            return;
         const bool known = std::ranges::any_of(
             m_state.targets, [&](const BrowserTarget& target) { return target.bundleID() == identity; });
-        if (known || !workspace.isSystemApplication(path))
-            continue;
+        if (known)
+            return;
         m_state.targets.push_back({QUuid::createUuid(), path, std::nullopt, BrowserTarget::shortName(path)});
         emit targetsChanged();
+    };
+    const std::vector<QString> html = workspace.applicationsForContentType(QStringLiteral("text/html"));
+    for (const QString& path : workspace.applicationsForScheme(QStringLiteral("https"))) {
+        if (std::ranges::find(html, path) != html.end() && workspace.isSystemApplication(path))
+            add(path);
     }
+    // The user's own folders hold programs of every kind; only what declares itself a browser there.
+    for (const QString& path : workspace.userWebBrowsers())
+        add(path);
     save();
 }
 

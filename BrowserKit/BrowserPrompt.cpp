@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace orbel::browser {
 
 namespace {
@@ -156,9 +158,16 @@ void BrowserPrompt::present(Request request) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     const auto& targets = m_current->targets;
+    std::vector<TargetFace> faces;
+    for (const BrowserTarget& target : targets)
+        faces.push_back(TargetFace::of(target, m_profiles));
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const BrowserTarget& target = targets[i];
-        auto* cell = new TargetCell(TargetFace::of(target, m_profiles), isRunning(target), int(i) + 1);
+        auto* cell = new TargetCell(faces[i], isRunning(target), int(i) + 1);
+        // Choices that look alike (two profiles of one browser) are told apart by their names.
+        cell->setNameAlwaysShown(std::ranges::any_of(faces, [&](const TargetFace& other) {
+            return &other != &faces[i] && other.looksLike(faces[i]);
+        }));
         cell->onHover = [this, index = int(i)] { select(index); };
         QObject::connect(cell, &QAbstractButton::clicked, window, [this, target] { deliver(target); });
         row->addWidget(cell);

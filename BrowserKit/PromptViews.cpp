@@ -2,6 +2,7 @@
 
 #include "OrbelCore/Theme.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -14,6 +15,7 @@ constexpr qreal kPromptCornerRadius = 24;
 constexpr int kCellWidth = 92;
 constexpr int kCellHeight = 10 + 64 + 5 + 4 + 5 + 16 + 8;
 constexpr qreal kCellRadius = 16;
+constexpr qreal kSmallestNameScale = 0.8;
 } // namespace
 
 PromptWindow::PromptWindow(QWidget* parent) : QWidget(parent) {
@@ -82,6 +84,13 @@ void TargetCell::setSelected(bool selected) {
     update();
 }
 
+void TargetCell::setNameAlwaysShown(bool shown) {
+    if (m_nameAlwaysShown == shown)
+        return;
+    m_nameAlwaysShown = shown;
+    update();
+}
+
 QSize TargetCell::sizeHint() const {
     return {kCellWidth, kCellHeight};
 }
@@ -90,6 +99,13 @@ void TargetCell::enterEvent(QEnterEvent* event) {
     if (onHover)
         onHover();
     QAbstractButton::enterEvent(event);
+}
+
+QString TargetCell::nameToShow(const QString& name, const QFontMetricsF& metrics, qreal width) {
+    const qsizetype separator = name.lastIndexOf(QStringLiteral(" · "));
+    if (separator > 0 && metrics.horizontalAdvance(name) * kSmallestNameScale > width)
+        return name.mid(separator + 3);
+    return name;
 }
 
 void TargetCell::paintEvent(QPaintEvent*) {
@@ -131,17 +147,19 @@ void TargetCell::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor(255, 255, 255, 140));
         painter.drawEllipse(dot);
     }
-    if (m_selected) {
-        painter.setPen(Qt::white);
+    if (showsName()) {
+        // A name shown beside the highlighted one's is a little dimmer.
+        painter.setPen(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 190));
         const QRectF nameRect(6, dot.bottom() + 5, width() - 12, 16);
         // A long name first shrinks, to 80 % of its size at most, then loses its tail.
         constexpr qreal kNameSize = 12;
-        const qreal natural =
-            QFontMetricsF(theme::systemFont(kNameSize, QFont::DemiBold)).horizontalAdvance(m_face.name);
-        const qreal scale = natural > nameRect.width() ? std::max(0.8, nameRect.width() / natural) : 1.0;
+        const QFontMetricsF full(theme::systemFont(kNameSize, QFont::DemiBold));
+        const QString text = nameToShow(m_face.name, full, nameRect.width());
+        const qreal natural = full.horizontalAdvance(text);
+        const qreal scale =
+            natural > nameRect.width() ? std::max(kSmallestNameScale, nameRect.width() / natural) : 1.0;
         painter.setFont(theme::systemFont(kNameSize * scale, QFont::DemiBold));
-        const QString name =
-            painter.fontMetrics().elidedText(m_face.name, Qt::ElideRight, int(nameRect.width()));
+        const QString name = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(nameRect.width()));
         painter.drawText(nameRect, Qt::AlignCenter, name);
     }
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetricsF;
 class QKeyEvent;
 
 namespace orbel::browser {
@@ -37,17 +38,25 @@ private:
     bool m_reclaimed = false;
 };
 
-// One target: its artwork, a dot while its browser runs, and its name while highlighted.
+// One target: its artwork, a dot while its browser runs, and its name while highlighted, or
+// always when another choice shows the same artwork.
 class TargetCell : public QAbstractButton {
 public:
     TargetCell(TargetFace face, bool running, int number, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    void setNameAlwaysShown(bool shown);
+    bool showsName() const { return m_selected || m_nameAlwaysShown; }
     const TargetFace& face() const { return m_face; }
     std::function<void()> onHover;
 
     QSize sizeHint() const override;
+
+    // The part of a name a cell `width` wide writes: all of it, or for a browser and profile
+    // ("Chrome · Profile 1") too long even at the smallest size, the profile, which is what tells
+    // it from the browser's other choices.
+    static QString nameToShow(const QString& name, const QFontMetricsF& metrics, qreal width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +66,7 @@ private:
     TargetFace m_face;
     bool m_running;
     bool m_selected = false;
+    bool m_nameAlwaysShown = false;
 };
 
 // The link's symbol and the text that stands for it: a file's name, else the host without a

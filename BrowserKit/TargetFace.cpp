@@ -24,6 +24,15 @@ TargetFace TargetFace::of(const BrowserTarget& target, ProfileCache& cache) {
     return face;
 }
 
+bool TargetFace::looksLike(const TargetFace& other) const {
+    if (picture.has_value() != other.picture.has_value() || (picture && *picture != *other.picture))
+        return false;
+    // Icons are compared by what they draw: two entries may name one icon, or one file twice.
+    constexpr int kProbe = 32;
+    return appIcon.isNull() == other.appIcon.isNull() &&
+           (appIcon.isNull() || appIcon.pixmap(kProbe).toImage() == other.appIcon.pixmap(kProbe).toImage());
+}
+
 QPixmap browserIcon(const QString& appPath, int size, qreal devicePixelRatio) {
     const QIcon icon = platform::service<platform::Workspace>().icon(appPath);
     if (icon.isNull())

@@ -23,6 +23,9 @@ struct TargetFace {
 
     // The stored profile name replaces the default label; a label the user changed stays.
     static TargetFace of(const BrowserTarget& target, ProfileCache& cache);
+    // Whether the two show the same artwork (the same icon, the same picture or none), so that
+    // only their names tell them apart: two profiles of one browser without pictures.
+    bool looksLike(const TargetFace& other) const;
 };
 
 // The browser's icon, `size` points square; a globe when its entry names no icon.

@@ -46,6 +46,10 @@ public:
     virtual std::vector<QString> menuApplications() const = 0;
     // Whether the application is installed for every user of the machine, not in the user's own folders.
     virtual bool isSystemApplication(const QString& appPath) const = 0;
+    // The web browsers installed in the user's own folders (a browser unpacked in the home, an
+    // AppImage integrated by its launcher): applications there that declare themselves browsers
+    // (they open http or https links, or are in the WebBrowser category) and whose program exists.
+    virtual std::vector<QString> userWebBrowsers() const = 0;
     // Makes the application the one the desktop opens links of the scheme with; `completion`
     // runs on the main thread.
     virtual void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,

@@ -1,5 +1,5 @@
 // The link router's own path (decision and launch of the browser) and the hand-over of a link
-// by a second start of the program, beside xdg-open of the same link.
+// to the running instance by a second start of the program and by xdg-open.
 #include "BrowserKit/BrowserTool.h"
 #include "OrbelCore/AppContext.h"
 #include "Platform/Linux/LinuxPlatform.h"
@@ -16,6 +16,10 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -57,15 +61,21 @@ void BM_RouteAndLaunch(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteAndLaunch)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The program measured: this build's, or another build's named by ORBEL_BENCHMARK_PROGRAM (to
+// measure a change against the program before it).
+QString program() {
+    return qEnvironmentVariable("ORBEL_BENCHMARK_PROGRAM", QStringLiteral(ORBEL_PROGRAM));
+}
+
 // A running instance that holds our session-bus name, for the hand-over benchmarks.
 class RunningInstance {
 public:
     RunningInstance() {
-        m_process.setProgram(ORBEL_PROGRAM);
+        m_process.setProgram(program());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         auto* bus = QDBusConnection::sessionBus().interface();
-        for (int i = 0; i < 200 && !(bus && bus->isServiceRegistered("br.com.tavrin.orbel")); ++i)
+        for (int i = 0; i < 2400 && !(bus && bus->isServiceRegistered("br.com.tavrin.orbel")); ++i)
             QThread::msleep(25);
     }
     ~RunningInstance() {
@@ -79,39 +89,101 @@ private:
     QProcess m_process;
 };
 
-void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
+// Our entry in the scratch home, named by xdg-mime as the desktop's browser for https.
+void becomeTheDefaultBrowser() {
+    QProcess::execute(
+        "sh",
+        {"-c",
+         QString("mkdir -p \"$XDG_DATA_HOME/applications\" && printf '[Desktop Entry]\\nType=Application\\n"
+                 "Name=T\\nExec=%1 %%U\\n' > \"$XDG_DATA_HOME/applications/br.com.tavrin.orbel.desktop\" "
+                 "&& xdg-mime default br.com.tavrin.orbel.desktop x-scheme-handler/https")
+             .arg(program())});
+}
+
+// A scratch home whose only browser writes down each link it is given, with the router off, so
+// that a link handed to the running instance goes straight to that browser.
+struct RecordingHome {
+    ScratchHome home;
+    QString links;
+
+    RecordingHome() : links(home.root.filePath("links")) {
+        const QString recorder = home.root.filePath("record-link");
+        QFile script(recorder);
+        script.open(QIODevice::WriteOnly);
+        script.write(QString("#!/bin/sh\necho \"$1\" >>'%1'\n").arg(links).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QFile entry(home.browser);
+        entry.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        entry.write(QString("[Desktop Entry]\nType=Application\nName=Fast\nExec=%1 %u\n"
+                            "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n")
+                        .arg(recorder)
+                        .toUtf8());
+        QDir().mkpath(home.root.filePath("config/tavrin-orbel"));
+        QFile settings(home.root.filePath("config/tavrin-orbel/br.com.tavrin.orbel.plist"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>enabled.browser</key><false/><key>hasLaunched</key><true/></dict></plist>\n");
+    }
+    qsizetype received() const {
+        QFile file(links);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    }
+};
+
+double loadAverage() {
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// From the command's start to the link written down by the browser the running instance
+// opened it with; the median and the 95th percentile with the load average around the run.
+void timeHandOver(benchmark::State& state, const QString& command,
+                  const std::function<QStringList()>& arguments, const std::function<void()>& prepare = {}) {
     if (!QDBusConnection::sessionBus().isConnected()) {
         state.SkipWithError("no session bus (run under dbus-run-session)");
         return;
     }
-    ScratchHome home;
+    RecordingHome home;
+    if (prepare)
+        prepare();
     RunningInstance instance;
+    std::vector<double> seconds;
+    const double loadBefore = loadAverage();
     for (auto _ : state) {
+        const qsizetype before = home.received();
         QElapsedTimer clock;
         clock.start();
-        QProcess::execute(program, arguments);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        QProcess process;
+        process.start(command, arguments());
+        while (home.received() == before && clock.elapsed() < 60000)
+            QThread::usleep(500);
+        seconds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(seconds.back());
+        process.waitForFinished(60000);
     }
+    std::ranges::sort(seconds);
+    if (seconds.empty())
+        return;
+    state.counters["median_ms"] = 1000 * seconds[seconds.size() / 2];
+    state.counters["p95_ms"] = 1000 * seconds[std::min(seconds.size() - 1, (seconds.size() * 95) / 100)];
+    state.counters["load_before"] = loadBefore;
+    state.counters["load_after"] = loadAverage();
 }
 
-void BM_SecondLaunchHandsOver(benchmark::State& state) {
-    timeCommand(state, ORBEL_PROGRAM, {"https://example.org/a"});
+void BM_SecondStartToLinkReceived(benchmark::State& state) {
+    int n = 0;
+    timeHandOver(state, program(), [&] { return QStringList{QString("https://example.org/%1").arg(++n)}; });
 }
-BENCHMARK(BM_SecondLaunchHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SecondStartToLinkReceived)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_XdgOpenOfTheSameLink(benchmark::State& state) {
-    // xdg-open finds our entry as the default browser and starts the program, which hands over.
-    QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME"));
-    timeCommand(
-        state, "sh",
-        {"-c",
-         QString("mkdir -p \"$XDG_DATA_HOME/applications\" && printf '[Desktop Entry]\\nType=Application\\n"
-                 "Name=T\\nExec=%1 %%U\\n' > \"$XDG_DATA_HOME/applications/br.com.tavrin.orbel.desktop\" "
-                 "&& xdg-mime default br.com.tavrin.orbel.desktop x-scheme-handler/https "
-                 "&& exec xdg-open https://example.org/a")
-             .arg(ORBEL_PROGRAM)});
+void BM_XdgOpenToLinkReceived(benchmark::State& state) {
+    int n = 0;
+    timeHandOver(
+        state, "xdg-open", [&] { return QStringList{QString("https://example.org/%1").arg(++n)}; },
+        becomeTheDefaultBrowser);
 }
-BENCHMARK(BM_XdgOpenOfTheSameLink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_XdgOpenToLinkReceived)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

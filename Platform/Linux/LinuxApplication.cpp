@@ -88,21 +88,29 @@ bool LinuxApplication::claimSingleInstance(const QStringList& urls) {
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return true;
 
+    QString error;
+    if (handOver(m_bus, m_serviceName, urls, &error) != HandOver::handed)
+        m_log->error(kProductCategory, QString("a instância em execução não respondeu (%1)").arg(error));
+    return false;
+}
+
+HandOver LinuxApplication::handOver(QDBusConnection& bus, const QString& serviceName, const QStringList& urls,
+                                    QString* error) {
     QDBusMessage call =
-        QDBusMessage::createMethodCall(m_serviceName, InstanceChannel::kObjectPath,
-                                       InstanceChannel::kInterface, urls.isEmpty() ? "Reopen" : "Open");
+        QDBusMessage::createMethodCall(serviceName, InstanceChannel::kObjectPath, InstanceChannel::kInterface,
+                                       urls.isEmpty() ? "Reopen" : "Open");
     if (!urls.isEmpty())
         call << urls;
-    // The answer is awaited in an event loop, so that the instance may even live in this process.
-    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, kForwardDeadlineMs));
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, kForwardDeadlineMs));
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     if (!watcher.isFinished())
         loop.exec();
-    if (watcher.isError())
-        m_log->error(kProductCategory,
-                     QString("a instância em execução não respondeu (%1)").arg(watcher.error().message()));
-    return false;
+    if (!watcher.isError())
+        return HandOver::handed;
+    if (error)
+        *error = watcher.error().message();
+    return watcher.error().type() == QDBusError::ServiceUnknown ? HandOver::noInstance : HandOver::failed;
 }
 
 void LinuxApplication::terminate() {

@@ -7,11 +7,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orbel::platform::linuxbackend {
 
 class LinuxOwnWindows;
 class InstanceChannel;
+
+// How handing links to the running instance ended.
+enum class HandOver {
+    handed,
+    // No instance holds the name (any more): this start is to become it.
+    noInstance,
+    // One holds it but did not answer in time, or answered with an error.
+    failed,
+};
 
 // X11 has no dock: the policy is kept here, and the regular policy gives our real windows their
 // taskbar entries while the accessory policy keeps them out of the taskbar and pager.
@@ -33,6 +43,12 @@ public:
     // waits for the answer, with a deadline.
     bool claimSingleInstance(const QStringList& urls) override;
     void terminate() override;
+
+    // Hands `urls` (a reopen request when there are none) to the instance that holds `serviceName`
+    // on `bus` and waits for its answer, with a deadline, in an event loop (so that the instance
+    // may even live in this process). `error` receives the bus's message when it failed.
+    static HandOver handOver(QDBusConnection& bus, const QString& serviceName, const QStringList& urls,
+                             QString* error = nullptr);
 
     // Whether a process shows a window; links are credited to the nearest such ancestor of the caller.
     void setWindowOwnerTest(std::function<bool(qint64)> hasWindow) { m_windowOwner = std::move(hasWindow); }

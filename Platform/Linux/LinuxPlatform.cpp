@@ -43,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -61,6 +62,15 @@ QString systemConfigFolder() {
     const QStringList folders = qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts);
     return folders.isEmpty() ? QStringLiteral("/etc/xdg") : folders.first();
 }
+
+// The command the desktop is to run for us: the launcher beside this program, which hands links
+// to a running instance without loading the program, when there is one.
+QString commandPath() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo launcher(program.dir().filePath(QStringLiteral("tavrin-orbel")));
+    return launcher.isExecutable() && launcher != program ? launcher.filePath() : program.filePath();
+}
+
 } // namespace
 
 void installLinuxPlatform(LogLevel lowestLogged) {
@@ -88,7 +98,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         workspace.locales << QString(language).replace('-', '_');
     workspace.ownIdentity = bundleId;
     workspace.configDirectories = LinuxWorkspace::xdgConfigDirectories();
-    workspace.ownExecutable = QCoreApplication::applicationFilePath();
+    workspace.ownExecutable = commandPath();
     if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
         workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);
@@ -103,8 +113,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         scheduler,
         std::make_shared<DiskFileSystem>(roots),
         std::make_shared<LinuxPreferences>(bundleId, config + "/tavrin-orbel", log),
-        std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId,
-                                             QCoreApplication::applicationFilePath()),
+        std::make_shared<AutostartLoginItem>(config + "/autostart", bundleId, commandPath()),
         std::make_shared<TrayStatusItems>(screens),
         std::make_shared<X11Permissions>(),
         application,

@@ -282,6 +282,36 @@ bool LinuxWorkspace::isSystemApplication(const QString& appPath) const {
     return !clean.startsWith(own) && !clean.startsWith(home);
 }
 
+std::vector<QString> LinuxWorkspace::userWebBrowsers() const {
+    std::vector<QString> paths;
+    if (m_options.dataDirectories.isEmpty())
+        return paths;
+    const QString own = QDir::cleanPath(m_options.dataDirectories.front() + "/applications") + "/";
+    for (const auto& [id, path] : desktopFiles()) {
+        if (!QDir::cleanPath(path).startsWith(own) || applicationIdentity(path) == m_options.ownIdentity)
+            continue;
+        const auto entry = DesktopEntry::load(path);
+        if (!entry || !isLaunchable(*entry))
+            continue;
+        const QStringList types = entry->list("MimeType");
+        const bool browser = types.contains("x-scheme-handler/http") ||
+                             types.contains("x-scheme-handler/https") ||
+                             entry->list("Categories").contains("WebBrowser");
+        std::vector<QStringList> commands;
+        if (!browser || !entry->expandExec({}, m_options.locales, &commands) || commands.empty() ||
+            commands.front().isEmpty())
+            continue;
+        // A browser unpacked in the home and moved or deleted leaves its entry behind.
+        const QString program = commands.front().front();
+        const bool exists = QDir::isAbsolutePath(program)
+                                ? QFileInfo(program).isExecutable()
+                                : !QStandardPaths::findExecutable(program).isEmpty();
+        if (exists)
+            paths.push_back(path);
+    }
+    return paths;
+}
+
 void LinuxWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                                     std::function<void(Result)> completion) {
     auto report = [completion](Result result) { onMainThread([completion, result] { completion(result); }); };

@@ -65,6 +65,10 @@ public:
     // Any entry the desktop finds outside the user's own data folder ($XDG_DATA_HOME), wherever the
     // system data folder that holds it lies.
     bool isSystemApplication(const QString& appPath) const override;
+    // The launchable entries the desktop takes from $XDG_DATA_HOME/applications that list
+    // x-scheme-handler/http or https in MimeType or WebBrowser in Categories, and whose TryExec
+    // and Exec programs exist; ours is left out.
+    std::vector<QString> userWebBrowsers() const override;
     // Through xdg-mime, for an entry the desktop finds by its id.
     void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                         std::function<void(Result)> completion) override;

@@ -54,6 +54,17 @@ bool SimWorkspace::isSystemApplication(const QString& appPath) const {
     return a && !a->userOnly;
 }
 
+std::vector<QString> SimWorkspace::userWebBrowsers() const {
+    std::vector<QString> paths;
+    for (const App& app : catalogue) {
+        const bool browser = app.schemes.contains("http") || app.schemes.contains("https") ||
+                             app.categories.contains("WebBrowser");
+        if (app.userOnly && browser && !app.programMissing)
+            paths.push_back(app.path);
+    }
+    return paths;
+}
+
 void SimWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                                   std::function<void(Result)> completion) {
     Result result = Result::success();

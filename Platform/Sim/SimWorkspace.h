@@ -28,6 +28,9 @@ public:
     // Every application of the catalogue.
     std::vector<QString> menuApplications() const override;
     bool isSystemApplication(const QString& appPath) const override;
+    // The user's own applications that open http or https links, or are in the WebBrowser
+    // category, and whose program is there.
+    std::vector<QString> userWebBrowsers() const override;
     void setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                         std::function<void(Result)> completion) override;
     QString ownApplicationPath() const override { return ownPath; }
@@ -70,6 +73,9 @@ public:
         QStringList contentTypes{};
         // Installed in the user's own folders.
         bool userOnly = false;
+        QStringList categories{};
+        // Its entry names a program that is not there.
+        bool programMissing = false;
     };
     struct Open {
         QList<QUrl> urls;

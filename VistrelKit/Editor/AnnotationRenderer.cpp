@@ -82,6 +82,10 @@ QSizeF AnnotationRenderer::textSize(const Annotation& annotation, const std::opt
     return QSizeF(std::ceil(size.width()), std::ceil(size.height()));
 }
 
+QRectF AnnotationRenderer::textCaret(const Annotation& annotation, qsizetype line, qsizetype column) {
+    return textBlock(annotation, annotation.text).caret(line, column);
+}
+
 QSizeF AnnotationRenderer::textPadding(const Annotation& annotation) {
     const double f = fontSize(annotation.size);
     return annotation.filled ? QSizeF(0.45 * f, 0.22 * f) : QSizeF(0.12 * f, 0.05 * f);

@@ -69,6 +69,9 @@ public:
     // The size of a text annotation's text (`text` when given, else its own; empty measures as one
     // space), each side rounded up to a whole point.
     static QSizeF textSize(const Annotation& annotation, const std::optional<QString>& text = std::nullopt);
+    // The caret before character `column` of line `line` of a text annotation's text, in points
+    // from the text's top-left corner (the box's corner plus textPadding), where drawText lays it.
+    static QRectF textCaret(const Annotation& annotation, qsizetype line, qsizetype column);
     // Space between a text box's edge and its text: horizontal, vertical.
     static QSizeF textPadding(const Annotation& annotation);
 

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -62,6 +63,18 @@ QPainterPath TextBlock::path(QPointF topLeft) const {
     toPoints.translate(topLeft.x(), topLeft.y());
     toPoints.scale(1 / kReference, 1 / kReference);
     return toPoints.map(glyphs);
+}
+
+QRectF TextBlock::caret(qsizetype line, qsizetype column) const {
+    const qsizetype row = std::clamp<qsizetype>(line, 0, m_lines.size() - 1);
+    const QString& text = m_lines[row];
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    const int at = static_cast<int>(std::clamp<qsizetype>(column, 0, text.size()));
+    const double x = laid.isValid() ? laid.cursorToX(at) : 0;
+    return QRectF(x / kReference, m_lineSpacing * static_cast<double>(row), 0, m_lineSpacing);
 }
 
 } // namespace orbel::vistrel

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ public:
     QSizeF size() const { return m_size; }
     // The glyph outlines with the block's top-left corner at `topLeft`, in points.
     QPainterPath path(QPointF topLeft) const;
+    // The caret before character `column` of line `line` (both clamped), in points from the
+    // block's top-left corner: as wide as nothing, as tall as a line. Measured on the laid-out
+    // line, kerning included, so it lies between the drawn glyphs at every scale.
+    QRectF caret(qsizetype line, qsizetype column) const;
 
 private:
     QFont m_font;

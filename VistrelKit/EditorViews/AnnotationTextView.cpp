@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -34,9 +35,10 @@ void AnnotationTextView::setLook(const QColor& caret, const QFont& font) {
     QPalette colors = palette();
     colors.setColor(QPalette::Text, Qt::transparent);
     colors.setColor(QPalette::Base, Qt::transparent);
-    QColor selection = colors.color(QPalette::Highlight);
-    selection.setAlphaF(0.4f);
-    colors.setColor(QPalette::Highlight, selection);
+    m_selection = colors.color(QPalette::Highlight);
+    m_selection.setAlphaF(0.4f);
+    // The selection is painted over the drawn text below, not over the field's own layout.
+    colors.setColor(QPalette::Highlight, Qt::transparent);
     colors.setColor(QPalette::HighlightedText, Qt::transparent);
     setPalette(colors);
     viewport()->setPalette(colors);
@@ -62,13 +64,54 @@ void AnnotationTextView::setPixelSize(double pixels) {
     document()->setDefaultFont(sized);
 }
 
+QRectF AnnotationTextView::caretBefore(const QTextCursor& cursor) const {
+    if (caretAt)
+        return caretAt(cursor.blockNumber(), cursor.positionInBlock());
+    const QRect own = cursorRect(cursor);
+    return QRectF(own.left(), own.top(), 0, own.height());
+}
+
+QRect AnnotationTextView::caretRect() const {
+    const QRectF caret = caretBefore(textCursor());
+    return QRect(static_cast<int>(std::lround(caret.left())), static_cast<int>(std::floor(caret.top())), 2,
+                 std::max(1, static_cast<int>(std::ceil(caret.bottom()) - std::floor(caret.top()))));
+}
+
+// One band per line of the selection, from the drawn caret at its start to the one at its end.
+void AnnotationTextView::paintSelection(QPainter& painter, const QTextCursor& cursor) const {
+    QTextCursor from(document());
+    from.setPosition(cursor.selectionStart());
+    QTextCursor to(document());
+    to.setPosition(cursor.selectionEnd());
+    for (QTextBlock block = from.block(); block.isValid() && block.blockNumber() <= to.blockNumber();
+         block = block.next()) {
+        QTextCursor start(block);
+        if (block == from.block())
+            start = from;
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        if (block == to.block())
+            end = to;
+        const QRectF left = caretBefore(start);
+        const QRectF right = caretBefore(end);
+        painter.fillRect(QRectF(QPointF(left.left(), left.top()), QPointF(right.left(), left.bottom())),
+                         m_selection);
+    }
+}
+
 void AnnotationTextView::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
-    if (textCursor().hasSelection())
-        return;
     QPainter painter(viewport());
-    const QRect caret = cursorRect();
-    painter.fillRect(QRect(caret.left(), caret.top(), 2, caret.height()), m_caret);
+    if (paintText) {
+        painter.save();
+        paintText(painter);
+        painter.restore();
+    }
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        paintSelection(painter, cursor);
+    else
+        painter.fillRect(caretRect(), m_caret);
 }
 
 void AnnotationTextView::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -152,11 +153,19 @@ void EditorCanvas::beginTextEditing(const QUuid& id) {
     m_editingID = id;
     m_model->beginChange();
 
-    auto* view = new AnnotationTextView(this);
+    // In the editor the field lies on the scroll area's view, beside the canvas, so that text typed
+    // past the image's edge stays in sight; in place it lies on the canvas.
+    auto* view =
+        new AnnotationTextView(m_scrollArea ? m_scrollArea->viewport() : static_cast<QWidget*>(this));
     QPointer<EditorCanvas> self(this);
     view->onFinish = [self] {
         if (self)
             self->endTextEditing();
+    };
+    view->caretAt = [self](int line, int column) { return self ? self->typedCaret(line, column) : QRectF(); };
+    view->paintText = [self](QPainter& painter) {
+        if (self)
+            self->paintTypedOverflow(painter);
     };
     const RGBA caret = text->filled ? AnnotationRenderer::contrastColor(text->color) : text->color;
     view->setLook(caret.toColor(), TextBlock::font(1, QFont::DemiBold));
@@ -169,8 +178,11 @@ void EditorCanvas::beginTextEditing(const QUuid& id) {
         repositionTextView();
         update();
     });
+    // Moving the caret repaints the field only; the drawn caret is the field's own painting.
+    connect(view, &QPlainTextEdit::cursorPositionChanged, view->viewport(), qOverload<>(&QWidget::update));
     m_textView = view;
     repositionTextView();
+    view->raise();
     view->show();
     view->setFocus(Qt::OtherFocusReason);
     view->moveCursor(QTextCursor::End);
@@ -184,16 +196,64 @@ void EditorCanvas::repositionTextView() {
     if (!text)
         return;
     const double m = magnification();
-    const QPointF origin = text->start +
-                           QPointF(AnnotationRenderer::textPadding(*text).width(),
-                                   AnnotationRenderer::textPadding(*text).height()) +
-                           layout().offset();
     const QSizeF size = AnnotationRenderer::textSize(*text) + QSizeF(kCaretRoom, 0);
     m_textView->setPixelSize(AnnotationRenderer::fontSize(text->size) * m);
-    m_textView->setGeometry(QRectF(origin * m, size * m).toAlignedRect());
+    const QRect onCanvas = QRectF(typedTextOrigin(*text) * m, size * m).toAlignedRect();
+    m_textView->setGeometry(onCanvas.translated(mapTo(m_textView->parentWidget(), QPoint(0, 0))));
     // The whole text fits; nothing may scroll it away from the drawn one.
     m_textView->horizontalScrollBar()->setValue(0);
     m_textView->verticalScrollBar()->setValue(0);
+    m_textView->viewport()->update();
+}
+
+QPointF EditorCanvas::typedTextOrigin(const Annotation& text) const {
+    const QSizeF padding = AnnotationRenderer::textPadding(text);
+    return text.start + QPointF(padding.width(), padding.height()) + layout().offset();
+}
+
+QPoint EditorCanvas::textViewCorner() const {
+    return mapFrom(m_textView->parentWidget(), m_textView->pos());
+}
+
+QRectF EditorCanvas::typedCaret(int line, int column) const {
+    const auto text = m_editingID && m_textView ? annotation(*m_editingID) : std::nullopt;
+    if (!text)
+        return {};
+    const double m = magnification();
+    const QRectF caret = AnnotationRenderer::textCaret(*text, line, column);
+    return QRectF((typedTextOrigin(*text) + caret.topLeft()) * m - QPointF(textViewCorner()),
+                  caret.size() * m);
+}
+
+// The canvas clips the annotations to the image; past its edge the field shows the typed text
+// itself, drawn by the same renderer at the same place.
+void EditorCanvas::paintTypedOverflow(QPainter& painter) const {
+    const auto text = m_editingID && m_textView ? annotation(*m_editingID) : std::nullopt;
+    if (!text)
+        return;
+    const double m = magnification();
+    const canvas::Layout layout = this->layout();
+    const QRect field(textViewCorner(), m_textView->size());
+    const QRect image = QRectF(QPointF(layout.padding, layout.padding) * m, layout.contentRect.size() * m)
+                            .toAlignedRect()
+                            .intersected(rect());
+    const QRegion outside = QRegion(field).subtracted(QRegion(image));
+    if (outside.isEmpty())
+        return;
+    painter.translate(-field.topLeft());
+    painter.setClipRegion(outside);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(m, m);
+    painter.translate(layout.offset());
+    AnnotationRenderer::Environment environment;
+    environment.shadowScale = devicePixelRatioF() * m;
+    AnnotationRenderer::draw({*text}, painter, environment);
+}
+
+void EditorCanvas::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Scrolling and centring move the canvas; a field beside it follows.
+    repositionTextView();
 }
 
 void EditorCanvas::endTextEditing() {

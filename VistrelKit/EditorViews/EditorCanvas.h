@@ -98,6 +98,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // The mouse gesture in progress.
@@ -115,7 +116,7 @@ private:
     void press(QPointF p, int clickCount);
     bool pressOnHandle(QPointF p);
     void pressWithSelectTool(QPointF p);
-    void pressWithTextTool(QPointF p, bool wasTyping);
+    void pressWithTextTool(QPointF p);
     void pressWithCounterTool(QPointF p);
     void pressWithCropTool(QPointF p);
     void pressWithDrawingTool(QPointF p);
@@ -128,6 +129,14 @@ private:
     void append(const Annotation& annotation);
     void removeLive(const QUuid& id);
     std::optional<Annotation> annotation(const QUuid& id) const;
+
+    // In-place typing: where the typed text lies on the canvas (its first character's corner,
+    // canvas points), the field's corner on the canvas, the drawn caret in the field's
+    // coordinates, and the text the canvas clips away painted into the field.
+    QPointF typedTextOrigin(const Annotation& text) const;
+    QPoint textViewCorner() const;
+    QRectF typedCaret(int line, int column) const;
+    void paintTypedOverflow(QPainter& painter) const;
 
     // Keys.
     bool handleKey(const platform::KeyEvent& key);
@@ -156,6 +165,8 @@ private:
     bool m_allowsCrop = true;
     // A fit is waiting for the next turn of the event loop.
     bool m_fitPending = false;
+    // A key is on its way from the canvas to the field being typed in.
+    bool m_forwardingKey = false;
 };
 
 } // namespace orbel::vistrel

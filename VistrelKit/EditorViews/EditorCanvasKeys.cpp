@@ -2,6 +2,8 @@
 // by the key's macOS code as the platform's keyboard layout gives it.
 #include "EditorCanvas.h"
 
+#include "AnnotationTextView.h"
+
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/EditorModel.h"
 
@@ -11,6 +13,7 @@
 #include "Platform/ModifierFlags.h"
 #include "Platform/Services.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace orbel::vistrel {
@@ -22,6 +25,18 @@ constexpr double kShiftNudge = 10;
 } // namespace
 
 void EditorCanvas::keyPressEvent(QKeyEvent* event) {
+    if (m_editingID && m_textView) {
+        // While a text is typed no key is a canvas command: one that reached the canvas (the
+        // field had lost the keyboard) is handed to the field, one the field left alone goes on.
+        if (m_forwardingKey)
+            return QWidget::keyPressEvent(event);
+        m_forwardingKey = true;
+        m_textView->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(m_textView, event);
+        m_forwardingKey = false;
+        event->accept();
+        return;
+    }
     const auto key = platform::service<platform::KeyboardLayout>().keyEvent(*event);
     if (!key || !handleKey(*key))
         return QWidget::keyPressEvent(event);

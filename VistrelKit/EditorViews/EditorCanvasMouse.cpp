@@ -76,7 +76,6 @@ void EditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void EditorCanvas::press(QPointF p, int clickCount) {
-    const bool wasTyping = m_editingID.has_value();
     endTextEditing();
     setFocus(Qt::MouseFocusReason);
     m_drag.reset();
@@ -96,7 +95,7 @@ void EditorCanvas::press(QPointF p, int clickCount) {
         pressWithSelectTool(p);
         break;
     case EditorTool::text:
-        pressWithTextTool(p, wasTyping);
+        pressWithTextTool(p);
         break;
     case EditorTool::counter:
         pressWithCounterTool(p);
@@ -143,7 +142,10 @@ void EditorCanvas::pressWithSelectTool(QPointF p) {
     m_drag = Drag{Drag::Kind::moving, hit->id, p};
 }
 
-void EditorCanvas::pressWithTextTool(QPointF p, bool wasTyping) {
+// A click with the text tool always leaves the user typing: in the text clicked, else in a new
+// one, also when it ended the typing of another (the letters that follow must not fall on the
+// canvas, where they choose tools and recolour the selection).
+void EditorCanvas::pressWithTextTool(QPointF p) {
     const auto hit =
         canvas::topAnnotation(m_model->item().document().annotations, p, kPickTolerance / magnification());
     if (hit && hit->kind == AnnotationKind::text) {
@@ -151,9 +153,6 @@ void EditorCanvas::pressWithTextTool(QPointF p, bool wasTyping) {
         beginTextEditing(hit->id);
         return;
     }
-    // A click away from the text being typed only ends the typing.
-    if (wasTyping)
-        return;
     m_model->beginChange();
     const Annotation text = newAnnotation(AnnotationKind::text, p);
     append(text);

@@ -43,7 +43,6 @@ protected:
 TEST_F(BrowserDiscoveryTest, TheFirstRunFindsTheBrowsersInstalledForEveryUser) {
     browser("firefox-esr.desktop", "firefox-esr", "Firefox ESR");
     browser("google-chrome.desktop", "google-chrome", "Google Chrome");
-    browser("my-own.desktop", "my-own", "Só Meu", true);
     browser("org.gnome.Terminal.desktop", "org.gnome.Terminal", "Terminal");
     browser("br.com.tavrin.orbel.debug.desktop", "br.com.tavrin.orbel.debug", "Tavrin Orbel Debug");
     install("links-only.desktop", "links-only", "Só Links");
@@ -57,6 +56,32 @@ TEST_F(BrowserDiscoveryTest, TheFirstRunFindsTheBrowsersInstalledForEveryUser) {
     model.addInstalledBrowsers();
     EXPECT_EQ(model.targets().size(), 2u) << "nothing new the second time";
     EXPECT_GT(writes(), before) << "and it saves all the same";
+}
+
+// Browsers installed for the user alone (unpacked in the home, an AppImage integrated by its
+// launcher) are found when they declare themselves browsers and their program is there; the
+// user's other applications, a browser whose program went, and builds of ours are not.
+TEST_F(BrowserDiscoveryTest, BrowsersInstalledForTheUserAloneAreFoundToo) {
+    browser("firefox-esr.desktop", "firefox-esr", "Firefox ESR");
+    browser("appimagekit_librewolf.desktop", "appimagekit_librewolf", "LibreWolf", true);
+    const QString categorised = install("zen.desktop", "zen", "Zen Browser");
+    sim.workspace->catalogue.back().schemes = {};
+    sim.workspace->catalogue.back().categories = {"Network", "WebBrowser"};
+    sim.workspace->catalogue.back().userOnly = true;
+    install("gone-browser.desktop", "gone-browser", "Gone");
+    sim.workspace->catalogue.back().userOnly = true;
+    sim.workspace->catalogue.back().programMissing = true;
+    install("notes.desktop", "notes", "Notas");
+    sim.workspace->catalogue.back().schemes = {"obsidian"};
+    sim.workspace->catalogue.back().userOnly = true;
+    browser("br.com.tavrin.orbel.desktop", "br.com.tavrin.orbel", "Tavrin Orbel", true);
+
+    BrowserModel model(context());
+    EXPECT_EQ(labels(model), QStringList({"Firefox ESR", "LibreWolf", "Zen Browser"}));
+    EXPECT_EQ(model.targets().back().appPath, categorised);
+
+    model.addInstalledBrowsers();
+    EXPECT_EQ(model.targets().size(), 3u) << "nothing new the second time";
 }
 
 TEST_F(BrowserDiscoveryTest, ABrowserWithAProfileTargetIsNotAddedAgain) {

@@ -6,7 +6,11 @@
 #include "BrowserKit/PromptViews.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPixmap>
 
 namespace orbel::browser {
 namespace {
@@ -162,6 +166,54 @@ TEST_F(BrowserPromptTest, ItOpensAtThePointerWithTheFirstChoiceHighlighted) {
     press(Qt::Key_Return);
     EXPECT_EQ(answers, QStringList({"https://example.org/ → Firefox"}));
     EXPECT_EQ(prompt->window(), nullptr);
+}
+
+// Bright pixels on the line under a cell's artwork, where its name is written.
+int namePixels(TargetCell& cell) {
+    // The cell alone, without the window's background behind it.
+    QImage image(cell.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    cell.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int bright = 0;
+    for (int y = 88; y < std::min(image.height(), 104); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            bright += c.alpha() > 100 && c.lightness() > 150;
+        }
+    }
+    return bright;
+}
+
+QIcon plainIcon(const QColor& color) {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+// Two profiles of one browser without pictures show the same icon: each shows its name, not
+// only the highlighted one. A choice whose artwork is its own shows its name when highlighted.
+TEST_F(BrowserPromptTest, ChoicesThatShareAnIconShowTheirNames) {
+    const QString chrome = targets[0].appPath;
+    sim.workspace->icons[chrome] = plainIcon(QColor(200, 40, 40));
+    sim.workspace->icons[targets[1].appPath] = plainIcon(QColor(40, 40, 200));
+    targets.insert(targets.begin() + 1,
+                   {QUuid::createUuid(), chrome, QString("Profile 1"), "Chrome · Profile 1"});
+    show("https://example.org/");
+    ASSERT_EQ(prompt->cells().size(), 3u);
+    prompt->window()->layout()->activate();
+    EXPECT_GT(namePixels(*prompt->cells()[0]), 20) << "the highlighted choice shows its name";
+    EXPECT_GT(namePixels(*prompt->cells()[1]), 20) << "Chrome · Profile 1 looks like Chrome: its name shows";
+    EXPECT_EQ(namePixels(*prompt->cells()[2]), 0) << "Firefox's icon is its own";
+
+    press(Qt::Key_Right);
+    EXPECT_GT(namePixels(*prompt->cells()[0]), 20) << "Chrome's name stays when the highlight moves on";
+    press(Qt::Key_Escape);
+
+    // A browser and profile too long for the cell keeps the part that tells it apart.
+    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans"), 12));
+    EXPECT_EQ(TargetCell::nameToShow("Chrome · Profile 1", metrics, 80), "Profile 1");
+    EXPECT_EQ(TargetCell::nameToShow("Chrome · Work", metrics, 400), "Chrome · Work");
+    EXPECT_EQ(TargetCell::nameToShow("Firefox Developer Edition", metrics, 40), "Firefox Developer Edition");
 }
 
 TEST_F(BrowserPromptTest, EveryWayOutAnswersOnce) {

@@ -152,6 +152,9 @@ prompt_closed "after both links"
 
 # Esc, and a click in another window, close the prompt and open nothing.
 prompt_for "https://example.org/escaped"
+# Esc is typed once the prompt has the keyboard; before, it would reach the window that had it.
+wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
+  || fail "the prompt for the escaped link did not get the keyboard"
 timeout 5 xdotool key Escape
 prompt_closed "after Esc"
 prompt_for "https://example.org/clicked"

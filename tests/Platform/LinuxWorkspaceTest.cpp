@@ -141,6 +141,37 @@ TEST_F(LinuxWorkspaceTest, TheApplicationsOfTheMenusLeaveOutHiddenUnlaunchableAn
     EXPECT_EQ(ws.menuApplications(), expected);
 }
 
+// The user's own browsers: entries in $XDG_DATA_HOME/applications that open web links or are in
+// the WebBrowser category, whose program is there. Entries elsewhere, other programs, hidden
+// entries, a program that went and our own entry are left out.
+TEST_F(LinuxWorkspaceTest, TheUsersOwnBrowsersAreTheEntriesThereThatDeclareThemselvesBrowsers) {
+    write(m_root.path() + "/apps/LibreWolf.AppImage", "#!/bin/sh\n", true);
+    write(m_home + "/applications/appimagekit_librewolf.desktop",
+          "[Desktop Entry]\nType=Application\nName=LibreWolf\nExec=" + m_root.path().toUtf8() +
+              "/apps/LibreWolf.AppImage %u\nMimeType=x-scheme-handler/http;\n");
+    write(m_home + "/applications/zen.desktop", "[Desktop Entry]\nType=Application\nName=Zen\nExec=zen %u\n"
+                                                "Categories=Network;WebBrowser;\n");
+    fakeTool("zen", "exit 0\n");
+    write(m_home + "/applications/gone.desktop",
+          "[Desktop Entry]\nType=Application\nName=Gone\nExec=" + m_root.path().toUtf8() +
+              "/apps/gone/browser %u\nMimeType=x-scheme-handler/https;\n");
+    write(m_home + "/applications/notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=zen\n"
+                                                  "Categories=Office;\nMimeType=text/html;\n");
+    write(m_home + "/applications/hidden-web.desktop", "[Desktop Entry]\nType=Application\nName=H\n"
+                                                       "Hidden=true\nExec=zen %u\nCategories=WebBrowser;\n");
+    write(m_home + "/applications/br.com.tavrin.orbel.desktop",
+          "[Desktop Entry]\nType=Application\nName=Tavrin Orbel\nExec=zen %U\n"
+          "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+    fakeTool("firefox-esr", "exit 0\n");
+    const auto ws = workspace();
+    const std::vector<QString> expected{m_home + "/applications/appimagekit_librewolf.desktop",
+                                        m_home + "/applications/firefox-esr.desktop",
+                                        m_home + "/applications/zen.desktop"};
+    EXPECT_EQ(ws.userWebBrowsers(), expected);
+    for (const QString& path : expected)
+        EXPECT_FALSE(ws.isSystemApplication(path)) << path.toStdString();
+}
+
 // Where a browser's entry may live, and what each place means for finding it: the user's own
 // data folder, each of the system's (one of them inside the home, as a user's Flatpak exports
 // are), an earlier folder shadowing a later one, and entries that hide themselves.

@@ -56,5 +56,28 @@ TEST_F(SingleInstanceTest, OneInstanceRunsPerBundleIdAndALaterLaunchHandsItOver)
     EXPECT_TRUE(fourth->claimSingleInstance({}));
 }
 
+// What a second start does before anything else: a bare call on a connection of its own, which
+// says when there is no instance to hand over to, so that the start becomes it.
+TEST_F(SingleInstanceTest, AHandOverReachesTheRunningInstanceOrFindsNone) {
+    QDBusConnection probe = m_bus.connect("orbel-second-start");
+    EXPECT_EQ(LinuxApplication::handOver(probe, "br.com.tavrin.orbel", {"https://example.org/a"}),
+              HandOver::noInstance);
+
+    auto instance = launch("br.com.tavrin.orbel");
+    QList<QUrl> links;
+    int reopens = 0;
+    instance->onOpenURLs = [&](const QList<QUrl>& urls, std::optional<qint64>) { links += urls; };
+    instance->onReopen = [&] { ++reopens; };
+    ASSERT_TRUE(instance->claimSingleInstance({}));
+    EXPECT_EQ(LinuxApplication::handOver(probe, "br.com.tavrin.orbel", {"https://example.org/b"}),
+              HandOver::handed);
+    EXPECT_EQ(links, QList<QUrl>{QUrl("https://example.org/b")});
+    EXPECT_EQ(LinuxApplication::handOver(probe, "br.com.tavrin.orbel", {}), HandOver::handed);
+    EXPECT_EQ(reopens, 1);
+    EXPECT_EQ(LinuxApplication::handOver(probe, "br.com.tavrin.orbel.debug", {"https://example.org/c"}),
+              HandOver::noInstance);
+    EXPECT_EQ(links.size(), 1);
+}
+
 } // namespace
 } // namespace orbel::platform::linuxbackend

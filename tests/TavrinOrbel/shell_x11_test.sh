@@ -105,8 +105,10 @@ timeout 5 xdotool windowactivate --sync "$settings" key ctrl+h
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+H did not hide the settings window"
 xwininfo -id "$tray_icon" | grep -q "Map State: IsViewable" || fail "Ctrl+H hid the status icon's window"
 
-# A second launch hands its link over and ends at once.
-timeout 20 "$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 || fail "the second launch failed or hung"
+# A second launch hands its link over and ends at once, without building the program: it does
+# not even need the X server that every window, status icon and tool of ours needs.
+env -u DISPLAY timeout 20 "$program" "https://example.org/segunda" >>"$work/app.log" 2>&1 \
+  || fail "the second launch failed or hung (did it start the program instead of handing over?)"
 wait_for grep -q "https://example.org/segunda" "$work/links" || fail "the link did not reach the fallback browser"
 kill -0 "$app_pid" || fail "the first instance ended"
 

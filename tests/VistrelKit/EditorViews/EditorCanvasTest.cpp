@@ -1,8 +1,11 @@
 #include "CanvasFixture.h"
 
 #include "VistrelKit/Editor/AnnotationRenderer.h"
+#include "VistrelKit/Editor/TextBlock.h"
 
 #include "OrbelCore/MainMenu.h"
+
+#include <QPushButton>
 
 #include <cmath>
 
@@ -158,37 +161,56 @@ TEST_F(CanvasTest, TheTextToolTypesInPlaceAndAnEmptyTextLeavesNothing) {
     QTest::keyClicks(canvas->textView(), QStringLiteral("Ola"));
     EXPECT_EQ(annotations()[0].text, QStringLiteral("Ola"));
     EXPECT_EQ(model->undoCount(), 0) << "typing is one step, recorded when it ends";
-    // A click away while typing only ends the typing.
+    // A click away while typing ends that typing and starts a text box there.
     click(QPointF(300, 250));
-    EXPECT_FALSE(canvas->editingID());
+    ASSERT_TRUE(canvas->editingID());
+    EXPECT_NE(*canvas->editingID(), text.id);
+    EXPECT_EQ(annotations().size(), 2);
+    EXPECT_EQ(model->undoCount(), 1);
+    QTest::keyClick(canvas->textView(), Qt::Key_Escape);
     EXPECT_EQ(annotations().size(), 1);
     EXPECT_EQ(model->undoCount(), 1);
     canvas->undo();
     EXPECT_TRUE(annotations().isEmpty());
 }
 
-TEST_F(CanvasTest, TheCaretStaysAtTheEndOfTheDrawnTextAtAnyZoom) {
+// The caret as painted, in canvas pixels.
+double caretOnCanvas(const EditorCanvas& canvas) {
+    const AnnotationTextView* view = canvas.textView();
+    return canvas.mapFromGlobal(view->viewport()->mapToGlobal(view->caretRect().topLeft())).x();
+}
+
+TEST_F(CanvasTest, TheCaretSitsBetweenTheDrawnCharactersAtAnyZoom) {
     openZoomed(2400, 1600, QSize(1200, 800));
     const QString typed =
         QStringLiteral("Capturas de tela com anotacoes, setas e textos que andam juntos na tela. 0123456789")
             .left(80);
-    for (const double zoom : {0.69, 1.37}) {
+    const double zooms[] = {0.64, 0.69, 1.37};
+    for (std::size_t i = 0; i < std::size(zooms); ++i) {
+        const double zoom = zooms[i];
         canvas->setMagnification(zoom);
         ASSERT_DOUBLE_EQ(canvas->magnification(), zoom);
         model->setTool(EditorTool::text);
-        click(QPointF(100, 200 + 300 * zoom));
+        // Each text on a line of its own, inside the visible part of the view.
+        click(QPointF(100, 100 + 150 * static_cast<double>(i)));
         ASSERT_TRUE(canvas->textView());
         QTest::keyClicks(canvas->textView(), typed);
         const Annotation text = *find(*canvas->editingID());
-        ASSERT_EQ(text.text.size(), 80);
         ASSERT_EQ(text.text, typed);
-        const double drawnEnd = (text.start.x() + AnnotationRenderer::textPadding(text).width() +
-                                 AnnotationRenderer::textSize(text).width() + canvas->layout().offset().x()) *
-                                zoom;
-        const AnnotationTextView* view = canvas->textView();
-        const double caret = view->geometry().x() + view->cursorRect().x();
-        // Within a couple of pixels, where a whole-pixel font drifted by two letters (24 px at 69 %).
-        EXPECT_NEAR(caret, drawnEnd, 3) << "at " << zoom * 100 << " %";
+        // Where the drawing puts the glyphs that follow the first `n` characters: the width the
+        // drawing's text block gives those characters, after the text's corner.
+        const auto drawnAfter = [&](int n) {
+            const TextBlock prefix(typed.left(n), AnnotationRenderer::fontSize(text.size), QFont::DemiBold);
+            return (text.start.x() + AnnotationRenderer::textPadding(text).width() + prefix.size().width() +
+                    canvas->layout().offset().x()) *
+                   zoom;
+        };
+        // Within a pixel, where a whole-pixel font drifted by a character (6 px at 64 %).
+        EXPECT_NEAR(caretOnCanvas(*canvas), drawnAfter(80), 1) << "at the end, at " << zoom * 100 << " %";
+        QTest::keyClick(canvas->textView(), Qt::Key_Home);
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(canvas->textView(), Qt::Key_Right);
+        EXPECT_NEAR(caretOnCanvas(*canvas), drawnAfter(40), 1) << "after 40, at " << zoom * 100 << " %";
         canvas->endTextEditing();
     }
 }
@@ -373,6 +395,84 @@ TEST_F(CanvasTest, MenuActionsReachTheCanvas) {
 }
 
 using ZoomedCanvasTest = CanvasTest;
+
+// A text being typed, zoomed out: the keyboard left the field for a toolbar button (where the
+// text tool was chosen again), then a click on an empty spot and a sentence full of tool letters
+// and a colour digit. The letters are the new text's; no other annotation changes.
+TEST_F(ZoomedCanvasTest, LettersTypedAfterAClickWithTheTextToolNeverChangeOtherAnnotations) {
+    openZoomed(2400, 1600, QSize(1200, 800));
+    canvas->setMagnification(0.64);
+    QApplication::setActiveWindow(host.get());
+    Annotation note;
+    note.kind = AnnotationKind::text;
+    note.start = QPointF(300, 300);
+    note.text = QStringLiteral("Nota");
+    note.color = RGBA::red;
+    model->perform([&](EditDocument& d) { d.annotations.append(note); });
+    model->setTool(EditorTool::text);
+    click(AnnotationRenderer::bounds(note).center());
+    ASSERT_EQ(canvas->editingID(), note.id);
+    QPushButton toolbarButton(host.get());
+    toolbarButton.show();
+    toolbarButton.setFocus();
+    model->setTool(EditorTool::text);
+
+    click(QPointF(900, 900));
+    ASSERT_TRUE(canvas->editingID()) << "the click starts a text box";
+    const QUuid typedID = *canvas->editingID();
+    EXPECT_NE(typedID, note.id);
+    const QString sentence = QStringLiteral("voltar as 8 horas");
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), sentence);
+    // The field loses the keyboard to the canvas itself; what is typed there is still text.
+    canvas->setFocus();
+    QTest::keyClicks(canvas, QStringLiteral(" b2"));
+    EXPECT_EQ(find(typedID)->text, sentence + QStringLiteral(" b2"));
+    EXPECT_EQ(model->tool(), EditorTool::text);
+    EXPECT_EQ(model->color(), RGBA::red);
+    EXPECT_EQ(find(typedID)->color, RGBA::red);
+    const auto kept = find(note.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, note) << "the text typed before is untouched";
+    canvas->endTextEditing();
+    EXPECT_EQ(annotations().size(), 2);
+}
+
+// Text typed past the image's right edge at 64 %: the field reaches past the canvas and shows
+// the characters the canvas clips away, in the text's colour, where the drawing puts them.
+TEST_F(ZoomedCanvasTest, TextTypedPastTheImageEdgeStaysInSight) {
+    openZoomed(1000, 600, QSize(1200, 800));
+    canvas->setMagnification(0.64);
+    model->setColor(RGBA::red);
+    model->setTool(EditorTool::text);
+    click(QPointF(820, 300));
+    ASSERT_TRUE(canvas->textView());
+    QTest::keyClicks(canvas->textView(), QStringLiteral("Texto que passa bem longe da borda da imagem"));
+    const Annotation text = *find(*canvas->editingID());
+    const double m = canvas->magnification();
+    const double imageRight = (canvas->layout().offset().x() + 1000) * m;
+    const QRectF drawn = AnnotationRenderer::bounds(text).translated(canvas->layout().offset());
+    const double textRight = drawn.right() * m;
+    ASSERT_GT(textRight, imageRight + 100) << "the text runs well past the edge";
+
+    const AnnotationTextView* view = canvas->textView();
+    const QRect visible = view->visibleRegion().boundingRect();
+    const double visibleRight =
+        canvas->mapFromGlobal(view->mapToGlobal(QPoint(visible.right() + 1, visible.top()))).x();
+    EXPECT_GE(visibleRight, textRight - 8) << "the field is cut off at the image's edge";
+
+    const QImage shown = host->grab().toImage();
+    const QPoint from = canvas->mapTo(host.get(), QPointF(imageRight + 3, drawn.top() * m).toPoint());
+    const QPoint to = canvas->mapTo(host.get(), QPointF(textRight, drawn.bottom() * m).toPoint());
+    int red = 0;
+    for (int y = from.y(); y <= to.y(); ++y) {
+        for (int x = from.x(); x <= to.x(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+        }
+    }
+    EXPECT_GT(red, 100) << "no red characters past the image's edge";
+}
 
 TEST_F(ZoomedCanvasTest, FittingLeavesRoomAndNeverEnlarges) {
     struct Case {

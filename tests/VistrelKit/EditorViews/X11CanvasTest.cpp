@@ -83,5 +83,41 @@ TEST_F(X11CanvasTest, DrawsAndNudgesARectangleWithTheRealMouseAndKeys) {
     ASSERT_TRUE(orbel::test::waitFor([&] { return annotations().isEmpty(); }));
 }
 
+// The editor's view zoomed out to 64 %, typed in with the real keys: a click with the text tool
+// while a text is typed starts another, and the tool letters and colour digits typed after it
+// are its text; the first text, the tool and the colour stay as they were.
+TEST_F(X11CanvasTest, TextTypedZoomedOutTakesEveryLetterAndDigit) {
+    openZoomed(2400, 1600, QSize(1200, 800));
+    canvas->setMagnification(0.64);
+    host->activateWindow();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return host->isActiveWindow(); }));
+    model->setColor(RGBA::blue);
+    model->setTool(EditorTool::text);
+
+    other.pointerTo(global(QPointF(300, 300)));
+    other.click();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return canvas->textView() && canvas->textView()->hasFocus(); }));
+    const QUuid first = *canvas->editingID();
+    typeKey(KEY_V);
+    typeKey(KEY_B);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return find(first) && find(first)->text == "vb"; }));
+
+    other.pointerTo(global(QPointF(900, 900)));
+    other.click();
+    ASSERT_TRUE(orbel::test::waitFor([&] {
+        return canvas->editingID() && *canvas->editingID() != first && canvas->textView()->hasFocus();
+    })) << "the click did not start a text box";
+    const QUuid second = *canvas->editingID();
+    typeKey(KEY_R);
+    typeKey(KEY_8);
+    typeKey(KEY_L);
+    ASSERT_TRUE(orbel::test::waitFor([&] { return find(second) && find(second)->text == "r8l"; }))
+        << (find(second) ? find(second)->text.toStdString() : std::string("gone"));
+    EXPECT_EQ(model->tool(), EditorTool::text);
+    EXPECT_EQ(model->color(), RGBA::blue);
+    EXPECT_EQ(find(first)->text, QStringLiteral("vb"));
+    EXPECT_EQ(find(first)->color, RGBA::blue);
+}
+
 } // namespace
 } // namespace orbel::vistrel::test
