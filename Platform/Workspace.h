@@ -3,6 +3,7 @@
 #include "Handle.h"
 #include "Result.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@
 class QIcon;
 
 namespace orbel::platform {
+
+struct Screen;
 
 // A running program. `identity` is the application's identifier (its desktop-file id on Linux),
 // empty when the program is no installed application; `appPath` is where that application is
@@ -75,6 +78,10 @@ public:
     virtual std::optional<QString> applicationPath(const QString& identity) const = 0;
     // The application's icon; a null icon when it has none.
     virtual QIcon icon(const QString& appPath) const = 0;
+    // The picture the desktop shows behind the screen's windows, laid out as the desktop lays it
+    // out, in the screen's pixels. It arrives on the main thread, possibly later; a null image
+    // when the desktop shows none or it cannot be read.
+    virtual void desktopPicture(const Screen& screen, std::function<void(QImage)> answer) = 0;
     // The application the process belongs to; nullopt when no such process runs.
     virtual std::optional<RunningApplication> runningApplication(qint64 pid) const = 0;
     // The application whose window the user is working in; nullopt when no window is active.

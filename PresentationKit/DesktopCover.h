@@ -2,6 +2,7 @@
 
 #include "Platform/Handle.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace orbel::presentation {
 
 class OverlayPanel;
 
-// Hides the desktop's icons: one plain dark panel per screen, above the desktop and below every
-// window, rebuilt when screens come or go.
+// Hides the desktop's icons: one panel per screen, above the desktop and below every window,
+// showing the screen's desktop picture (plain dark grey where there is none), rebuilt when
+// screens come or go.
 class DesktopCover {
 public:
     DesktopCover();
@@ -25,6 +27,9 @@ public:
 private:
     std::vector<std::unique_ptr<OverlayPanel>> m_panels;
     platform::Handle m_observer;
+    // Which set of covers a picture being read is for.
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace orbel::presentation

@@ -99,6 +99,8 @@ void installLinuxPlatform(LogLevel lowestLogged) {
     workspace.ownIdentity = bundleId;
     workspace.configDirectories = LinuxWorkspace::xdgConfigDirectories();
     workspace.ownExecutable = commandPath();
+    workspace.desktopPicture.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    workspace.desktopPicture.configHome = config;
     if (QFile entry(":/desktop-entry/br.com.tavrin.orbel.desktop"); entry.open(QIODevice::ReadOnly))
         workspace.ownEntryTemplate = entry.readAll();
     auto keyboardLayout = std::make_shared<XkbKeyboardLayout>(log);

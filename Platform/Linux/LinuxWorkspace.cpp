@@ -11,6 +11,9 @@
 #include "X11WindowList.h"
 
 #include "../TextBounds.h"
+#include "../Scheduler.h"
+#include "../Screens.h"
+#include "../Services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -762,6 +765,23 @@ void LinuxWorkspace::recheckTerminations() {
     }
     for (const auto& [observer, identity] : quits)
         observer(identity);
+}
+
+void LinuxWorkspace::desktopPicture(const Screen& screen, std::function<void(QImage)> answer) {
+    auto& screens = service<Screens>();
+    // The X server's pixels of the screen and of every screen together.
+    const auto pixels = [](const QRect& rect, double scale) {
+        return QRect((QPointF(rect.topLeft()) * scale).toPoint(), (QSizeF(rect.size()) * scale).toSize());
+    };
+    DesktopPictureReader::Screen request;
+    request.outputName = screen.name;
+    request.area = pixels(screens.toQt(screen.frame), screen.scale);
+    for (const Screen& each : screens.screens())
+        request.desktop |= pixels(screens.toQt(each.frame), each.scale);
+    auto picture = std::make_shared<QImage>();
+    service<Scheduler>().background([reader = DesktopPictureReader(m_options.desktopPicture), request,
+                                     picture] { *picture = reader.read(request); },
+                                    [answer = std::move(answer), picture] { answer(std::move(*picture)); });
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopPictureReader.h"
+
 #include <QSet>
 #include <map>
 #include <memory>
@@ -37,6 +39,8 @@ public:
         // Configuration folders, most important first ($XDG_CONFIG_HOME, then $XDG_CONFIG_DIRS):
         // where the user's and the system's mimeapps.list are read.
         QStringList configDirectories;
+        // Where the desktop's picture is read from.
+        DesktopPictureReader::Options desktopPicture;
         int processDeadlineMs = 3000;
         // Where the processes are read (a stand-in folder in tests).
         QString procRoot = "/proc";
@@ -88,6 +92,8 @@ public:
     QIcon icon(const QString& appPath) const override;
     // Recognised by the desktop entry its launcher named, its windows' hints or its program; a
     // process no installed application claims is named after its program, with no identity.
+    // Read off the main thread by a DesktopPictureReader.
+    void desktopPicture(const Screen& screen, std::function<void(QImage)> answer) override;
     std::optional<RunningApplication> runningApplication(qint64 pid) const override;
     // The process of the active window, recognised by that window's hints first.
     std::optional<RunningApplication> frontmostApplication() const override;

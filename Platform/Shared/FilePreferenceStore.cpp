@@ -21,7 +21,7 @@ QVariantMap FilePreferenceStore::load() {
     }
 
     // Keep the damaged file for the user; a later save must not destroy it.
-    const QString aside = setAside(m_path, QStringLiteral(".corrupt"));
+    const QString aside = platform::setAside(m_path, QStringLiteral(".corrupt"));
     m_keepBadFile = aside.isEmpty();
     m_setAside = aside;
     const QString reason = read.ok() ? QStringLiteral("preferências ilegíveis")

@@ -3,6 +3,8 @@
 #include "SimScheduler.h"
 #include "SimWindows.h"
 
+#include "../Screens.h"
+
 namespace orbel::platform::sim {
 
 SimWorkspace::SimWorkspace(std::shared_ptr<SimScheduler> scheduler, std::shared_ptr<SimWindows> windows)
@@ -22,6 +24,12 @@ void SimWorkspace::defaultApplicationForScheme(const QString& scheme,
     if (auto it = defaultHandlers.find(scheme); it != defaultHandlers.end())
         path = it->second;
     m_scheduler->post([answer = std::move(answer), path] { answer(path); });
+}
+
+void SimWorkspace::desktopPicture(const Screen& screen, std::function<void(QImage)> answer) {
+    const auto it = desktopPictures.find(screen.id);
+    const QImage picture = it == desktopPictures.end() ? QImage() : it->second;
+    m_scheduler->post([answer = std::move(answer), picture] { answer(picture); });
 }
 
 std::vector<QString> SimWorkspace::applicationsForScheme(const QString& scheme) const {

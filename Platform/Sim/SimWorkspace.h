@@ -45,8 +45,12 @@ public:
                 std::function<void(Result)> completion) override;
     std::optional<QString> applicationPath(const QString& identity) const override;
     QIcon icon(const QString& appPath) const override;
+    // The picture of `desktopPictures` under the screen's id, through the main queue.
+    void desktopPicture(const Screen& screen, std::function<void(QImage)> answer) override;
     std::optional<RunningApplication> runningApplication(qint64 pid) const override;
     std::optional<RunningApplication> frontmostApplication() const override;
+    // The desktop picture of each screen, by screen id; none: the desktop shows no picture.
+    std::map<QString, QImage> desktopPictures;
     std::vector<RunningApplication> runningApplications(const QString& identity) const override;
     // An application that accepts quits at once; one listed in `refusingToQuit` stays.
     void terminate(const RunningApplication& application) override;

@@ -127,4 +127,41 @@ TEST_F(OverlaysTest, DesktopCoverCoversEveryScreenBelowWindowsAndFollowsNewScree
     EXPECT_TRUE(cover.panels().empty());
 }
 
+TEST_F(OverlaysTest, DesktopCoverShowsEachScreensDesktopPictureAndGreyWhereThereIsNone) {
+    QImage picture(1440, 900, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 90));
+    sim.workspace->desktopPictures["1"] = picture;
+    addSecondScreen(60);
+    DesktopCover cover;
+    cover.start();
+    ASSERT_EQ(cover.panels().size(), 2u);
+    const auto centre = [](QWidget* panel) {
+        const QImage shown = panel->grab().toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    const QColor kGrey(31, 31, 31);
+    // Grey until the pictures have been read.
+    EXPECT_EQ(centre(cover.panels()[0].get()), kGrey);
+    sim.scheduler->drain();
+    EXPECT_EQ(centre(cover.panels()[0].get()), QColor(200, 40, 90));
+    EXPECT_EQ(centre(cover.panels()[1].get()), kGrey) << "a screen without a picture keeps the grey cover";
+}
+
+TEST_F(OverlaysTest, DesktopCoverDropsAPictureThatArrivesAfterItWasTakenDown) {
+    QImage picture(1440, 900, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    sim.workspace->desktopPictures["1"] = picture;
+    {
+        DesktopCover gone;
+        gone.start();
+    }
+    DesktopCover cover;
+    cover.start();
+    cover.stop();
+    cover.start();
+    sim.scheduler->drain();
+    ASSERT_EQ(cover.panels().size(), 1u);
+    EXPECT_EQ(cover.panels()[0]->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
 } // namespace orbel::presentation::test

@@ -1,0 +1,56 @@
+#include "GSettingsStrings.h"
+
+// GIO names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
+#pragma pop_macro("signals")
+
+namespace orbel::platform::linuxbackend {
+
+std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schemaId, const QStringList& keys,
+                                                               const QString& schemaFolder,
+                                                               const QString& keyfile) {
+    GSettingsSchemaSource* source = nullptr;
+    if (schemaFolder.isEmpty()) {
+        source = g_settings_schema_source_get_default();
+        if (source)
+            g_settings_schema_source_ref(source);
+    } else {
+        source = g_settings_schema_source_new_from_directory(schemaFolder.toUtf8().constData(), nullptr,
+                                                             FALSE, nullptr);
+    }
+    if (!source)
+        return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
+    g_settings_schema_source_unref(source);
+    if (!schema)
+        return std::nullopt;
+    for (const QString& key : keys) {
+        if (!g_settings_schema_has_key(schema, key.toUtf8().constData())) {
+            g_settings_schema_unref(schema);
+            return std::nullopt;
+        }
+    }
+    GSettingsBackend* backend =
+        keyfile.isEmpty() ? g_settings_backend_get_default()
+                          : g_keyfile_settings_backend_new(keyfile.toUtf8().constData(), "/", nullptr);
+    GSettings* settings = g_settings_new_full(schema, backend, nullptr);
+    g_object_unref(backend);
+    g_settings_schema_unref(schema);
+    std::map<QString, QString> values;
+    for (const QString& key : keys) {
+        GVariant* value = g_settings_get_value(settings, key.toUtf8().constData());
+        // Enumerations read as their nicks, strings as they are.
+        if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            values[key] = QString::fromUtf8(g_variant_get_string(value, nullptr));
+        if (value)
+            g_variant_unref(value);
+    }
+    g_object_unref(settings);
+    return values;
+}
+
+} // namespace orbel::platform::linuxbackend
