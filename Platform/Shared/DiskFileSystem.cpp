@@ -1,8 +1,8 @@
 #include "DiskFileSystem.h"
 
 #include "CommitGuard.h"
-#include "SafeFiles.h"
 #include "ContentCopy.h"
+#include "SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -72,9 +73,13 @@ Result writeFileAtomically(const QString& path, const QByteArray& contents,
     }
     int fd = -1;
     QByteArray temporary;
+    // Beside the target, so the rename stays on one file system; its name cut where the target's
+    // own is so long that a suffix would pass the file system's limit on a name.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    const QByteArray stem = target.mid(slash + 1).left(NAME_MAX - 16);
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        // As short as QSaveFile's, so a long file name still leaves room for it.
-        temporary = target + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        temporary = folder + stem + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     setMode ? S_IRUSR | S_IWUSR : 0666);
         if (fd < 0 && errno != EEXIST)

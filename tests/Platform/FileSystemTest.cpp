@@ -52,6 +52,17 @@ TEST_F(DiskFileSystemTest, AnItemIsBornWhenItIsMade) {
     EXPECT_EQ(files.creationDate(path("absent")), std::nullopt);
 }
 
+TEST_F(DiskFileSystemTest, AFileWhoseNameIsAsLongAsTheFileSystemAllowsIsWrittenWhole) {
+    const QString name = QString(250, u'm') + ".txt";
+    ASSERT_TRUE(files.writeAtomically(path(name), "first").ok);
+    ASSERT_TRUE(files.writeAtomically(path(name), "second").ok);
+    QFile written(path(name));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "second");
+    EXPECT_EQ(QDir(m_root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name})
+        << "no temporary file is left";
+}
+
 // Reading never waits on what is not a regular file and never takes in more than asked: a FIFO
 // once held the caller in open() until a writer came, a huge file was read whole.
 TEST_F(DiskFileSystemTest, OnlyRegularFilesWithinTheLimitAreRead) {
