@@ -97,6 +97,8 @@ before=$(app_windows | wc -l)
 timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h - 3)) click 1
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a click on the icon's lower half did not open the panel"
 xdotool search --onlyvisible --name "^Editar captura" >/dev/null 2>&1 && fail "the click opened a capture's editor"
+# Escape reaches the panel once it holds the keyboard, which it takes when it is mapped.
+wait_for_keyboard_taken || fail "the panel did not take the keyboard"
 timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
