@@ -1,9 +1,13 @@
 // The real program's resident size around one area capture with the sensitive-data check on,
 // every tool on: taken once it has settled after its start, then every half second for 60 s
-// after the capture, read from /proc as a user's system monitor reads it.
+// after the capture, read from /proc as a user's system monitor reads it. And, idle with every tool
+// on and a tray (trayer) holding the icons, its resident and proportional memory and wake-ups a
+// second beside Flameshot and CopyQ started the same way in the same run (scripts/install-peers).
 // ORBEL_XVFB_SCREEN=2560x1440x24 dbus-run-session scripts/with-x11 build/benchmarks/memory_benchmark
 #include "benchmarks/support/DesktopWithText.h"
+#include "benchmarks/support/ProcessCost.h"
 #include "benchmarks/support/ScratchHome.h"
+#include "benchmarks/support/TrayHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +49,18 @@ void writeSettings() {
     writePlist(folder + "br.com.tavrin.orbel.vistrel.plist",
                "<key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>"
                "<key>detectSensitive</key><true/><key>afterSelection</key><string>immediate</string>");
+}
+
+// The process's proportional share of the memory it has in its pages (shared pages divided among
+// the processes that map them), from /proc/<pid>/smaps_rollup.
+std::optional<double> proportionalMB(qint64 pid) {
+    QFile rollup(QString("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').front().toDouble() / 1024;
+    return std::nullopt;
 }
 
 std::optional<double> residentMB(qint64 pid) {
@@ -129,6 +145,8 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
                 break;
         }
 
+        const double proportionalBefore = proportionalMB(pid).value_or(-1);
+
         xdotool({"key", "ctrl+shift+4"});
         QElapsedTimer wait;
         wait.start();
@@ -168,6 +186,7 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
             return samples.back().second;
         };
         state.counters["before MB"] = before;
+        state.counters["before PSS MB"] = proportionalBefore;
         state.counters["peak MB"] = peak;
         for (const int seconds : {5, 15, 30, 45, 60})
             state.counters[std::to_string(seconds) + " s MB"] = at(seconds);
@@ -183,6 +202,82 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
 BENCHMARK(BM_ResidentSizeAroundACaptureWithSensitiveCheck)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
+
+// A program started with a home of its own under `homes`, on this session bus.
+std::unique_ptr<QProcess> startIn(const QTemporaryDir& homes, const QString& name, const QString& program) {
+    const QString home = homes.filePath(name);
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_CACHE_HOME", home + "/.cache");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    environment.remove("QT_QPA_PLATFORM");
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, QStringList());
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+void BM_IdleEveryToolOnBesideFlameshotAndCopyQ(benchmark::State& state) {
+    if (QGuiApplication::platformName() != "xcb") {
+        state.SkipWithError("needs an X server: dbus-run-session scripts/with-x11 ...");
+        return;
+    }
+    for (auto _ : state) {
+        orbel::bench::TrayHost tray;
+        if (const QString failure = tray.start(); !failure.isEmpty()) {
+            state.SkipWithError(failure.toStdString().c_str());
+            return;
+        }
+        QTemporaryDir homes;
+        {
+            // Our settings go where the program will read them.
+            const QString home = homes.filePath("ours");
+            qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+            writeSettings();
+        }
+        std::vector<std::pair<std::string, std::unique_ptr<QProcess>>> programs;
+        programs.emplace_back("ours", startIn(homes, "ours", ORBEL_PROGRAM));
+        if (QFile::exists("/usr/bin/flameshot"))
+            programs.emplace_back("flameshot", startIn(homes, "flameshot", "flameshot"));
+        if (QFile::exists("/usr/bin/copyq"))
+            programs.emplace_back("copyq", startIn(homes, "copyq", "copyq"));
+        std::vector<pid_t> pids;
+        for (const auto& [name, process] : programs) {
+            if (!process) {
+                state.SkipWithError((name + " did not start").c_str());
+                return;
+            }
+            pids.push_back(static_cast<pid_t>(process->processId()));
+        }
+        for (const pid_t pid : pids)
+            orbel::bench::waitUntilQuiet(pid, 30);
+        const std::vector<orbel::bench::ProcessCost> costs =
+            orbel::bench::measureIdle(pids, orbel::bench::idleSeconds(60));
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const std::string& name = programs[i].first;
+            state.counters[name + " RSS MB"] = costs[i].residentMb;
+            state.counters[name + " PSS MB"] = proportionalMB(pids[i]).value_or(-1);
+            state.counters[name + " wake-ups/s"] = costs[i].wakeUpsPerSecond;
+        }
+        for (auto& [name, process] : programs) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_IdleEveryToolOnBesideFlameshotAndCopyQ)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

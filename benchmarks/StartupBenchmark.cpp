@@ -1,5 +1,6 @@
 // Start-up seen from a second X client, the program started as a user's session starts it, beside
-// Flameshot and CopyQ in the same run: exec → the status icon mapped in a tray (trayer), and
+// Flameshot and CopyQ in the same run: exec → the status icon mapped in a tray (trayer) and the
+// processor time used until then, and
 // exec → a global shortcut answered (typed through XTest again and again until the program has
 // grabbed it) with its window mapped and drawn: the clipboard history's Shift+Super+V over
 // 10,000 entries (CopyQ: the same chord bound to its window, over the same history) and the
@@ -31,6 +32,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -212,24 +214,46 @@ void reportLoad(benchmark::State& state) {
 // launch's settings window, the tools' first starts) and bring the files into the page cache.
 constexpr int kUncounted = 2;
 
+// The processor time a process has used so far (every thread, user and system), in ms; -1 when
+// it cannot be read.
+double cpuMilliseconds(pid_t process) {
+    QFile file(QString("/proc/%1/stat").arg(process));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The fields after the command name, which may hold spaces, closed by the last ')'.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void measureIcon(benchmark::State& state, const Program& program) {
-    Samples icon;
+    Samples icon, cpu;
     for (auto _ : state) {
         for (int launch = 0; launch < kUncounted + kLaunches; ++launch) {
             g_desktop->tray.drain();
             const Clock::time_point exec = Clock::now();
             const pid_t process = program.spawn();
             const auto shown = g_desktop->tray.awaitIcon(process, exec, kTimeout);
+            const double used = cpuMilliseconds(process);
             Program::end(process);
             if (!shown) {
                 state.SkipWithError("its icon never showed in the tray");
                 return;
             }
-            if (launch >= kUncounted)
+            if (launch >= kUncounted) {
                 icon.values.push_back(*shown);
+                if (used >= 0)
+                    cpu.values.push_back(used);
+            }
         }
     }
     icon.report(state, "exec→icon");
+    if (!cpu.values.empty())
+        cpu.report(state, "CPU to icon");
     reportLoad(state);
 }
 

@@ -72,3 +72,20 @@ function(orbel_add_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   orbel_use_build_settings(${name} PRECOMPILED ${ARG_PRECOMPILED})
 endfunction()
+
+# orbel_add_loadable_module(<name> SOURCES ...): a part of the program the program loads itself on
+# first use (platform/LoadableModule.h), built beside the program as <name>.so. It holds all the code
+# it needs (nothing comes from the program) and shows only its entry point.
+function(orbel_add_loadable_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/TavrinOrbel
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    # The shared precompiled header is built for the program (-fPIE), not for a shared object.
+    DISABLE_PRECOMPILE_HEADERS ON)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()

@@ -9,6 +9,7 @@
 #include "DBusDistributedNotifications.h"
 #include "DBusSessionEvents.h"
 #include "FreedesktopNotifications.h"
+#include "LazyRecognition.h"
 #include "LinuxAppInfo.h"
 #include "LinuxApplication.h"
 #include "LinuxDragAndDrop.h"
@@ -20,7 +21,6 @@
 #include "LinuxPowerSource.h"
 #include "LinuxPreferences.h"
 #include "LinuxProcesses.h"
-#include "LinuxRecognition.h"
 #include "LinuxScheduler.h"
 #include "LinuxScreenCapture.h"
 #include "LinuxScreens.h"
@@ -128,7 +128,7 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         keyboardLayout,
         std::make_shared<QtInputMonitors>(keyboardLayout),
         std::make_shared<LinuxSound>(log),
-        std::make_shared<LinuxRecognition>(scheduler, log),
+        std::make_shared<LazyRecognition>(scheduler, log),
         std::make_shared<BootstrapSymbolImages>(BootstrapSymbolImages::kInstalledFolder, log),
         std::make_shared<LinuxScreenCapture>(screens, ownWindows, log, LinuxScreenCapture::Options{}),
         std::make_shared<LinuxSystemShortcuts>(

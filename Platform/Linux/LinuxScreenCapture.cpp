@@ -150,14 +150,9 @@ void LinuxScreenCapture::prepare() {
     const std::vector<CaptureDisplay> displays = capture::displaysOf(*m_screens);
     const std::vector<QRect> areas = pixelAreas(displays, *m_screens);
     const QRect covered = coveredArea(areas, X11Connection::get()->connection());
-    // A grab whose picture is dropped at once: the server and we have both touched the shared
-    // segment, and the picture's memory waits in the recycler for the first freeze.
-    std::optional<QImage> root = m_grabber->grab(covered);
-    if (root && areas.size() > 1) {
-        std::vector<QImage> parts;
-        for (const QRect& area : areas)
-            parts.push_back(cut(*root, area.translated(-covered.topLeft()), m_grabber->images()));
-    }
+    // No grab: a full-screen picture here cost the start-up a screen's worth of copying for a
+    // picture nobody looks at. The segment is made and paged in; the first freeze takes the rest.
+    m_grabber->reserve(covered);
 }
 
 Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options) {

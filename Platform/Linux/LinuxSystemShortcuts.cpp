@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 
 namespace orbel::platform::linuxbackend {
 
@@ -73,13 +76,31 @@ desktopkeys::Desktop LinuxSystemShortcuts::desktop() {
 QByteArray LinuxSystemShortcuts::readConfig(const QString& path) const {
     // A desktop's small settings file; anything else (a pipe, a huge file) is not one.
     constexpr qint64 kLargestConfig = 4 * 1024 * 1024;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kLargestConfig)
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kLargestConfig) {
+        m_configs.erase(path);
         return {};
+    }
+    const long long modifiedNs =
+        static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    ReadConfig& known = m_configs[path];
+    if (known.device == info.st_dev && known.inode == info.st_ino && known.size == info.st_size &&
+        known.modifiedNs == modifiedNs)
+        return known.bytes;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_configs.erase(path);
         return {};
-    return file.read(kLargestConfig);
+    }
+    known = {info.st_dev, info.st_ino, info.st_size, modifiedNs, file.read(kLargestConfig)};
+    // A file changed within the file system's clock tick of this read may change again without
+    // its time moving: such a read is not kept as the file's version.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - info.st_mtim.tv_sec < 2)
+        known.modifiedNs = -1;
+    return known.bytes;
 }
 
 QVariantMap LinuxSystemShortcuts::switchEntry(const std::vector<desktopkeys::Key>& keys) const {

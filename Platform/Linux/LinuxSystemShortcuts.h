@@ -7,6 +7,7 @@
 #include "GnomeScreenshotKeys.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,15 @@ private:
     QVariantMap switchEntry(const std::vector<desktopkeys::Key>& keys) const;
     void readSwitchKeys(QVariantMap& hotKeys);
     QByteArray readConfig(const QString& path) const;
+
+    // A settings file as last read, and what identified that version of it.
+    struct ReadConfig {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, modifiedNs = -1;
+        QByteArray bytes;
+    };
+    // Read again only when the file changed: the Space tool asks every few seconds.
+    mutable std::map<QString, ReadConfig> m_configs;
 
     FilePreferenceStore m_file;
     std::unique_ptr<GnomeScreenshotKeys> m_gnome;

@@ -67,6 +67,18 @@ std::optional<QImage> X11ScreenGrabber::grab(const QRect& area) {
     return grabPlain(area);
 }
 
+void X11ScreenGrabber::reserve(const QRect& area) {
+    if (area.isEmpty())
+        return;
+    // The picture's memory, paged in and given back to the recycler as the picture goes.
+    m_images->take(area.size()).fill(0);
+    if (!m_wantSharedMemory || m_sharedMemoryRefused)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(area.width()) * area.height() * 4;
+    if (attachSegment(bytes))
+        std::memset(m_shmAddress, 0, bytes);
+}
+
 bool X11ScreenGrabber::attachSegment(std::size_t bytes) {
     if (m_segment && m_shmSize >= bytes)
         return true;

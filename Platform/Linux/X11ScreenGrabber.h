@@ -27,6 +27,9 @@ public:
     // An area of the root window as an opaque RGB32 picture; nullopt when the server refuses
     // it or its pixels are in a layout we do not read.
     std::optional<QImage> grab(const QRect& area);
+    // Makes the shared segment and a picture's memory for grabs of `area`'s size and touches their
+    // pages, so the first grab neither waits for them nor faults them in. No picture is taken.
+    void reserve(const QRect& area);
     // Where the pictures of later grabs are made; memory given back serves the next one.
     ImageRecycler& images() { return *m_images; }
     bool sharedMemoryInUse() const { return m_segment != 0; }

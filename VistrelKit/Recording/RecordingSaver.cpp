@@ -1,6 +1,6 @@
 #include "RecordingSaver.h"
 
-#include "GIFMaker.h"
+#include "MovieEncoding.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Scheduler.h"
@@ -47,7 +47,7 @@ void save(const StoppedRecording& recording, const RecorderOutlets& outlets) {
     outlets.toast("Convertendo para GIF…", "hourglass", 10);
     auto made = std::make_shared<platform::Result>();
     platform::service<platform::Scheduler>().background(
-        [made, movie = recording.moviePath, target] { *made = GIFMaker::make(movie, target); },
+        [made, movie = recording.moviePath, target] { *made = makeGif(movie, target); },
         [made, movie = recording.moviePath, target, outlets] {
             auto& files = platform::service<platform::FileSystem>();
             if (!*made) {

@@ -1,6 +1,7 @@
 #include "ScreenRecorder.h"
 
 #include "FreeFilePath.h"
+#include "MovieEncoding.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Scheduler.h"
@@ -10,7 +11,6 @@
 #include "Platform/YUpRect.h"
 #include "RecordingHUD.h"
 #include "RecordingSaver.h"
-#include "VideoWriter.h"
 
 #include <QDir>
 #include <QUuid>
@@ -53,8 +53,8 @@ struct ScreenRecorder::Recording {
 };
 
 ScreenRecorder::ScreenRecorder(RecorderOutlets outlets, MovieWriterFactory makeWriter)
-    : m_outlets(std::move(outlets)), m_makeWriter(makeWriter ? std::move(makeWriter) : &VideoWriter::create) {
-}
+    : m_outlets(std::move(outlets)),
+      m_makeWriter(makeWriter ? std::move(makeWriter) : MovieWriterFactory(&createMovieWriter)) {}
 
 ScreenRecorder::~ScreenRecorder() {
     // A recording outlives its recorder only as far as saving it: what was recorded is kept.

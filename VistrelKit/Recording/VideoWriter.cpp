@@ -1,9 +1,6 @@
 #include "VideoWriter.h"
 
 #include "H264Encoding.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Scheduler.h"
-#include "Platform/Services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,18 +15,22 @@ long long VideoWriter::bitRate(QSize pixelSize) {
     return std::max(kMinimumBitRate, 4LL * pixelSize.width() * pixelSize.height());
 }
 
-MovieWriterOrError VideoWriter::create(const QString& path, QSize pixelSize, double framesPerSecond) {
+MovieWriterOrError VideoWriter::create(const QString& path, QSize pixelSize, double framesPerSecond,
+                                       platform::Scheduler& scheduler, platform::FileSystem& files) {
     auto encoding = std::make_unique<H264Encoding>(path, pixelSize, framesPerSecond, bitRate(pixelSize));
     if (!encoding->isOpen()) {
-        platform::service<platform::FileSystem>().remove(path);
+        files.remove(path);
         return {nullptr, encoding->error()};
     }
-    return {std::shared_ptr<VideoWriter>(new VideoWriter(path, pixelSize, std::move(encoding))), {}};
+    return {
+        std::shared_ptr<VideoWriter>(new VideoWriter(path, pixelSize, std::move(encoding), scheduler, files)),
+        {}};
 }
 
-VideoWriter::VideoWriter(QString path, QSize pixelSize, std::unique_ptr<H264Encoding> encoding)
-    : m_path(std::move(path)), m_pixelSize(pixelSize), m_encoding(std::move(encoding)),
-      m_queue(platform::service<platform::Scheduler>().serialQueue("tavrin.gravacao")) {}
+VideoWriter::VideoWriter(QString path, QSize pixelSize, std::unique_ptr<H264Encoding> encoding,
+                         platform::Scheduler& scheduler, platform::FileSystem& files)
+    : m_scheduler(scheduler), m_files(files), m_path(std::move(path)), m_pixelSize(pixelSize),
+      m_encoding(std::move(encoding)), m_queue(scheduler.serialQueue("tavrin.gravacao")) {}
 
 VideoWriter::~VideoWriter() = default;
 
@@ -67,12 +68,12 @@ MovieResult VideoWriter::finishOnQueue() {
         return {MovieResult::Status::failed, "o vídeo não pôde ser concluído"};
     }
     encoding->abandon();
-    platform::service<platform::FileSystem>().remove(m_path);
+    m_files.remove(m_path);
     return {MovieResult::Status::empty, {}};
 }
 
 void VideoWriter::finish(std::function<void(MovieResult)> done) {
-    platform::Scheduler& scheduler = platform::service<platform::Scheduler>();
+    platform::Scheduler& scheduler = m_scheduler;
     m_queue->async([self = shared_from_this(), &scheduler, done = std::move(done)]() mutable {
         MovieResult result = self->finishOnQueue();
         // The writer owns this queue's thread, so it is let go on the main thread, never here.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "MovieWriter.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Services.h"
 
 #include <memory>
 
@@ -14,7 +17,14 @@ class VideoWriter : public MovieWriter, public std::enable_shared_from_this<Vide
 public:
     // The encoder is chosen and the file opened at once, so a missing encoder or an unwritable
     // place is known before any frame is taken.
-    static MovieWriterOrError create(const QString& path, QSize pixelSize, double framesPerSecond);
+    // `scheduler` and `files` must outlive the writer.
+    static MovieWriterOrError create(const QString& path, QSize pixelSize, double framesPerSecond,
+                                     platform::Scheduler& scheduler, platform::FileSystem& files);
+    // With the program's scheduler and file system.
+    static MovieWriterOrError create(const QString& path, QSize pixelSize, double framesPerSecond) {
+        return create(path, pixelSize, framesPerSecond, platform::service<platform::Scheduler>(),
+                      platform::service<platform::FileSystem>());
+    }
     static long long bitRate(QSize pixelSize);
 
     ~VideoWriter() override;
@@ -27,9 +37,12 @@ public:
     int frameCount() const { return m_frames; }
 
 private:
-    VideoWriter(QString path, QSize pixelSize, std::unique_ptr<H264Encoding> encoding);
+    VideoWriter(QString path, QSize pixelSize, std::unique_ptr<H264Encoding> encoding,
+                platform::Scheduler& scheduler, platform::FileSystem& files);
     MovieResult finishOnQueue();
 
+    platform::Scheduler& m_scheduler;
+    platform::FileSystem& m_files;
     QString m_path;
     QSize m_pixelSize;
     std::unique_ptr<H264Encoding> m_encoding;

@@ -146,6 +146,18 @@ TEST(DesktopSwitchKeysTest, TheStoreNamesOnlyTheRunningDesktopsOwnKeys) {
     EXPECT_EQ(parameters(hotKeys, "81"), (QVariantList{65535, 121, qint64(command)}));
     EXPECT_EQ(openbox.desktopSwitching(), (SystemShortcuts::DesktopSwitching{"Openbox", false}));
 
+    // The keys swapped at once, the file keeping its size and place: the next read sees them.
+    ASSERT_TRUE(rc.open(QIODevice::ReadWrite));
+    QByteArray swapped = rc.readAll();
+    swapped.replace("<to>left</to>", "<to>@</to>").replace("<to>right</to>", "<to>left</to>");
+    swapped.replace("<to>@</to>", "<to>right</to>");
+    rc.seek(0);
+    rc.write(swapped);
+    rc.close();
+    hotKeys = openbox.read();
+    EXPECT_EQ(parameters(hotKeys, "79"), (QVariantList{65535, 121, qint64(command)}));
+    EXPECT_EQ(parameters(hotKeys, "81"), (QVariantList{65535, 116, qint64(command)}));
+
     // Unknown window manager: no key at all, never Ctrl+arrows.
     LinuxSystemShortcuts unknown(store, nullptr, {},
                                  {"",

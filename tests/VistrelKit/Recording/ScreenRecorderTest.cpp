@@ -1,5 +1,6 @@
 #include "VistrelKit/Recording/ScreenRecorder.h"
 #include "MovieFixtures.h"
+#include "VistrelKit/Recording/MovieEncoding.h"
 #include "VistrelKit/Recording/MovieReader.h"
 #include "VistrelKit/Recording/RecordingHUD.h"
 
@@ -37,6 +38,8 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         sim.permissions->setScreenCaptureAllowed(true);
+        // The encoders linked into this suite stand for the program's movie module.
+        useLinkedMovieEncoding(linkedMovieEncoding());
         recorder = makeRecorder(nullptr);
     }
     void TearDown() override {
@@ -201,6 +204,20 @@ TEST_F(ScreenRecorderTest, withoutAnEncoderTheStartIsRefusedWithTheReason) {
     EXPECT_EQ(sim.screenCapture->runningStreams(), 0);
     EXPECT_EQ(toastTexts(), std::vector<QString>{"Não deu para gravar: nenhum codificador H.264 disponível"});
     EXPECT_EQ(sim.log->lines.back(), "Gravação: nenhum codificador H.264 disponível");
+    EXPECT_TRUE(movieLeftovers().isEmpty());
+}
+
+TEST_F(ScreenRecorderTest, withoutTheMovieModuleTheStartIsRefusedSayingWhichIsMissing) {
+    // No encoders linked in, and none beside this suite's program.
+    useLinkedMovieEncoding(nullptr);
+    recorder->start("1", QRectF(0, 0, 100, 100), RecordingFormat::mp4, true, folder());
+    sim.scheduler->drain();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(sim.screenCapture->runningStreams(), 0);
+    ASSERT_EQ(toastTexts().size(), 1u);
+    EXPECT_TRUE(toastTexts().front().startsWith(
+        "Não deu para gravar: os codificadores de vídeo não puderam ser carregados"));
+    EXPECT_TRUE(toastTexts().front().contains("tavrin-orbel-movies.so"));
     EXPECT_TRUE(movieLeftovers().isEmpty());
 }
 
