@@ -76,10 +76,15 @@ void LazyRecognition::whenLoaded(std::function<void(Recognition*)> request) {
         });
 }
 
-void LazyRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use) {
-    whenLoaded([image, done = std::move(done), use](Recognition* engine) mutable {
+void LazyRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                                    Cancellation cancelled) {
+    whenLoaded([image, done = std::move(done), use, cancelled](Recognition* engine) mutable {
+        // A request given up while the engine was loading is dropped, unanswered, as the engine
+        // drops one not yet started.
+        if (cancelled && *cancelled)
+            return;
         if (engine)
-            engine->recognizeText(image, std::move(done), use);
+            engine->recognizeText(image, std::move(done), use, std::move(cancelled));
         else if (done)
             done({});
     });

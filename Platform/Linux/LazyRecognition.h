@@ -37,7 +37,8 @@ public:
     LazyRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log, Loader load = nullptr);
     ~LazyRecognition() override;
 
-    void recognizeText(const QImage& image, TextDone done, RecognitionUse use) override;
+    void recognizeText(const QImage& image, TextDone done, RecognitionUse use,
+                       Cancellation cancelled = {}) override;
     void detectBarcodes(const QImage& image, BarcodesDone done) override;
 
     // The module beside the program.

@@ -58,6 +58,21 @@ TEST_F(LazyRecognitionTest, RequestsMadeWhileTheModuleLoadsAreAnsweredByItOnceIt
     EXPECT_TRUE(log->lines.isEmpty());
 }
 
+TEST_F(LazyRecognitionTest, ARequestGivenUpWhileTheModuleLoadsNeverReachesTheEngine) {
+    const QImage text = picture(qRgb(255, 255, 255));
+    engine->scriptText(text, {sim::SimRecognition::line("Olá", QRectF(0.1, 0.1, 0.5, 0.2))});
+    LazyRecognition recognition(scheduler, log, [&] { return RecognitionEngineOrError{engine, {}}; });
+    int answers = 0;
+    const auto count = [&](std::vector<TextObservation>) { ++answers; };
+    const Recognition::Cancellation cancelled = Recognition::makeCancellation();
+    recognition.recognizeText(text, count, RecognitionUse::backgroundCheck, cancelled);
+    recognition.recognizeText(text, count, RecognitionUse::explicitRequest);
+    *cancelled = true;
+    scheduler->drain();
+    EXPECT_EQ(engine->textRequests, 1);
+    EXPECT_EQ(answers, 1);
+}
+
 TEST_F(LazyRecognitionTest, AMissingModuleIsLoggedOnceAndEveryRequestIsAnsweredWithNothing) {
     LazyRecognition recognition(scheduler, log, [&] {
         ++loads;
