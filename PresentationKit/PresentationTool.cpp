@@ -11,6 +11,7 @@
 #include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/ScreenUnderMouse.h"
 #include "Platform/AccessibilityTree.h"
+#include "Platform/InputMonitors.h"
 #include "Platform/Log.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
@@ -129,22 +130,13 @@ void PresentationTool::toggleLoupe() {
     m_loupe.toggle();
 }
 
-bool PresentationTool::allowed(const ShownKey& shown, const platform::KeyEvent& key, bool onlyShortcuts,
-                               platform::FocusedElementKind focus) {
-    using namespace platform::ModifierFlag;
-    if (shown.typing && onlyShortcuts)
+bool PresentationTool::allowed(const ShownKey& shown, bool onlyShortcuts, platform::FocusedElementKind focus,
+                               bool keyboardHeldElsewhere) {
+    if (focus == platform::FocusedElementKind::password)
         return false;
-    if (onlyShortcuts || (key.modifiers & (control | option | command)))
+    if (!shown.typing)
         return true;
-    switch (focus) {
-    case platform::FocusedElementKind::ordinary:
-        return true;
-    case platform::FocusedElementKind::password:
-        return !shown.typing;
-    case platform::FocusedElementKind::unknown:
-        break;
-    }
-    return false;
+    return !onlyShortcuts && !keyboardHeldElsewhere;
 }
 
 void PresentationTool::keyDown(const platform::KeyEvent& key) {
@@ -153,14 +145,13 @@ void PresentationTool::keyDown(const platform::KeyEvent& key) {
     const auto shown = KeyText::describe(key);
     if (!shown)
         return;
-    using namespace platform::ModifierFlag;
-    // The focus is asked only when the answer matters: plain keys while typing is shown.
     auto focus = platform::FocusedElementKind::unknown;
-    if (!m_model.onlyShortcuts() && !(key.modifiers & (control | option | command))) {
-        if (const auto front = platform::service<platform::Workspace>().frontmostApplication())
-            focus = platform::service<platform::AccessibilityTree>().focusedElementKind(front->pid);
-    }
-    if (!allowed(*shown, key, m_model.onlyShortcuts(), focus))
+    if (const auto front = platform::service<platform::Workspace>().frontmostApplication())
+        focus = platform::service<platform::AccessibilityTree>().focusedElementKind(front->pid);
+    // A program holding the whole keyboard is most often asking for a password without telling
+    // the accessibility tree.
+    const bool held = platform::service<platform::InputMonitors>().keyboardHeldElsewhere();
+    if (!allowed(*shown, m_model.onlyShortcuts(), focus, held))
         return;
     const auto screen = screenUnderMouse();
     if (!screen)
