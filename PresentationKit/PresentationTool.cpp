@@ -15,7 +15,7 @@
 #include "Platform/Log.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
-#include "Platform/Workspace.h"
+#include "Platform/Windows.h"
 
 namespace orbel::presentation {
 
@@ -31,6 +31,7 @@ PresentationTool::PresentationTool(AppContext& context)
             applyHotKeys();
     };
     m_loupe.onStateChange = [this] { m_model.setLoupeOn(m_loupe.isOn()); };
+    m_screenChanges = platform::service<platform::Screens>().observeChanges([this] { m_screens.reset(); });
 }
 
 PresentationTool::~PresentationTool() {
@@ -146,14 +147,22 @@ void PresentationTool::keyDown(const platform::KeyEvent& key) {
     if (!shown)
         return;
     auto focus = platform::FocusedElementKind::unknown;
-    if (const auto front = platform::service<platform::Workspace>().frontmostApplication())
-        focus = platform::service<platform::AccessibilityTree>().focusedElementKind(front->pid);
+    // Only the pid: describing the whole application reads its files under /proc on every key.
+    if (const auto front = platform::service<platform::Windows>().frontmostApplicationPid())
+        focus = platform::service<platform::AccessibilityTree>().focusedElementKind(*front);
     // A program holding the whole keyboard is most often asking for a password without telling
     // the accessibility tree.
     const bool held = platform::service<platform::InputMonitors>().keyboardHeldElsewhere();
     if (!allowed(*shown, m_model.onlyShortcuts(), focus, held))
         return;
-    const auto screen = screenUnderMouse();
+    // The screens are read again only when they change: reading them asks the server about every
+    // window (the panels' struts), too slow for each key.
+    auto& screens = platform::service<platform::Screens>();
+    if (!m_screens)
+        m_screens = screens.screens();
+    auto screen = platform::screenAt(*m_screens, screens.pointerLocation());
+    if (!screen)
+        screen = screenUnderMouse();
     if (!screen)
         return;
     const QRectF strip(screen->frame.x(), screen->frame.y(), screen->frame.width(),

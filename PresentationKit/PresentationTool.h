@@ -10,6 +10,8 @@
 
 #include "OrbelCore/ToolModule.h"
 #include "Platform/AccessibilityTree.h"
+#include "Platform/Handle.h"
+#include "Platform/Screens.h"
 
 #include <QMenu>
 
@@ -83,6 +85,9 @@ private:
     DesktopCover m_desktop;
     ClickRipples m_ripples;
     Loupe m_loupe;
+    // The screens as last read, for placing the key panel; dropped when they change.
+    std::optional<std::vector<platform::Screen>> m_screens;
+    platform::Handle m_screenChanges;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -123,6 +123,31 @@ TEST_F(PresentationToolTest, ShowsShortcutsButNotTypingByDefault) {
     EXPECT_FALSE(sim.ownWindows->record(tool->keyPanel())->visible);
 }
 
+TEST_F(PresentationToolTest, TheKeyPanelFollowsTheScreensWhenTheyChange) {
+    startInMode();
+    press(KeyEvent{Key::c, control, ""});
+    ASSERT_NE(tool->keyPanel(), nullptr);
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1440, KeyCastView::kStripHeight));
+
+    // A second screen comes: a key under the pointer there places the panel on it.
+    platform::Screen second = sim.screens->list.front();
+    second.id = "second";
+    second.frame = QRectF(1440, 0, 1920, 1080);
+    second.visibleFrame = second.frame;
+    sim.screens->list.push_back(second);
+    sim.screens->notifyChanged();
+    sim.screens->pointer = QPointF(2000, 500);
+    press(KeyEvent{Key::v, control, ""});
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(1440, 0, 1920, KeyCastView::kStripHeight));
+
+    // The first screen grows.
+    sim.screens->list.front().frame = QRectF(0, 0, 1280, 1024);
+    sim.screens->notifyChanged();
+    sim.screens->pointer = QPointF(100, 100);
+    press(KeyEvent{Key::x, control, ""});
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1280, KeyCastView::kStripHeight));
+}
+
 TEST_F(PresentationToolTest, NothingShowsInPasswordFieldsAndTypingShowsWhereTheFocusIsUnknown) {
     startInMode();
     tool->model().setOnlyShortcuts(false);
