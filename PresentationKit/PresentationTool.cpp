@@ -147,7 +147,7 @@ void PresentationTool::keyDown(const platform::KeyEvent& key) {
     if (!shown)
         return;
     auto focus = platform::FocusedElementKind::unknown;
-    // Only the pid: describing the whole application reads its files under /proc on every key.
+    // Only the pid: describing the whole program would read its process files on every key.
     if (const auto front = platform::service<platform::Windows>().frontmostApplicationPid())
         focus = platform::service<platform::AccessibilityTree>().focusedElementKind(*front);
     // A program holding the whole keyboard is most often asking for a password without telling
