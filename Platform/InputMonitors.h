@@ -53,6 +53,9 @@ public:
     // Sees every key going down in any program, with what it types on the current layout; the
     // key is only watched, never taken. An inactive handle when the desktop does not allow it.
     virtual Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) = 0;
+    // Whether another program holds the whole keyboard now (a password prompt, a screen
+    // locker), so what is typed goes only to it. False when that cannot be told.
+    virtual bool keyboardHeldElsewhere() = 0;
 
     // A mouse button (the product's numbering) held with exactly these modifiers (shortcut bits).
     struct ButtonCombo {

@@ -12,6 +12,7 @@
 #include "OrbelCore/SettingsSwitchRow.h"
 #include "OrbelCore/ShortcutField.h"
 #include "OrbelCore/SystemPermission.h"
+#include "OrbelCore/ToolBadge.h"
 
 #include <QVBoxLayout>
 
@@ -159,6 +160,7 @@ void PresentationSettingsView::refresh() {
     m_permissionSection->setVisible(!trustedForInput() || model.tapFailed());
     m_compositorSection->setVisible(!OverlayPanel::translucent());
     m_active->label()->titleLabel()->setText(model.active() ? "Apresentando" : "Desligada");
+    m_active->label()->badge()->setTint(Tint(model.active() ? SystemColor::red : SystemColor::gray));
     m_active->refresh();
     for (SettingsSwitchRow* row : {m_keys, m_clicks, m_halo, m_desktop})
         row->refresh();

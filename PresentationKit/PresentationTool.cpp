@@ -11,10 +11,11 @@
 #include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/ScreenUnderMouse.h"
 #include "Platform/AccessibilityTree.h"
+#include "Platform/InputMonitors.h"
 #include "Platform/Log.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
-#include "Platform/Workspace.h"
+#include "Platform/Windows.h"
 
 namespace orbel::presentation {
 
@@ -30,6 +31,7 @@ PresentationTool::PresentationTool(AppContext& context)
             applyHotKeys();
     };
     m_loupe.onStateChange = [this] { m_model.setLoupeOn(m_loupe.isOn()); };
+    m_screenChanges = platform::service<platform::Screens>().observeChanges([this] { m_screens.reset(); });
 }
 
 PresentationTool::~PresentationTool() {
@@ -135,22 +137,13 @@ void PresentationTool::toggleLoupe() {
     m_loupe.toggle();
 }
 
-bool PresentationTool::allowed(const ShownKey& shown, const platform::KeyEvent& key, bool onlyShortcuts,
-                               platform::FocusedElementKind focus) {
-    using namespace platform::ModifierFlag;
-    if (shown.typing && onlyShortcuts)
+bool PresentationTool::allowed(const ShownKey& shown, bool onlyShortcuts, platform::FocusedElementKind focus,
+                               bool keyboardHeldElsewhere) {
+    if (focus == platform::FocusedElementKind::password)
         return false;
-    if (onlyShortcuts || (key.modifiers & (control | option | command)))
+    if (!shown.typing)
         return true;
-    switch (focus) {
-    case platform::FocusedElementKind::ordinary:
-        return true;
-    case platform::FocusedElementKind::password:
-        return !shown.typing;
-    case platform::FocusedElementKind::unknown:
-        break;
-    }
-    return false;
+    return !onlyShortcuts && !keyboardHeldElsewhere;
 }
 
 void PresentationTool::keyDown(const platform::KeyEvent& key) {
@@ -159,16 +152,23 @@ void PresentationTool::keyDown(const platform::KeyEvent& key) {
     const auto shown = KeyText::describe(key);
     if (!shown)
         return;
-    using namespace platform::ModifierFlag;
-    // The focus is asked only when the answer matters: plain keys while typing is shown.
     auto focus = platform::FocusedElementKind::unknown;
-    if (!m_model.onlyShortcuts() && !(key.modifiers & (control | option | command))) {
-        if (const auto front = platform::service<platform::Workspace>().frontmostApplication())
-            focus = platform::service<platform::AccessibilityTree>().focusedElementKind(front->pid);
-    }
-    if (!allowed(*shown, key, m_model.onlyShortcuts(), focus))
+    // Only the pid: describing the whole program would read its process files on every key.
+    if (const auto front = platform::service<platform::Windows>().frontmostApplicationPid())
+        focus = platform::service<platform::AccessibilityTree>().focusedElementKind(*front);
+    // A program holding the whole keyboard is most often asking for a password without telling
+    // the accessibility tree.
+    const bool held = platform::service<platform::InputMonitors>().keyboardHeldElsewhere();
+    if (!allowed(*shown, m_model.onlyShortcuts(), focus, held))
         return;
-    const auto screen = screenUnderMouse();
+    // The screens are read again only when they change: reading them asks the server about every
+    // window (the panels' struts), too slow for each key.
+    auto& screens = platform::service<platform::Screens>();
+    if (!m_screens)
+        m_screens = screens.screens();
+    auto screen = platform::screenAt(*m_screens, screens.pointerLocation());
+    if (!screen)
+        screen = screenUnderMouse();
     if (!screen)
         return;
     const QRectF strip(screen->frame.x(), screen->frame.y(), screen->frame.width(),

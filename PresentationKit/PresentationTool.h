@@ -11,6 +11,7 @@
 #include "OrbelCore/ToolModule.h"
 #include "Platform/AccessibilityTree.h"
 #include "Platform/Handle.h"
+#include "Platform/Screens.h"
 
 #include <QMenu>
 
@@ -50,10 +51,12 @@ public:
     void apply();
     void applyHotKeys();
 
-    // Whether a shown key may appear, given what has the keyboard focus: nothing typed while a
-    // password field has it, and only keys held with Ctrl, Alt or Super while that is unknown.
-    static bool allowed(const ShownKey& shown, const platform::KeyEvent& key, bool onlyShortcuts,
-                        platform::FocusedElementKind focus);
+    // Whether a shown key may appear: nothing at all while a password field has the focus;
+    // shortcuts and named keys always otherwise; typing when the settings show it and no other
+    // program holds the whole keyboard (a password prompt or a screen locker). Where the focus
+    // is unknown (a program without accessibility, such as most terminals) typing shows.
+    static bool allowed(const ShownKey& shown, bool onlyShortcuts, platform::FocusedElementKind focus,
+                        bool keyboardHeldElsewhere);
 
     PresentationModel& model() { return m_model; }
     HotKeyCenter& hotKeys() { return m_hotKeys; }
@@ -83,6 +86,9 @@ private:
     ClickRipples m_ripples;
     Loupe m_loupe;
     platform::Handle m_resumed;
+    // The screens as last read, for placing the key panel; dropped when they change.
+    std::optional<std::vector<platform::Screen>> m_screens;
+    platform::Handle m_screenChanges;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -113,6 +113,10 @@ Handle QtInputMonitors::addGlobalMouseDownMonitor(std::function<void(int button)
     });
 }
 
+bool QtInputMonitors::keyboardHeldElsewhere() {
+    return m_keyWatcher && m_keyWatcher->keyboardHeldElsewhere();
+}
+
 Handle QtInputMonitors::addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) {
     if (!m_keyWatcher)
         m_keyWatcher =

@@ -33,6 +33,7 @@ public:
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
     Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) override;
+    bool keyboardHeldElsewhere() override;
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;

@@ -25,6 +25,7 @@ public:
     Handle addLocalMouseDownMonitor(std::function<void(const MouseDown&)> monitor) override;
     Handle addGlobalMouseDownMonitor(std::function<void(int button)> monitor) override;
     Handle addGlobalKeyDownMonitor(std::function<void(const KeyEvent&)> monitor) override;
+    bool keyboardHeldElsewhere() override { return keyboardHeld; }
     Handle addLocalOtherMouseMonitor(LocalOtherMouseMonitor monitor) override;
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override;
@@ -34,6 +35,8 @@ public:
     KeyGrab grabKeys(const std::vector<KeyCombo>& combos, KeyTap tap) override;
 
     // Hooks.
+    // Another program holds the whole keyboard.
+    bool keyboardHeld = false;
     // Key combinations another program holds: grabbing them is refused.
     std::vector<KeyCombo> keysHeldElsewhere;
     std::vector<KeyCombo> grabbedKeys() const;

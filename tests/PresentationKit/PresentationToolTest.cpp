@@ -6,7 +6,10 @@
 
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
+#include "OrbelCore/SettingsSwitchRow.h"
+#include "OrbelCore/ToolBadge.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Preferences.h"
 #include "tests/support/SimTest.h"
@@ -14,6 +17,7 @@
 #include <QMenu>
 
 #include <cmath>
+#include <map>
 
 namespace orbel::presentation::test {
 
@@ -119,56 +123,113 @@ TEST_F(PresentationToolTest, ShowsShortcutsButNotTypingByDefault) {
     EXPECT_FALSE(sim.ownWindows->record(tool->keyPanel())->visible);
 }
 
-TEST_F(PresentationToolTest, TypedTextHidesInPasswordFieldsAndWhenTheFocusIsUnknown) {
+TEST_F(PresentationToolTest, TheKeyPanelFollowsTheScreensWhenTheyChange) {
+    startInMode();
+    press(KeyEvent{Key::c, control, ""});
+    ASSERT_NE(tool->keyPanel(), nullptr);
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1440, KeyCastView::kStripHeight));
+
+    // A second screen comes: a key under the pointer there places the panel on it.
+    platform::Screen second = sim.screens->list.front();
+    second.id = "second";
+    second.frame = QRectF(1440, 0, 1920, 1080);
+    second.visibleFrame = second.frame;
+    sim.screens->list.push_back(second);
+    sim.screens->notifyChanged();
+    sim.screens->pointer = QPointF(2000, 500);
+    press(KeyEvent{Key::v, control, ""});
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(1440, 0, 1920, KeyCastView::kStripHeight));
+
+    // The first screen grows.
+    sim.screens->list.front().frame = QRectF(0, 0, 1280, 1024);
+    sim.screens->notifyChanged();
+    sim.screens->pointer = QPointF(100, 100);
+    press(KeyEvent{Key::x, control, ""});
+    EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1280, KeyCastView::kStripHeight));
+}
+
+TEST_F(PresentationToolTest, NothingShowsInPasswordFieldsAndTypingShowsWhereTheFocusIsUnknown) {
     startInMode();
     tool->model().setOnlyShortcuts(false);
+    const auto pause = [&] { sim.scheduler->advance(platform::Duration(3)); };
 
     sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::ordinary;
     type("abc");
     EXPECT_EQ(shown(), QStringList{"abc"});
 
-    sim.scheduler->advance(platform::Duration(3));
+    pause();
     sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::password;
     type("secret");
     press(KeyEvent{Key::returnKey, 0, "\r"});
+    press(KeyEvent{Key::deleteBackward, 0, ""});
     press(KeyEvent{Key::a, control, ""});
-    EXPECT_EQ(shown(), (QStringList{"Return", "Ctrl+A"}));
+    EXPECT_TRUE(shown().isEmpty());
 
-    sim.scheduler->advance(platform::Duration(3));
+    // A terminal, a game: no accessibility, so the focus is unknown.
+    pause();
     sim.accessibilityTree->focusedKinds.clear();
     type("xyz");
     press(KeyEvent{Key::tab, 0, "\t"});
     press(KeyEvent{Key::s, command, ""});
-    EXPECT_EQ(shown(), QStringList{"Super+S"});
+    EXPECT_EQ(shown(), (QStringList{"xyz", "Tab", "Super+S"}));
+
+    // A password prompt or a screen locker holding the whole keyboard: its letters stay hidden.
+    pause();
+    sim.inputMonitors->keyboardHeld = true;
+    for (auto focus : {FocusedElementKind::unknown, FocusedElementKind::ordinary}) {
+        sim.accessibilityTree->focusedKinds[kEditorPid] = focus;
+        type("pin");
+    }
+    press(KeyEvent{Key::returnKey, 0, "\r"});
+    EXPECT_EQ(shown(), QStringList{"Return"});
+}
+
+TEST_F(PresentationToolTest, TypingEverythingNeverShowsLessThanShortcutsOnly) {
+    const std::vector<KeyEvent> keys{{Key::returnKey, 0, "\r"},
+                                     {Key::functionKeys[4], 0, ""},
+                                     {Key::deleteBackward, 0, ""},
+                                     {Key::c, control, ""},
+                                     {Key::a, 0, "a"}};
+    std::map<bool, QStringList> seen;
+    for (bool onlyShortcuts : {true, false}) {
+        startInMode();
+        tool->model().setOnlyShortcuts(onlyShortcuts);
+        sim.accessibilityTree->focusedKinds.clear();
+        for (const auto& key : keys)
+            press(key);
+        seen[onlyShortcuts] = shown();
+        tool.reset();
+        sim.scheduler->advance(platform::Duration(3));
+    }
+    EXPECT_EQ(seen[true], (QStringList{"Return", "F5", "Backspace", "Ctrl+C"}));
+    EXPECT_EQ(seen[false], (QStringList{"Return", "F5", "Backspace", "Ctrl+C", "a"}));
 }
 
 TEST_F(PresentationToolTest, ThePasswordRuleAsATable) {
     const ShownKey letter{"a", true};
     const ShownKey named{"Return", false};
     const ShownKey shortcut{"Ctrl+A", false};
-    const KeyEvent plain{Key::a, 0, "a"};
-    const KeyEvent ctrl{Key::a, control, ""};
+    using enum FocusedElementKind;
     struct Case {
         ShownKey shown;
-        KeyEvent key;
         bool onlyShortcuts;
         FocusedElementKind focus;
+        bool keyboardHeld;
         bool allowed;
     };
     const std::vector<Case> cases{
-        {letter, plain, true, FocusedElementKind::ordinary, false},
-        {named, plain, true, FocusedElementKind::unknown, true},
-        {letter, plain, false, FocusedElementKind::ordinary, true},
-        {letter, plain, false, FocusedElementKind::password, false},
-        {named, plain, false, FocusedElementKind::password, true},
-        {letter, plain, false, FocusedElementKind::unknown, false},
-        {named, plain, false, FocusedElementKind::unknown, false},
-        {shortcut, ctrl, false, FocusedElementKind::unknown, true},
-        {shortcut, ctrl, false, FocusedElementKind::password, true},
+        {letter, true, ordinary, false, false},    {named, true, unknown, false, true},
+        {shortcut, true, unknown, false, true},    {named, true, password, false, false},
+        {shortcut, true, password, false, false},  {letter, false, ordinary, false, true},
+        {letter, false, unknown, false, true},     {named, false, unknown, false, true},
+        {letter, false, password, false, false},   {named, false, password, false, false},
+        {shortcut, false, password, false, false}, {letter, false, ordinary, true, false},
+        {letter, false, unknown, true, false},     {named, false, unknown, true, true},
+        {shortcut, false, ordinary, true, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        EXPECT_EQ(PresentationTool::allowed(c.shown, c.key, c.onlyShortcuts, c.focus), c.allowed)
+        EXPECT_EQ(PresentationTool::allowed(c.shown, c.onlyShortcuts, c.focus, c.keyboardHeld), c.allowed)
             << "case " << i;
     }
 }
@@ -285,6 +346,22 @@ TEST_F(PresentationToolTest, SettingsPageShowsRefusalsAndTheMissingCompositor) {
     t.stop();
     t.start();
     EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+}
+
+TEST_F(PresentationToolTest, TheModeSwitchTurnsRedWhileTheModeIsOn) {
+    PresentationTool& t = makeTool();
+    t.start();
+    std::unique_ptr<PresentationSettingsView> page(
+        static_cast<PresentationSettingsView*>(t.makeSettingsView()));
+    const auto badgeColour = [&] { return page->activeSwitch()->label()->badge()->tint().color(false); };
+    const QColor red = Tint(SystemColor::red).color(false);
+    const QColor gray = Tint(SystemColor::gray).color(false);
+    EXPECT_EQ(badgeColour(), gray);
+    t.model().setActive(true);
+    EXPECT_EQ(page->activeSwitch()->label()->titleLabel()->text(), "Apresentando");
+    EXPECT_EQ(badgeColour(), red);
+    t.model().setActive(false);
+    EXPECT_EQ(badgeColour(), gray);
 }
 
 } // namespace orbel::presentation::test

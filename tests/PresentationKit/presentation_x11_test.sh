@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # The presentation mode for real: keys sent by XTest to another program's window show their chip
 # at the bottom of the screen (read from the screen's pixels), a click there shows a ripple and
-# still reaches the window, and what is typed into its password field never shows.
+# still reaches the window, and nothing typed into its password field shows. In a terminal
+# without accessibility typing shows, accents typed with dead keys too, but not while another
+# program holds the whole keyboard.
 # Usage: presentation_x11_test.sh <tavrin-orbel> <accessible-test-window>
-#   (needs DISPLAY, a window manager and a session bus)
+#   (needs DISPLAY, a window manager, a session bus, xterm and ORBEL_KEYBOARD_HELD)
 set -euo pipefail
 program="$1"
 test_window="$2"
 app_pid=""
 tray_pid=""
 window_pid=""
+xterm_pid=""
+hold_pid=""
 stop_processes() {
+  [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
@@ -118,7 +124,79 @@ only_shortcut=$width
 type_and_measure $((window_x + 190)) $((window_y + 125)) "segredo muito secreto"
 with_text=$width
 [ "$with_text" -gt "$only_shortcut" ] || fail "typed text did not show ($with_text vs $only_shortcut)"
-type_and_measure $((window_x + 190)) $((window_y + 185)) "segredo muito secreto"
-in_password=$width
-[ "$in_password" -eq "$only_shortcut" ] || fail "text typed into the password field showed ($in_password vs $only_shortcut)"
+# In the password field nothing shows, not even Return or a shortcut: the shortcut pressed next,
+# back in the text field, stands alone on the chip. (It is pressed again should the field's
+# focus come in after it.)
+xdotool mousemove $((window_x + 190)) $((window_y + 185)) click 1
+wait_until no_chip || fail "the chip did not fade"
+xdotool type --delay 30 "segredo muito secreto"
+xdotool key Return BackSpace ctrl+a ctrl+x
+xdotool mousemove $((window_x + 190)) $((window_y + 125)) click 1
+for _ in 1 2 3; do
+  xdotool key ctrl+x
+  if wait_until measure_chip; then break; fi
+done
+[ "$width" -eq "$only_shortcut" ] || fail "keys pressed in the password field showed ($width vs $only_shortcut)"
+
+# A terminal, which tells the accessibility tree nothing: typed letters show.
+xterm -geometry 60x8+300+450 -e cat >/dev/null 2>&1 &
+xterm_pid=$!
+terminal=$(xdotool search --sync --class "^xterm$" | head -1)
+xdotool mousemove 500 520
+timeout 5 xdotool windowactivate --sync "$terminal"
+type_in_terminal() {
+  wait_until no_chip || fail "the chip did not fade"
+  [ -n "$1" ] && xdotool type --delay 30 "$1"
+  xdotool key ctrl+x
+  wait_until measure_chip || fail "no chip after typing in the terminal"
+}
+type_in_terminal ""
+terminal_shortcut=$width
+type_in_terminal "texto"
+[ "$width" -gt "$terminal_shortcut" ] || fail "text typed in the terminal did not show ($width vs $terminal_shortcut)"
+
+# Another program holds the whole keyboard, as a password prompt does: its letters stay hidden,
+# shortcuts still show.
+"$ORBEL_KEYBOARD_HELD" --hold >"$work/hold.log" 2>&1 &
+hold_pid=$!
+wait_for grep -q held "$work/hold.log" || fail "the keyboard could not be held"
+type_in_terminal "senha"
+[ "$width" -eq "$terminal_shortcut" ] || fail "letters showed while another program held the keyboard ($width vs $terminal_shortcut)"
+kill "$hold_pid"
+wait "$hold_pid" 2>/dev/null || true
+hold_pid=""
+wait_for sh -c "! $ORBEL_KEYBOARD_HELD" || fail "the keyboard stayed held"
+
+# Accents typed with dead keys on a Brazilian keyboard: the chip holds "ácção", as the terminal
+# does: as wide as "acçao", but not the same picture.
+setxkbmap br
+# The chip's strip once it stands still (the fade-in over), cut from the screen, and the chip's
+# width on it.
+still_chip() {
+  local previous="$work/previous.png" current="$1" extent
+  rm -f "$previous"
+  for _ in $(seq 1 50); do
+    import -window root "$shot"
+    convert "$shot" -crop 1440x90+0+750 +repage "$current"
+    extent=$(convert "$current" -crop 1440x1+0+50 +repage txt:- |
+      awk -F'[,:( ]+' '/\(28,28,30/ { if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 }
+                       END { if (min != "") print max - min + 1 }')
+    if [ -n "$extent" ] && [ -f "$previous" ] && [ "$(compare -metric AE "$previous" "$current" null: 2>&1)" = "0" ]; then
+      still_width=$extent
+      return 0
+    fi
+    cp "$current" "$previous"
+  done
+  return 1
+}
+wait_until no_chip || fail "the chip did not fade"
+xdotool type --delay 30 "acçao"
+still_chip "$work/plain.png" || fail "no steady chip for the plain letters"
+plain_width=$still_width
+wait_until no_chip || fail "the chip did not fade"
+xdotool key --delay 30 dead_acute a c ccedilla dead_tilde a o
+still_chip "$work/accented.png" || fail "no steady chip for the accented letters"
+[ "$still_width" -eq "$plain_width" ] || fail "dead keys showed something else than the letters ($still_width vs $plain_width)"
+[ "$(compare -metric AE "$work/plain.png" "$work/accented.png" null: 2>&1)" != "0" ] ||
+  fail "the accents typed with dead keys did not show"
 echo "PASS"

@@ -53,6 +53,7 @@ public:
     platform::Handle addGlobalKeyDownMonitor(std::function<void(const platform::KeyEvent&)> monitor) override {
         return m_sim->addGlobalKeyDownMonitor(std::move(monitor));
     }
+    bool keyboardHeldElsewhere() override { return m_sim->keyboardHeldElsewhere(); }
     ButtonGrab grabButtons(const std::vector<ButtonCombo>& combos,
                            std::function<void(const ButtonCombo&)> onPress) override {
         return m_sim->grabButtons(combos, std::move(onPress));
