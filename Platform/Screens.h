@@ -44,8 +44,7 @@ public:
     virtual QPointF pointerLocation() const = 0;
     // Whether any mouse button is held down, in whichever program.
     virtual bool anyMouseButtonPressed() const = 0;
-    // Tells on the main thread each time a screen is connected or disconnected, a screen's frame
-    // changes or another screen becomes the primary one.
+    // Tells on the main thread each time a screen is connected or disconnected.
     virtual Handle observeChanges(std::function<void()> changed) = 0;
 
     // The first screen whose frame holds the point. Like the pointer's own hit test the left

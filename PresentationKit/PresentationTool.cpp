@@ -161,12 +161,14 @@ void PresentationTool::keyDown(const platform::KeyEvent& key) {
     const bool held = platform::service<platform::InputMonitors>().keyboardHeldElsewhere();
     if (!allowed(*shown, m_model.onlyShortcuts(), focus, held))
         return;
-    // The screens are read again only when they change: reading them asks the server about every
-    // window (the panels' struts), too slow for each key.
+    // The screens are read again only when one comes or goes, or the pointer lies outside every
+    // screen as last read (one grew): reading them asks the server about every window (the
+    // panels' struts), too slow for each key.
     auto& screens = platform::service<platform::Screens>();
-    if (!m_screens)
+    const QPointF pointer = screens.pointerLocation();
+    if (!m_screens || !platform::screenAt(*m_screens, pointer))
         m_screens = screens.screens();
-    auto screen = platform::screenAt(*m_screens, screens.pointerLocation());
+    auto screen = platform::screenAt(*m_screens, pointer);
     if (!screen)
         screen = screenUnderMouse();
     if (!screen)

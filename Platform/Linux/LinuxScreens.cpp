@@ -108,18 +108,8 @@ Handle LinuxScreens::observeChanges(std::function<void()> changed) {
         return Handle();
     // A context object of our own, so dropping the handle ends both connections.
     auto context = std::make_shared<QObject>();
-    QObject* owner = context.get();
-    const auto watchFrame = [changed, owner](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, owner, [changed](const QRect&) { changed(); });
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watchFrame(screen);
-    QObject::connect(app, &QGuiApplication::screenAdded, owner, [changed, watchFrame](QScreen* screen) {
-        watchFrame(screen);
-        changed();
-    });
-    QObject::connect(app, &QGuiApplication::screenRemoved, owner, [changed](QScreen*) { changed(); });
-    QObject::connect(app, &QGuiApplication::primaryScreenChanged, owner, [changed](QScreen*) { changed(); });
+    QObject::connect(app, &QGuiApplication::screenAdded, context.get(), [changed](QScreen*) { changed(); });
+    QObject::connect(app, &QGuiApplication::screenRemoved, context.get(), [changed](QScreen*) { changed(); });
     return Handle([context]() mutable { context.reset(); });
 }
 
