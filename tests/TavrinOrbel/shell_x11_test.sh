@@ -112,9 +112,13 @@ env -u DISPLAY timeout 20 "$program" "https://example.org/segunda" >>"$work/app.
 wait_for grep -q "https://example.org/segunda" "$work/links" || fail "the link did not reach the fallback browser"
 kill -0 "$app_pid" || fail "the first instance ended"
 
-# A right click opens the menu; its last item quits.
+# A right click opens the menu: a window that was not shown before the click (counting windows
+# would miss it when one of ours shown earlier has gone meanwhile); its last item quits.
+shown_before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort)
+new_window() { comm -13 <(echo "$shown_before") <(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort) | head -1; }
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 3
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
+for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
+[ -n "$(new_window)" ] || fail "a right click did not open the menu"
 wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 timeout 5 xdotool key Up Return
 wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"

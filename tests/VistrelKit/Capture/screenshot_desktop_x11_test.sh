@@ -103,12 +103,14 @@ timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
 # The status menu opens above the cards.
+# The menu is a window that was not shown before the click (counting windows would miss it when a
+# toast of ours fades meanwhile).
 shown_before=$(app_windows | sort)
 new_window() { comm -13 <(echo "$shown_before") <(app_windows | sort) | head -1; }
 timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $(echo "$shown_before" | wc -l) ]" ||
-  fail "a right click did not open the menu; shown: $(app_windows | tr '\n' ' ')"
+for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
 menu=$(new_window)
+[ -n "$menu" ] || fail "a right click did not open the menu; shown: $(app_windows | tr '\n' ' ')"
 # Children of the root, top first: the menu comes before every card.
 stacking=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
 menu_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$menu")\$" | cut -d: -f1)
