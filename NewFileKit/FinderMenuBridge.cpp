@@ -11,7 +11,6 @@
 #include "Platform/Services.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,9 +130,8 @@ void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
     });
     if (match == templates.end()) {
         const QString named = m_tool.store().folder() + "/" + request->templateId;
-        const bool unusable =
-            !request->templateId.contains('/') && request->templateId != ".." &&
-            (files.itemKind(named) == platform::FileSystem::ItemKind::other || QFileInfo(named).isSymLink());
+        const bool unusable = !request->templateId.contains('/') && request->templateId != ".." &&
+                              files.itemKind(named) == platform::FileSystem::ItemKind::other;
         refused(unusable ? QString("o modelo \"%1\" não é um arquivo nem uma pasta (nem um atalho para um)")
                                .arg(request->templateId)
                          : QString("não há o modelo \"%1\"").arg(request->templateId));

@@ -82,7 +82,8 @@ void TemplateStore::instantiate(const FileTemplate& file, const QString& destina
 void TemplateStore::restoreFactory() {
     for (const FactoryTemplate& factory : factoryTemplates()) {
         const QString target = m_folder + "/" + factory.fileName;
-        if (files().exists(target) || QFileInfo(target).isSymLink())
+        // Whatever stands there, a dangling link too, is the user's.
+        if (files().itemKind(target) != platform::FileSystem::ItemKind::none)
             continue;
         files().writeAtomically(target, factory.content);
         if (target.endsWith(".sh"))

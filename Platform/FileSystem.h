@@ -81,8 +81,8 @@ public:
     // symbolic link, whose target is never changed.
     virtual bool setPermissions(const QString& path, int mode) = 0;
 
-    // What an item is once symbolic links are followed: a dangling link is `none`; a fifo, socket
-    // or device is `other`. Looked up without opening the item.
+    // What an item is once symbolic links are followed: `none` where nothing is; a fifo, socket,
+    // device or dangling link is `other`. Looked up without opening the item.
     enum class ItemKind { none, file, folder, other };
     virtual ItemKind itemKind(const QString& path) const = 0;
     // Makes a new regular file or folder in `folder` that holds what `from` holds, under the first

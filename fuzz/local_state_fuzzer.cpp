@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool made = files.makeDirectories(folder + "/Default");
     FUZZ_CHECK(made);
     FUZZ_CHECK(files.writeAtomically(folder + "/Local State", orbel::fuzz::bytesOf(data, size)).ok);
-    for (const QString profile : {QStringLiteral("Default"), QStringLiteral("Profile 1")}) {
+    for (const QString& profile : {QStringLiteral("Default"), QStringLiteral("Profile 1")}) {
         const auto info = ChromiumProfiles::read(folder, profile);
         // A name read is never an empty one.
         FUZZ_CHECK(!info || !info->name || !info->name->isEmpty());

@@ -1,5 +1,6 @@
 #include "DesktopPictureReader.h"
 
+#include "../Shared/SafeFiles.h"
 #include "GSettingsStrings.h"
 #include "XcbReply.h"
 
@@ -31,13 +32,10 @@ xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// A settings file of ours to read, whole, only when it is a regular file of a sane size.
+// A desktop's settings file, only when it is a regular file of a sane size.
 QByteArray readSettingsFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxSettingsFileBytes)
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(kMaxSettingsFileBytes) : QByteArray();
+    const FileRead read = readRegularFile(path, kMaxSettingsFileBytes, FileSystem::Links::follow);
+    return read.ok() ? read.contents : QByteArray();
 }
 
 // A Plasma wallpaper package keeps its pictures in contents/images, named by their size.

@@ -19,17 +19,59 @@ namespace {
 const std::map<QString, qint64>& keyCodes() {
     static const std::map<QString, qint64> codes = [] {
         std::map<QString, qint64> table{
-            {"a", 0},        {"s", 1},         {"d", 2},       {"f", 3},      {"h", 4},
-            {"g", 5},        {"z", 6},         {"x", 7},       {"c", 8},      {"v", 9},
-            {"b", 11},       {"q", 12},        {"w", 13},      {"e", 14},     {"r", 15},
-            {"y", 16},       {"t", 17},        {"1", 18},      {"2", 19},     {"3", 20},
-            {"4", 21},       {"6", 22},        {"5", 23},      {"9", 25},     {"7", 26},
-            {"8", 28},       {"0", 29},        {"o", 31},      {"u", 32},     {"i", 34},
-            {"p", 35},       {"l", 37},        {"j", 38},      {"k", 40},     {"n", 45},
-            {"m", 46},       {"return", 36},   {"tab", 48},    {"space", 49}, {"escape", 53},
-            {"home", 115},   {"page_up", 116}, {"pgup", 116},  {"end", 119},  {"page_down", 121},
-            {"pgdown", 121}, {"next", 121},    {"prior", 116}, {"left", 123}, {"right", 124},
-            {"down", 125},   {"up", 126},      {"print", KeyCode::printScreen},
+            {"a", 0},
+            {"s", 1},
+            {"d", 2},
+            {"f", 3},
+            {"h", 4},
+            {"g", 5},
+            {"z", 6},
+            {"x", 7},
+            {"c", 8},
+            {"v", 9},
+            {"b", 11},
+            {"q", 12},
+            {"w", 13},
+            {"e", 14},
+            {"r", 15},
+            {"y", 16},
+            {"t", 17},
+            {"1", 18},
+            {"2", 19},
+            {"3", 20},
+            {"4", 21},
+            {"6", 22},
+            {"5", 23},
+            {"9", 25},
+            {"7", 26},
+            {"8", 28},
+            {"0", 29},
+            {"o", 31},
+            {"u", 32},
+            {"i", 34},
+            {"p", 35},
+            {"l", 37},
+            {"j", 38},
+            {"k", 40},
+            {"n", 45},
+            {"m", 46},
+            {"return", 36},
+            {"tab", 48},
+            {"space", 49},
+            {"escape", 53},
+            {"home", 115},
+            {"page_up", 116},
+            {"pgup", 116},
+            {"end", 119},
+            {"page_down", 121},
+            {"pgdown", 121},
+            {"next", 121},
+            {"prior", 116},
+            {"left", 123},
+            {"right", 124},
+            {"down", 125},
+            {"up", 126},
+            {"print", KeyCode::printScreen},
         };
         const qint64 functionKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
                                        103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
@@ -309,16 +351,7 @@ RunningManager runningManager() {
     X11Connection* x11 = X11Connection::get();
     if (!x11)
         return running;
-    xcb_ewmh_connection_t* ewmh = x11->ewmh();
-    xcb_window_t check = XCB_WINDOW_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, x11->root()),
-                                               &check, nullptr)) {
-        xcb_ewmh_get_utf8_strings_reply_t name{};
-        if (xcb_ewmh_get_wm_name_reply(ewmh, xcb_ewmh_get_wm_name(ewmh, check), &name, nullptr)) {
-            running.name = QString::fromUtf8(name.strings, int(name.strings_len));
-            xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        }
-    }
+    running.name = x11->windowManagerName();
     xcb_connection_t* connection = x11->connection();
     const char atomName[] = "_OB_CONFIG_FILE";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(

@@ -1,5 +1,7 @@
 #include "LinuxSystemShortcuts.h"
 
+#include "../Shared/SafeFiles.h"
+
 #include "../KeyCodes.h"
 #include "../ModifierFlags.h"
 #include "../Scheduler.h"
@@ -47,7 +49,8 @@ bool isEnabled(const QVariantMap& entry) {
 
 LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
                                            std::optional<GnomeScreenshotKeys::Options> gnome, Desktop desktop)
-    : LinuxSystemShortcuts(std::move(file), std::move(log), std::move(gnome), DesktopOptions{}, std::move(desktop)) {}
+    : LinuxSystemShortcuts(std::move(file), std::move(log), std::move(gnome), DesktopOptions{},
+                           std::move(desktop)) {}
 
 LinuxSystemShortcuts::LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
                                            std::optional<GnomeScreenshotKeys::Options> gnome,
@@ -220,11 +223,11 @@ void LinuxSystemShortcuts::describeDesktop(std::function<void(SystemShortcuts::D
         described->hasHotKeys = false;
         described->name = QStringLiteral("openbox");
         described->file = file.isEmpty() ? openboxConfigFile() : file;
-        QFile rc(described->file);
-        // Far larger than any real rc.xml: a bigger file is not read whole.
+        // Far larger than any real rc.xml: a bigger file is not read.
         constexpr qint64 kMaxConfigSize = 4 << 20;
-        if (QFileInfo(rc).isFile() && rc.size() <= kMaxConfigSize && rc.open(QIODevice::ReadOnly))
-            described->bindings = openboxPrintBindings(rc.readAll());
+        const FileRead rc = readRegularFile(described->file, kMaxConfigSize, FileSystem::Links::follow);
+        if (rc.ok())
+            described->bindings = openboxPrintBindings(rc.contents);
     };
     auto answer = [described, done = std::move(done)] { done(*described); };
     if (m_described.scheduler)

@@ -246,8 +246,10 @@ QString systemErrorText(int code) {
 
 FileSystem::ItemKind itemKindAt(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return FileSystem::ItemKind::none;
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) != 0)
+        return ::lstat(name.constData(), &info) == 0 ? FileSystem::ItemKind::other
+                                                     : FileSystem::ItemKind::none;
     if (S_ISREG(info.st_mode))
         return FileSystem::ItemKind::file;
     if (S_ISDIR(info.st_mode))
