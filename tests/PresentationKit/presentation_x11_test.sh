@@ -14,7 +14,10 @@ tray_pid=""
 window_pid=""
 xterm_pid=""
 hold_pid=""
+# The X server's layout as it was, given back at the end: the suites after this one share the server.
+layout_before=$(setxkbmap -query | awk '/^layout:/ {print $2}')
 stop_processes() {
+  [ -n "$layout_before" ] && setxkbmap "$layout_before" 2>/dev/null || true
   [ -n "$hold_pid" ] && kill "$hold_pid" 2>/dev/null || true
   [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
