@@ -84,3 +84,21 @@ only_tools_enabled() {
 <plist version="1.0"><dict>$flags${extra_settings:-}</dict></plist>
 PLIST
 }
+
+# For a script that replaced the shared window manager with an openbox of its own (pid $1): ends
+# that one and starts openbox as the suite's X server had it, waiting until it is up, so the
+# suites after this one still run under a window manager.
+restore_window_manager() {
+  local own="$1" before
+  [ -n "$own" ] || return 0
+  before=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}')
+  kill "$own" 2>/dev/null || true
+  openbox --replace >/dev/null 2>&1 &
+  for _ in $(seq 1 100); do
+    local now
+    now=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}')
+    [ -n "$now" ] && [ "$now" != "$before" ] && return 0
+    sleep 0.1
+  done
+  return 0
+}

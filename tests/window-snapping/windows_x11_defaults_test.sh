@@ -16,7 +16,7 @@ stop_processes() {
   xdotool keyup ctrl alt super 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  restore_window_manager "$wm_pid"
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
 
