@@ -59,6 +59,9 @@ visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | 
 prompt_for() {
   timeout 20 xdg-open "$1" || fail "xdg-open failed"
   wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "no prompt for $1"
+  # Keys are typed once the prompt has the keyboard; before, they would reach the window that had it.
+  wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
+    || fail "the prompt for $1 did not get the keyboard"
 }
 prompt_closed() {
   wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "the prompt stayed open $1"
@@ -152,9 +155,6 @@ prompt_closed "after both links"
 
 # Esc, and a click in another window, close the prompt and open nothing.
 prompt_for "https://example.org/escaped"
-# Esc is typed once the prompt has the keyboard; before, it would reach the window that had it.
-wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
-  || fail "the prompt for the escaped link did not get the keyboard"
 timeout 5 xdotool key Escape
 prompt_closed "after Esc"
 prompt_for "https://example.org/clicked"
