@@ -10,9 +10,8 @@
 
 namespace orbel::platform::linuxbackend {
 
-std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schemaId, const QStringList& keys,
-                                                               const QString& schemaFolder,
-                                                               const QString& keyfile) {
+GSettings* openGSettings(const char* schemaId, const QStringList& keys, const QString& schemaFolder,
+                         const QString& keyfile, bool realStoreOnly) {
     GSettingsSchemaSource* source = nullptr;
     if (schemaFolder.isEmpty()) {
         source = g_settings_schema_source_get_default();
@@ -23,23 +22,34 @@ std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schem
                                                              FALSE, nullptr);
     }
     if (!source)
-        return std::nullopt;
+        return nullptr;
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
     g_settings_schema_source_unref(source);
     if (!schema)
-        return std::nullopt;
+        return nullptr;
     for (const QString& key : keys) {
         if (!g_settings_schema_has_key(schema, key.toUtf8().constData())) {
             g_settings_schema_unref(schema);
-            return std::nullopt;
+            return nullptr;
         }
     }
     GSettingsBackend* backend =
         keyfile.isEmpty() ? g_settings_backend_get_default()
                           : g_keyfile_settings_backend_new(keyfile.toUtf8().constData(), "/", nullptr);
-    GSettings* settings = g_settings_new_full(schema, backend, nullptr);
+    GSettings* settings = nullptr;
+    if (!realStoreOnly || g_strcmp0(G_OBJECT_TYPE_NAME(backend), "GMemorySettingsBackend") != 0)
+        settings = g_settings_new_full(schema, backend, nullptr);
     g_object_unref(backend);
     g_settings_schema_unref(schema);
+    return settings;
+}
+
+std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schemaId, const QStringList& keys,
+                                                               const QString& schemaFolder,
+                                                               const QString& keyfile) {
+    GSettings* settings = openGSettings(schemaId, keys, schemaFolder, keyfile, false);
+    if (!settings)
+        return std::nullopt;
     std::map<QString, QString> values;
     for (const QString& key : keys) {
         GVariant* value = g_settings_get_value(settings, key.toUtf8().constData());

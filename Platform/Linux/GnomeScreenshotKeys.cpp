@@ -1,11 +1,11 @@
 #include "GnomeScreenshotKeys.h"
 
+#include "GSettingsStrings.h"
+
 // GIO names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
 #undef signals
-#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
 #pragma pop_macro("signals")
 
 namespace orbel::platform::linuxbackend {
@@ -43,42 +43,15 @@ std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& op
 
 std::unique_ptr<GnomeScreenshotKeys> GnomeScreenshotKeys::open(const Options& options, const char* schemaId,
                                                                const std::vector<const char*>& keys) {
-    GSettingsSchemaSource* source = nullptr;
-    if (options.schemaFolder.isEmpty()) {
-        source = g_settings_schema_source_get_default();
-        if (source)
-            g_settings_schema_source_ref(source);
-    } else {
-        source = g_settings_schema_source_new_from_directory(options.schemaFolder.toUtf8().constData(),
-                                                             nullptr, FALSE, nullptr);
-    }
-    if (!source)
-        return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
-    g_settings_schema_source_unref(source);
-    if (!schema)
-        return nullptr;
-    bool complete = true;
+    QStringList names;
     for (const char* key : keys)
-        complete = complete && g_settings_schema_has_key(schema, key);
-    if (!complete) {
-        g_settings_schema_unref(schema);
-        return nullptr;
-    }
-    GSettingsBackend* backend =
-        options.keyfile.isEmpty()
-            ? g_settings_backend_get_default()
-            : g_keyfile_settings_backend_new(options.keyfile.toUtf8().constData(), "/", nullptr);
+        names << QString::fromUtf8(key);
     // Without a real settings store (no dconf), changes would never reach the desktop.
-    if (g_strcmp0(G_OBJECT_TYPE_NAME(backend), "GMemorySettingsBackend") == 0) {
-        g_object_unref(backend);
-        g_settings_schema_unref(schema);
+    GSettings* settings = openGSettings(schemaId, names, options.schemaFolder, options.keyfile, true);
+    if (!settings)
         return nullptr;
-    }
     auto d = std::make_unique<Private>();
-    d->settings = g_settings_new_full(schema, backend, nullptr);
-    g_object_unref(backend);
-    g_settings_schema_unref(schema);
+    d->settings = settings;
     return std::unique_ptr<GnomeScreenshotKeys>(new GnomeScreenshotKeys(std::move(d)));
 }
 
