@@ -136,7 +136,10 @@ ExportOptions AppSettings::exportOptions() const {
 }
 
 ExportOptions AppSettings::exportOptions(const EditDocument& document) const {
-    ExportOptions options = exportOptions();
+    return withDocument(exportOptions(), document);
+}
+
+ExportOptions AppSettings::withDocument(ExportOptions options, const EditDocument& document) {
     if (document.outputScale)
         options.outputScale = *document.outputScale;
     return options;

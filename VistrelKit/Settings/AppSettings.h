@@ -68,6 +68,8 @@ public:
     // The options of an export: the document's own output scale when it has one, else the setting.
     ExportOptions exportOptions() const;
     ExportOptions exportOptions(const EditDocument& document) const;
+    // The options a document's own output scale overrides, wherever the base options came from.
+    static ExportOptions withDocument(ExportOptions options, const EditDocument& document);
 
 signals:
     // A setting's key, or "failedShortcuts", after its value changed.

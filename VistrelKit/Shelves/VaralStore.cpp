@@ -9,9 +9,11 @@
 #include "VistrelKit/Editor/PngEncoder.h"
 #include "VistrelKit/Settings/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -46,40 +48,82 @@ QString VaralStore::folderOf(const CaptureItem& item) const {
 }
 
 void VaralStore::load() {
-    cleanStaging(DragStaging::kKeepSeconds);
-    if (!m_settings.get(setting::varalPersist)) {
-        files().remove(m_directory);
-        files().makeOwnDirectory(m_directory);
-        return;
-    }
+    // Reading, decoding and exporting every kept capture runs on the store's queue: a varal of
+    // large captures would otherwise hold every tool up at start. Captures taken meanwhile join
+    // the restored ones when they arrive.
+    const std::uint64_t generation = ++m_loadGeneration;
+    m_loading = true;
+    m_emptiedWhileLoading = false;
+    const bool persist = m_settings.get(setting::varalPersist);
+    const ExportOptions options = m_settings.exportOptions();
+    m_ioQueue->async([&fileSystem = files(), staging = m_staging, directory = m_directory, persist, options,
+                      generation, alive = std::weak_ptr<bool>(m_alive), this]() mutable {
+        staging.clean(DragStaging::kKeepSeconds);
+        if (!persist) {
+            fileSystem.remove(directory);
+            fileSystem.makeOwnDirectory(directory);
+            return;
+        }
+        auto found = std::make_shared<Restored>(restoreAll(directory, options));
+        platform::service<platform::Scheduler>().post([found, generation, alive, this] {
+            if (!alive.lock() || generation != m_loadGeneration)
+                return;
+            m_loading = false;
+            if (m_emptiedWhileLoading) {
+                // Emptied before they arrived: they go the way of the rest.
+                m_emptiedWhileLoading = false;
+                for (const auto& item : found->items)
+                    deleteFolderLater(folderOf(*item));
+                return;
+            }
+            adopt(std::move(*found));
+        });
+    });
+}
 
-    Items restored;
-    for (const QString& name : files().list(m_directory).value_or(QStringList())) {
-        const QString path = m_directory + "/" + name;
+VaralStore::Restored VaralStore::restoreAll(const QString& directory, const ExportOptions& options) {
+    auto& fileSystem = files();
+    QThread* const mainThread =
+        QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
+    Restored found;
+    for (const QString& name : fileSystem.list(directory).value_or(QStringList())) {
+        const QString path = directory + "/" + name;
         // A link is no capture of ours, wherever it leads.
-        if (!files().isRealDirectory(path))
+        if (!fileSystem.isRealDirectory(path))
             continue;
         bool rebuilt = false;
-        if (auto item = restore(path, rebuilt)) {
-            if (rebuilt)
-                keepRebuiltRecord(*item, path);
-            restored.append(std::move(item));
-        } else {
-            files().remove(path);
-            platform::service<platform::Log>().info(
-                kVaralLogCategory, QString("pasta incompleta apagada do varal: %1").arg(name));
+        auto item = restore(path, rebuilt);
+        if (!item) {
+            fileSystem.remove(path);
+            found.deleted << name;
+            continue;
         }
+        writeExport(*item, AppSettings::withDocument(options, item->document()), path);
+        if (mainThread)
+            item->moveToThread(mainThread);
+        if (rebuilt)
+            found.rebuilt.push_back({item, path});
+        found.items.append(std::move(item));
     }
-    std::stable_sort(restored.begin(), restored.end(),
+    return found;
+}
+
+void VaralStore::adopt(Restored found) {
+    for (const QString& name : found.deleted)
+        platform::service<platform::Log>().info(kVaralLogCategory,
+                                                QString("pasta incompleta apagada do varal: %1").arg(name));
+    for (const auto& [item, folder] : found.rebuilt)
+        keepRebuiltRecord(*item, folder);
+    Items items = m_items;
+    items.append(found.items);
+    std::stable_sort(items.begin(), items.end(),
                      [](const auto& a, const auto& b) { return a->createdAt() > b->createdAt(); });
-    setItems(restored);
-    for (const auto& item : restored)
-        refreshExport(*item);
+    setItems(std::move(items));
     trim();
     notify(Change::reloaded);
 }
 
-std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder, bool& rebuilt) const {
+std::shared_ptr<CaptureItem> VaralStore::restore(const QString& folder, bool& rebuilt) {
     const QString originalPath = folder + "/" + kOriginalFileName;
     const auto bytes = files().readOwn(originalPath, CaptureRecord::kMaxImageFileBytes);
     const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
@@ -127,12 +171,15 @@ void VaralStore::didEdit(CaptureItem& item) {
 }
 
 std::optional<ExportResult> VaralStore::refreshExport(CaptureItem& item) {
-    const ExportOptions options = m_settings.exportOptions(item.document());
+    return writeExport(item, m_settings.exportOptions(item.document()), folderOf(item));
+}
+
+std::optional<ExportResult> VaralStore::writeExport(CaptureItem& item, const ExportOptions& options,
+                                                    const QString& folder) {
     auto result = Exporter::exportItem(item, options);
     if (!result)
         return std::nullopt;
 
-    const QString folder = folderOf(item);
     files().makeOwnDirectory(folder);
     const QString target = folder + "/" + item.fileName(options.format);
     // A change of format renames the export, so the file in the other format goes.
@@ -183,6 +230,7 @@ void VaralStore::remove(const CaptureItem& item) {
 }
 
 void VaralStore::removeAll() {
+    m_emptiedWhileLoading = m_loading;
     QStringList folders;
     for (const auto& item : m_items)
         folders.append(folderOf(*item));

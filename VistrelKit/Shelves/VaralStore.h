@@ -7,12 +7,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orbel::platform {
 class SerialQueue;
@@ -50,10 +53,11 @@ public:
     // The one listener, told once per change, synchronously.
     void setOnChange(std::function<void(Change)> onChange) { m_onChange = std::move(onChange); }
 
-    // Reads the varal back from disk (when it is kept) and deletes day-old drag copies. A capture
-    // whose record is missing or unreadable gets one made from its image (the unreadable one is
-    // kept beside it as "item.json.corrupt"); every folder without a readable "original.png" is
-    // deleted, any other entry left alone.
+    // Reads the varal back from disk (when it is kept) and deletes day-old drag copies, on the
+    // store's queue; the restored captures join the list (and the listener hears `reloaded`) on
+    // the main thread once they are read. A capture whose record is missing or unreadable gets
+    // one made from its image (the unreadable one is kept beside it as "item.json.corrupt");
+    // every folder without a readable "original.png" is deleted, any other entry left alone.
     void load();
     // Keeps a new capture at the front and exports it; its first export, none when that failed.
     std::optional<ExportResult> add(const std::shared_ptr<CaptureItem>& item);
@@ -87,7 +91,18 @@ signals:
     void holdReleased(const QUuid& id);
 
 private:
-    std::shared_ptr<CaptureItem> restore(const QString& folder, bool& rebuilt) const;
+    // What a load found on disk, made off the main thread.
+    struct Restored {
+        Items items;
+        std::vector<std::pair<std::shared_ptr<CaptureItem>, QString>> rebuilt;
+        QStringList deleted;
+    };
+    static Restored restoreAll(const QString& directory, const ExportOptions& options);
+    static std::shared_ptr<CaptureItem> restore(const QString& folder, bool& rebuilt);
+    void adopt(Restored found);
+    // Renders the capture's export into `folder`, replacing the one there, and tells the item.
+    static std::optional<ExportResult> writeExport(CaptureItem& item, const ExportOptions& options,
+                                                   const QString& folder);
     void keepRebuiltRecord(const CaptureItem& item, const QString& folder);
     void setItems(Items items);
     void release(const QUuid& id);
@@ -103,6 +118,11 @@ private:
     Items m_items;
     std::function<void(Change)> m_onChange;
     std::map<QUuid, int> m_holds;
+    // A load whose number is no longer this one was overtaken by another.
+    std::uint64_t m_loadGeneration = 0;
+    bool m_loading = false;
+    bool m_emptiedWhileLoading = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace orbel::vistrel

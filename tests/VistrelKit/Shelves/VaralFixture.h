@@ -44,6 +44,7 @@ protected:
         store = makeStore();
         changes.clear();
         store->load();
+        sim.scheduler->drain();
     }
 
     std::shared_ptr<CaptureItem> capture(QRgb color = qRgb(30, 120, 200)) {

@@ -56,6 +56,36 @@ TEST_F(VaralStoreTest, AKeptVaralComesBackAtTheNextLaunch) {
     EXPECT_EQ(exportPath(restored), exportPath(*newer));
 }
 
+// The kept captures are read on the store's queue: the list fills when they arrive, beside any
+// capture taken meanwhile, and an emptying before they arrive keeps them out for good.
+TEST_F(VaralStoreTest, KeptCapturesArriveAfterTheLoadBesideThoseTakenMeanwhile) {
+    const auto kept = added(qRgb(200, 0, 0));
+    sim.scheduler->drain();
+    store = makeStore();
+    changes.clear();
+    const auto meanwhile = capture(qRgb(0, 0, 200));
+
+    store->load();
+    sim.scheduler->runMainThreadWork();
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_TRUE(changes.empty());
+    store->add(meanwhile);
+    sim.scheduler->drain();
+    EXPECT_EQ(changes, (std::vector{Change::added, Change::reloaded}));
+    ASSERT_EQ(idsOf(store->items()), idsOf({meanwhile, kept}));
+    EXPECT_TRUE(store->items().back()->isExportCurrent());
+    EXPECT_TRUE(exists(exportPath(*store->items().back())));
+
+    store = makeStore();
+    store->load();
+    store->removeAll();
+    sim.scheduler->drain();
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_FALSE(exists(folderOf(*kept)));
+    relaunch();
+    EXPECT_TRUE(store->items().isEmpty());
+}
+
 TEST_F(VaralStoreTest, AGivenFolderHasTheDragCopiesBesideIt) {
     const VaralStore elsewhere(*settings, home() + "/outro/Varal");
     EXPECT_TRUE(QFileInfo(home() + "/outro/Varal").isDir());
