@@ -149,6 +149,14 @@ wait_for grep -q "^https://example.org/first-of-two$" "$work/google-chrome.args"
 wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
   || fail "the second of two links got no prompt with the keyboard"
 timeout 5 xdotool key 2
+# While the first link's browser starts, openbox can take the keyboard from the prompt for a moment
+# (focus reverts to the pointer root, then comes back); a key typed in that moment reaches no one.
+# The prompt still has the second link and the keyboard back, so 2 typed again must open it.
+if ! wait_for grep -q "^https://example.org/second-of-two$" "$work/firefox.args"; then
+  wait_for sh -c "xdotool search --onlyvisible --pid $app_pid | grep -qx \"\$(xdotool getwindowfocus)\"" \
+    || fail "the prompt for the second of two links lost the keyboard"
+  timeout 5 xdotool key 2
+fi
 wait_for grep -q "^https://example.org/second-of-two$" "$work/firefox.args" \
   || fail "the second of two links did not open with the 2 key: $(cat "$work/firefox.args" 2>/dev/null)"
 prompt_closed "after both links"
