@@ -3,6 +3,7 @@
 #include "ClientListWatcher.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
+#include "XcbReply.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -111,26 +112,66 @@ std::optional<WindowId> LinuxWindows::windowAt(const QPointF& point) const {
 std::optional<QRectF> LinuxWindows::windowFrame(WindowId window) const {
     if (!available())
         return std::nullopt;
-    const auto described = describeClientWindow(*X11Connection::get(), xcb_window_t(window));
-    if (!described)
+    X11Connection* x11 = X11Connection::get();
+    xcb_connection_t* c = x11->connection();
+    // The three questions go out together: one round trip, where a snap waits on each.
+    const auto geometryAsked = xcb_get_geometry(c, xcb_window_t(window));
+    const auto originAsked = xcb_translate_coordinates(c, xcb_window_t(window), x11->root(), 0, 0);
+    const auto extentsAsked = xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryAsked, nullptr),
+                                                &std::free);
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, originAsked, nullptr), &std::free);
+    xcb_ewmh_get_extents_reply_t extents{};
+    const bool framed = xcb_ewmh_get_frame_extents_reply(x11->ewmh(), extentsAsked, &extents, nullptr);
+    // A window destroyed meanwhile answers nothing.
+    if (!geometry || !origin)
         return std::nullopt;
-    return QRectF(described->geometry.marginsAdded(described->frameExtents).translated(-primaryOrigin()));
+    const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    const QMargins margins =
+        framed ? QMargins(int(extents.left), int(extents.top), int(extents.right), int(extents.bottom))
+               : QMargins();
+    return QRectF(client.marginsAdded(margins).translated(-primaryOrigin()));
 }
 
 void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     if (!available())
         return;
     X11Connection* x11 = X11Connection::get();
-    // A maximised window ignores moves and keeps its size; and its frame is thinner while it is
-    // maximised (openbox drops the border), so the size is worked out once the manager has let
-    // it go and drawn the frame it will have.
-    const bool wasMaximized = isMaximized(window);
-    const QMargins maximizedExtents = wasMaximized ? frameExtents(window) : QMargins();
-    x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    // Both answers a snap needs, in one round trip.
+    const auto statesAsked = xcb_ewmh_get_wm_state(x11->ewmh(), xcb_window_t(window));
+    const auto extentsAsked = xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window));
+    bool wasMaximized = false;
+    bool maximizedOneWay = false;
+    xcb_ewmh_get_atoms_reply_t states;
+    if (xcb_ewmh_get_wm_state_reply(x11->ewmh(), statesAsked, &states, nullptr)) {
+        const auto has = [&](xcb_atom_t atom) {
+            return std::find(states.atoms, states.atoms + states.atoms_len, atom) !=
+                   states.atoms + states.atoms_len;
+        };
+        const bool vertically = has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT);
+        const bool horizontally = has(x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+        wasMaximized = vertically && horizontally;
+        maximizedOneWay = vertically != horizontally;
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+    }
+    xcb_ewmh_get_extents_reply_t extents{};
+    const bool framed = xcb_ewmh_get_frame_extents_reply(x11->ewmh(), extentsAsked, &extents, nullptr);
+    QMargins margins =
+        framed ? QMargins(int(extents.left), int(extents.top), int(extents.right), int(extents.bottom))
+               : QMargins();
+    // Maximised in one direction only, the window would keep that side's size.
+    if (maximizedOneWay)
+        x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                          x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
     if (wasMaximized) {
-        // The state goes first; the frame may follow a moment later (openbox), or never change
-        // at all (most others), which the shorter wait allows for.
+        // A maximised window ignores moves and keeps its size; and its frame is thinner while it
+        // is maximised (openbox drops the border), so the size is worked out once the manager has
+        // let it go and drawn the frame it will have. The state goes first; the frame may follow
+        // a moment later (openbox), or never change at all (most others), which the shorter wait
+        // allows for.
+        x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                          x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
         constexpr int kUnmaximizeDeadlineMs = 250;
         constexpr int kFrameDeadlineMs = 60;
         QElapsedTimer waited;
@@ -138,10 +179,11 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
         while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
             QThread::msleep(1);
         waited.restart();
-        while (frameExtents(window) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
+        const QMargins maximizedExtents = margins;
+        while ((margins = frameExtents(window)) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
             QThread::msleep(1);
     }
-    moveResize(window, frame.topLeft(), frame.size());
+    moveResize(window, frame.topLeft(), frame.size(), margins);
 }
 
 QMargins LinuxWindows::frameExtents(WindowId window) const {
@@ -174,15 +216,17 @@ void LinuxWindows::maximize(WindowId window) {
 }
 
 void LinuxWindows::setWindowPosition(WindowId window, const QPointF& origin) {
-    moveResize(window, origin, std::nullopt);
+    moveResize(window, origin, std::nullopt, QMargins());
 }
 
 void LinuxWindows::setWindowSize(WindowId window, const QSizeF& size) {
-    moveResize(window, std::nullopt, size);
+    if (!available())
+        return;
+    moveResize(window, std::nullopt, size, frameExtents(window));
 }
 
-void LinuxWindows::moveResize(WindowId window, std::optional<QPointF> origin,
-                              std::optional<QSizeF> frameSize) {
+void LinuxWindows::moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize,
+                              const QMargins& extents) {
     if (!available())
         return;
     X11Connection* x11 = X11Connection::get();
@@ -198,13 +242,10 @@ void LinuxWindows::moveResize(WindowId window, std::optional<QPointF> origin,
     }
     if (frameSize) {
         // The window manager sizes the client; its frame adds the decorations.
-        xcb_ewmh_get_extents_reply_t extents{};
-        xcb_ewmh_get_frame_extents_reply(
-            x11->ewmh(), xcb_ewmh_get_frame_extents(x11->ewmh(), xcb_window_t(window)), &extents, nullptr);
         width = std::uint32_t(
-            std::max<long>(1, std::lround(frameSize->width()) - long(extents.left + extents.right)));
+            std::max<long>(1, std::lround(frameSize->width()) - long(extents.left() + extents.right())));
         height = std::uint32_t(
-            std::max<long>(1, std::lround(frameSize->height()) - long(extents.top + extents.bottom)));
+            std::max<long>(1, std::lround(frameSize->height()) - long(extents.top() + extents.bottom())));
         flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     }
     xcb_ewmh_request_moveresize_window(x11->ewmh(), x11->screenNumber(), xcb_window_t(window),

@@ -45,7 +45,9 @@ private:
     static QPoint primaryOrigin();
     // Asks the window manager to move and size the client so that its frame lands where asked;
     // only the parts given are changed.
-    void moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize);
+    // `extents` are the window's frame margins, needed only with a size.
+    void moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize,
+                    const QMargins& extents);
     void clientListChanged();
 
     std::shared_ptr<Log> m_log;

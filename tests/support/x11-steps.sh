@@ -11,13 +11,21 @@ show_logs() {
 }
 cleanup() {
   local status=$?
+  # Tidying up never decides the result: under set -e a failing command here would turn a
+  # passed test into a failed one.
+  set +e
   # A step that failed without saying so (set -e) still shows where it stopped.
   if [ "$status" -ne 0 ] && [ -z "$failed" ]; then
     echo "FAIL: a step ended with status $status" >&2
     show_logs
   fi
   stop_processes
-  rm -rf "$work"
+  # A program just told to stop may still be writing its settings into the scratch folder.
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$work" 2>/dev/null && break
+    sleep 0.2
+  done
+  exit "$status"
 }
 trap cleanup EXIT
 fail() {
