@@ -37,7 +37,8 @@ const QString kNoScreen = QStringLiteral("Nenhuma tela disponível para pegar a 
 
 } // namespace
 
-ColorPickerTool::ColorPickerTool(AppContext& context) : m_context(context), m_hotKeys(context.hotKeys()) {}
+ColorPickerTool::ColorPickerTool(AppContext& context)
+    : m_context(context), m_hotKeys(context.hotKeys()), m_pool(context.screenWindows()) {}
 
 ColorPickerTool::~ColorPickerTool() {
     *m_alive = false;
@@ -106,7 +107,8 @@ void ColorPickerTool::applyHotKey() {
 }
 
 void ColorPickerTool::pick() {
-    if (m_sampler)
+    // The screen is another tool's while it shows over it (a capture's overlay): that one goes on.
+    if (m_sampler || !m_pool.available())
         return;
     auto frozen = platform::service<platform::ScreenCapture>().freeze({});
     if (!frozen || frozen->displays.empty()) {

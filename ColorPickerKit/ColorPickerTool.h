@@ -41,7 +41,8 @@ public:
 
     ColorPickerModel& model();
 
-    // Opens the sampler over every display; ignored while one is open.
+    // Opens the sampler over every display; ignored while one is open or another tool shows over
+    // the screen.
     void pick();
     // Puts the colour's text in `format` on the clipboard and, when asked for, shows the toast.
     void copy(const PickedColor& color, ColorFormat format);

@@ -19,10 +19,12 @@ void ColorSampler::start() {
     auto& ownWindows = platform::service<platform::OwnWindows>();
     const QPointF pointer = platform::service<platform::Screens>().pointerLocation();
     for (const platform::DisplayStill& still : m_stills) {
-        SamplerWindow* window = m_pool.take(still.display.id);
+        SamplerWindow* window = m_pool.take(still.display.id, still.display.frame);
+        if (!window)
+            continue;
         window->attach(still, *this, pointer);
         m_windows.push_back(window);
-        ownWindows.orderFrontWithoutActivating(window);
+        ownWindows.orderFrontWithoutActivating(window->window());
     }
     if (m_windows.empty())
         return;

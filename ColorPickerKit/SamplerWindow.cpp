@@ -24,20 +24,21 @@ QPointF windowPoint(const QPointF& point, const QRectF& frame) {
 
 } // namespace
 
-SamplerWindow::SamplerWindow() : QWidget(nullptr, Qt::Window) {
+SamplerWindow::SamplerWindow(QWidget* screenWindow) : QWidget(screenWindow) {
     setObjectName("colorSamplerWindow");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::BlankCursor);
-
-    platform::WindowTraits traits = fullScreenWindowTraits();
-    traits.holdsPointer = true;
-    platform::service<platform::OwnWindows>().configure(this, traits);
 }
 
-void SamplerWindow::prepare(const QRectF& screenFrame) {
-    placeOn(screenFrame);
+platform::WindowTraits SamplerWindow::traits() {
+    platform::WindowTraits traits = fullScreenWindowTraits();
+    traits.holdsPointer = true;
+    return traits;
+}
+
+void SamplerWindow::prepare() {
     // Painted once off screen with the loupe, so the label's glyphs are ready too.
     m_pointer = QPointF(width() / 2.0, height() / 2.0);
     paintOffScreen(*this);
@@ -50,7 +51,6 @@ void SamplerWindow::attach(const platform::DisplayStill& still, ColorSampler& sa
     m_still = still;
     m_sampler = &sampler;
     m_pressed = false;
-    placeOn(still.display.frame);
     m_pointer.reset();
     m_loupeBounds = {};
     if (still.display.frame.contains(pointer)) {
@@ -66,13 +66,8 @@ void SamplerWindow::detach() {
     m_still = platform::DisplayStill{};
 }
 
-void SamplerWindow::placeOn(const QRectF& screenFrame) {
-    platform::service<platform::OwnWindows>().setFrame(this, screenFrame);
-    resize(screenFrame.size().toSize());
-}
-
 void SamplerWindow::takeKeyboard() {
-    platform::service<platform::OwnWindows>().orderFrontWithoutActivating(this);
+    platform::service<platform::OwnWindows>().orderFrontWithoutActivating(window());
     setFocus(Qt::OtherFocusReason);
 }
 

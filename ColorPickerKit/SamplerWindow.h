@@ -3,6 +3,7 @@
 #include "PickedColor.h"
 #include "SamplerLoupe.h"
 
+#include "Platform/OwnWindows.h"
 #include "Platform/ScreenCapture.h"
 
 #include <QWidget>
@@ -13,17 +14,19 @@ namespace orbel::colorpicker {
 
 class ColorSampler;
 
-// The full-screen window of one display while a colour is picked: above everything, on every
-// desktop, holding the keyboard and the pointer without activating the application. It shows the
-// display's frozen picture as it was and the loupe where the pointer is; the pointer itself is
-// hidden, the loupe standing for it. Kept between picks by the pool.
+// One display's view while a colour is picked, filling the program's full-screen window of that
+// display (above everything, on every desktop, holding the keyboard and the pointer without
+// activating the application). It shows the display's frozen picture as it was and the loupe where
+// the pointer is; the pointer itself is hidden, the loupe standing for it. Kept between picks by
+// the pool.
 class SamplerWindow : public QWidget {
 public:
-    SamplerWindow();
+    explicit SamplerWindow(QWidget* screenWindow);
 
-    // Sizes the hidden window to a display of `screenFrame` and makes its native window and its
-    // screen-sized buffer now, with their memory touched, so that a pick only maps and paints.
-    void prepare(const QRectF& screenFrame);
+    static platform::WindowTraits traits();
+    // Paints the hidden view once off screen into its window's buffer, so that a pick only maps
+    // and paints.
+    void prepare();
     // Shows `still` for `sampler` from the next time it is ordered front; the loupe starts at
     // `pointer` (screen space) when that lies on this display.
     void attach(const platform::DisplayStill& still, ColorSampler& sampler, const QPointF& pointer);
@@ -48,7 +51,6 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    void placeOn(const QRectF& screenFrame);
     double pixelScale() const;
     // The text the loupe shows for the pixel under `point`, and where it goes with it.
     QString valueAt(const QPointF& point) const;

@@ -8,6 +8,7 @@
 #include "OrbelToast.h"
 #include "Platform/Preferences.h"
 #include "Platform/Services.h"
+#include "ScreenWindows.h"
 #include "URLRouting.h"
 
 namespace orbel {
@@ -29,6 +30,10 @@ HotKeyCenter& AppContext::hotKeys() {
 
 URLRouting& AppContext::urlRouting() {
     return madeOnce(m_urlRouting, standardDefaults());
+}
+
+ScreenWindows& AppContext::screenWindows() {
+    return madeOnce(m_screenWindows);
 }
 
 OrbelToast& AppContext::toast() {

@@ -19,6 +19,7 @@ class HotKeyCenter;
 class MainMenu;
 class MenuPanelState;
 class OrbelToast;
+class ScreenWindows;
 class URLRouting;
 
 // The application's shared objects: one of each for the program (made by AppDelegate once the
@@ -38,6 +39,8 @@ public:
     DockPresence& dockPresence();
     MenuPanelState& panelState();
     MainMenu& mainMenu();
+    // The full-screen windows every tool that shows over a frozen screen draws in.
+    ScreenWindows& screenWindows();
 
     // The application's own settings (flags, panel layout, Dock mode, fallback browser).
     const std::shared_ptr<platform::PreferenceSuite>& standardDefaults();
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<DockPresence> m_dockPresence;
     std::unique_ptr<MenuPanelState> m_panelState;
     std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<ScreenWindows> m_screenWindows;
     // Last, so the models go first: they may hold on to the members above.
     std::map<std::type_index, ModelSlot> m_models;
 };

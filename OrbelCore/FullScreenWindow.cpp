@@ -18,15 +18,22 @@ platform::WindowTraits fullScreenWindowTraits() {
     return traits;
 }
 
-void paintOffScreen(QWidget& window) {
+void makeBuffer(QWidget& window) {
     window.winId();
+    if (QBackingStore* store = window.backingStore())
+        store->resize(window.size());
+}
+
+void paintOffScreen(QWidget& view) {
+    // The window's native window only: a native child would be a second X window for nothing.
+    QWidget& window = *view.window();
+    makeBuffer(window);
     QBackingStore* store = window.backingStore();
     if (!store)
         return;
-    store->resize(window.size());
-    const QRegion everything(window.rect());
-    store->beginPaint(everything);
-    window.render(store->paintDevice(), QPoint(), everything);
+    const QRegion everything(view.rect());
+    store->beginPaint(QRegion(QRect(view.mapTo(&window, QPoint()), view.size())));
+    view.render(store->paintDevice(), view.mapTo(&window, QPoint()), everything);
     store->endPaint();
 }
 

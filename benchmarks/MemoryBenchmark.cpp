@@ -3,7 +3,10 @@
 // after the capture, read from /proc as a user's system monitor reads it. And, idle with every tool
 // on and a tray (trayer) holding the icons, its resident and proportional memory and wake-ups a
 // second beside Flameshot and CopyQ started the same way in the same run (scripts/install-peers).
+// And its resident and proportional memory with 10,000 clipboard-history entries after the panel
+// has been opened 20 times with Shift+Super+V, a letter typed and the list paged down each time.
 // ORBEL_XVFB_SCREEN=2560x1440x24 dbus-run-session scripts/with-x11 build/benchmarks/memory_benchmark
+#include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/DesktopWithText.h"
 #include "benchmarks/support/ProcessCost.h"
 #include "benchmarks/support/ScratchHome.h"
@@ -19,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+
+#include "OrbelCore/Orbel.h"
+#include "Platform/Linux/LinuxPlatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +105,57 @@ bool showsWindow(qint64 pid) {
     return process.waitForFinished(5000) && !process.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// The resident size once it moved less than 1 MB over two seconds (at most 30 s).
+double settledResidentMB(qint64 pid) {
+    double settled = 0;
+    for (int waited = 0; waited < 30; waited += 2) {
+        const double previous = residentMB(pid).value_or(0);
+        pause(2000);
+        settled = residentMB(pid).value_or(0);
+        if (waited >= 4 && std::abs(settled - previous) < 1)
+            break;
+    }
+    return settled;
+}
+
+// Waits, drawing our windows, until the program shows a window or none; false after 15 s.
+bool awaitShowing(qint64 pid, bool shown) {
+    QElapsedTimer wait;
+    wait.start();
+    while (showsWindow(pid) != shown) {
+        if (wait.elapsed() > 15000)
+            return false;
+        pause(50);
+    }
+    return true;
+}
+
+void stopProgram(QProcess& program) {
+    program.terminate();
+    if (!program.waitForFinished(5000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// Whether an X server runs the benchmark; else it is skipped, saying so.
+bool onX11(benchmark::State& state) {
+    if (QGuiApplication::platformName() == "xcb")
+        return true;
+    state.SkipWithError("needs an X server: dbus-run-session scripts/with-x11 ...");
+    return false;
+}
+
+// Starts the program; false, the benchmark skipped, when it did not start.
+bool startProgram(QProcess& program, benchmark::State& state) {
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(ORBEL_PROGRAM, QStringList());
+    if (program.waitForStarted(5000))
+        return true;
+    state.SkipWithError("the program did not start");
+    return false;
+}
+
 // A screen full of text for the capture to read, drawn by this process.
 class Backdrop : public QWidget {
 public:
@@ -115,10 +172,8 @@ private:
 };
 
 void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
-    if (QGuiApplication::platformName() != "xcb") {
-        state.SkipWithError("needs an X server: dbus-run-session scripts/with-x11 ...");
+    if (!onX11(state))
         return;
-    }
     for (auto _ : state) {
         QTemporaryDir home;
         orbel::bench::useScratchHome(home);
@@ -128,22 +183,10 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
         pause(500);
 
         QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(ORBEL_PROGRAM, QStringList());
-        if (!program.waitForStarted(5000)) {
-            state.SkipWithError("the program did not start");
+        if (!startProgram(program, state))
             return;
-        }
         const qint64 pid = program.processId();
-        // Settled: the resident size moved less than 1 MB over two seconds.
-        double before = 0;
-        for (int waited = 0; waited < 30; waited += 2) {
-            const double previous = residentMB(pid).value_or(0);
-            pause(2000);
-            before = residentMB(pid).value_or(0);
-            if (waited >= 4 && std::abs(before - previous) < 1)
-                break;
-        }
+        const double before = settledResidentMB(pid);
 
         const double proportionalBefore = proportionalMB(pid).value_or(-1);
 
@@ -191,15 +234,67 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
         for (const int seconds : {5, 15, 30, 45, 60})
             state.counters[std::to_string(seconds) + " s MB"] = at(seconds);
         state.counters["under 150 MB after s"] = underAimAfterPeak;
-        program.terminate();
-        if (!program.waitForFinished(5000)) {
-            program.kill();
-            program.waitForFinished();
-        }
+        stopProgram(program);
     }
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_ResidentSizeAroundACaptureWithSensitiveCheck)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int kHistoryEntries = 10000;
+constexpr int kPanelOpenings = 20;
+
+void BM_MemoryWithTenThousandHistoryEntriesAfterTwentyPanelOpenings(benchmark::State& state) {
+    if (!onX11(state))
+        return;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        orbel::bench::useScratchHome(home);
+        writeSettings();
+        // The history is written where the program will read it, as a long-used one holds it.
+        static const bool installed = [] {
+            orbel::platform::linuxbackend::installLinuxPlatform();
+            return true;
+        }();
+        (void)installed;
+        orbel::bench::writeClipboardHistory(orbel::Orbel::dataDirectory("Ambrix"), kHistoryEntries, true);
+
+        QProcess program;
+        if (!startProgram(program, state))
+            return;
+        const qint64 pid = program.processId();
+        const double before = settledResidentMB(pid);
+        double peak = before;
+        for (int opening = 0; opening < kPanelOpenings; ++opening) {
+            xdotool({"key", "shift+super+v"});
+            if (!awaitShowing(pid, true)) {
+                state.SkipWithError("Shift+Super+V showed no panel");
+                stopProgram(program);
+                return;
+            }
+            // A letter typed into the search, then down the list past the first screenful, as a user
+            // looks for an entry.
+            xdotool({"type", QString(QChar('a' + opening % 26))});
+            xdotool({"key", "BackSpace", "Page_Down", "Page_Down", "Page_Down"});
+            peak = std::max(peak, residentMB(pid).value_or(0));
+            xdotool({"key", "shift+super+v"});
+            if (!awaitShowing(pid, false)) {
+                state.SkipWithError("Shift+Super+V did not close the panel");
+                stopProgram(program);
+                return;
+            }
+        }
+        const double after = settledResidentMB(pid);
+        state.counters["before MB"] = before;
+        state.counters["peak MB"] = std::max(peak, after);
+        state.counters["after MB"] = after;
+        state.counters["after PSS MB"] = proportionalMB(pid).value_or(-1);
+        stopProgram(program);
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_MemoryWithTenThousandHistoryEntriesAfterTwentyPanelOpenings)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
@@ -226,10 +321,8 @@ std::unique_ptr<QProcess> startIn(const QTemporaryDir& homes, const QString& nam
 }
 
 void BM_IdleEveryToolOnBesideFlameshotAndCopyQ(benchmark::State& state) {
-    if (QGuiApplication::platformName() != "xcb") {
-        state.SkipWithError("needs an X server: dbus-run-session scripts/with-x11 ...");
+    if (!onX11(state))
         return;
-    }
     for (auto _ : state) {
         orbel::bench::TrayHost tray;
         if (const QString failure = tray.start(); !failure.isEmpty()) {

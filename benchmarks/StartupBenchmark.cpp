@@ -16,7 +16,6 @@
 #include "OrbelCore/Orbel.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Services.h"
-#include "clipboard-history/HistoryIndex.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,18 +125,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
         file.write(bytes);
 }
 
-// 10,000 entries, every one pinned so that the history's limit keeps them all.
-void writePinnedHistory(const QString& folder) {
-    bench::writeClipboardHistory(folder, kEntries);
-    QFile index(folder + "/history.json");
-    index.open(QIODevice::ReadOnly);
-    ambrix::HistoryIndex::Decoded decoded = ambrix::HistoryIndex::decode(index.readAll());
-    index.close();
-    for (ambrix::ClipItem& item : decoded.items)
-        item.pinned = true;
-    writeBytes(folder + "/history.json", ambrix::HistoryIndex::encode(decoded.items));
-}
-
 // CopyQ's history filled with the same entries, and the chord bound to showing its window.
 void prepareCopyQ(Desktop& desktop, const QString& thumbnail) {
     const QString home = desktop.homes.filePath("copyq");
@@ -188,7 +175,7 @@ QString prepare(Desktop& desktop) {
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
     platform::linuxbackend::installLinuxPlatform();
     const QString history = Orbel::dataDirectory("Ambrix");
-    writePinnedHistory(history);
+    bench::writeClipboardHistory(history, kEntries, true);
     if (bench::FlameshotPeer::installed())
         prepareFlameshot(desktop);
     if (bench::CopyQPeer::installed())

@@ -172,7 +172,7 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
     // Unmapped straight at the server: hiding through Qt would tell our observers they closed.
     const std::vector<X11Uncover::Window> hidden = ownWindowsOver(covered, scale);
     m_uncover.unmapAndAwaitRepaint(hidden, covered);
-    std::optional<QImage> root = m_grabber->grab(covered);
+    std::optional<QImage> root = m_grabber->grabInPlace(covered);
     std::optional<X11ScreenGrabber::Cursor> cursor;
     if (options.includeCursor)
         cursor = m_grabber->cursor();

@@ -67,16 +67,48 @@ std::optional<QImage> X11ScreenGrabber::grab(const QRect& area) {
     return grabPlain(area);
 }
 
+std::optional<QImage> X11ScreenGrabber::grabInPlace(const QRect& area) {
+    if (area.isEmpty() || !pixelLayoutSupported())
+        return std::nullopt;
+    if (!m_wantSharedMemory || m_sharedMemoryRefused)
+        return grabPlain(area);
+    // A picture still lives in the segment: the server lets go of it, the picture keeps our mapping.
+    if (m_mapping && m_mapping->lent)
+        detachSegment();
+    if (!attachSegment(static_cast<std::size_t>(area.width()) * area.height() * 4) || !fillSegment(area))
+        return grab(area);
+    const std::size_t count = static_cast<std::size_t>(area.width()) * area.height();
+    auto* pixels = static_cast<std::uint32_t*>(m_shmAddress);
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] |= kOpaque;
+    m_mapping->lent = true;
+    auto* holder = new std::shared_ptr<Mapping>(m_mapping);
+    return QImage(
+        static_cast<uchar*>(m_shmAddress), area.width(), area.height(), area.width() * 4,
+        QImage::Format_RGB32,
+        [](void* info) {
+            auto* mapping = static_cast<std::shared_ptr<Mapping>*>(info);
+            (*mapping)->lent = false;
+            delete mapping;
+        },
+        holder);
+}
+
 void X11ScreenGrabber::reserve(const QRect& area) {
     if (area.isEmpty())
         return;
+    const std::size_t bytes = static_cast<std::size_t>(area.width()) * area.height() * 4;
+    if (m_wantSharedMemory && !m_sharedMemoryRefused && attachSegment(bytes)) {
+        std::memset(m_shmAddress, 0, bytes);
+        return;
+    }
     // The picture's memory, paged in and given back to the recycler as the picture goes.
     m_images->take(area.size()).fill(0);
-    if (!m_wantSharedMemory || m_sharedMemoryRefused)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(area.width()) * area.height() * 4;
-    if (attachSegment(bytes))
-        std::memset(m_shmAddress, 0, bytes);
+}
+
+X11ScreenGrabber::Mapping::~Mapping() {
+    if (address)
+        shmdt(address);
 }
 
 bool X11ScreenGrabber::attachSegment(std::size_t bytes) {
@@ -96,6 +128,8 @@ bool X11ScreenGrabber::attachSegment(std::size_t bytes) {
         m_shmId = -1;
         return false;
     }
+    m_mapping = std::make_shared<Mapping>();
+    m_mapping->address = m_shmAddress;
     const std::uint32_t segment = xcb_generate_id(m_connection);
     XcbReply<xcb_generic_error_t> error(
         xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, segment, m_shmId, 0)),
@@ -103,7 +137,7 @@ bool X11ScreenGrabber::attachSegment(std::size_t bytes) {
     // Once the server holds it, the segment goes away by itself when both sides let go.
     shmctl(m_shmId, IPC_RMID, nullptr);
     if (error) {
-        shmdt(m_shmAddress);
+        m_mapping.reset();
         m_shmAddress = nullptr;
         m_shmId = -1;
         return false;
@@ -119,18 +153,24 @@ void X11ScreenGrabber::detachSegment() {
         xcb_flush(m_connection);
         m_segment = 0;
     }
-    if (m_shmAddress) {
-        shmdt(m_shmAddress);
-        m_shmAddress = nullptr;
-    }
+    // Unmapped now, or once the picture that still lives in it goes.
+    m_mapping.reset();
+    m_shmAddress = nullptr;
     m_shmId = -1;
     m_shmSize = 0;
 }
 
 std::optional<QImage> X11ScreenGrabber::grabShared(const QRect& area) {
+    // A picture in place still holds the segment: a fresh one serves this grab.
+    if (m_mapping && m_mapping->lent)
+        detachSegment();
     const std::size_t bytes = static_cast<std::size_t>(area.width()) * area.height() * 4;
-    if (!attachSegment(bytes))
+    if (!attachSegment(bytes) || !fillSegment(area))
         return std::nullopt;
+    return toImage(static_cast<const std::uint8_t*>(m_shmAddress), area.size(), *m_images);
+}
+
+bool X11ScreenGrabber::fillSegment(const QRect& area) {
     xcb_generic_error_t* rawError = nullptr;
     XcbReply<xcb_shm_get_image_reply_t> reply(
         xcb_shm_get_image_reply(m_connection,
@@ -142,9 +182,7 @@ std::optional<QImage> X11ScreenGrabber::grabShared(const QRect& area) {
                                 &rawError),
         &std::free);
     XcbReply<xcb_generic_error_t> error(rawError, &std::free);
-    if (!reply || error)
-        return std::nullopt;
-    return toImage(static_cast<const std::uint8_t*>(m_shmAddress), area.size(), *m_images);
+    return reply && !error;
 }
 
 std::optional<QImage> X11ScreenGrabber::grabPlain(const QRect& area) {

@@ -60,7 +60,7 @@ QRectF displayLocal(const QRectF& frame, const FrozenDisplay& display) {
 } // namespace
 
 CaptureCoordinator::CaptureCoordinator(AppContext& context, AppSettings& settings, VaralStore& store)
-    : m_context(context), m_settings(settings), m_store(store) {
+    : m_context(context), m_settings(settings), m_store(store), m_pool(context.screenWindows()) {
     RecorderOutlets outlets;
     outlets.toast = [this](const QString& message, const QString& symbol, double seconds) {
         toast(message, symbol, seconds);
@@ -94,6 +94,9 @@ void CaptureCoordinator::start(CaptureAction action) {
         return;
     }
     if (m_busy || action == CaptureAction::toggleVaral)
+        return;
+    // Another tool shows over the frozen screen (the colour sampler): it keeps it.
+    if (!m_pool.available())
         return;
     if (!platform::service<platform::Permissions>().screenCaptureAllowed()) {
         askForScreenRecording();

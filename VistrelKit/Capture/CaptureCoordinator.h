@@ -42,7 +42,7 @@ public:
     // no request pays for them.
     void prepare();
     // A request while the overlay is open only switches its mode; while a recording runs the
-    // record action stops it.
+    // record action stops it; while another tool shows over the screen it is refused.
     void start(CaptureAction action);
     // Closes an open overlay and delivers nothing (the tool stopped).
     void cancel();

@@ -34,8 +34,10 @@ void OverlaySession::start() {
     auto& ownWindows = platform::service<platform::OwnWindows>();
     for (const FrozenDisplay& display : m_setup.displays) {
         OverlayWindow* window = m_pool.take(display, *this);
+        if (!window)
+            continue;
         m_overlays.push_back(window);
-        ownWindows.orderFrontWithoutActivating(window);
+        ownWindows.orderFrontWithoutActivating(window->window());
     }
     if (m_overlays.empty())
         return;

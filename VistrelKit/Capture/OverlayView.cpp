@@ -176,7 +176,7 @@ void OverlayView::placeHud() {
 
 void OverlayView::enterEvent(QEnterEvent*) {
     if (m_session) {
-        if (auto* window = dynamic_cast<OverlayWindow*>(this->window()))
+        if (auto* window = dynamic_cast<OverlayWindow*>(parentWidget()))
             m_session->overlayBecameActive(window);
     }
     refreshCursor();

@@ -8,16 +8,18 @@
 
 namespace orbel::vistrel {
 
-OverlayWindow::OverlayWindow() : QWidget(nullptr, Qt::Window) {
+OverlayWindow::OverlayWindow(QWidget* screenWindow) : QWidget(screenWindow) {
     setObjectName("overlayWindow");
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_view = new OverlayView(m_display, this);
-
-    platform::service<platform::OwnWindows>().configure(this, fullScreenWindowTraits());
 }
 
-void OverlayWindow::prepare(const QRectF& screenFrame) {
-    placeOn(screenFrame);
+platform::WindowTraits OverlayWindow::traits() {
+    return fullScreenWindowTraits();
+}
+
+void OverlayWindow::prepare() {
+    m_view->setGeometry(rect());
     // Painted once off screen: the buffer's pages and what the first paint loads (fonts, the
     // HUD's symbols) are then in place.
     paintOffScreen(*this);
@@ -25,15 +27,9 @@ void OverlayWindow::prepare(const QRectF& screenFrame) {
 
 void OverlayWindow::attach(const FrozenDisplay& display, OverlaySession& session) {
     m_display = display;
-    placeOn(m_display.screenFrame);
-    m_view->attach(session);
-}
-
-void OverlayWindow::placeOn(const QRectF& screenFrame) {
-    platform::service<platform::OwnWindows>().setFrame(this, screenFrame);
-    resize(screenFrame.size().toSize());
     // Sized at once, not at the first show: the view answers hit tests before it is on screen.
     m_view->setGeometry(rect());
+    m_view->attach(session);
 }
 
 void OverlayWindow::detach() {
@@ -46,7 +42,7 @@ void OverlayWindow::resizeEvent(QResizeEvent*) {
 }
 
 void OverlayWindow::takeKeyboard() {
-    platform::service<platform::OwnWindows>().orderFrontWithoutActivating(this);
+    platform::service<platform::OwnWindows>().orderFrontWithoutActivating(window());
     m_view->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,6 +2,8 @@
 
 #include "FrozenDisplay.h"
 
+#include "Platform/OwnWindows.h"
+
 #include <QWidget>
 
 namespace orbel::vistrel {
@@ -9,16 +11,18 @@ namespace orbel::vistrel {
 class OverlaySession;
 class OverlayView;
 
-// The full-screen window of one display's selection overlay: above everything, on every
-// desktop, taking the keyboard without activating the application, its view filling it. Kept
-// between captures by the pool and attached to each capture's display and session.
+// One display's selection overlay, filling the program's full-screen window of that display
+// (above everything, on every desktop, taking the keyboard without activating the application),
+// its view filling it. Kept between captures by the pool and attached to each capture's display
+// and session.
 class OverlayWindow : public QWidget {
 public:
-    OverlayWindow();
+    explicit OverlayWindow(QWidget* screenWindow);
 
-    // Sizes the hidden window to a display of `screenFrame` and makes its native window and its
-    // screen-sized buffer now, with their memory touched, so that a capture only maps and paints.
-    void prepare(const QRectF& screenFrame);
+    static platform::WindowTraits traits();
+    // Paints the hidden overlay once off screen into its window's buffer, so that a capture only
+    // maps and paints.
+    void prepare();
     // Shows `display` for `session` from the next time it is ordered front.
     void attach(const FrozenDisplay& display, OverlaySession& session);
     // Lets go of the capture's picture and session.
@@ -34,8 +38,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void placeOn(const QRectF& screenFrame);
-
     FrozenDisplay m_display;
     OverlayView* m_view;
 };

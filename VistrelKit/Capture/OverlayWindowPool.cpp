@@ -3,8 +3,9 @@
 namespace orbel::vistrel {
 
 OverlayWindow* OverlayWindowPool::take(const FrozenDisplay& display, OverlaySession& session) {
-    OverlayWindow* window = ScreenWindowPool::take(display.displayId);
-    window->attach(display, session);
+    OverlayWindow* window = ScreenWindowPool::take(display.displayId, display.screenFrame);
+    if (window)
+        window->attach(display, session);
     return window;
 }
 

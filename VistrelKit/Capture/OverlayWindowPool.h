@@ -9,11 +9,12 @@ namespace orbel::vistrel {
 class OverlaySession;
 struct FrozenDisplay;
 
-// The overlay windows, kept between captures, so a capture paints into memory that is already
-// there. Main thread only.
+// The overlays in the program's full-screen windows, kept between captures, so a capture paints
+// into memory that is already there. Main thread only.
 class OverlayWindowPool : public ScreenWindowPool<OverlayWindow> {
 public:
-    // A hidden window showing `display` for `session`.
+    using ScreenWindowPool::ScreenWindowPool;
+    // A hidden window showing `display` for `session`; none while another tool holds the screen.
     OverlayWindow* take(const FrozenDisplay& display, OverlaySession& session);
 };
 

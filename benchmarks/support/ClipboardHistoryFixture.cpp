@@ -84,13 +84,14 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-void writeClipboardHistory(const QString& folder, int count) {
+void writeClipboardHistory(const QString& folder, int count, bool allPinned) {
     QDir().mkpath(folder + "/Items");
     const QByteArray thumbnail = thumbnailPNG();
     QList<ClipItem> items;
     const QDateTime base = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < count; ++i) {
         items << entry(i, base);
+        items.last().pinned |= allPinned;
         const QString stem = folder + "/Items/" + idText(items.last().id);
         writeFile(stem + ".plist", {});
         if (items.last().kind == ClipKind::image)

@@ -11,8 +11,9 @@ namespace orbel::bench {
 
 // Writes a history of `count` mixed entries as a long-used one holds them (short and long texts
 // up to 200,000 characters, links, images with their thumbnails, files, colours) into `folder`,
-// the history's data folder. Needs the platform installed.
-void writeClipboardHistory(const QString& folder, int count);
+// the history's data folder; `allPinned` pins every one, so the history's limit keeps them all.
+// Needs the platform installed.
+void writeClipboardHistory(const QString& folder, int count, bool allPinned = false);
 
 // The PNG of one image entry's thumbnail as written into `folder`, for a peer's history to hold
 // the same picture; empty when there is none.

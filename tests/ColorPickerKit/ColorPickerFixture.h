@@ -34,7 +34,7 @@ protected:
     void showSamplerWindows() {
         ASSERT_NE(tool->sampler(), nullptr);
         for (SamplerWindow* window : tool->sampler()->windows())
-            window->show();
+            window->window()->show();
     }
     // Picks the colour at a point of the first display through the sampler, as a click does.
     void pickAt(QPoint point, std::size_t window = 0);

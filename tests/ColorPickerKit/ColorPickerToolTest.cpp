@@ -99,8 +99,8 @@ TEST_F(ColorPickerToolTest, StoppingClosesAnOpenSamplerAndAClickAfterwardsDelive
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(50, 50));
     tool->stop();
     EXPECT_EQ(tool->sampler(), nullptr);
-    EXPECT_FALSE(sim.ownWindows->record(window)->visible);
-    EXPECT_FALSE(sim.ownWindows->record(window)->holdsPointer);
+    EXPECT_FALSE(sim.ownWindows->record(window->window())->visible);
+    EXPECT_FALSE(sim.ownWindows->record(window->window())->holdsPointer);
     QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_TRUE(sim.pasteboard->writes.empty());
     EXPECT_TRUE(model().recent().empty());
@@ -115,27 +115,27 @@ TEST_F(ColorPickerToolTest, EveryScreenGetsAWindowHoldingPointerAndKeysGoWithThe
     showSamplerWindows();
     const std::vector<SamplerWindow*> windows = tool->sampler()->windows();
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(sim.ownWindows->record(windows[0])->frame, QRectF(0, 0, 1440, 900));
-    EXPECT_EQ(sim.ownWindows->record(windows[1])->frame, QRectF(1440, 0, 1280, 800));
+    EXPECT_EQ(sim.ownWindows->record(windows[0]->window())->frame, QRectF(0, 0, 1440, 900));
+    EXPECT_EQ(sim.ownWindows->record(windows[1]->window())->frame, QRectF(1440, 0, 1280, 800));
     for (SamplerWindow* window : windows) {
-        EXPECT_EQ(sim.ownWindows->record(window)->traits.level, platform::WindowLevel::screenSaver);
-        EXPECT_TRUE(sim.ownWindows->record(window)->traits.holdsPointer);
+        EXPECT_EQ(sim.ownWindows->record(window->window())->traits.level, platform::WindowLevel::screenSaver);
+        EXPECT_TRUE(sim.ownWindows->record(window->window())->traits.holdsPointer);
     }
     // The pointer starts on the second screen: its window has the keys and the loupe, 60 points
     // in from the left and 400 down from its top.
-    EXPECT_TRUE(sim.ownWindows->record(windows[1])->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(windows[1]->window())->holdsKeyboard);
     EXPECT_EQ(windows[1]->pointer(), QPointF(60, 400));
     EXPECT_FALSE(windows[0]->pointer().has_value());
 
     QTest::mouseMove(windows[0], QPoint(51, 51));
     QTest::mouseMove(windows[0], QPoint(50, 50));
-    EXPECT_TRUE(sim.ownWindows->record(windows[0])->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(windows[0]->window())->holdsKeyboard);
     EXPECT_FALSE(windows[1]->pointer().has_value()) << "one loupe at a time";
     QTest::mousePress(windows[1], Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(windows[1], Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(clipboardText(), "#008000");
     for (SamplerWindow* window : windows)
-        EXPECT_FALSE(sim.ownWindows->record(window)->visible);
+        EXPECT_FALSE(sim.ownWindows->record(window->window())->visible);
 }
 
 TEST_F(ColorPickerToolTest, OnADenseScreenTheLoupeAndTheClickReadThePixelUnderThePointer) {

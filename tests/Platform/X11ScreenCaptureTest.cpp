@@ -276,34 +276,53 @@ TEST_P(X11ScreenCaptureTest, TheCursorIsDrawnAtThePointerOnlyWhenAsked) {
     EXPECT_GT(wrongPixels(windowImage(freeze(true)), around), 20);
 }
 
+// For the grabs that copy the picture out of the segment and for those that keep it in place.
 TEST_P(X11ScreenCaptureTest, AHeldStillKeepsItsPixelsAndADroppedOnesMemoryServesTheNextGrab) {
-    platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), GetParam());
+    using Grabber = platform::linuxbackend::X11ScreenGrabber;
+    const struct {
+        const char* name;
+        std::optional<QImage> (Grabber::*grab)(const QRect&);
+    } cases[] = {{"grab", &Grabber::grab}, {"grabInPlace", &Grabber::grabInPlace}};
     const QRect area = screens->toQt(listed()->frame);
-    std::optional<QImage> held = grabber.grab(area);
-    ASSERT_TRUE(held);
-    const QImage before = held->copy();
-    ASSERT_EQ(before.pixel(kPanelArea.center()), kPanel);
-
-    // The screen changes under a still that someone still holds.
     QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
     cover.setPalette(QPalette(Qt::green));
     cover.setAutoFillBackground(true);
     cover.setGeometry(area);
-    cover.show();
-    ASSERT_TRUE(waitFor([&] {
-        const auto image = grabber.grab(QRect(area.center(), QSize(1, 1)));
-        return image && image->pixel(0, 0) == qRgb(0, 255, 0);
-    })) << "the cover never showed";
-    std::optional<QImage> later = grabber.grab(area);
-    ASSERT_TRUE(later);
-    EXPECT_EQ(later->pixel(kPanelArea.center()), qRgb(0, 255, 0));
-    EXPECT_EQ(*held, before);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Grabber grabber(x11->connection(), x11->root(), GetParam());
+        const auto centre = [&] {
+            const auto image = grabber.grab(QRect(area.center(), QSize(1, 1)));
+            return image ? image->pixel(0, 0) : 0u;
+        };
+        ASSERT_TRUE(waitFor([&] { return centre() != qRgb(0, 255, 0); })) << "the cover stayed";
+        std::optional<QImage> held = (grabber.*each.grab)(area);
+        ASSERT_TRUE(held);
+        const QImage before = held->copy();
+        ASSERT_EQ(before.pixel(kPanelArea.center()), kPanel);
+        EXPECT_EQ(held->format(), QImage::Format_RGB32);
+        EXPECT_EQ(qAlpha(held->pixel(0, 0)), 255) << "opaque, as RGB32 must be";
 
-    const uchar* memory = later->constBits();
-    later.reset();
-    const std::optional<QImage> next = grabber.grab(area);
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->constBits(), memory);
+        // The screen changes under a still that someone still holds.
+        cover.show();
+        ASSERT_TRUE(waitFor([&] { return centre() == qRgb(0, 255, 0); })) << "the cover never showed";
+        std::optional<QImage> later = (grabber.*each.grab)(area);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->pixel(kPanelArea.center()), qRgb(0, 255, 0));
+        EXPECT_EQ(*held, before) << "the held still was not written over";
+        EXPECT_NE(later->constBits(), held->constBits());
+
+        // Dropped, its memory serves the next grab, with no picture made beside it.
+        const uchar* memory = later->constBits();
+        later.reset();
+        const std::optional<QImage> next = (grabber.*each.grab)(area);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->constBits(), memory);
+        held.reset();
+        EXPECT_EQ(next->pixel(kPanelArea.center()), qRgb(0, 255, 0))
+            << "dropping the older still left this one whole";
+        cover.hide();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainGetImage, X11ScreenCaptureTest, ::testing::Bool(),

@@ -1,4 +1,5 @@
 #include "VistrelKit/Capture/CaptureCoordinator.h"
+#include "OrbelCore/ScreenWindows.h"
 #include "VistrelKit/Capture/OverlaySession.h"
 #include "VistrelKit/Capture/OverlayView.h"
 #include "VistrelKit/Capture/OverlayWindow.h"
@@ -54,7 +55,7 @@ protected:
     OverlayView& view() {
         OverlayWindow* window = session().overlays().front();
         // The simulated window service keeps windows hidden; events need them shown.
-        window->show();
+        window->window()->show();
         return window->view();
     }
     void drag(QPoint from, QPoint to) {
@@ -172,7 +173,7 @@ TEST_F(CaptureCoordinatorTest, AStoppedToolClosesItsOverlayAndDeliversNothing) {
     EXPECT_EQ(coordinator->session(), nullptr);
     EXPECT_FALSE(coordinator->isBusy());
     for (const auto& window : sim.ownWindows->windows())
-        EXPECT_FALSE(window.visible && dynamic_cast<OverlayWindow*>(window.widget));
+        EXPECT_FALSE(window.visible && dynamic_cast<ScreenWindow*>(window.widget));
     EXPECT_TRUE(store->items().isEmpty());
     EXPECT_TRUE(sim.pasteboard->writes.empty());
     EXPECT_EQ(sim.sound->shutters, 0);

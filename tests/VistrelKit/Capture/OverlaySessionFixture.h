@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrbelCore/ScreenWindows.h"
 #include "VistrelKit/Capture/OverlaySession.h"
 #include "VistrelKit/Capture/OverlayView.h"
 #include "VistrelKit/Capture/OverlayWindow.h"
@@ -48,7 +49,7 @@ protected:
         session->start();
         // The simulated window service keeps windows hidden; events need them shown.
         for (OverlayWindow* window : session->overlays())
-            window->show();
+            window->window()->show();
     }
 
     OverlayView& view(std::size_t index = 0) { return session->overlays().at(index)->view(); }
@@ -71,7 +72,8 @@ protected:
     }
 
     std::unique_ptr<AppSettings> settings;
-    OverlayWindowPool pool;
+    ScreenWindows screenWindows;
+    OverlayWindowPool pool{screenWindows};
     std::unique_ptr<OverlaySession> session;
     std::vector<OverlayOutcome> outcomes;
 };

@@ -16,15 +16,15 @@ namespace {
 TEST_F(OverlaySessionTest, AreaDragDeliversTheRegionAndClosesTheOverlays) {
     open(CaptureMode::area);
     OverlayWindow* window = session->overlays().front();
-    EXPECT_TRUE(sim.ownWindows->record(window)->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(window->window())->holdsKeyboard);
     drag({100, 100}, {300, 250});
     const auto* region = only<outcome::Region>();
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->rect, QRectF(100, 100, 200, 150));
     EXPECT_EQ(region->mode, CaptureMode::area);
     EXPECT_TRUE(session->overlays().empty());
-    EXPECT_FALSE(sim.ownWindows->record(window)->visible);
-    EXPECT_FALSE(sim.ownWindows->record(window)->holdsKeyboard);
+    EXPECT_FALSE(sim.ownWindows->record(window->window())->visible);
+    EXPECT_FALSE(sim.ownWindows->record(window->window())->holdsKeyboard);
 }
 
 TEST_F(OverlaySessionTest, TheNextCaptureReusesTheWindowOfItsDisplayFreshlyReset) {
@@ -171,19 +171,19 @@ TEST_F(OverlaySessionTest, ThePointersDisplayTakesTheKeysAndKeynessFollowsThePoi
     open(CaptureMode::area, {}, false, {display(QRectF(0, 0, 1440, 900)), right});
     OverlayWindow* first = session->overlays()[0];
     OverlayWindow* other = session->overlays()[1];
-    EXPECT_TRUE(sim.ownWindows->record(other)->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(other->window())->holdsKeyboard);
     EXPECT_TRUE(view(1).hoverPoint());
     EXPECT_FALSE(view(0).hoverPoint());
 
     session->overlayBecameActive(first);
-    EXPECT_TRUE(sim.ownWindows->record(first)->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(first->window())->holdsKeyboard);
     EXPECT_FALSE(view(1).hoverPoint()) << "only the display under the pointer shows a highlight";
 
     // With the pointer on no display, the first one takes the keys.
     session.reset();
     sim.screens->pointer = QPointF(-500, -500);
     open(CaptureMode::area, {}, false, {display(QRectF(0, 0, 1440, 900)), right});
-    EXPECT_TRUE(sim.ownWindows->record(session->overlays()[0])->holdsKeyboard);
+    EXPECT_TRUE(sim.ownWindows->record(session->overlays()[0]->window())->holdsKeyboard);
 }
 
 TEST(OverlayPainter, WhileEditingThePointerDrawsNeitherCrosshairNorLoupe) {

@@ -26,12 +26,12 @@ protected:
         sim.hotKeys->press(21, control | shift);
         sim.scheduler->drain();
     }
-    // The overlay windows that exist, and how many of them show.
+    // The full-screen windows that hold an overlay, and how many of them show.
     std::pair<std::set<QWidget*>, int> overlayWindows() const {
         std::set<QWidget*> windows;
         int showing = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() != "overlayWindow")
+            if (!widget->findChild<QWidget*>("overlayWindow", Qt::FindDirectChildrenOnly))
                 continue;
             windows.insert(widget);
             const auto record = sim.ownWindows->record(widget);

@@ -123,7 +123,7 @@ TEST_F(X11CaptureCoordinatorTest, AnAreaDraggedWithXTestEndsOnTheClipboardAsThat
 
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
     for (const auto& window : ownWindows->windows())
-        EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
+        EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "screenWindow");
 }
 
 TEST_F(X11CaptureCoordinatorTest, WindowModeDeliversTheWindowUnderThePointerWithItsFrame) {

@@ -1,3 +1,4 @@
+#include "OrbelCore/ScreenWindows.h"
 #include "VistrelKit/Capture/FrozenDisplay.h"
 #include "VistrelKit/Capture/InlineEditing.h"
 #include "VistrelKit/Capture/OverlaySession.h"
@@ -66,7 +67,8 @@ protected:
 
     std::shared_ptr<platform::linuxbackend::LinuxScreenCapture> capture;
     std::unique_ptr<AppSettings> settings;
-    OverlayWindowPool pool;
+    ScreenWindows screenWindows;
+    OverlayWindowPool pool{screenWindows};
     std::unique_ptr<OverlaySession> session;
     std::vector<OverlayOutcome> outcomes;
     test::XTestClient other;
@@ -97,7 +99,7 @@ TEST_F(X11OverlayTest, AnXTestDragSelectsTheAreaOfTheFrozenScreenAndReleasesTheG
 
     EXPECT_TRUE(test::waitFor([&] { return other.canGrabKeyboard(); })) << "keyboard grab not released";
     for (const auto& window : ownWindows->windows())
-        EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "overlayWindow");
+        EXPECT_FALSE(window.visible && window.widget && window.widget->objectName() == "screenWindow");
     EXPECT_EQ(pool.size(), 1u);
 }
 
