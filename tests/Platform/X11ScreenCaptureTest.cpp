@@ -8,6 +8,7 @@
 #include "tests/support/X11SimTest.h"
 
 #include <QPalette>
+#include <QProcess>
 #include <QWidget>
 
 #include <poll.h>
@@ -57,6 +58,14 @@ public:
         xcb_flush(m_connection);
     }
     ~ForeignWindow() { xcb_disconnect(m_connection); }
+
+    // Its client repaints the body in another colour.
+    void repaintBody(QRgb colour) {
+        const std::uint32_t pixel = colour & 0xFFFFFF;
+        xcb_change_window_attributes(m_connection, id, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_connection, 0, id, 0, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
 
     xcb_window_t id = 0;
 
@@ -308,6 +317,116 @@ TEST_P(X11ScreenCaptureTest, AHeldStillKeepsItsPixelsAndADroppedOnesMemoryServes
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainGetImage, X11ScreenCaptureTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PlainGetImage"; });
+
+// A stream of the first display, its frames kept as they come, and our green window over the
+// other application's window.
+class X11FrameStreamTest : public X11ScreenCaptureTest {
+protected:
+    void SetUp() override {
+        X11ScreenCaptureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        client = screens->toQt(listed()->frame);
+        ours = showOurWindow(screens->fromQt(client));
+        platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), false);
+        ASSERT_TRUE(waitFor([&] {
+            const auto image = grabber.grab(QRect(client.center(), QSize(1, 1)));
+            return image && image->pixel(0, 0) == qRgb(0, 255, 0);
+        })) << "our window never showed";
+    }
+    void TearDown() override {
+        if (stream)
+            stream->stop();
+        stopCompositor();
+        X11ScreenCaptureTest::TearDown();
+    }
+
+    void startCompositor() {
+        compositor.start("xcompmgr", {});
+        ASSERT_TRUE(compositor.waitForStarted(5000))
+            << "xcompmgr is missing (scripts/install-deps installs it)";
+        ASSERT_TRUE(waitFor([&] { return ownWindows->translucencyAvailable(); })) << "xcompmgr did not start";
+    }
+    // The X server is shared with the suites after this one.
+    void stopCompositor() {
+        if (compositor.state() == QProcess::NotRunning)
+            return;
+        compositor.terminate();
+        compositor.waitForFinished(5000);
+        EXPECT_TRUE(waitFor([&] { return !ownWindows->translucencyAvailable(); }));
+    }
+
+    void startStream() {
+        const platform::Screen screen = screens->screens().front();
+        platform::StreamOptions options;
+        options.displayId = screen.id;
+        options.rect = QRectF(QPointF(0, 0), screen.frame.size());
+        options.pixelSize = screens->toQt(screen.frame).size();
+        options.showsCursor = false;
+        auto started = capture->startStream(options, sim.scheduler->serialQueue("frames"),
+                                            [this](const platform::StreamFrame& frame) { last = frame; });
+        ASSERT_TRUE(started) << started.message.toStdString();
+        stream = *started;
+    }
+    // Waits for a frame that passes the check.
+    bool frameWhere(const std::function<bool(const platform::StreamFrame&)>& check) {
+        return waitFor([&] {
+            sim.scheduler->drain();
+            return !last.image.isNull() && check(last);
+        });
+    }
+    // The frame's colour at a root pixel; none where the frame does not reach.
+    static std::optional<QRgb> at(const platform::StreamFrame& frame, const QPoint& root) {
+        const QPoint local = root - (frame.area.isEmpty() ? QPoint(0, 0) : frame.area.topLeft());
+        if (!frame.image.rect().contains(local))
+            return std::nullopt;
+        return frame.image.pixel(local);
+    }
+    static int greenPixels(const QImage& image) {
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                green += image.pixel(x, y) == qRgb(0, 255, 0);
+        return green;
+    }
+
+    QRect client;
+    std::unique_ptr<QWidget> ours;
+    QProcess compositor;
+    std::shared_ptr<platform::FrameStream> stream;
+    platform::StreamFrame last;
+};
+
+TEST_P(X11FrameStreamTest, WithACompositorAFocusedStreamShowsWhatIsUnderOurWindowsNow) {
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint body = client.topLeft() + QPoint(200, 120);
+    const QPoint panel = client.topLeft() + kPanelArea.center();
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && at(frame, body) == kBody && at(frame, panel) == kPanel;
+    })) << "no frame of just the focus with the window under ours";
+    EXPECT_EQ(greenPixels(last.image), 0);
+
+    constexpr QRgb kYellow = qRgb(240, 220, 0);
+    foreign->repaintBody(kYellow);
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return at(frame, body) == kYellow; }))
+        << "the repaint under our window never showed";
+    EXPECT_EQ(at(last, panel), kPanel);
+    EXPECT_EQ(greenPixels(last.image), 0);
+}
+
+TEST_P(X11FrameStreamTest, WithoutACompositorOurWindowsAreNeverInTheFrames) {
+    ASSERT_FALSE(ownWindows->translucencyAvailable());
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    // Nothing can be read under our windows: the whole display comes, black where ours lie.
+    stream->focus(QRectF(client));
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.area.isEmpty(); }));
+    EXPECT_EQ(greenPixels(last.image), 0);
+    EXPECT_EQ(at(last, client.center()), qRgb(0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemory, X11FrameStreamTest, ::testing::Values(true));
 
 } // namespace
 } // namespace orbel
