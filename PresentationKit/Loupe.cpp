@@ -35,6 +35,10 @@ public:
     }
     // `area`: where the frame lies in the screen's pixels; empty for the whole screen.
     void setFrame(QImage frame, const QRect& area = {}) {
+        // A still screen under a resting pointer sends the same picture 30 times a second:
+        // nothing to draw again.
+        if (area.topLeft() == m_frameOrigin && frame.size() == m_frame.size() && frame == m_frame)
+            return;
         m_frame = std::move(frame);
         m_frameOrigin = area.topLeft();
         update();

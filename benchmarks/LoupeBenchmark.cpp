@@ -1,9 +1,9 @@
 // The presentation loupe seen from outside: another client repaints a window under the resting
 // pointer → the loupe's window showing the new colour, read back by that client; and what the
-// program's process (every thread) spends per frame the loupe draws, counted through DAMAGE on
-// the loupe's window. Once with xcompmgr running (the loupe reads only its square, from the
-// windows' own pixmaps) and once without (it grabs the whole screen). Needs an X server and a
-// session bus:
+// program's process (every thread) spends per frame of the 30 a second the loupe reads, the
+// pointer resting and then going round, with the loupe's repaints counted through DAMAGE on its
+// window. Once with xcompmgr running (the loupe reads only its square, from the windows' own
+// pixmaps) and once without (it grabs the whole screen). Needs an X server and a session bus:
 //   dbus-run-session scripts/with-x11 build/benchmarks/loupe_benchmark
 #include "support/CpuTime.h"
 #include "support/DamageReady.h"
@@ -25,8 +25,10 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
 
 namespace {
 
@@ -40,6 +42,7 @@ constexpr std::uint8_t kLetterZ = 52;
 constexpr int kLoupeSide = 280;
 constexpr int kRepaints = 30;
 constexpr double kRestSeconds = 5;
+constexpr double kMovingSeconds = 3;
 // Colours the window under the loupe takes in turn (RGB).
 constexpr std::uint32_t kColours[] = {0xff0000, 0x0000ff, 0x00c000, 0xffff00, 0x00ffff, 0xff00ff};
 
@@ -68,7 +71,7 @@ public:
 
     bool compositorRuns() {
         auto* atom = xcb_intern_atom_reply(m_connection,
-                                           xcb_intern_atom(m_connection, 0, 12, "_NET_WM_CM_S0"), nullptr);
+                                           xcb_intern_atom(m_connection, 0, 13, "_NET_WM_CM_S0"), nullptr);
         if (!atom)
             return false;
         auto* owner = xcb_get_selection_owner_reply(
@@ -88,6 +91,14 @@ public:
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_connection, m_window);
         xcb_warp_pointer(m_connection, XCB_NONE, m_root, 0, 0, 0, 0, 720, 450);
+        xcb_flush(m_connection);
+    }
+    // The pointer on a circle of 150 pixels around the window's centre, at `turn` (0 to 1).
+    void movePointer(double turn) {
+        const double angle = turn * 2 * M_PI;
+        xcb_warp_pointer(m_connection, XCB_NONE, m_root, 0, 0, 0, 0,
+                         static_cast<std::int16_t>(720 + 150 * std::cos(angle)),
+                         static_cast<std::int16_t>(450 + 150 * std::sin(angle)));
         xcb_flush(m_connection);
     }
     void repaint(std::uint32_t colour) {
@@ -145,17 +156,23 @@ public:
         xcb_damage_create(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         xcb_flush(m_connection);
     }
-    // Repaints of the watched window since the last call.
-    int drawnFrames() {
+    // Repaints of the watched window over `seconds`, each reported as the window's damage goes
+    // from none to some and taken back at once.
+    int drawnFrames(double seconds) {
         int frames = 0;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY) {
-                ++frames;
-                xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&descriptor, 1, 10);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+                    ++frames;
+                    xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
+                }
+                std::free(event);
             }
-            std::free(event);
+            xcb_flush(m_connection);
         }
-        xcb_flush(m_connection);
         return frames;
     }
 
@@ -223,10 +240,12 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
     std::vector<double> samples;
     int missed = 0;
     double cpuPerFrame = 0;
+    double cpuPerMovingFrame = 0;
     int frames = 0;
     for (auto _ : state) {
-        for (int i = 1; i <= kRepaints; ++i) {
-            const std::uint32_t colour = kColours[i % std::size(kColours)];
+        for (int i = 0; i < kRepaints; ++i) {
+            // Never the first colour again: a loupe that kept its first picture shows no change.
+            const std::uint32_t colour = kColours[1 + i % (std::size(kColours) - 1)];
             watcher.repaint(colour);
             const auto start = Clock::now();
             bool seen = false;
@@ -238,18 +257,28 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
                 ++missed;
         }
         // The pointer resting, nothing changing: what each frame costs the program.
-        watcher.drawnFrames();
+        watcher.drawnFrames(0.2);
         const double cpuBefore = orbel::bench::processCpuMs(program.processId());
-        QThread::msleep(static_cast<unsigned long>(kRestSeconds * 1000));
-        frames = watcher.drawnFrames();
-        const double cpu = orbel::bench::processCpuMs(program.processId()) - cpuBefore;
-        cpuPerFrame = frames > 0 ? cpu / frames : -1;
+        frames = watcher.drawnFrames(kRestSeconds);
+        // Per frame of the 30 a second the loupe reads, drawn or not.
+        cpuPerFrame = (orbel::bench::processCpuMs(program.processId()) - cpuBefore) / (kRestSeconds * 30);
+
+        // The pointer going round once a second, moved every 10 ms: every frame is new.
+        const double movingBefore = orbel::bench::processCpuMs(program.processId());
+        const auto start = Clock::now();
+        while (msSince(start) < kMovingSeconds * 1000) {
+            watcher.movePointer(msSince(start) / 1000);
+            QThread::msleep(10);
+        }
+        cpuPerMovingFrame =
+            (orbel::bench::processCpuMs(program.processId()) - movingBefore) / (kMovingSeconds * 30);
     }
     state.counters["median_ms"] = orbel::bench::quantile(samples, 0.5);
     state.counters["p95_ms"] = orbel::bench::quantile(samples, 0.95);
     state.counters["missed"] = missed;
-    state.counters["frames_per_s"] = frames / kRestSeconds;
+    state.counters["repaints_per_s"] = frames / kRestSeconds;
     state.counters["cpu_ms_per_frame"] = cpuPerFrame;
+    state.counters["cpu_ms_per_frame_moving"] = cpuPerMovingFrame;
     state.counters["load_average"] = loadAverage();
     stopProcess(program);
     stopProcess(compositor);
