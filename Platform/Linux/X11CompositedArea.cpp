@@ -3,8 +3,10 @@
 #include "XcbReply.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +66,8 @@ X11CompositedArea::X11CompositedArea(xcb_connection_t* connection, xcb_window_t 
             &std::free);
         m_compositeAvailable = version && (version->major_version > 0 || version->minor_version >= 2);
     }
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    m_shapeAvailable = shape && shape->present;
     m_compositorSelection = internAtom(connection, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
     m_pidAtom = internAtom(connection, "_NET_WM_PID");
     m_rootPixmapAtom = internAtom(connection, "_XROOTPMAP_ID");
@@ -196,10 +200,14 @@ std::optional<QImage> X11CompositedArea::read(const QRect& area) {
     image.fill(Qt::black);
     paintRootPixmap(image, area);
 
-    // Every window's pixmap is named and read in one batch; the replies come back together.
+    // Every window's pixmap is named and read in one batch, its shape asked along; the replies
+    // come back together.
     std::vector<xcb_pixmap_t> pixmaps;
     std::vector<xcb_get_image_cookie_t> imageCookies;
+    std::vector<xcb_shape_get_rectangles_cookie_t> shapeCookies;
     for (const Shown& window : shown) {
+        if (m_shapeAvailable)
+            shapeCookies.push_back(xcb_shape_get_rectangles(m_connection, window.id, XCB_SHAPE_SK_BOUNDING));
         const QRect part = window.outer.intersected(area);
         const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
         xcb_composite_name_window_pixmap(m_connection, window.id, pixmap);
@@ -228,17 +236,37 @@ std::optional<QImage> X11CompositedArea::read(const QRect& area) {
                               static_cast<std::uint16_t>(part.height()), kAllPlanes),
                 nullptr));
         }
+        // What the window's shape cuts away shows what lies below, as on screen. Its rectangles
+        // lie from the window's inner corner; an unshaped window answers its whole extent.
+        QRegion shape(window.outer);
+        if (m_shapeAvailable) {
+            XcbReply<xcb_shape_get_rectangles_reply_t> rectangles(
+                xcb_shape_get_rectangles_reply(m_connection, shapeCookies[i], nullptr), &std::free);
+            if (rectangles) {
+                shape = QRegion();
+                const xcb_rectangle_t* rect = xcb_shape_get_rectangles_rectangles(rectangles.get());
+                for (int r = 0; r < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++r)
+                    shape +=
+                        QRect(window.outer.x() + window.border + rect[r].x,
+                              window.outer.y() + window.border + rect[r].y, rect[r].width, rect[r].height);
+            }
+        }
         const std::uint32_t* pixels = pixelsOf(reply.get(), part.size());
         if (!pixels)
             continue;
         const QPoint at = part.topLeft() - area.topLeft();
-        if (window.depth == 32) {
-            // ARGB visuals hold premultiplied alpha, as the compositor blends them.
-            const QImage argb(reinterpret_cast<const uchar*>(pixels), part.width(), part.height(),
-                              part.width() * 4, QImage::Format_ARGB32_Premultiplied);
-            QPainter(&image).drawImage(at, argb);
-        } else if (window.depth == 24) {
+        const bool whole = shape.intersected(part) == QRegion(part);
+        if (window.depth == 24 && whole) {
             copyOpaque(image, at, pixels, part.size());
+        } else if (window.depth == 24 || window.depth == 32) {
+            // ARGB visuals hold premultiplied alpha, as the compositor blends them.
+            const QImage pixelsImage(
+                reinterpret_cast<const uchar*>(pixels), part.width(), part.height(), part.width() * 4,
+                window.depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            QPainter painter(&image);
+            if (!whole)
+                painter.setClipRegion(shape.translated(-area.topLeft()));
+            painter.drawImage(at, pixelsImage);
         }
     }
     for (const xcb_pixmap_t pixmap : pixmaps)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <poll.h>
+#include <xcb/shape.h>
 
 #include <atomic>
 #include <cstring>
@@ -424,6 +425,37 @@ TEST_P(X11FrameStreamTest, WithoutACompositorOurWindowsAreNeverInTheFrames) {
     ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.area.isEmpty(); }));
     EXPECT_EQ(greenPixels(last.image), 0);
     EXPECT_EQ(at(last, client.center()), qRgb(0, 0, 0));
+}
+
+TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
+    // Another client's window over the other one, kept to its left half by its shape.
+    constexpr QRgb kMagenta = qRgb(230, 0, 230);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t shaped = xcb_generate_id(connection);
+    const std::uint32_t values[] = {kMagenta & 0xFFFFFF, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, shaped, screen->root,
+                      static_cast<std::int16_t>(client.x()), static_cast<std::int16_t>(client.y()),
+                      static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    const xcb_rectangle_t left{0, 0, static_cast<std::uint16_t>(client.width() / 2),
+                               static_cast<std::uint16_t>(client.height())};
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         shaped, 0, 0, 1, &left);
+    xcb_map_window(connection, shaped);
+    xcb_flush(connection);
+
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint inLeftHalf = client.topLeft() + kPanelArea.center();
+    const QPoint inRightHalf = client.topLeft() + QPoint(200, 120);
+    EXPECT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && at(frame, inLeftHalf) == kMagenta && at(frame, inRightHalf) == kBody;
+    })) << "the shaped window's left half and the window below on its right never showed: "
+        << std::hex << at(last, inLeftHalf).value_or(0) << " / " << at(last, inRightHalf).value_or(0);
+    xcb_disconnect(connection);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemory, X11FrameStreamTest, ::testing::Values(true));
