@@ -71,6 +71,7 @@ X11CompositedArea::X11CompositedArea(xcb_connection_t* connection, xcb_window_t 
     m_compositorSelection = internAtom(connection, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
     m_pidAtom = internAtom(connection, "_NET_WM_PID");
     m_rootPixmapAtom = internAtom(connection, "_XROOTPMAP_ID");
+    m_opacityAtom = internAtom(connection, "_NET_WM_WINDOW_OPACITY");
 }
 
 bool X11CompositedArea::compositorRuns() {
@@ -205,7 +206,10 @@ std::optional<QImage> X11CompositedArea::read(const QRect& area) {
     std::vector<xcb_pixmap_t> pixmaps;
     std::vector<xcb_get_image_cookie_t> imageCookies;
     std::vector<xcb_shape_get_rectangles_cookie_t> shapeCookies;
+    std::vector<xcb_get_property_cookie_t> opacityCookies;
     for (const Shown& window : shown) {
+        opacityCookies.push_back(
+            xcb_get_property(m_connection, 0, window.id, m_opacityAtom, XCB_ATOM_CARDINAL, 0, 1));
         if (m_shapeAvailable)
             shapeCookies.push_back(xcb_shape_get_rectangles(m_connection, window.id, XCB_SHAPE_SK_BOUNDING));
         const QRect part = window.outer.intersected(area);
@@ -251,12 +255,20 @@ std::optional<QImage> X11CompositedArea::read(const QRect& area) {
                               window.outer.y() + window.border + rect[r].y, rect[r].width, rect[r].height);
             }
         }
+        // How opaque the window asks the compositor to draw it (0 to 0xffffffff), when it says.
+        double opacity = 1;
+        XcbReply<xcb_get_property_reply_t> opacityReply(
+            xcb_get_property_reply(m_connection, opacityCookies[i], nullptr), &std::free);
+        if (opacityReply && opacityReply->format == 32 &&
+            xcb_get_property_value_length(opacityReply.get()) >= 4)
+            opacity =
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(opacityReply.get())) / 4294967295.0;
         const std::uint32_t* pixels = pixelsOf(reply.get(), part.size());
         if (!pixels)
             continue;
         const QPoint at = part.topLeft() - area.topLeft();
         const bool whole = shape.intersected(part) == QRegion(part);
-        if (window.depth == 24 && whole) {
+        if (window.depth == 24 && whole && opacity >= 1) {
             copyOpaque(image, at, pixels, part.size());
         } else if (window.depth == 24 || window.depth == 32) {
             // ARGB visuals hold premultiplied alpha, as the compositor blends them.
@@ -266,6 +278,7 @@ std::optional<QImage> X11CompositedArea::read(const QRect& area) {
             QPainter painter(&image);
             if (!whole)
                 painter.setClipRegion(shape.translated(-area.topLeft()));
+            painter.setOpacity(opacity);
             painter.drawImage(at, pixelsImage);
         }
     }

@@ -14,10 +14,10 @@ namespace orbel::platform::linuxbackend {
 // An area of the screen put together from the other programs' windows' own contents, as a
 // compositing manager draws it: the desktop's root pixmap, then every mapped top-level window
 // bottom to top, each read from the pixmap the compositor redirects it to (Composite's
-// NameWindowPixmap) and cut to its shape. The windows of this process (their _NET_WM_PID, or their client's
-// inside a window manager's frame) are left out, so what lies under them shows as it is now. Only the area is
-// read, never the whole screen. Without a compositing manager the windows are not redirected and there is
-// nothing to read this way: `compositorRuns` says so.
+// NameWindowPixmap), cut to its shape and drawn as opaque as it asks (_NET_WM_WINDOW_OPACITY). The windows of
+// this process (their _NET_WM_PID, or their client's inside a window manager's frame) are left out, so what
+// lies under them shows as it is now. Only the area is read, never the whole screen. Without a compositing
+// manager the windows are not redirected and there is nothing to read this way: `compositorRuns` says so.
 class X11CompositedArea {
 public:
     X11CompositedArea(xcb_connection_t* connection, xcb_window_t root, int screenNumber);
@@ -41,6 +41,7 @@ private:
     xcb_atom_t m_compositorSelection = XCB_NONE;
     xcb_atom_t m_pidAtom = XCB_NONE;
     xcb_atom_t m_rootPixmapAtom = XCB_NONE;
+    xcb_atom_t m_opacityAtom = XCB_NONE;
     bool m_compositorRuns = false;
     bool m_compositeAvailable = false;
     bool m_shapeAvailable = false;

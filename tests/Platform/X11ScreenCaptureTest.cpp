@@ -458,6 +458,47 @@ TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
     xcb_disconnect(connection);
 }
 
+TEST_P(X11FrameStreamTest, AWindowThatAsksToBeHalfOpaqueIsBlendedOverTheOneBelow) {
+    // Another client's white window over the other one, asking for half opacity.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t veil = xcb_generate_id(connection);
+    const std::uint32_t values[] = {0xFFFFFF, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, veil, screen->root,
+                      static_cast<std::int16_t>(client.x()), static_cast<std::int16_t>(client.y()),
+                      static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    const char name[] = "_NET_WM_WINDOW_OPACITY";
+    auto* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    const std::uint32_t half = 0x7FFFFFFF;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, veil, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &half);
+    std::free(atom);
+    xcb_map_window(connection, veil);
+    xcb_flush(connection);
+
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint body = client.topLeft() + QPoint(200, 120);
+    // Half of white over the red body: each channel halfway between the two.
+    const auto blended = [](const std::optional<QRgb>& pixel) {
+        if (!pixel)
+            return false;
+        const auto near = [](int value, int expected) { return std::abs(value - expected) <= 3; };
+        return near(qRed(*pixel), (qRed(kBody) + 255) / 2) &&
+               near(qGreen(*pixel), (qGreen(kBody) + 255) / 2) &&
+               near(qBlue(*pixel), (qBlue(kBody) + 255) / 2);
+    };
+    EXPECT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && blended(at(frame, body));
+    })) << "the half-opaque window was not blended: "
+        << std::hex << at(last, body).value_or(0);
+    xcb_disconnect(connection);
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemory, X11FrameStreamTest, ::testing::Values(true));
 
 } // namespace
