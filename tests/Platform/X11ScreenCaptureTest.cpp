@@ -319,6 +319,29 @@ TEST_P(X11ScreenCaptureTest, AHeldStillKeepsItsPixelsAndADroppedOnesMemoryServes
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainGetImage, X11ScreenCaptureTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PlainGetImage"; });
 
+// Another client's window of one colour placed exactly over `area` (no window manager frame).
+class PlainWindow {
+public:
+    PlainWindow(const QRect& area, QRgb colour) : connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        id = xcb_generate_id(connection);
+        const std::uint32_t values[] = {colour & 0xFFFFFF, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, id, screen->root,
+                          static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                          static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    }
+    ~PlainWindow() { xcb_disconnect(connection); }
+    void show() {
+        xcb_map_window(connection, id);
+        xcb_flush(connection);
+    }
+
+    xcb_connection_t* connection;
+    xcb_window_t id = 0;
+};
+
 // A stream of the first display, its frames kept as they come, and our green window over the
 // other application's window.
 class X11FrameStreamTest : public X11ScreenCaptureTest {
@@ -430,21 +453,12 @@ TEST_P(X11FrameStreamTest, WithoutACompositorOurWindowsAreNeverInTheFrames) {
 TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
     // Another client's window over the other one, kept to its left half by its shape.
     constexpr QRgb kMagenta = qRgb(230, 0, 230);
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t shaped = xcb_generate_id(connection);
-    const std::uint32_t values[] = {kMagenta & 0xFFFFFF, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, shaped, screen->root,
-                      static_cast<std::int16_t>(client.x()), static_cast<std::int16_t>(client.y()),
-                      static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    PlainWindow shaped(client, kMagenta);
     const xcb_rectangle_t left{0, 0, static_cast<std::uint16_t>(client.width() / 2),
                                static_cast<std::uint16_t>(client.height())};
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         shaped, 0, 0, 1, &left);
-    xcb_map_window(connection, shaped);
-    xcb_flush(connection);
+    xcb_shape_rectangles(shaped.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, shaped.id, 0, 0, 1, &left);
+    shaped.show();
 
     startCompositor();
     ASSERT_NO_FATAL_FAILURE(startStream());
@@ -455,29 +469,20 @@ TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
         return frame.area == client && at(frame, inLeftHalf) == kMagenta && at(frame, inRightHalf) == kBody;
     })) << "the shaped window's left half and the window below on its right never showed: "
         << std::hex << at(last, inLeftHalf).value_or(0) << " / " << at(last, inRightHalf).value_or(0);
-    xcb_disconnect(connection);
 }
 
 TEST_P(X11FrameStreamTest, AWindowThatAsksToBeHalfOpaqueIsBlendedOverTheOneBelow) {
     // Another client's white window over the other one, asking for half opacity.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t veil = xcb_generate_id(connection);
-    const std::uint32_t values[] = {0xFFFFFF, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, veil, screen->root,
-                      static_cast<std::int16_t>(client.x()), static_cast<std::int16_t>(client.y()),
-                      static_cast<std::uint16_t>(client.width()), static_cast<std::uint16_t>(client.height()),
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    PlainWindow veil(client, qRgb(255, 255, 255));
     const char name[] = "_NET_WM_WINDOW_OPACITY";
-    auto* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    auto* atom = xcb_intern_atom_reply(veil.connection,
+                                       xcb_intern_atom(veil.connection, 0, sizeof(name) - 1, name), nullptr);
     ASSERT_NE(atom, nullptr);
     const std::uint32_t half = 0x7FFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, veil, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &half);
+    xcb_change_property(veil.connection, XCB_PROP_MODE_REPLACE, veil.id, atom->atom, XCB_ATOM_CARDINAL, 32, 1,
+                        &half);
     std::free(atom);
-    xcb_map_window(connection, veil);
-    xcb_flush(connection);
+    veil.show();
 
     startCompositor();
     ASSERT_NO_FATAL_FAILURE(startStream());
@@ -496,7 +501,6 @@ TEST_P(X11FrameStreamTest, AWindowThatAsksToBeHalfOpaqueIsBlendedOverTheOneBelow
         return frame.area == client && blended(at(frame, body));
     })) << "the half-opaque window was not blended: "
         << std::hex << at(last, body).value_or(0);
-    xcb_disconnect(connection);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemory, X11FrameStreamTest, ::testing::Values(true));
