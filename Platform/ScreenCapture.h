@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMarginsF>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -103,9 +104,11 @@ struct WindowStillOptions {
 
 // One picture of a live stream and when it was taken (monotonic seconds, the Scheduler's uptime).
 struct StreamFrame {
-    // RGB32 (BGRA in memory), the stream's pixel size.
+    // RGB32 (BGRA in memory), the stream's pixel size or, in a focused stream, its focus.
     QImage image;
     double time = 0;
+    // Where the image lies in the stream's pixels; empty for the whole stream.
+    QRect area{};
 };
 
 struct StreamOptions {
@@ -128,6 +131,10 @@ public:
     virtual ~FrameStream() = default;
     // No frame is handed over once it returns; it may wait for a grab in progress.
     virtual void stop() = 0;
+    // Only `rect` (stream-local points, as StreamOptions::rect) is looked at from now on: a stream
+    // that can read less than its whole area then reads only that part, its frames saying where
+    // they lie. An empty rectangle asks for the whole area again.
+    virtual void focus(const QRectF& rect) { (void)rect; }
     // Frames that missed their time or found the queue full.
     virtual int droppedFrames() const = 0;
 };

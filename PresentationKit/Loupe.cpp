@@ -33,8 +33,14 @@ public:
         resize(side, side);
         setMask(QRegion(rect(), QRegion::Ellipse));
     }
-    void setFrame(QImage frame) {
+    // `area`: where the frame lies in the screen's pixels; empty for the whole screen.
+    void setFrame(QImage frame, const QRect& area = {}) {
+        // A still screen under a resting pointer sends the same picture 30 times a second:
+        // nothing to draw again.
+        if (area.topLeft() == m_frameOrigin && frame.size() == m_frame.size() && frame == m_frame)
+            return;
         m_frame = std::move(frame);
+        m_frameOrigin = area.topLeft();
         update();
     }
     void setSource(const QRectF& source, double pixelScale) {
@@ -55,9 +61,18 @@ protected:
         painter.fillPath(disc, Qt::black);
         if (!m_frame.isNull()) {
             painter.setClipPath(disc);
-            const QRectF pixels(m_source.x() * m_pixelScale, m_source.y() * m_pixelScale,
+            const QRectF pixels(m_source.x() * m_pixelScale - m_frameOrigin.x(),
+                                m_source.y() * m_pixelScale - m_frameOrigin.y(),
                                 m_source.width() * m_pixelScale, m_source.height() * m_pixelScale);
-            painter.drawImage(QRectF(rect()), m_frame, pixels);
+            // A frame read for an earlier place of the pointer may hold only part of the
+            // square; the rest stays black until the next frame.
+            const QRectF held = pixels.intersected(QRectF(m_frame.rect()));
+            if (!held.isEmpty()) {
+                const double sx = width() / pixels.width(), sy = height() / pixels.height();
+                const QRectF target((held.x() - pixels.x()) * sx, (held.y() - pixels.y()) * sy,
+                                    held.width() * sx, held.height() * sy);
+                painter.drawImage(target, m_frame, held);
+            }
             painter.setClipping(false);
         }
         QColor ring(Qt::white);
@@ -71,6 +86,7 @@ protected:
 
 private:
     QImage m_frame;
+    QPoint m_frameOrigin;
     QRectF m_source;
     double m_pixelScale = 1;
 };
@@ -133,11 +149,11 @@ void Loupe::begin(const platform::Screen& screen) {
     auto& scheduler = platform::service<platform::Scheduler>();
     const auto sink = [this, generation = *m_generation, alive = std::weak_ptr<int>(m_generation),
                        &scheduler](const platform::StreamFrame& frame) {
-        scheduler.post([this, generation, alive, image = frame.image] {
+        scheduler.post([this, generation, alive, image = frame.image, area = frame.area] {
             const auto current = alive.lock();
             if (!current || *current != generation)
                 return;
-            view()->setFrame(image);
+            view()->setFrame(image, area);
             if (m_on && !m_follower.isFollowing())
                 m_follower.start();
         });
@@ -152,6 +168,8 @@ void Loupe::begin(const platform::Screen& screen) {
         m_stream->stop();
     m_stream = *started;
     m_screen = screen;
+    // From the first frame on the stream reads no more than the disc needs.
+    follow(platform::service<platform::Screens>().pointerLocation());
     if (!m_follower.isFollowing()) {
         // The disc shows with the first frame: where no compositor keeps our windows out of the
         // picture, a frame taken after it would hold the disc itself where it magnifies.
@@ -159,8 +177,6 @@ void Loupe::begin(const platform::Screen& screen) {
         view()->setFrame(QImage());
         m_follower.onMove = [this](const QPointF& point, const platform::Screen&) { follow(point); };
         m_follower.onScreenChange = [this](const platform::Screen& next) { changeScreen(next); };
-    } else {
-        follow(platform::service<platform::Screens>().pointerLocation());
     }
     m_starting = false;
     if (!m_on) {
@@ -179,7 +195,14 @@ void Loupe::fail(const QString& message) {
 void Loupe::follow(const QPointF& point) {
     if (!m_screen)
         return;
-    view()->setSource(loupeSource(point, m_screen->frame, diameter, zoom), m_screen->scale);
+    const QRectF source = loupeSource(point, m_screen->frame, diameter, zoom);
+    view()->setSource(source, m_screen->scale);
+    if (m_stream) {
+        // With a margin of half the square all round, a frame read before a move still fills
+        // the disc after it.
+        const double margin = source.width() / 2;
+        m_stream->focus(source.adjusted(-margin, -margin, margin, margin));
+    }
 }
 
 void Loupe::changeScreen(const platform::Screen& screen) {

@@ -42,7 +42,8 @@ bool trustedForInput() {
 
 const QString PresentationSettingsView::kRefusedText = "O sistema recusou esse atalho; escolha outro.";
 const QString PresentationSettingsView::kNoCompositorText =
-    "Teclas, cliques, holofote e lupa aparecem sem transparência, só com as suas formas.";
+    "Teclas, cliques, holofote e lupa aparecem sem transparência, só com as suas formas. A lupa não vê o "
+    "que muda debaixo dela nem das teclas: ali mostra o que viu por último, ou preto.";
 
 PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidget* parent)
     : QWidget(parent), m_tool(tool) {

@@ -55,7 +55,9 @@ void PresentationTool::start() {
     if (!m_toldNoCompositor && !OverlayPanel::translucent()) {
         m_toldNoCompositor = true;
         platform::service<platform::Log>().info(
-            kToolId, "sem compositor: os efeitos aparecem sem transparência, só com as suas formas");
+            kToolId,
+            "sem compositor: os efeitos aparecem sem transparência, só com as suas formas, e a lupa "
+            "não vê o que muda debaixo dela nem das teclas: ali mostra o que viu por último, ou preto");
     }
     applyHotKeys();
     // A shortcut recorded on any page switches every key back on: show what the system refused.

@@ -2,6 +2,7 @@
 // the bottom of the screen showing a new chip, read back by another X client; and each
 // program's resident memory with the mode on. Needs an X server and a session bus:
 //   dbus-run-session scripts/with-x11 build/benchmarks/keycast_benchmark
+#include "support/OnlyToolProgram.h"
 #include "support/Statistics.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using orbel::bench::stopProcess;
 
 // X keycodes of the US layout Xvfb starts with.
 constexpr std::uint8_t kControl = 37;
@@ -120,13 +122,6 @@ double residentMegabytes(qint64 pid) {
     return 0;
 }
 
-void stopProcess(QProcess& process) {
-    process.terminate();
-    if (!process.waitForFinished(3000))
-        process.kill();
-    process.waitForFinished(1000);
-}
-
 // Types Ctrl+letters one after the other, each once the screen has settled.
 void measureKeys(benchmark::State& state, Watcher& watcher, qint64 pid) {
     std::vector<double> samples;
@@ -146,15 +141,6 @@ void measureKeys(benchmark::State& state, Watcher& watcher, qint64 pid) {
     state.counters["rss_MB"] = residentMegabytes(pid);
 }
 
-void writePlist(const QString& path, const QString& body) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
-                "</dict></plist>\n")
-                   .toUtf8());
-}
-
 void BM_OursKeyToChip(benchmark::State& state) {
     Watcher watcher;
     if (!watcher.connected()) {
@@ -162,20 +148,8 @@ void BM_OursKeyToChip(benchmark::State& state) {
         return;
     }
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    QString off;
-    for (const char* id :
-         {"vistrel", "ambrix", "spaces", "awake", "halvex", "newfile", "colorpicker", "browser", "windows"})
-        off += QString("<key>enabled.%1</key><false/>").arg(id);
-    writePlist(home.path() + "/.config/tavrin-orbel/br.com.tavrin.orbel.plist",
-               off + "<key>hasLaunched</key><true/>");
     QProcess program;
-    program.setProgram(ORBEL_PROGRAM);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start();
-    if (!program.waitForStarted(5000)) {
+    if (!orbel::bench::startWithOnlyTool(program, ORBEL_PROGRAM, home, "presentation")) {
         state.SkipWithError("the program did not start");
         return;
     }

@@ -1,6 +1,7 @@
 #include "X11FrameStream.h"
 
 #include "TrayIconWidget.h"
+#include "X11CompositedArea.h"
 #include "X11ScreenGrabber.h"
 
 #include <QCoreApplication>
@@ -53,13 +54,11 @@ private:
     std::function<void()> m_changed;
 };
 
-xcb_window_t rootOf(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-QRect rootArea(xcb_connection_t* connection) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+const xcb_screen_t* screenOf(xcb_connection_t* connection, int number) {
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < number && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data;
 }
 } // namespace
 
@@ -75,7 +74,8 @@ X11FrameStream::~X11FrameStream() {
 }
 
 bool X11FrameStream::start() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return false;
@@ -83,8 +83,8 @@ bool X11FrameStream::start() {
     noteOwnWindows();
     m_ownWindowsWatcher = std::make_unique<WindowWatcher>([this] { noteOwnWindows(); });
     QCoreApplication::instance()->installEventFilter(m_ownWindowsWatcher.get());
-    m_thread = std::thread([this, connection] {
-        run(connection);
+    m_thread = std::thread([this, connection, screenNumber] {
+        run(connection, screenNumber);
         xcb_disconnect(connection);
     });
     return true;
@@ -99,6 +99,18 @@ void X11FrameStream::stop() {
     if (m_thread.joinable())
         m_thread.join();
     m_handOff.close();
+}
+
+void X11FrameStream::focus(const QRectF& rect) {
+    QRect pixels;
+    if (!rect.isEmpty()) {
+        const QRectF scaledRect(rect.x() * m_geometry.scale, rect.y() * m_geometry.scale,
+                                rect.width() * m_geometry.scale, rect.height() * m_geometry.scale);
+        pixels =
+            scaledRect.toAlignedRect().translated(m_geometry.area.topLeft()).intersected(m_geometry.area);
+    }
+    std::lock_guard lock(m_mutex);
+    m_focus = pixels;
 }
 
 void X11FrameStream::noteOwnWindows() {
@@ -123,9 +135,12 @@ QRegion X11FrameStream::ownRegion() {
     return m_ownRegion;
 }
 
-void X11FrameStream::run(xcb_connection_t* connection) {
-    X11ScreenGrabber grabber(connection, rootOf(connection), true);
-    const QRect area = m_geometry.area.intersected(rootArea(connection));
+void X11FrameStream::run(xcb_connection_t* connection, int screenNumber) {
+    const xcb_screen_t* screen = screenOf(connection, screenNumber);
+    const QRect rootArea(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    X11ScreenGrabber grabber(connection, screen->root, true);
+    X11CompositedArea composited(connection, screen->root, screenNumber);
+    const QRect area = m_geometry.area.intersected(rootArea);
     const QPoint offset = area.topLeft() - m_geometry.area.topLeft();
     const bool exact = area.size() == m_geometry.pixelSize;
     const auto interval =
@@ -139,13 +154,25 @@ void X11FrameStream::run(xcb_connection_t* connection) {
     Clock::time_point due = Clock::now();
     for (;;) {
         QRegion own;
+        QRect focus;
         {
             std::unique_lock lock(m_mutex);
             if (m_wake.wait_until(lock, due, [this] { return m_stopping; }))
                 return;
             own = m_ownRegion;
+            focus = m_focus.intersected(rootArea);
         }
         const Clock::time_point takenAt = Clock::now();
+        std::optional<QImage> focused = focus.isEmpty() ? std::nullopt : composited.read(focus);
+        if (focused) {
+            drawCursor(grabber, *focused, focus.topLeft());
+            m_handOff.deliver(StreamFrame{std::move(*focused), secondsOf(takenAt),
+                                          focus.translated(-m_geometry.area.topLeft())});
+            // What the whole area held is stale from here on.
+            clean = QImage();
+            due = nextSlot(due, interval);
+            continue;
+        }
         std::optional<QImage> grabbed = area.isEmpty() ? std::nullopt : grabber.grab(area);
         // A window of ours that showed during the grab may be in it.
         own = own.united(ownRegion()).intersected(area);
@@ -158,34 +185,45 @@ void X11FrameStream::run(xcb_connection_t* connection) {
                 frame.fill(Qt::black);
                 QPainter(&frame).drawImage(offset, *grabbed);
             }
-            if (!own.isEmpty() && clean.size() == frame.size()) {
+            if (!own.isEmpty()) {
+                // Where no pixels were seen without our windows, black: never our own windows.
+                const bool seen = clean.size() == frame.size();
                 QPainter painter(&frame);
                 for (const QRect& part : own) {
                     const QRect local = part.translated(-m_geometry.area.topLeft());
-                    painter.drawImage(local, clean, local);
+                    if (seen)
+                        painter.drawImage(local, clean, local);
+                    else
+                        painter.fillRect(local, Qt::black);
                 }
             }
             clean = frame;
-            if (m_showsCursor) {
-                if (auto cursor = grabber.cursor()) {
-                    QPainter painter(&frame);
-                    painter.drawImage(cursor->position - cursor->hotspot - m_geometry.area.topLeft(),
-                                      cursor->image);
-                }
-            }
-            m_handOff.deliver(StreamFrame{std::move(frame), secondsOf(takenAt)});
+            drawCursor(grabber, frame, m_geometry.area.topLeft());
+            m_handOff.deliver(StreamFrame{std::move(frame), secondsOf(takenAt), {}});
         } else {
             ++m_late;
         }
-        due += interval;
-        const Clock::time_point now = Clock::now();
-        if (due < now) {
-            // Slots that passed while grabbing are skipped, not caught up in a burst.
-            const auto missed = (now - due) / interval + 1;
-            m_late += static_cast<int>(missed);
-            due += missed * interval;
-        }
+        due = nextSlot(due, interval);
     }
+}
+
+void X11FrameStream::drawCursor(X11ScreenGrabber& grabber, QImage& frame, const QPoint& origin) {
+    if (!m_showsCursor)
+        return;
+    if (auto cursor = grabber.cursor())
+        QPainter(&frame).drawImage(cursor->position - cursor->hotspot - origin, cursor->image);
+}
+
+Clock::time_point X11FrameStream::nextSlot(Clock::time_point due, Clock::duration interval) {
+    due += interval;
+    const Clock::time_point now = Clock::now();
+    if (due < now) {
+        // Slots that passed while grabbing are skipped, not caught up in a burst.
+        const auto missed = (now - due) / interval + 1;
+        m_late += static_cast<int>(missed);
+        due += missed * interval;
+    }
+    return due;
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -18,11 +19,15 @@
 
 namespace orbel::platform::linuxbackend {
 
+class X11ScreenGrabber;
+
 // Grabs an area of the root window at a steady pace on a thread of its own, through a
 // connection of its own (MIT-SHM where the server offers it), with the XFixes cursor drawn at
 // the pointer. Our windows cannot be unmapped for every frame, so where one of them covers the
-// area the stream keeps the pixels it last saw there without it; the main thread tells the
-// grabbing thread where our windows are.
+// area the stream keeps the pixels it last saw there without it (black where it saw none); the
+// main thread tells the grabbing thread where our windows are. Once focused, and while a
+// compositing manager runs, it reads only the focus, put together from the other windows' own
+// contents (`X11CompositedArea`): what lies under our windows then shows as it is now.
 class X11FrameStream : public FrameStream {
 public:
     struct Geometry {
@@ -40,10 +45,17 @@ public:
     // False when no connection to the server could be made.
     bool start();
     void stop() override;
+    void focus(const QRectF& rect) override;
     int droppedFrames() const override { return m_handOff.dropped() + m_late.load(); }
 
 private:
-    void run(xcb_connection_t* connection);
+    using Clock = std::chrono::steady_clock;
+
+    void run(xcb_connection_t* connection, int screenNumber);
+    // The pointer's cursor over a frame whose top-left corner lies at `origin` (root pixels).
+    void drawCursor(X11ScreenGrabber& grabber, QImage& frame, const QPoint& origin);
+    // The slot after `due`, skipping (and counting) those that passed meanwhile.
+    Clock::time_point nextSlot(Clock::time_point due, Clock::duration interval);
     // Main thread: where our showing windows are, in root pixels.
     void noteOwnWindows();
     QRegion ownRegion();
@@ -59,6 +71,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     QRegion m_ownRegion;
+    // Root pixels; empty reads the whole area.
+    QRect m_focus;
 
     // Watches our windows' show, move, resize and hide events.
     std::unique_ptr<QObject> m_ownWindowsWatcher;

@@ -11,8 +11,8 @@ void SimFrameStream::stop() {
     m_handOff.close();
 }
 
-bool SimFrameStream::push(const QImage& image, double time) {
-    return m_handOff.deliver(StreamFrame{image, time});
+bool SimFrameStream::push(const QImage& image, double time, const QRect& area) {
+    return m_handOff.deliver(StreamFrame{image, time, area});
 }
 
 bool SimFrameStream::pushFilled(const QColor& colour, double time) {

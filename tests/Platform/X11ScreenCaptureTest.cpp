@@ -8,9 +8,11 @@
 #include "tests/support/X11SimTest.h"
 
 #include <QPalette>
+#include <QProcess>
 #include <QWidget>
 
 #include <poll.h>
+#include <xcb/shape.h>
 
 #include <atomic>
 #include <cstring>
@@ -57,6 +59,14 @@ public:
         xcb_flush(m_connection);
     }
     ~ForeignWindow() { xcb_disconnect(m_connection); }
+
+    // Its client repaints the body in another colour.
+    void repaintBody(QRgb colour) {
+        const std::uint32_t pixel = colour & 0xFFFFFF;
+        xcb_change_window_attributes(m_connection, id, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_connection, 0, id, 0, 0, 0, 0);
+        xcb_flush(m_connection);
+    }
 
     xcb_window_t id = 0;
 
@@ -327,6 +337,192 @@ TEST_P(X11ScreenCaptureTest, AHeldStillKeepsItsPixelsAndADroppedOnesMemoryServes
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndPlainGetImage, X11ScreenCaptureTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SharedMemory" : "PlainGetImage"; });
+
+// Another client's window of one colour placed exactly over `area` (no window manager frame).
+class PlainWindow {
+public:
+    PlainWindow(const QRect& area, QRgb colour) : connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        id = xcb_generate_id(connection);
+        const std::uint32_t values[] = {colour & 0xFFFFFF, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, id, screen->root,
+                          static_cast<std::int16_t>(area.x()), static_cast<std::int16_t>(area.y()),
+                          static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    }
+    ~PlainWindow() { xcb_disconnect(connection); }
+    void show() {
+        xcb_map_window(connection, id);
+        xcb_flush(connection);
+    }
+
+    xcb_connection_t* connection;
+    xcb_window_t id = 0;
+};
+
+// A stream of the first display, its frames kept as they come, and our green window over the
+// other application's window.
+class X11FrameStreamTest : public X11ScreenCaptureTest {
+protected:
+    void SetUp() override {
+        X11ScreenCaptureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        client = screens->toQt(listed()->frame);
+        ours = showOurWindow(screens->fromQt(client));
+        platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), false);
+        ASSERT_TRUE(waitFor([&] {
+            const auto image = grabber.grab(QRect(client.center(), QSize(1, 1)));
+            return image && image->pixel(0, 0) == qRgb(0, 255, 0);
+        })) << "our window never showed";
+    }
+    void TearDown() override {
+        if (stream)
+            stream->stop();
+        stopCompositor();
+        X11ScreenCaptureTest::TearDown();
+    }
+
+    void startCompositor() {
+        compositor.start("xcompmgr", {});
+        ASSERT_TRUE(compositor.waitForStarted(5000))
+            << "xcompmgr is missing (scripts/install-deps installs it)";
+        ASSERT_TRUE(waitFor([&] { return ownWindows->translucencyAvailable(); })) << "xcompmgr did not start";
+    }
+    // The X server is shared with the suites after this one.
+    void stopCompositor() {
+        if (compositor.state() == QProcess::NotRunning)
+            return;
+        compositor.terminate();
+        compositor.waitForFinished(5000);
+        EXPECT_TRUE(waitFor([&] { return !ownWindows->translucencyAvailable(); }));
+    }
+
+    void startStream() {
+        const platform::Screen screen = screens->screens().front();
+        platform::StreamOptions options;
+        options.displayId = screen.id;
+        options.rect = QRectF(QPointF(0, 0), screen.frame.size());
+        options.pixelSize = screens->toQt(screen.frame).size();
+        options.showsCursor = false;
+        auto started = capture->startStream(options, sim.scheduler->serialQueue("frames"),
+                                            [this](const platform::StreamFrame& frame) { last = frame; });
+        ASSERT_TRUE(started) << started.message.toStdString();
+        stream = *started;
+    }
+    // Waits for a frame that passes the check.
+    bool frameWhere(const std::function<bool(const platform::StreamFrame&)>& check) {
+        return waitFor([&] {
+            sim.scheduler->drain();
+            return !last.image.isNull() && check(last);
+        });
+    }
+    // The frame's colour at a root pixel; none where the frame does not reach.
+    static std::optional<QRgb> at(const platform::StreamFrame& frame, const QPoint& root) {
+        const QPoint local = root - (frame.area.isEmpty() ? QPoint(0, 0) : frame.area.topLeft());
+        if (!frame.image.rect().contains(local))
+            return std::nullopt;
+        return frame.image.pixel(local);
+    }
+    static int greenPixels(const QImage& image) {
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                green += image.pixel(x, y) == qRgb(0, 255, 0);
+        return green;
+    }
+
+    QRect client;
+    std::unique_ptr<QWidget> ours;
+    QProcess compositor;
+    std::shared_ptr<platform::FrameStream> stream;
+    platform::StreamFrame last;
+};
+
+TEST_P(X11FrameStreamTest, WithACompositorAFocusedStreamShowsWhatIsUnderOurWindowsNow) {
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint body = client.topLeft() + QPoint(200, 120);
+    const QPoint panel = client.topLeft() + kPanelArea.center();
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && at(frame, body) == kBody && at(frame, panel) == kPanel;
+    })) << "no frame of just the focus with the window under ours";
+    EXPECT_EQ(greenPixels(last.image), 0);
+
+    constexpr QRgb kYellow = qRgb(240, 220, 0);
+    foreign->repaintBody(kYellow);
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return at(frame, body) == kYellow; }))
+        << "the repaint under our window never showed";
+    EXPECT_EQ(at(last, panel), kPanel);
+    EXPECT_EQ(greenPixels(last.image), 0);
+}
+
+TEST_P(X11FrameStreamTest, WithoutACompositorOurWindowsAreNeverInTheFrames) {
+    ASSERT_FALSE(ownWindows->translucencyAvailable());
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    // Nothing can be read under our windows: the whole display comes, black where ours lie.
+    stream->focus(QRectF(client));
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.area.isEmpty(); }));
+    EXPECT_EQ(greenPixels(last.image), 0);
+    EXPECT_EQ(at(last, client.center()), qRgb(0, 0, 0));
+}
+
+TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
+    // Another client's window over the other one, kept to its left half by its shape.
+    constexpr QRgb kMagenta = qRgb(230, 0, 230);
+    PlainWindow shaped(client, kMagenta);
+    const xcb_rectangle_t left{0, 0, static_cast<std::uint16_t>(client.width() / 2),
+                               static_cast<std::uint16_t>(client.height())};
+    xcb_shape_rectangles(shaped.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, shaped.id, 0, 0, 1, &left);
+    shaped.show();
+
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint inLeftHalf = client.topLeft() + kPanelArea.center();
+    const QPoint inRightHalf = client.topLeft() + QPoint(200, 120);
+    EXPECT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && at(frame, inLeftHalf) == kMagenta && at(frame, inRightHalf) == kBody;
+    })) << "the shaped window's left half and the window below on its right never showed: "
+        << std::hex << at(last, inLeftHalf).value_or(0) << " / " << at(last, inRightHalf).value_or(0);
+}
+
+TEST_P(X11FrameStreamTest, AWindowThatAsksToBeHalfOpaqueIsBlendedOverTheOneBelow) {
+    // Another client's white window over the other one, asking for half opacity.
+    PlainWindow veil(client, qRgb(255, 255, 255));
+    const char name[] = "_NET_WM_WINDOW_OPACITY";
+    auto* atom = xcb_intern_atom_reply(veil.connection,
+                                       xcb_intern_atom(veil.connection, 0, sizeof(name) - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    const std::uint32_t half = 0x7FFFFFFF;
+    xcb_change_property(veil.connection, XCB_PROP_MODE_REPLACE, veil.id, atom->atom, XCB_ATOM_CARDINAL, 32, 1,
+                        &half);
+    std::free(atom);
+    veil.show();
+
+    startCompositor();
+    ASSERT_NO_FATAL_FAILURE(startStream());
+    stream->focus(QRectF(client));
+    const QPoint body = client.topLeft() + QPoint(200, 120);
+    // Half of white over the red body: each channel halfway between the two.
+    const auto blended = [](const std::optional<QRgb>& pixel) {
+        if (!pixel)
+            return false;
+        const auto near = [](int value, int expected) { return std::abs(value - expected) <= 3; };
+        return near(qRed(*pixel), (qRed(kBody) + 255) / 2) &&
+               near(qGreen(*pixel), (qGreen(kBody) + 255) / 2) &&
+               near(qBlue(*pixel), (qBlue(kBody) + 255) / 2);
+    };
+    EXPECT_TRUE(frameWhere([&](const platform::StreamFrame& frame) {
+        return frame.area == client && blended(at(frame, body));
+    })) << "the half-opaque window was not blended: "
+        << std::hex << at(last, body).value_or(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemory, X11FrameStreamTest, ::testing::Values(true));
 
 } // namespace
 } // namespace orbel

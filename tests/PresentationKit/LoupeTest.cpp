@@ -113,6 +113,37 @@ TEST_F(LoupeTest, ShowsTheLatestFrameAroundThePointer) {
     EXPECT_TRUE(loupe->frame().isNull());
 }
 
+TEST_F(LoupeTest, ReadsOnlyTheDiscsSquareAndDrawsAFocusedFrameWhereItLies) {
+    sim.screens->pointer = QPointF(720, 450);
+    loupe->toggle();
+    sim.scheduler->drain();
+    ASSERT_EQ(sim.screenCapture->streams.size(), 1u);
+    platform::sim::SimFrameStream& stream = *sim.screenCapture->streams[0];
+    // The shown square (650, 380, 140 × 140) with half of it to spare all round.
+    EXPECT_EQ(stream.focused, QRectF(580, 310, 280, 280));
+
+    // A frame of just that area, at the screen's 2 pixels a point: red where the square lies.
+    const QRect area(1160, 620, 560, 560);
+    QImage focused(area.size(), QImage::Format_RGB32);
+    focused.fill(Qt::blue);
+    for (int y = 140; y < 420; ++y)
+        for (int x = 140; x < 420; ++x)
+            focused.setPixelColor(x, y, Qt::red);
+    stream.push(focused, 1, area);
+    sim.scheduler->drain();
+    const auto disc = [&] { return loupe->panel()->grab().toImage(); };
+    ASSERT_TRUE(loupe->follower().isFollowing());
+    for (const QPoint at : {QPoint(140, 140), QPoint(40, 140), QPoint(140, 240)})
+        EXPECT_EQ(disc().pixelColor(at), QColor(Qt::red)) << at.x() << "," << at.y();
+
+    // The pointer moves far: the focus follows, and until a frame of the new place comes the
+    // disc shows no part of the old one.
+    sim.screens->pointer = QPointF(5, 5);
+    sim.scheduler->advance(platform::Duration(0.05));
+    EXPECT_EQ(stream.focused, QRectF(-70, 690, 280, 280));
+    EXPECT_EQ(disc().pixelColor(140, 140), QColor(Qt::black));
+}
+
 TEST_F(LoupeTest, MovingToAnotherScreenRestartsTheStreamThere) {
     platform::Screen second;
     second.id = "2";

@@ -343,6 +343,8 @@ TEST_F(PresentationToolTest, SettingsPageShowsRefusalsAndTheMissingCompositor) {
     t.model().setShowKeys(false);
     EXPECT_FALSE(page->whichKeysPicker()->isEnabled());
     EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+    // The log says what the loupe cannot show without one.
+    EXPECT_EQ(sim.log->lines.filter("a lupa não vê o que muda debaixo dela").size(), 1);
     t.stop();
     t.start();
     EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
