@@ -8,6 +8,8 @@
 #include "Platform/Linux/LinuxWorkspace.h"
 #include "Platform/Linux/X11Atoms.h"
 #include "Platform/Linux/X11Connection.h"
+#include "Platform/Linux/X11EventStream.h"
+#include "Platform/Linux/X11Spaces.h"
 #include "Platform/Services.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
@@ -23,7 +25,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace orbel {
@@ -286,6 +290,79 @@ TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsF
     ASSERT_TRUE(waitFor([&] { return desktopOf() == other; }));
     ownWindows->makeKeyAndOrderFront(&window);
     EXPECT_TRUE(waitFor([&] { return desktopOf() == current; }));
+}
+
+// The number of requests `read` sends on the connection the desktops are read through.
+std::uint32_t requestsDuring(xcb_connection_t* connection, const std::function<void()>& read) {
+    const std::uint32_t before = xcb_no_operation(connection).sequence;
+    read();
+    return xcb_no_operation(connection).sequence - before - 1;
+}
+
+TEST_F(X11BackendTest, TheDesktopsAreAskedOnceThenFollowTheWindowManagerWithoutAskingAgain) {
+    platform::linuxbackend::X11Spaces spaces(sim.log);
+    const auto first = spaces.displays();
+    ASSERT_EQ(first.size(), 1u);
+    if (first.front().spaces.size() < 2)
+        GTEST_SKIP() << "the window manager has one desktop";
+
+    // Read again and again while nothing changes: the server is not asked.
+    EXPECT_EQ(requestsDuring(x11->connection(),
+                             [&] {
+                                 for (int i = 0; i < 5; ++i) {
+                                     const auto again = spaces.displays();
+                                     ASSERT_EQ(again.size(), 1u);
+                                     EXPECT_EQ(again.front().spaces, first.front().spaces);
+                                     EXPECT_EQ(again.front().current, first.front().current);
+                                 }
+                             }),
+              0u);
+
+    // Another client switches the desktop. Read before this program's event loop has run: the
+    // answer is already the new desktop, never the one kept from before.
+    xcb_window_t root = 0;
+    xcb_connection_t* other = platform::linuxbackend::X11EventStream::connectToDisplay(root);
+    ASSERT_TRUE(other);
+    const xcb_atom_t current = platform::linuxbackend::internAtom(other, "_NET_CURRENT_DESKTOP");
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(xcb_request_check(other,
+                                xcb_change_window_attributes_checked(other, root, XCB_CW_EVENT_MASK, &mask)));
+    const std::uint64_t was = first.front().current;
+    const std::uint64_t next = was % first.front().spaces.size() + 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = root;
+    message.type = current;
+    message.data.data32[0] = std::uint32_t(next - 1);
+    xcb_send_event(other, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(other);
+    bool switched = false;
+    pollfd socket{xcb_get_file_descriptor(other), POLLIN, 0};
+    while (!switched && ::poll(&socket, 1, 5000) > 0) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+            switched = switched || ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                    reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == current);
+            std::free(event);
+        }
+    }
+    xcb_disconnect(other);
+    ASSERT_TRUE(switched) << "the window manager did not switch the desktop";
+    auto now = spaces.displays();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now.front().current, next);
+
+    // Once the change is read, the new answer is kept in its turn.
+    ASSERT_TRUE(
+        waitFor([&] { return requestsDuring(x11->connection(), [&] { now = spaces.displays(); }) == 0; }));
+    EXPECT_EQ(now.front().current, next);
+
+    // Back where the other suites expect it.
+    platform::SpaceSwitch back;
+    back.to = int(was - 1);
+    spaces.post(back);
+    EXPECT_TRUE(waitFor([&] { return spaces.displays().front().current == was; }));
 }
 
 TEST_F(X11BackendTest, OurDropDownPanelOpensAboveOurShelfStripThatTheWindowManagerDoesNotManage) {
