@@ -3,13 +3,14 @@
 #include "TemplateIcon.h"
 #include "TrayIconWidget.h"
 
-#include "../TextBounds.h"
 #include "../StatusFigure.h"
+#include "../TextBounds.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -102,13 +103,7 @@ public:
         return m_screens->fromQt(geometry);
     }
 
-    QWidget* window() const override {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (isOurTrayWidget(widget))
-                return widget;
-        }
-        return nullptr;
-    }
+    QWidget* window() const override { return ourTrayWidget(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -120,8 +115,30 @@ protected:
 
 private:
     bool isOurTrayWidget(const QWidget* widget) const {
+        return isTrayIconWidget(widget) && widget == ourTrayWidget();
+    }
+
+    // Told apart by where it lies, which asks the X server for the coordinates of each embedded
+    // window: asked until only ours lies there, then the widget is known by itself, so the paints
+    // of every tray icon cost no round trip here. Two icons at one place are the tray still laying
+    // them out.
+    QWidget* ourTrayWidget() const {
+        if (m_widget)
+            return m_widget;
         const QRect geometry = m_tray.geometry();
-        return isTrayIconWidget(widget) && geometry.isValid() && globalGeometry(widget) == geometry;
+        if (!geometry.isValid())
+            return nullptr;
+        QWidget* found = nullptr;
+        int matches = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!isTrayIconWidget(widget) || globalGeometry(widget) != geometry)
+                continue;
+            found = found ? found : widget;
+            ++matches;
+        }
+        if (matches == 1)
+            m_widget = found;
+        return found;
     }
 
     void followBackground(QWidget* widget) {
@@ -156,6 +173,8 @@ private:
 
     std::shared_ptr<Screens> m_screens;
     QSystemTrayIcon m_tray;
+    // The widget Qt docked for m_tray, once found; gone with it when the tray drops it.
+    mutable QPointer<QWidget> m_widget;
     QIcon m_template;
     QIcon m_icon;
     QString m_title;

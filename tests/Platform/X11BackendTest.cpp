@@ -6,6 +6,7 @@
 #include "Platform/Linux/LinuxScreens.h"
 #include "Platform/Linux/LinuxWindows.h"
 #include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/TrayStatusItems.h"
 #include "Platform/Linux/X11Atoms.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11EventStream.h"
@@ -19,6 +20,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -363,6 +368,57 @@ TEST_F(X11BackendTest, TheDesktopsAreAskedOnceThenFollowTheWindowManagerWithoutA
     back.to = int(was - 1);
     spaces.post(back);
     EXPECT_TRUE(waitFor([&] { return spaces.displays().front().current == was; }));
+}
+
+TEST_F(X11BackendTest, OurDockedTrayIconIsKnownWithoutAskingTheServerWhereItLies) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    QProcess tray;
+    tray.setStandardOutputFile(QProcess::nullDevice());
+    tray.setStandardErrorFile(QProcess::nullDevice());
+    tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    const xcb_atom_t selection = platform::linuxbackend::internAtom(x11->connection(), "_NET_SYSTEM_TRAY_S0");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto* reply = xcb_get_selection_owner_reply(
+                x11->connection(), xcb_get_selection_owner(x11->connection(), selection), nullptr);
+            const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            return owned;
+        },
+        10000));
+
+    platform::linuxbackend::TrayStatusItems items(screens);
+    // Two icons, so each sees the other's paints too; template pictures follow the tray's colours.
+    std::vector<std::unique_ptr<platform::StatusItem>> icons;
+    for (int i = 0; i < 2; ++i) {
+        QPixmap mark(16, 16);
+        mark.fill(Qt::transparent);
+        QPainter(&mark).fillRect(4, 4, 8, 8, Qt::black);
+        QIcon icon(mark);
+        icon.setIsMask(true);
+        icons.push_back(items.createItem());
+        icons.back()->setIcon(icon);
+    }
+    // Until the tray has laid the two out apart, it is asked where each lies.
+    ASSERT_TRUE(waitFor(
+        [&] { return icons[0]->window() && icons[1]->window() && icons[0]->window() != icons[1]->window(); },
+        10000));
+    QWidget* first = icons[0]->window();
+    QWidget* second = icons[1]->window();
+
+    EXPECT_EQ(requestsDuring(x11->connection(),
+                             [&] {
+                                 for (int i = 0; i < 5; ++i) {
+                                     EXPECT_EQ(icons[0]->window(), first);
+                                     EXPECT_EQ(icons[1]->window(), second);
+                                 }
+                             }),
+              0u);
+    icons.clear();
+    tray.terminate();
+    tray.waitForFinished(5000);
 }
 
 TEST_F(X11BackendTest, OurDropDownPanelOpensAboveOurShelfStripThatTheWindowManagerDoesNotManage) {
