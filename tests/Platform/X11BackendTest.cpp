@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -297,6 +298,22 @@ TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsF
     EXPECT_TRUE(waitFor([&] { return desktopOf() == current; }));
 }
 
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : m_paints(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
+
 // The number of requests `read` sends on the connection the desktops are read through.
 std::uint32_t requestsDuring(xcb_connection_t* connection, const std::function<void()>& read) {
     const std::uint32_t before = xcb_no_operation(connection).sequence;
@@ -389,7 +406,11 @@ TEST_F(X11BackendTest, OurDockedTrayIconIsKnownWithoutAskingTheServerWhereItLies
         },
         10000));
 
-    platform::linuxbackend::TrayStatusItems items(screens);
+    int reads = 0;
+    platform::linuxbackend::TrayStatusItems items(screens, [&reads](QScreen& screen, const QRect& area) {
+        ++reads;
+        return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    });
     // Two icons, so each sees the other's paints too; template pictures follow the tray's colours.
     std::vector<std::unique_ptr<platform::StatusItem>> icons;
     for (int i = 0; i < 2; ++i) {
@@ -416,6 +437,30 @@ TEST_F(X11BackendTest, OurDockedTrayIconIsKnownWithoutAskingTheServerWhereItLies
                                  }
                              }),
               0u);
+
+    // A new picture of ours repaints the icon without reading the tray's background again; a
+    // repaint the tray asks for (here, giving the icon another size) reads it.
+    int paints = 0;
+    PaintCounter counter(first, paints);
+    const auto repaintBy = [&](const std::function<void()>& cause) {
+        const int before = paints;
+        cause();
+        EXPECT_TRUE(waitFor([&] { return paints > before; }));
+    };
+    // The first paint since the icon was told apart reads the background.
+    repaintBy([&] { icons[0]->setTitle("10 GB"); });
+    ASSERT_TRUE(waitFor([&] { return reads > 0; }));
+    for (const char* title : {"11 GB", "12 GB"}) {
+        const int before = reads;
+        repaintBy([&] { icons[0]->setTitle(title); });
+        EXPECT_EQ(reads, before) << title;
+    }
+    const int before = reads;
+    const std::uint32_t size[] = {std::uint32_t(first->width() + 2), std::uint32_t(first->height() + 2)};
+    xcb_configure_window(x11->connection(), xcb_window_t(first->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(x11->connection());
+    EXPECT_TRUE(waitFor([&] { return reads > before; }));
     icons.clear();
     tray.terminate();
     tray.waitForFinished(5000);
