@@ -257,6 +257,7 @@ void AwakeModel::setAutoApps(std::vector<AutoApp> apps) {
     m_defaults->set(kAutoApps, encodeAutoApps(m_autoApps));
     if (differs)
         emit changed();
+    armPoll();
     evaluateAutomation();
 }
 
@@ -266,6 +267,7 @@ void AwakeModel::setTrigger(bool& trigger, const QString& key, bool on) {
     writeFlag(key, on);
     if (differs)
         emit changed();
+    armPoll();
     evaluateAutomation();
 }
 
@@ -310,20 +312,36 @@ bool AwakeModel::hasExternalDisplay() {
                        [](const platform::Screen& screen) { return !screen.builtIn; });
 }
 
+bool AwakeModel::hasTriggers() const {
+    return !m_autoApps.empty() || m_autoOnPower || m_autoWithExternalDisplay;
+}
+
+void AwakeModel::armPoll() {
+    if (!m_automationRunning || !hasTriggers()) {
+        m_automationTimer.release();
+        return;
+    }
+    if (!m_automationTimer.isActive())
+        m_automationTimer = scheduler().every(
+            kPoll, [this] { evaluateAutomation(); }, kPollTolerance);
+}
+
 void AwakeModel::startAutomation() {
     m_automationObservers.clear();
     m_automationTimer.release();
+    m_automationRunning = true;
     auto evaluate = [this] { evaluateAutomation(); };
     m_automationObservers.push_back(
         platform::service<platform::Workspace>().observeLaunchesAndQuits(evaluate));
     m_automationObservers.push_back(platform::service<platform::Screens>().observeChanges(evaluate));
     m_automationObservers.push_back(platform::service<platform::PowerSource>().observeChanges(evaluate));
-    m_automationTimer = scheduler().every(kPoll, evaluate, kPollTolerance);
+    armPoll();
     evaluateAutomation();
 }
 
 void AwakeModel::stopAutomation() {
     m_automationObservers.clear();
+    m_automationRunning = false;
     m_automationTimer.release();
     release(m_autoAssertionID);
     const bool hadFailure = m_autoFailure.has_value();

@@ -76,7 +76,7 @@ public:
 
     void startAutomation();
     void stopAutomation();
-    bool isAutomationRunning() const { return m_automationTimer.isActive(); }
+    bool isAutomationRunning() const { return m_automationRunning; }
     void evaluateAutomation();
 
     // Adds the installed application at the path; one without an identity, or already listed, is ignored.
@@ -112,6 +112,10 @@ private:
     bool holdAutomatic();
     void tick();
     void report();
+    // Whether any automatic trigger is set: with none, every check finds no reason.
+    bool hasTriggers() const;
+    // The periodic check runs while automation runs with a trigger set, and only then.
+    void armPoll();
 
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
     bool m_isActive = false;
@@ -131,6 +135,7 @@ private:
     std::optional<int> m_manualFailure;
     std::optional<int> m_autoFailure;
     std::vector<platform::Handle> m_automationObservers;
+    bool m_automationRunning = false;
     platform::Handle m_automationTimer;
     platform::Handle m_timer;
 };

@@ -3,16 +3,19 @@
 #include "TemplateIcon.h"
 #include "TrayIconWidget.h"
 
-#include "../TextBounds.h"
 #include "../StatusFigure.h"
+#include "../TextBounds.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
+
+#include <utility>
 
 namespace orbel::platform::linuxbackend {
 
@@ -38,10 +41,12 @@ QRect globalGeometry(const QWidget* widget) {
 
 // XEmbed trays (trayer among them) publish neither a palette nor a visual of their own, so a
 // template icon takes its colour from the tray pixels around it: each time the tray widget is
-// painted (docking, the tray redrawing its background) the background is read again.
+// painted (docking, the tray redrawing its background) the background is read again, but for the
+// paints a new picture of ours causes.
 class TrayStatusItem : public QObject, public StatusItem {
 public:
-    explicit TrayStatusItem(std::shared_ptr<Screens> screens) : m_screens(std::move(screens)) {
+    TrayStatusItem(std::shared_ptr<Screens> screens, TrayStatusItems::ScreenReader readScreen)
+        : m_screens(std::move(screens)), m_readScreen(std::move(readScreen)) {
         qApp->installEventFilter(this);
         QObject::connect(
             &m_tray, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -102,26 +107,44 @@ public:
         return m_screens->fromQt(geometry);
     }
 
-    QWidget* window() const override {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (isOurTrayWidget(widget))
-                return widget;
-        }
-        return nullptr;
-    }
+    QWidget* window() const override { return ourTrayWidget(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_template.isNull() && watched->isWidgetType() &&
-            isOurTrayWidget(static_cast<QWidget*>(watched)))
+            isOurTrayWidget(static_cast<QWidget*>(watched)) && !std::exchange(m_ownRepaint, false))
             followBackground(static_cast<QWidget*>(watched));
         return false;
     }
 
 private:
     bool isOurTrayWidget(const QWidget* widget) const {
+        return isTrayIconWidget(widget) && widget == ourTrayWidget();
+    }
+
+    // Told apart by where it lies, which asks the X server for the coordinates of each embedded
+    // window: asked until only ours lies there, then the widget is known by itself, so the paints
+    // of every tray icon cost no round trip here. Two icons at one place are the tray still laying
+    // them out.
+    QWidget* ourTrayWidget() const {
+        if (m_widget)
+            return m_widget;
         const QRect geometry = m_tray.geometry();
-        return isTrayIconWidget(widget) && geometry.isValid() && globalGeometry(widget) == geometry;
+        if (!geometry.isValid())
+            return nullptr;
+        QWidget* found = nullptr;
+        int matches = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!isTrayIconWidget(widget) || globalGeometry(widget) != geometry)
+                continue;
+            found = found ? found : widget;
+            ++matches;
+        }
+        if (matches == 1) {
+            m_widget = found;
+            m_backgroundRead = false;
+        }
+        return found;
     }
 
     void followBackground(QWidget* widget) {
@@ -129,10 +152,11 @@ private:
         if (!screen)
             return;
         const QRect area = globalGeometry(widget).translated(-screen->geometry().topLeft());
-        const QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        const QImage shot = m_readScreen(*screen, area);
         const QColor background = templateicon::borderColour(shot);
         if (!background.isValid())
             return;
+        m_backgroundRead = true;
         const QColor mark = templateicon::markColourOn(background);
         if (mark == m_markColour)
             return;
@@ -142,6 +166,9 @@ private:
     }
 
     void showIcon() {
+        // A new picture does not change the tray around it: the paint it causes keeps the
+        // background read last instead of reading the screen again.
+        m_ownRepaint = !m_template.isNull() && m_backgroundRead && m_widget && m_widget->isVisible();
         const QIcon icon = m_template.isNull() ? m_icon : templateicon::tinted(m_template, m_markColour);
         if (m_title.isEmpty()) {
             m_tray.setIcon(icon);
@@ -155,17 +182,32 @@ private:
     }
 
     std::shared_ptr<Screens> m_screens;
+    TrayStatusItems::ScreenReader m_readScreen;
     QSystemTrayIcon m_tray;
+    // The widget Qt docked for m_tray, once found; gone with it when the tray drops it.
+    mutable QPointer<QWidget> m_widget;
     QIcon m_template;
     QIcon m_icon;
     QString m_title;
     QColor m_markColour = Qt::black;
+    // Whether the tray's background was read since the icon docked, and whether the next paint
+    // is the one a new picture of ours asked for.
+    mutable bool m_backgroundRead = false;
+    bool m_ownRepaint = false;
 };
 
 } // namespace
 
+TrayStatusItems::TrayStatusItems(std::shared_ptr<Screens> screens, ScreenReader readScreen)
+    : m_screens(std::move(screens)), m_readScreen(std::move(readScreen)) {
+    if (!m_readScreen)
+        m_readScreen = [](QScreen& screen, const QRect& area) {
+            return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        };
+}
+
 std::unique_ptr<StatusItem> TrayStatusItems::createItem() {
-    return std::make_unique<TrayStatusItem>(m_screens);
+    return std::make_unique<TrayStatusItem>(m_screens, m_readScreen);
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <poll.h>
+
 namespace orbel::platform::linuxbackend {
 
 X11EventStream::X11EventStream(std::function<void(const xcb_generic_event_t&)> onEvent,
@@ -67,6 +69,14 @@ void X11EventStream::catchUp() {
         return;
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     readEvents();
+}
+
+bool X11EventStream::hasUnread() const {
+    if (!m_connection)
+        return false;
+    // Every read drains the connection's queue, so what is unread still waits in the socket.
+    pollfd socket{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    return ::poll(&socket, 1, 0) != 0;
 }
 
 void X11EventStream::readEvents() {

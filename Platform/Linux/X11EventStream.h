@@ -32,6 +32,8 @@ public:
     // Reads now every event the server sent before this call: what it sent on another connection
     // before that is then known to have come in here too.
     void catchUp();
+    // Whether the server has sent something not read yet; asks the server nothing.
+    bool hasUnread() const;
     // For requests whose replies or events come back through the stream; nullptr while closed.
     xcb_connection_t* connection() const { return m_connection; }
 

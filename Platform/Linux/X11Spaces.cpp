@@ -35,11 +35,30 @@ std::optional<std::uint32_t> currentDesktop(X11Connection& x11) {
 
 } // namespace
 
+// Outside the anonymous namespace: the watch keeps one.
+namespace spacewatch {
+
+struct Desktops {
+    std::optional<std::uint32_t> count;
+    std::optional<std::uint32_t> current;
+};
+
+static Desktops readDesktops(X11Connection& x11) {
+    return {desktopCount(x11), currentDesktop(x11)};
+}
+
+} // namespace spacewatch
+
 struct X11Spaces::Watch {
     ObserverTable<void(qint64)> activations;
     ObserverTable<void()> spaceChanges;
     xcb_atom_t activeAtom = XCB_ATOM_NONE;
     xcb_atom_t currentAtom = XCB_ATOM_NONE;
+    xcb_atom_t countAtom = XCB_ATOM_NONE;
+    // What the server last said; dropped when either property changes.
+    std::optional<spacewatch::Desktops> desktops;
+    // A reading does not try the watch again once it could not be opened.
+    bool openFailed = false;
     bool activeChanged = false;
     bool desktopChanged = false;
     std::optional<qint64> lastPid;
@@ -54,8 +73,18 @@ std::vector<SpaceDisplay> X11Spaces::displays() const {
     X11Connection* x11 = X11Connection::get();
     if (!x11)
         return {};
-    const auto count = desktopCount(*x11);
-    const auto current = currentDesktop(*x11);
+    Watch& watch = *m_watch;
+    if (!watch.openFailed)
+        ensureWatching();
+    // A change the server sent that is not read yet makes the kept answer stale: ask again, and
+    // leave the events to the stream, whose observers run from the event loop, not from here.
+    const bool watched = watch.stream && watch.stream->isOpen() && !watch.stream->hasUnread();
+    if (!watched)
+        watch.desktops.reset();
+    const spacewatch::Desktops desktops = watch.desktops ? *watch.desktops : spacewatch::readDesktops(*x11);
+    if (watched)
+        watch.desktops = desktops;
+    const auto& [count, current] = desktops;
     if (!count || !current)
         return {};
     SpaceDisplay display{kMainDisplayIdentifier, {}, std::uint64_t(*current) + 1};
@@ -104,7 +133,7 @@ void X11Spaces::post(const SpaceSwitch& request) {
     xcb_flush(x11->connection());
 }
 
-void X11Spaces::ensureWatching() {
+void X11Spaces::ensureWatching() const {
     Watch& watch = *m_watch;
     if (watch.stream && watch.stream->isOpen())
         return;
@@ -115,10 +144,14 @@ void X11Spaces::ensureWatching() {
             if (!watch || (event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                 return;
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            if (property.atom == watch->activeAtom)
+            if (property.atom == watch->activeAtom) {
                 watch->activeChanged = true;
-            else if (property.atom == watch->currentAtom)
+            } else if (property.atom == watch->currentAtom) {
                 watch->desktopChanged = true;
+                watch->desktops.reset();
+            } else if (property.atom == watch->countAtom) {
+                watch->desktops.reset();
+            }
         },
         [weak] {
             // One report of each kind for a burst of changes, read on Qt's connection.
@@ -142,10 +175,14 @@ void X11Spaces::ensureWatching() {
     const bool open = watch.stream->open([&watch](xcb_connection_t* connection, xcb_window_t root) {
         watch.activeAtom = internAtom(connection, "_NET_ACTIVE_WINDOW");
         watch.currentAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
+        watch.countAtom = internAtom(connection, "_NET_NUMBER_OF_DESKTOPS");
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        // Waited for: a reading made after this sees every later change reported.
+        std::free(xcb_request_check(
+            connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask)));
         return true;
     });
+    watch.openFailed = !open;
     if (!open && m_log)
         m_log->info(kProductCategory, "sem conexão com o X11: mudanças de área de trabalho não são vistas");
     if (X11Connection* x11 = X11Connection::get()) {

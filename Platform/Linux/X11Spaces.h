@@ -16,7 +16,8 @@ namespace orbel::platform::linuxbackend {
 // 0xFFFFFFFF means every desktop). A switch is a _NET_CURRENT_DESKTOP request sent on our own
 // connection; the manager changes desktop at once, without animation. Activations and desktop
 // changes come from the root window's properties, watched on a connection of their own from the
-// first observer on.
+// first observer or the first reading on. While watched, the desktops are read from the server
+// once and then only after it reports a change, so a reading costs no round trip.
 class X11Spaces : public Spaces {
 public:
     explicit X11Spaces(std::shared_ptr<Log> log);
@@ -37,7 +38,7 @@ public:
 
 private:
     struct Watch;
-    void ensureWatching();
+    void ensureWatching() const;
 
     std::shared_ptr<Log> m_log;
     std::shared_ptr<Watch> m_watch;

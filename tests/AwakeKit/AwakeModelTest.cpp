@@ -3,6 +3,9 @@
 #include "AwakeKit/AwakeTexts.h"
 #include "Platform/Preferences.h"
 
+#include <functional>
+#include <vector>
+
 namespace orbel::awake::test {
 
 namespace {
@@ -279,6 +282,54 @@ TEST_F(AwakeTest, TriggersChangedWhileStoppedHoldNothingUntilAutomationStarts) {
     EXPECT_TRUE(assertions().held.empty());
     EXPECT_TRUE(model().autoReasons().isEmpty());
     EXPECT_EQ(sim.scheduler->pendingTimerCount(), 0u);
+}
+
+TEST_F(AwakeTest, AutomationChecksPeriodicallyOnlyWhileATriggerIsSet) {
+    struct Case {
+        const char* name;
+        std::function<void(AwakeModel&, bool)> set;
+    };
+    const std::vector<Case> cases = {
+        {"apps",
+         [](AwakeModel& m, bool on) {
+             m.setAutoApps(on ? std::vector<AutoApp>{{"zoom", "Zoom"}} : std::vector<AutoApp>{});
+         }},
+        {"mains", [](AwakeModel& m, bool on) { m.setAutoOnPower(on); }},
+        {"external display", [](AwakeModel& m, bool on) { m.setAutoWithExternalDisplay(on); }},
+    };
+    model().startAutomation();
+    EXPECT_TRUE(model().isAutomationRunning());
+    // Nothing set: no check could find a reason, so nothing wakes.
+    EXPECT_TRUE(sim.scheduler->repeatingIntervals().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(model(), true);
+        EXPECT_EQ(sim.scheduler->repeatingIntervals(), std::vector<double>{15});
+        c.set(model(), false);
+        EXPECT_TRUE(sim.scheduler->repeatingIntervals().empty());
+    }
+    // Set before the start: the check comes with it, and leaves with the stop.
+    model().stopAutomation();
+    model().setAutoOnPower(true);
+    EXPECT_TRUE(sim.scheduler->repeatingIntervals().empty());
+    model().startAutomation();
+    EXPECT_EQ(sim.scheduler->repeatingIntervals(), std::vector<double>{15});
+    model().stopAutomation();
+    EXPECT_FALSE(model().isAutomationRunning());
+    EXPECT_TRUE(sim.scheduler->repeatingIntervals().empty());
+}
+
+TEST_F(AwakeTest, ATriggerSetWhileAutomationRunsIsCheckedPeriodically) {
+    model().startAutomation();
+    run("zoom", 30);
+    model().setAutoApps({{"zoom", "Zoom"}});
+    EXPECT_EQ(model().autoReasons(), QStringList{"Zoom aberto"});
+    // A quit nobody reports is found by the next periodic check.
+    std::erase_if(sim.workspace->running,
+                  [](const platform::RunningApplication& app) { return app.pid == 30; });
+    advance(15);
+    EXPECT_TRUE(model().autoReasons().isEmpty());
+    EXPECT_TRUE(assertions().held.empty());
 }
 
 TEST_F(AwakeTest, AddingAnApplicationTakesItsIdentityOnceAndItsNameWithoutDotApp) {

@@ -6,8 +6,11 @@
 #include "Platform/Linux/LinuxScreens.h"
 #include "Platform/Linux/LinuxWindows.h"
 #include "Platform/Linux/LinuxWorkspace.h"
+#include "Platform/Linux/TrayStatusItems.h"
 #include "Platform/Linux/X11Atoms.h"
 #include "Platform/Linux/X11Connection.h"
+#include "Platform/Linux/X11EventStream.h"
+#include "Platform/Linux/X11Spaces.h"
 #include "Platform/Services.h"
 #include "tests/support/WaitFor.h"
 #include "tests/support/X11SimTest.h"
@@ -17,13 +20,20 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace orbel {
@@ -286,6 +296,174 @@ TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsF
     ASSERT_TRUE(waitFor([&] { return desktopOf() == other; }));
     ownWindows->makeKeyAndOrderFront(&window);
     EXPECT_TRUE(waitFor([&] { return desktopOf() == current; }));
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : m_paints(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
+
+// The number of requests `read` sends on the connection the desktops are read through.
+std::uint32_t requestsDuring(xcb_connection_t* connection, const std::function<void()>& read) {
+    const std::uint32_t before = xcb_no_operation(connection).sequence;
+    read();
+    return xcb_no_operation(connection).sequence - before - 1;
+}
+
+TEST_F(X11BackendTest, TheDesktopsAreAskedOnceThenFollowTheWindowManagerWithoutAskingAgain) {
+    platform::linuxbackend::X11Spaces spaces(sim.log);
+    const auto first = spaces.displays();
+    ASSERT_EQ(first.size(), 1u);
+    if (first.front().spaces.size() < 2)
+        GTEST_SKIP() << "the window manager has one desktop";
+
+    // Read again and again while nothing changes: the server is not asked.
+    EXPECT_EQ(requestsDuring(x11->connection(),
+                             [&] {
+                                 for (int i = 0; i < 5; ++i) {
+                                     const auto again = spaces.displays();
+                                     ASSERT_EQ(again.size(), 1u);
+                                     EXPECT_EQ(again.front().spaces, first.front().spaces);
+                                     EXPECT_EQ(again.front().current, first.front().current);
+                                 }
+                             }),
+              0u);
+
+    // Another client switches the desktop. Read before this program's event loop has run: the
+    // answer is already the new desktop, never the one kept from before.
+    xcb_window_t root = 0;
+    xcb_connection_t* other = platform::linuxbackend::X11EventStream::connectToDisplay(root);
+    ASSERT_TRUE(other);
+    const xcb_atom_t current = platform::linuxbackend::internAtom(other, "_NET_CURRENT_DESKTOP");
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(xcb_request_check(other,
+                                xcb_change_window_attributes_checked(other, root, XCB_CW_EVENT_MASK, &mask)));
+    const std::uint64_t was = first.front().current;
+    const std::uint64_t next = was % first.front().spaces.size() + 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = root;
+    message.type = current;
+    message.data.data32[0] = std::uint32_t(next - 1);
+    xcb_send_event(other, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(other);
+    bool switched = false;
+    pollfd socket{xcb_get_file_descriptor(other), POLLIN, 0};
+    while (!switched && ::poll(&socket, 1, 5000) > 0) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(other)) {
+            switched = switched || ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                                    reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == current);
+            std::free(event);
+        }
+    }
+    xcb_disconnect(other);
+    ASSERT_TRUE(switched) << "the window manager did not switch the desktop";
+    auto now = spaces.displays();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now.front().current, next);
+
+    // Once the change is read, the new answer is kept in its turn.
+    ASSERT_TRUE(
+        waitFor([&] { return requestsDuring(x11->connection(), [&] { now = spaces.displays(); }) == 0; }));
+    EXPECT_EQ(now.front().current, next);
+
+    // Back where the other suites expect it.
+    platform::SpaceSwitch back;
+    back.to = int(was - 1);
+    spaces.post(back);
+    EXPECT_TRUE(waitFor([&] { return spaces.displays().front().current == was; }));
+}
+
+TEST_F(X11BackendTest, OurDockedTrayIconIsKnownWithoutAskingTheServerWhereItLies) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "trayer is not installed";
+    QProcess tray;
+    tray.setStandardOutputFile(QProcess::nullDevice());
+    tray.setStandardErrorFile(QProcess::nullDevice());
+    tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    const xcb_atom_t selection = platform::linuxbackend::internAtom(x11->connection(), "_NET_SYSTEM_TRAY_S0");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto* reply = xcb_get_selection_owner_reply(
+                x11->connection(), xcb_get_selection_owner(x11->connection(), selection), nullptr);
+            const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            return owned;
+        },
+        10000));
+
+    int reads = 0;
+    platform::linuxbackend::TrayStatusItems items(screens, [&reads](QScreen& screen, const QRect& area) {
+        ++reads;
+        return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    });
+    // Two icons, so each sees the other's paints too; template pictures follow the tray's colours.
+    std::vector<std::unique_ptr<platform::StatusItem>> icons;
+    for (int i = 0; i < 2; ++i) {
+        QPixmap mark(16, 16);
+        mark.fill(Qt::transparent);
+        QPainter(&mark).fillRect(4, 4, 8, 8, Qt::black);
+        QIcon icon(mark);
+        icon.setIsMask(true);
+        icons.push_back(items.createItem());
+        icons.back()->setIcon(icon);
+    }
+    // Until the tray has laid the two out apart, it is asked where each lies.
+    ASSERT_TRUE(waitFor(
+        [&] { return icons[0]->window() && icons[1]->window() && icons[0]->window() != icons[1]->window(); },
+        10000));
+    QWidget* first = icons[0]->window();
+    QWidget* second = icons[1]->window();
+
+    EXPECT_EQ(requestsDuring(x11->connection(),
+                             [&] {
+                                 for (int i = 0; i < 5; ++i) {
+                                     EXPECT_EQ(icons[0]->window(), first);
+                                     EXPECT_EQ(icons[1]->window(), second);
+                                 }
+                             }),
+              0u);
+
+    // A new picture of ours repaints the icon without reading the tray's background again; a
+    // repaint the tray asks for (here, giving the icon another size) reads it.
+    int paints = 0;
+    PaintCounter counter(first, paints);
+    const auto repaintBy = [&](const std::function<void()>& cause) {
+        const int before = paints;
+        cause();
+        EXPECT_TRUE(waitFor([&] { return paints > before; }));
+    };
+    // The first paint since the icon was told apart reads the background.
+    repaintBy([&] { icons[0]->setTitle("10 GB"); });
+    ASSERT_TRUE(waitFor([&] { return reads > 0; }));
+    for (const char* title : {"11 GB", "12 GB"}) {
+        const int before = reads;
+        repaintBy([&] { icons[0]->setTitle(title); });
+        EXPECT_EQ(reads, before) << title;
+    }
+    const int before = reads;
+    const std::uint32_t size[] = {std::uint32_t(first->width() + 2), std::uint32_t(first->height() + 2)};
+    xcb_configure_window(x11->connection(), xcb_window_t(first->winId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(x11->connection());
+    EXPECT_TRUE(waitFor([&] { return reads > before; }));
+    icons.clear();
+    tray.terminate();
+    tray.waitForFinished(5000);
 }
 
 TEST_F(X11BackendTest, OurDropDownPanelOpensAboveOurShelfStripThatTheWindowManagerDoesNotManage) {
