@@ -13,6 +13,7 @@ namespace orbel {
 
 namespace {
 constexpr int kLabelMinimumWidth = 24;
+constexpr std::size_t kRememberedWidths = 3;
 } // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
@@ -27,7 +28,8 @@ void KitLabel::setText(const QString& text) {
         return;
     m_text = text;
     m_laidOut = boundedForLayout();
-    m_lines.reset();
+    m_lines.clear();
+    m_naturalWidth.reset();
     setAccessibleName(m_laidOut);
     updateGeometry();
     update();
@@ -85,7 +87,8 @@ QString KitLabel::boundedForLayout() const {
 void KitLabel::updatePolicy() {
     m_laidOut = boundedForLayout();
     setAccessibleName(m_laidOut);
-    m_lines.reset();
+    m_lines.clear();
+    m_naturalWidth.reset();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_wraps);
     setSizePolicy(policy);
@@ -94,9 +97,14 @@ void KitLabel::updatePolicy() {
 }
 
 QStringList KitLabel::lines(qreal width) const {
-    if (!m_lines || m_lines->first != width)
-        m_lines.emplace(width, breakLines(width));
-    return m_lines->second;
+    const auto known = std::find_if(m_lines.begin(), m_lines.end(),
+                                    [width](const auto& entry) { return entry.first == width; });
+    if (known != m_lines.end())
+        return known->second;
+    if (m_lines.size() == kRememberedWidths)
+        m_lines.pop_back();
+    m_lines.emplace(m_lines.begin(), width, breakLines(width));
+    return m_lines.front().second;
 }
 
 QStringList KitLabel::breakLines(qreal width) const {
@@ -160,8 +168,9 @@ int KitLabel::heightForWidth(int width) const {
 }
 
 QSize KitLabel::sizeHint() const {
-    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
-    const int width = qCeil(natural);
+    if (!m_naturalWidth)
+        m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
+    const int width = qCeil(*m_naturalWidth);
     return QSize(width, m_wraps ? heightForWidth(std::max(width, 1)) : heightFor(1));
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace orbel {
 
@@ -64,8 +65,10 @@ private:
     int m_lineLimit = 0; // 0: no limit
     bool m_reserveLines = false;
     bool m_middleCut = false;
-    // The last width's lines: layout and every paint ask for them, and shaping text is costly.
-    mutable std::optional<std::pair<qreal, QStringList>> m_lines;
+    // The lines of the last few widths: layout asks for the natural width's and the given
+    // width's in turn, every paint for the drawn width's, and shaping text is costly.
+    mutable std::vector<std::pair<qreal, QStringList>> m_lines;
+    mutable std::optional<qreal> m_naturalWidth;
 };
 
 } // namespace orbel

@@ -581,14 +581,20 @@ void HistoryView::focusSearch() {
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {
+    // Drawn under every change of the list, so copied from a picture.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::primary(0.14), 0.5));
-    painter.drawPath(theme::roundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kViewRadius));
-    // The grab handle over the header says the panel can be dragged.
-    const QRectF handle((width() - kHandleSize.width()) / 2, kHandleTop, kHandleSize.width(),
-                        kHandleSize.height());
-    painter.fillPath(theme::capsule(handle), theme::primary(0.2));
+    const QColor outline = theme::primary(0.14);
+    const QColor grip = theme::primary(0.2);
+    const QString key =
+        QString("historyview:%1:%2").arg(outline.name(QColor::HexArgb), grip.name(QColor::HexArgb));
+    theme::paintCached(painter, QPoint(), size(), key, [&](QPainter& drawing) {
+        drawing.setPen(QPen(outline, 0.5));
+        drawing.drawPath(theme::roundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kViewRadius));
+        // The grab handle over the header says the panel can be dragged.
+        const QRectF handle((width() - kHandleSize.width()) / 2, kHandleTop, kHandleSize.width(),
+                            kHandleSize.height());
+        drawing.fillPath(theme::capsule(handle), grip);
+    });
 }
 
 } // namespace orbel::ambrix
