@@ -5,6 +5,7 @@
 
 #include "Platform/TextBounds.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
@@ -14,6 +15,19 @@ namespace orbel {
 namespace {
 constexpr int kLabelMinimumWidth = 24;
 constexpr std::size_t kRememberedWidths = 3;
+constexpr int kSharedLayouts = 512;
+
+// Lines and natural widths worked out by any label, by text, font, width and way of breaking:
+// a list gives its labels other entries as a query changes and back, and shaping is costly.
+struct SharedLayouts {
+    QCache<QString, QStringList> lines{kSharedLayouts};
+    QCache<QString, qreal> naturalWidths{kSharedLayouts};
+};
+
+SharedLayouts& sharedLayouts() {
+    static SharedLayouts layouts;
+    return layouts;
+}
 } // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
@@ -103,7 +117,17 @@ QStringList KitLabel::lines(qreal width) const {
         return known->second;
     if (m_lines.size() == kRememberedWidths)
         m_lines.pop_back();
-    m_lines.emplace(m_lines.begin(), width, breakLines(width));
+    const QString key = QString("%1\x1f%2\x1f%3:%4:%5\x1f")
+                            .arg(m_font.key(), QString::number(width), QString::number(int(m_wraps)),
+                                 QString::number(m_lineLimit), QString::number(int(m_middleCut))) +
+                        m_laidOut;
+    auto& shared = sharedLayouts().lines;
+    if (const QStringList* lines = shared.object(key)) {
+        m_lines.emplace(m_lines.begin(), width, *lines);
+    } else {
+        m_lines.emplace(m_lines.begin(), width, breakLines(width));
+        shared.insert(key, new QStringList(m_lines.front().second));
+    }
     return m_lines.front().second;
 }
 
@@ -168,8 +192,16 @@ int KitLabel::heightForWidth(int width) const {
 }
 
 QSize KitLabel::sizeHint() const {
-    if (!m_naturalWidth)
-        m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
+    if (!m_naturalWidth) {
+        const QString key = m_font.key() + "\x1f" + m_laidOut;
+        auto& shared = sharedLayouts().naturalWidths;
+        if (const qreal* width = shared.object(key)) {
+            m_naturalWidth = *width;
+        } else {
+            m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
+            shared.insert(key, new qreal(*m_naturalWidth));
+        }
+    }
     const int width = qCeil(*m_naturalWidth);
     return QSize(width, m_wraps ? heightForWidth(std::max(width, 1)) : heightFor(1));
 }
