@@ -7,6 +7,7 @@
 
 #include <QCache>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -218,9 +219,22 @@ void KitLabel::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(m_font);
     qreal y = 0;
     for (const QString& line : lines(width())) {
-        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        painter.drawStaticText(QPointF(0, y), shapedLine(line));
         y += metrics.lineSpacing();
     }
+}
+
+QStaticText KitLabel::shapedLine(const QString& line) const {
+    // Shaped once per text and font: lists repaint their labels at every change of the list.
+    static QCache<QString, QStaticText> shaped(kSharedLayouts * 4);
+    const QString key = m_font.key() + "\x1f" + line;
+    if (const QStaticText* known = shaped.object(key))
+        return *known;
+    auto* text = new QStaticText(line);
+    text->setTextFormat(Qt::PlainText);
+    text->prepare(QTransform(), m_font);
+    shaped.insert(key, text);
+    return *text;
 }
 
 } // namespace orbel

@@ -3,6 +3,7 @@
 #include "Theme.h"
 
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -52,6 +53,7 @@ protected:
 
 private:
     QStringList breakLines(qreal width) const;
+    QStaticText shapedLine(const QString& line) const;
     QString boundedForLayout() const;
     int heightFor(int lineCount) const;
     void updatePolicy();
