@@ -32,11 +32,14 @@ FloatingPanel::FloatingPanel(const platform::WindowTraits& traits, QWidget* pare
 
 void FloatingPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     // From the appearance, as the kits' text colours are, so the text always stands out on it.
     QColor backdrop = theme::isDarkAppearance() ? QColor(40, 40, 42) : QColor(246, 246, 246);
     backdrop.setAlphaF(kBackdropOpacity);
-    painter.fillPath(theme::roundedRect(QRectF(rect()), kCornerRadius), backdrop);
+    // Drawn under every change of the panel's content, so copied from a picture.
+    theme::paintCached(painter, QPoint(), size(), "floatingpanel:" + backdrop.name(QColor::HexArgb),
+                       [this, backdrop](QPainter& drawing) {
+                           drawing.fillPath(theme::roundedRect(QRectF(rect()), kCornerRadius), backdrop);
+                       });
 }
 
 void FloatingPanel::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,9 @@
 
 #include "Platform/TextBounds.h"
 
+#include <QCache>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -13,6 +15,20 @@ namespace orbel {
 
 namespace {
 constexpr int kLabelMinimumWidth = 24;
+constexpr std::size_t kRememberedWidths = 3;
+constexpr int kSharedLayouts = 512;
+
+// Lines and natural widths worked out by any label, by text, font, width and way of breaking:
+// a list gives its labels other entries as a query changes and back, and shaping is costly.
+struct SharedLayouts {
+    QCache<QString, QStringList> lines{kSharedLayouts};
+    QCache<QString, qreal> naturalWidths{kSharedLayouts};
+};
+
+SharedLayouts& sharedLayouts() {
+    static SharedLayouts layouts;
+    return layouts;
+}
 } // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Style style, QWidget* parent)
@@ -27,7 +43,8 @@ void KitLabel::setText(const QString& text) {
         return;
     m_text = text;
     m_laidOut = boundedForLayout();
-    m_lines.reset();
+    m_lines.clear();
+    m_naturalWidth.reset();
     setAccessibleName(m_laidOut);
     updateGeometry();
     update();
@@ -85,7 +102,8 @@ QString KitLabel::boundedForLayout() const {
 void KitLabel::updatePolicy() {
     m_laidOut = boundedForLayout();
     setAccessibleName(m_laidOut);
-    m_lines.reset();
+    m_lines.clear();
+    m_naturalWidth.reset();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_wraps);
     setSizePolicy(policy);
@@ -94,9 +112,24 @@ void KitLabel::updatePolicy() {
 }
 
 QStringList KitLabel::lines(qreal width) const {
-    if (!m_lines || m_lines->first != width)
-        m_lines.emplace(width, breakLines(width));
-    return m_lines->second;
+    const auto known = std::find_if(m_lines.begin(), m_lines.end(),
+                                    [width](const auto& entry) { return entry.first == width; });
+    if (known != m_lines.end())
+        return known->second;
+    if (m_lines.size() == kRememberedWidths)
+        m_lines.pop_back();
+    const QString key = QString("%1\x1f%2\x1f%3:%4:%5\x1f")
+                            .arg(m_font.key(), QString::number(width), QString::number(int(m_wraps)),
+                                 QString::number(m_lineLimit), QString::number(int(m_middleCut))) +
+                        m_laidOut;
+    auto& shared = sharedLayouts().lines;
+    if (const QStringList* lines = shared.object(key)) {
+        m_lines.emplace(m_lines.begin(), width, *lines);
+    } else {
+        m_lines.emplace(m_lines.begin(), width, breakLines(width));
+        shared.insert(key, new QStringList(m_lines.front().second));
+    }
+    return m_lines.front().second;
 }
 
 QStringList KitLabel::breakLines(qreal width) const {
@@ -160,8 +193,17 @@ int KitLabel::heightForWidth(int width) const {
 }
 
 QSize KitLabel::sizeHint() const {
-    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
-    const int width = qCeil(natural);
+    if (!m_naturalWidth) {
+        const QString key = m_font.key() + "\x1f" + m_laidOut;
+        auto& shared = sharedLayouts().naturalWidths;
+        if (const qreal* width = shared.object(key)) {
+            m_naturalWidth = *width;
+        } else {
+            m_naturalWidth = QFontMetricsF(m_font).horizontalAdvance(m_laidOut);
+            shared.insert(key, new qreal(*m_naturalWidth));
+        }
+    }
+    const int width = qCeil(*m_naturalWidth);
     return QSize(width, m_wraps ? heightForWidth(std::max(width, 1)) : heightFor(1));
 }
 
@@ -177,9 +219,22 @@ void KitLabel::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(m_font);
     qreal y = 0;
     for (const QString& line : lines(width())) {
-        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        painter.drawStaticText(QPointF(0, y), shapedLine(line));
         y += metrics.lineSpacing();
     }
+}
+
+QStaticText KitLabel::shapedLine(const QString& line) const {
+    // Shaped once per text and font: lists repaint their labels at every change of the list.
+    static QCache<QString, QStaticText> shaped(kSharedLayouts * 4);
+    const QString key = m_font.key() + "\x1f" + line;
+    if (const QStaticText* known = shaped.object(key))
+        return *known;
+    auto* text = new QStaticText(line);
+    text->setTextFormat(Qt::PlainText);
+    text->prepare(QTransform(), m_font);
+    shaped.insert(key, text);
+    return *text;
 }
 
 } // namespace orbel

@@ -3,9 +3,11 @@
 #include "Theme.h"
 
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace orbel {
 
@@ -51,6 +53,7 @@ protected:
 
 private:
     QStringList breakLines(qreal width) const;
+    QStaticText shapedLine(const QString& line) const;
     QString boundedForLayout() const;
     int heightFor(int lineCount) const;
     void updatePolicy();
@@ -64,8 +67,10 @@ private:
     int m_lineLimit = 0; // 0: no limit
     bool m_reserveLines = false;
     bool m_middleCut = false;
-    // The last width's lines: layout and every paint ask for them, and shaping text is costly.
-    mutable std::optional<std::pair<qreal, QStringList>> m_lines;
+    // The lines of the last few widths: layout asks for the natural width's and the given
+    // width's in turn, every paint for the drawn width's, and shaping text is costly.
+    mutable std::vector<std::pair<qreal, QStringList>> m_lines;
+    mutable std::optional<qreal> m_naturalWidth;
 };
 
 } // namespace orbel

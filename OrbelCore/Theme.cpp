@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace orbel {
 
@@ -119,6 +121,45 @@ void paintSymbol(QPainter& painter, const QString& symbol, const QPointF& center
     const int side = std::max(1, qRound(size));
     const QPixmap pixmap = SymbolIcons::pixmap(symbol, side, color, ratio);
     painter.drawPixmap(QPointF(center.x() - side / 2.0, center.y() - side / 2.0), pixmap);
+}
+
+void paintCached(QPainter& painter, const QPoint& topLeft, const QSize& size, const QString& key,
+                 const std::function<void(QPainter&)>& draw) {
+    if (size.isEmpty())
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString cacheKey =
+        QStringLiteral("orbel.drawing:%1:%2x%3@%4")
+            .arg(key, QString::number(size.width()), QString::number(size.height()), QString::number(ratio));
+    QPixmap pixmap;
+    if (!QPixmapCache::find(cacheKey, &pixmap)) {
+        pixmap = QPixmap((QSizeF(size) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter drawing(&pixmap);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        draw(drawing);
+        drawing.end();
+        QPixmapCache::insert(cacheKey, pixmap);
+    }
+    // Copied a rectangle of the repainted area at a time: under a clip of several rectangles the
+    // engine would blend the picture span by span, again through its thread pool.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion repainted = engine && !painter.hasClipping()
+                                  ? painter.deviceTransform().inverted().map(engine->systemClip())
+                                  : QRegion();
+    if (repainted.rectCount() <= 1) {
+        painter.drawPixmap(topLeft, pixmap);
+        return;
+    }
+    const QRect area(topLeft, size);
+    for (const QRect& part : repainted) {
+        if (!part.intersects(area))
+            continue;
+        painter.setClipRect(part);
+        painter.drawPixmap(topLeft, pixmap);
+    }
+    painter.setClipping(false);
 }
 
 } // namespace theme

@@ -11,6 +11,7 @@
 
 class QPainter;
 
+#include <functional>
 #include <variant>
 
 namespace orbel {
@@ -58,6 +59,14 @@ QFont textFont(TextStyle style);
 // Draws a symbol `size` points square, in one colour, centred on `center`.
 void paintSymbol(QPainter& painter, const QString& symbol, const QPointF& center, qreal size,
                  const QColor& color);
+
+// Draws what `draw` paints over a `size` area at `topLeft` (with antialiasing, from its own
+// origin), copying it from a picture made once per `key` and size. Filling or stroking a large
+// curved outline costs far more than copying its pixels: the raster engine hands every tall
+// blend to its thread pool, which wakes every pool thread for each shape drawn. `key` names
+// everything the drawing depends on besides the size.
+void paintCached(QPainter& painter, const QPoint& topLeft, const QSize& size, const QString& key,
+                 const std::function<void(QPainter&)>& draw);
 
 } // namespace theme
 } // namespace orbel

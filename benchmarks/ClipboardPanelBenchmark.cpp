@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace {
@@ -98,21 +99,35 @@ struct Samples {
 struct Keystrokes {
     Samples painted;
     Samples cpu;
-    // The part of it spent by the process's main thread, where it is told apart.
-    Samples mainThreadCpu;
+    // The parts of it spent by the process's threads, where they are told apart, by thread name
+    // (threads of one name together): which thread a letter wakes, and for how long.
+    std::map<QString, Samples> threadCpu;
+    int letters = 0;
+    void addThreads(const QHash<qint64, bench::ThreadCpu>& before,
+                    const QHash<qint64, bench::ThreadCpu>& after) {
+        std::map<QString, double> spent;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            spent[it->name] += it->ms - before.value(it.key(), {it->name, 0}).ms;
+        // A name first seen now had no time in the letters before.
+        for (auto& [name, samples] : threadCpu)
+            spent.try_emplace(name, 0);
+        for (const auto& [name, ms] : spent) {
+            auto [it, added] = threadCpu.try_emplace(name);
+            if (added)
+                it->second.values.assign(std::size_t(letters), 0);
+            it->second.add(ms);
+        }
+        ++letters;
+    }
     void report(benchmark::State& state, const std::string& name) {
         painted.report(state, name + "→painted");
         cpu.report(state, name + " CPU");
-        if (!mainThreadCpu.values.empty())
-            mainThreadCpu.report(state, name + " main thread CPU");
+        for (const auto& [thread, samples] : threadCpu) {
+            if (samples.at(0.95) >= 0.05)
+                state.counters[name + " " + thread.toStdString() + " thread CPU median ms"] = samples.at(0.5);
+        }
     }
 };
-
-// CPU time of one thread of another process (its main thread: the process's own id), in ms.
-double threadCpuMs(qint64 pid, qint64 tid) {
-    QFile schedstat(QString("/proc/%1/task/%2/schedstat").arg(pid).arg(tid));
-    return schedstat.open(QIODevice::ReadOnly) ? schedstat.readAll().split(' ').front().toDouble() / 1e6 : 0;
-}
 
 QString loadAverage() {
     QFile file("/proc/loadavg");
@@ -260,7 +275,7 @@ std::optional<qint64> startCopyQ(benchmark::State& state, bench::CopyQPeer& copy
 bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int minHeight) {
     for (xcb_keysym_t letter : kLetters) {
         const double cpuBefore = bench::processCpuMs(pid);
-        const double mainBefore = threadCpuMs(pid, pid);
+        const auto threadsBefore = bench::threadsCpuMs(pid);
         const auto drawn = whileEventLoopRuns([&] {
             const auto typedAt = Clock::now();
             watcher.type({letter});
@@ -271,7 +286,7 @@ bool typeLetters(X11PaintWatcher& watcher, qint64 pid, Keystrokes* samples, int 
         if (samples) {
             samples->painted.add(*drawn);
             samples->cpu.add(bench::processCpuMs(pid) - cpuBefore);
-            samples->mainThreadCpu.add(threadCpuMs(pid, pid) - mainBefore);
+            samples->addThreads(threadsBefore, bench::threadsCpuMs(pid));
         }
     }
     return true;

@@ -225,12 +225,8 @@ void ClipCard::refreshTrailing() {
 }
 
 void ClipCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = theme::color(SystemColor::blue);
     const qreal border = m_selected ? 1.5 : 0.5;
-    const QRectF frame = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    const QPainterPath shape = theme::roundedRect(frame, kCardRadius);
     QColor fill = m_hovering ? theme::primary(0.08) : theme::primary(0.045);
     QColor stroke = theme::primary(0.07);
     if (m_selected) {
@@ -239,9 +235,18 @@ void ClipCard::paintEvent(QPaintEvent*) {
         stroke = accent;
         stroke.setAlphaF(0.8);
     }
-    painter.fillPath(shape, fill);
-    painter.setPen(QPen(stroke, border));
-    painter.drawPath(shape);
+    // Every card of a size and state looks the same: drawn once, then copied.
+    QPainter painter(this);
+    const QString key = QString("clipcard:%1:%2:%3")
+                            .arg(fill.name(QColor::HexArgb), stroke.name(QColor::HexArgb))
+                            .arg(border);
+    theme::paintCached(painter, QPoint(), size(), key, [&](QPainter& drawing) {
+        const QRectF frame = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+        const QPainterPath shape = theme::roundedRect(frame, kCardRadius);
+        drawing.fillPath(shape, fill);
+        drawing.setPen(QPen(stroke, border));
+        drawing.drawPath(shape);
+    });
 }
 
 void ClipCard::enterEvent(QEnterEvent*) {

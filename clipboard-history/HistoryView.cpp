@@ -17,10 +17,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -170,6 +172,37 @@ QWidget* symbolView(const QString& symbol, qreal size, std::function<QColor()> c
     return new Symbol(symbol, size, std::move(color));
 }
 
+// The application's style, but for a scroll bar's groove copied from a picture made once per
+// size and state: the style fills the groove with a gradient as tall as the list, which the
+// raster engine blends through its thread pool, and the list's scroll bar is drawn anew at
+// every letter typed. The handle and the arrows are drawn as they always are.
+class CachedGrooveStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarGroove)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider groove = *bar;
+        groove.subControls = SC_ScrollBarGroove;
+        groove.rect = QRect(QPoint(), bar->rect.size());
+        const QString key = QString("groove:%1:%2:%3:%4")
+                                .arg(int(bar->state))
+                                .arg(int(bar->activeSubControls))
+                                .arg(int(bar->orientation))
+                                .arg(bar->palette.cacheKey());
+        theme::paintCached(*painter, bar->rect.topLeft(), bar->rect.size(), key, [&](QPainter& drawing) {
+            drawing.setRenderHint(QPainter::Antialiasing, painter->testRenderHint(QPainter::Antialiasing));
+            QProxyStyle::drawComplexControl(control, &groove, &drawing, widget);
+        });
+        QStyleOptionSlider rest = *bar;
+        rest.subControls &= ~SC_ScrollBarGroove;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+};
+
 QString trimmedOfBlanks(const QString& text) {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -242,6 +275,9 @@ HistoryView::HistoryView(PanelModel& model, QWidget* parent) : QWidget(parent), 
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* grooveStyle = new CachedGrooveStyle;
+    grooveStyle->setParent(m_scroll);
+    m_scroll->verticalScrollBar()->setStyle(grooveStyle);
     auto* list = new QWidget;
     m_cardColumn = new QVBoxLayout(list);
     m_cardColumn->setContentsMargins(10, 2, 10, 8);
@@ -581,14 +617,20 @@ void HistoryView::focusSearch() {
 }
 
 void HistoryView::paintEvent(QPaintEvent*) {
+    // Drawn under every change of the list, so copied from a picture.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::primary(0.14), 0.5));
-    painter.drawPath(theme::roundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kViewRadius));
-    // The grab handle over the header says the panel can be dragged.
-    const QRectF handle((width() - kHandleSize.width()) / 2, kHandleTop, kHandleSize.width(),
-                        kHandleSize.height());
-    painter.fillPath(theme::capsule(handle), theme::primary(0.2));
+    const QColor outline = theme::primary(0.14);
+    const QColor grip = theme::primary(0.2);
+    const QString key =
+        QString("historyview:%1:%2").arg(outline.name(QColor::HexArgb), grip.name(QColor::HexArgb));
+    theme::paintCached(painter, QPoint(), size(), key, [&](QPainter& drawing) {
+        drawing.setPen(QPen(outline, 0.5));
+        drawing.drawPath(theme::roundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kViewRadius));
+        // The grab handle over the header says the panel can be dragged.
+        const QRectF handle((width() - kHandleSize.width()) / 2, kHandleTop, kHandleSize.width(),
+                            kHandleSize.height());
+        drawing.fillPath(theme::capsule(handle), grip);
+    });
 }
 
 } // namespace orbel::ambrix

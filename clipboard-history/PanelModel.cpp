@@ -17,6 +17,8 @@ PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
     connect(&store, &HistoryStore::itemsChanged, this, [this] {
         m_visible.reset();
         m_lastVisible.reset();
+        m_storeEntries.clear();
+        m_lastEntries.clear();
         m_search.keepOnly(m_store.items());
     });
 }
@@ -33,6 +35,7 @@ void PanelModel::setFilter(ClipFilter filter) {
         return;
     m_visible.reset();
     m_lastVisible.reset();
+    m_lastEntries.clear();
     emit filterChanged();
 }
 
@@ -51,11 +54,32 @@ QList<ClipItem> PanelModel::visibleItems() const {
         visible = m_store.items();
     } else {
         const bool narrows = m_lastVisible && !m_lastQuery.isEmpty() && query.contains(m_lastQuery);
-        for (const ClipItem& item : narrows ? *m_lastVisible : m_store.items()) {
-            if (filterKeeps(m_filter, item) && (query.isEmpty() || m_search.matches(item, query)))
-                visible.append(item);
+        const QList<ClipItem>& from = narrows ? *m_lastVisible : m_store.items();
+        if (!narrows && !query.isEmpty() && m_storeEntries.size() != std::size_t(from.size())) {
+            m_storeEntries.clear();
+            m_storeEntries.reserve(std::size_t(from.size()));
+            for (const ClipItem& item : from)
+                m_storeEntries.push_back(&m_search.entry(item));
         }
+        const std::vector<const SearchIndex::Entry*>& fromEntries = narrows ? m_lastEntries : m_storeEntries;
+        const quint64 queryMask = SearchIndex::mask(query);
+        std::vector<const SearchIndex::Entry*> entries;
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            const ClipItem& item = from[i];
+            if (!filterKeeps(m_filter, item))
+                continue;
+            if (!query.isEmpty()) {
+                const SearchIndex::Entry* entry = fromEntries[std::size_t(i)];
+                if (!entry->matches(query, queryMask))
+                    continue;
+                entries.push_back(entry);
+            }
+            visible.append(item);
+        }
+        m_lastEntries = std::move(entries);
     }
+    if (query.isEmpty())
+        m_lastEntries.clear();
     m_visible = visible;
     m_lastVisible = visible;
     m_lastQuery = query;

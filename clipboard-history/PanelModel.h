@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <optional>
+#include <vector>
 
 namespace orbel::ambrix {
 
@@ -88,6 +89,10 @@ private:
     // those alone. Forgotten when the filter or the history changes.
     mutable std::optional<QList<ClipItem>> m_lastVisible;
     mutable QString m_lastQuery;
+    // The search entries of the store's items and of the last list worked out for a query, row
+    // by row: a keystroke then looks no entry up by its id. Forgotten with the history.
+    mutable std::vector<const SearchIndex::Entry*> m_storeEntries;
+    mutable std::vector<const SearchIndex::Entry*> m_lastEntries;
 };
 
 } // namespace orbel::ambrix

@@ -23,35 +23,54 @@ bool containsText(QStringView haystack, QStringView needle) {
 
 } // namespace
 
-const QStringList& SearchIndex::foldedTexts(const ClipItem& item) {
-    auto it = m_texts.find(item.id);
-    if (it != m_texts.end())
-        return *it;
+quint64 SearchIndex::mask(QStringView text) {
+    quint64 bits = 0;
+    for (const QChar c : text)
+        bits |= quint64(1) << ((quint32(c.unicode()) * 2654435761u) >> 26);
+    return bits;
+}
+
+bool SearchIndex::Entry::matches(const QString& foldedQuery, quint64 queryMask) const {
+    if ((mask & queryMask) != queryMask)
+        return false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if ((masks[i] & queryMask) == queryMask && containsText(texts[i], foldedQuery))
+            return true;
+    }
+    return false;
+}
+
+const SearchIndex::Entry& SearchIndex::entry(const ClipItem& item) {
+    auto it = m_entries.find(item.id);
+    if (it != m_entries.end())
+        return it->second;
     // Short texts first: a match there spares reading a long text.
-    QStringList texts;
+    Entry entry;
     if (item.sourceAppName)
-        texts << fold(*item.sourceAppName);
+        entry.texts << fold(*item.sourceAppName);
     for (const QString& path : item.filePaths.value_or(QStringList()))
-        texts << fold(path);
+        entry.texts << fold(path);
     if (item.text)
-        texts << fold(*item.text);
+        entry.texts << fold(*item.text);
     if (item.kind == ClipKind::image)
-        texts << "imagem"
-              << "image";
-    return *m_texts.insert(item.id, texts);
+        entry.texts << "imagem"
+                    << "image";
+    for (const QString& text : entry.texts) {
+        entry.masks << mask(text);
+        entry.mask |= entry.masks.last();
+    }
+    return m_entries.emplace(item.id, std::move(entry)).first->second;
 }
 
 bool SearchIndex::matches(const ClipItem& item, const QString& foldedQuery) {
-    const QStringList& texts = foldedTexts(item);
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const QString& text) { return containsText(text, foldedQuery); });
+    return entry(item).matches(foldedQuery, mask(foldedQuery));
 }
 
 void SearchIndex::keepOnly(const QList<ClipItem>& items) {
     QSet<QUuid> ids;
     for (const ClipItem& item : items)
         ids.insert(item.id);
-    m_texts.removeIf([&ids](const auto& entry) { return !ids.contains(entry.key()); });
+    std::erase_if(m_entries, [&ids](const auto& entry) { return !ids.contains(entry.first); });
 }
 
 } // namespace orbel::ambrix

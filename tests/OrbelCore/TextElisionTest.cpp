@@ -4,6 +4,8 @@
 #include "tests/support/SimTest.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include <QFontMetricsF>
 
@@ -95,6 +97,63 @@ TEST_F(KitLabelMiddleCutTest, AHugeTextLaysOutOnlyABoundedPart) {
     KitLabel later("curto", theme::systemFont(12), KitLabel::Style::primary);
     later.setText(huge);
     EXPECT_LE(later.laidOutText().size(), platform::kShownTextLimit);
+}
+
+// Labels share the lines worked out for a text: a label of the same text in another line mode,
+// font or width still gets lines of its own, each within its width in its own font, also when
+// another label worked them out first.
+TEST_F(KitLabelMiddleCutTest, LabelsOfOneTextKeepTheLinesOfTheirOwnModeFontAndWidth) {
+    QString text = "https://www.example.com/";
+    for (int word = 0; word < 40; ++word)
+        text += QString("palavra%1 ").arg(word);
+    text += "fim-do-endereco.html";
+    struct Mode {
+        const char* name;
+        std::function<void(KitLabel&)> set;
+        int maxLines; // 0: as many as the text needs
+    };
+    const Mode modes[] = {
+        {"one line", [](KitLabel&) {}, 1},
+        {"wrapping", [](KitLabel& label) { label.setWraps(true); }, 0},
+        {"three lines", [](KitLabel& label) { label.setLineLimit(3, false); }, 3},
+        {"middle cut", [](KitLabel& label) { label.setMiddleCut(2); }, 2},
+    };
+    std::map<std::string, QStringList> first;
+    for (int round = 0; round < 2; ++round) {
+        for (const Mode& mode : modes) {
+            for (const qreal points : {11.0, 16.0}) {
+                for (const int width : {160, 320}) {
+                    const std::string name = std::string(mode.name) + " " + std::to_string(int(points)) +
+                                             " pt " + std::to_string(width);
+                    SCOPED_TRACE(name + (round == 0 ? "" : " (again)"));
+                    const QFont font = theme::systemFont(points);
+                    KitLabel label(text, font, KitLabel::Style::primary);
+                    mode.set(label);
+                    const QStringList lines = label.lines(width);
+                    const QFontMetricsF metrics(font);
+                    for (const QString& line : lines)
+                        EXPECT_LE(metrics.horizontalAdvance(line), width + 0.5) << line.toStdString();
+                    if (mode.maxLines > 0) {
+                        EXPECT_LE(lines.size(), mode.maxLines);
+                    } else {
+                        EXPECT_EQ(lines.join(QString()).remove(' '), QString(text).remove(' '))
+                            << "wrapped whole";
+                    }
+                    if (mode.maxLines != 1) {
+                        EXPECT_GT(lines.size(), 1);
+                    }
+                    if (round == 0) {
+                        first[name] = lines;
+                    } else {
+                        EXPECT_EQ(lines, first[name]);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_NE(first["wrapping 11 pt 160"], first["wrapping 16 pt 160"]);
+    EXPECT_NE(first["wrapping 11 pt 160"], first["wrapping 11 pt 320"]);
+    EXPECT_NE(first["three lines 11 pt 160"], first["middle cut 11 pt 160"]);
 }
 
 } // namespace

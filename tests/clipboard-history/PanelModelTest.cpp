@@ -102,7 +102,11 @@ TEST_F(PanelModelTest, EveryQueryListsWhatAFreshModelListsForIt) {
             texts << (item.kind == ClipKind::image ? QString("<image>") : item.text.value_or(""));
         return texts;
     };
-    const QStringList road{"r", "re", "rel", "rela", "rel", "relo", "o", "or", " or ", "ó", "", "e"};
+    // Letters typed and deleted, text pasted at once, a letter deleted from the middle, a letter
+    // typed before the others, a query nothing holds and one with a blank inside.
+    const QStringList road{"r",  "re",   "rel",  "rela",     "rel",     "relo",        "o",
+                           "or", " or ", "ó",    "",         "e",       "relatório d", "relatrio d",
+                           "ó",  "ló",   "reló", "relógiox", "relógio", "de v",        "RELÓ"};
     for (const QString& query : road) {
         SCOPED_TRACE(query.toStdString());
         model->setQuery(query);
@@ -264,8 +268,10 @@ TEST(SearchIndexTest, AnswersAsTheEntryMatches) {
     file.kind = ClipKind::file;
     file.filePaths = QStringList{"/home/ana/Relatório.PDF", "/tmp/b.txt"};
     SearchIndex index;
-    for (const char* query : {"straße", "STRASSE", "ÿes", "école", "e\tf", "editor", "imag", "image",
-                              "imagem", "imagens", "relatório.pdf", "b.txt", "x", "ana/r"}) {
+    for (const char* query : {"straße", "STRASSE", "ÿes",    "école",      "e\tf",          "editor",
+                              "imag",   "image",   "imagem", "imagens",    "relatório.pdf", "b.txt",
+                              "x",      "ana/r",   "ß",      "Ÿ",          "fim",           "mif",
+                              "2",      "/tmp/b",  "pdf.",   "ÉCOLE\tFIM", "tmp/b.txt/",    "zz"}) {
         for (const ClipItem& item : {text, image, file})
             EXPECT_EQ(index.matches(item, SearchIndex::fold(QString(query))), item.matches(QString(query)))
                 << query << " in " << rawValue(item.kind).toStdString();
