@@ -7,12 +7,19 @@
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Theme.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 namespace orbel::ambrix {
 
@@ -22,6 +29,35 @@ constexpr int kTextLines = 5;
 constexpr int kAddressLines = 2;
 constexpr int kSwatchSide = 26;
 constexpr int kFileIconSide = 30;
+
+// Whether copied paths are folders, learnt off the main thread: a path is the user's and can lie
+// on a mount that does not answer. What is known is kept for the cards drawn later, within a bound.
+class FolderKnowledge {
+public:
+    static FolderKnowledge& shared() {
+        static FolderKnowledge knowledge;
+        return knowledge;
+    }
+    std::optional<bool> known(const QString& path) const {
+        const auto found = m_known.find(path);
+        return found == m_known.end() ? std::nullopt : std::optional(found->second);
+    }
+    void learn(const QString& path, std::function<void(bool)> onLearnt) {
+        auto answer = std::make_shared<bool>(false);
+        platform::service<platform::Scheduler>().background(
+            [path, answer] { *answer = platform::service<platform::FileSystem>().isDirectory(path); },
+            [this, path, answer, onLearnt = std::move(onLearnt)] {
+                if (m_known.size() >= kKeptAnswers)
+                    m_known.clear();
+                m_known[path] = *answer;
+                onLearnt(*answer);
+            });
+    }
+
+private:
+    static constexpr std::size_t kKeptAnswers = 4096;
+    std::unordered_map<QString, bool> m_known;
+};
 
 // A symbol, a swatch or a picture drawn at a fixed size.
 class ContentGlyph : public QWidget {
@@ -165,13 +201,28 @@ Fill buildFile(QWidget* owner, bool hasPaths) {
     folder->setMiddleCut(1);
     lines->addWidget(folder);
     layout->addLayout(lines, 1);
-    return [symbol, names, folder](const ClipItem& item) {
+    // The path the symbol stands for now: an answer about another path comes too late.
+    auto shownPath = std::make_shared<QString>();
+    return [symbol = QPointer<ContentGlyph>(symbol), names, folder, shownPath](const ClipItem& item) {
         const QStringList paths = item.filePaths.value_or(QStringList());
         if (symbol && !paths.isEmpty()) {
-            const bool isFolder = platform::service<platform::FileSystem>().isDirectory(paths.first());
-            symbol->set(
-                QSizeF(kFileIconSide, kFileIconSide),
-                symbolDrawing(fileTypeSymbol(paths.first(), isFolder), kFileIconSide, theme::secondary()));
+            const QString first = paths.first();
+            *shownPath = first;
+            auto show = [symbol, first](bool isFolder) {
+                if (symbol)
+                    symbol->set(
+                        QSizeF(kFileIconSide, kFileIconSide),
+                        symbolDrawing(fileTypeSymbol(first, isFolder), kFileIconSide, theme::secondary()));
+            };
+            const std::optional<bool> known = FolderKnowledge::shared().known(first);
+            // Until the file system has answered, the name gives the symbol.
+            show(known.value_or(false));
+            if (!known) {
+                FolderKnowledge::shared().learn(first, [show, shownPath, first](bool isFolder) {
+                    if (isFolder && *shownPath == first)
+                        show(true);
+                });
+            }
         }
         QStringList fileNames;
         for (const QString& path : paths)

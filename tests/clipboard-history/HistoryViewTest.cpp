@@ -14,6 +14,8 @@
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PlainButton.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -537,6 +539,44 @@ TEST_F(HistoryViewTest, ALinkCardShowsItsHostAndTheWholeAddressCutInTheMiddle) {
     EXPECT_TRUE(folder[0].startsWith("/home/u/"));
     EXPECT_TRUE(folder[0].endsWith("ppp"));
     EXPECT_TRUE(folder[0].contains("…"));
+}
+
+// A copied path may lie on a mount that does not answer: the card is drawn from the name at once
+// and learns from the file system, off the main thread, that the path is a folder.
+TEST_F(HistoryViewTest, AFileCardLearnsThatAPathIsAFolderWithoutWaitingForTheFileSystem) {
+    const auto glyphOf = [](ClipContent& content) {
+        for (QWidget* child : content.findChildren<QWidget*>()) {
+            if (!qobject_cast<KitLabel*>(child) && child->size() == QSize(30, 30))
+                return child->grab().toImage();
+        }
+        return QImage();
+    };
+    ASSERT_TRUE(QDir().mkpath(home() + "/Fotos.pdf"));
+    ASSERT_TRUE(QDir().mkpath(home() + "/Fotos"));
+    QFile document(home() + "/Relatorio.pdf");
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    // Entries of paths no card has shown yet.
+    const ClipItem added = add(ClipKind::file, home() + "/outro.txt");
+    const auto entryOf = [&](const QString& path) {
+        ClipItem item = added;
+        item.filePaths = QStringList{path};
+        return item;
+    };
+    const ClipItem folderItem = entryOf(home() + "/Fotos.pdf");
+    const ClipItem plainFolderItem = entryOf(home() + "/Fotos");
+    const ClipItem documentItem = entryOf(home() + "/Relatorio.pdf");
+    ClipContent folderNamedLikeADocument(folderItem, *store);
+    ClipContent plainFolder(plainFolderItem, *store);
+    ClipContent realDocument(documentItem, *store);
+    const QImage documentBefore = glyphOf(realDocument);
+    ASSERT_FALSE(documentBefore.isNull());
+    EXPECT_EQ(glyphOf(folderNamedLikeADocument), documentBefore) << "drawn from its name first";
+
+    sim.scheduler->drain();
+    EXPECT_NE(glyphOf(folderNamedLikeADocument), documentBefore);
+    EXPECT_EQ(glyphOf(folderNamedLikeADocument), glyphOf(plainFolder));
+    EXPECT_EQ(glyphOf(realDocument), documentBefore);
 }
 
 } // namespace
