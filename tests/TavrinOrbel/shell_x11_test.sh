@@ -95,9 +95,7 @@ wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $b
 kill "$other_pid"
 
 # "Ocultar" (Ctrl+H) hides the settings window; the status icon's window stays mapped.
-# awk reads to the end: stopping early would end xwininfo with SIGPIPE under pipefail.
-tray_icon=$(xwininfo -root -tree | awk '/"Tavrin Orbel"\)  22x22/ && !found {print $1; found=1}')
-[ -n "$tray_icon" ] || fail "no window of ours in the tray"
+tray_icon=$(our_tray_icon) || fail "no window of ours in the tray"
 timeout 20 "$program" >>"$work/app.log" 2>&1 || fail "the reopening launch failed or hung"
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "reopening did not show the settings window"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
@@ -118,7 +116,7 @@ shown_before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort)
 new_window() { comm -13 <(echo "$shown_before") <(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort) | head -1; }
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 3
 for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
-[ -n "$(new_window)" ] || fail "a right click did not open the menu"
+[ -n "$(new_window)" ] || fail "a right click did not open the menu: $(xdotool getmouselocation --shell | tr '\n' ' ') VISIBLE: $(for w in $(xdotool search --onlyvisible --pid $app_pid); do echo "$w $(xdotool getwindowname $w) $(xdotool getwindowgeometry $w | tr '\n' ' ')"; done) BEFORE: $shown_before ICON: $icon_x $icon_y"
 wait_for_keyboard_taken || fail "the menu did not take the keyboard"
 timeout 5 xdotool key Up Return
 wait_for sh -c "! kill -0 $app_pid" || fail "choosing the quit item did not end the program"

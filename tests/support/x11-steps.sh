@@ -110,3 +110,19 @@ restore_window_manager() {
   done
   return 0
 }
+
+# The id of our status icon's window in the tray, waiting up to ~10 s for it. xwininfo ends with an
+# error when a window goes away while it walks the tree; the tree is then read again. awk reads to
+# the end: stopping early would end xwininfo with SIGPIPE under pipefail.
+our_tray_icon() {
+  local id
+  for _ in $(seq 1 100); do
+    if id=$(xwininfo -root -tree 2>/dev/null |
+      awk '/"Tavrin Orbel"\)  22x22/ && !found {print $1; found=1} END {exit !found}'); then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}

@@ -70,9 +70,7 @@ wait_for xdotool search --class trayer || fail "the tray host did not start"
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-tray_icon_line() { xwininfo -root -tree | awk '/"Tavrin Orbel"\)  22x22/ && !found {print; found=1}'; }
-wait_for sh -c "xwininfo -root -tree | grep -q '\"Tavrin Orbel\")  22x22'" || fail "no status icon in the tray"
-tray_icon=$(tray_icon_line | awk '{print $1}')
+tray_icon=$(our_tray_icon) || fail "no status icon in the tray"
 # The first launch opens the settings window; Ctrl+W closes it.
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
