@@ -31,13 +31,13 @@ Exec=$work/fake-browser %u
 MimeType=x-scheme-handler/http;x-scheme-handler/https;
 ENTRY
 
-# The disk tool's own status icon would sit beside ours in the tray: it stays off here, so
-# ours is the only icon.
+# The disk and keep-awake tools' own status icons would sit beside ours in the tray, in whichever
+# order they dock: both stay off here, so ours is the only icon.
 mkdir -p "$XDG_CONFIG_HOME/tavrin-orbel"
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>enabled.halvex</key><false/></dict></plist>
+<plist version="1.0"><dict><key>enabled.halvex</key><false/><key>enabled.awake</key><false/></dict></plist>
 PLIST
 
 visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
