@@ -34,6 +34,9 @@ xmessage -geometry +0+0 -file "$work/text" >/dev/null 2>&1 &
 text_pid=$!
 wait_for xdotool search --onlyvisible --class Xmessage || fail "the window of text did not show"
 
+# The captures hang as cards at the right edge; the pointer rests away from them, so that only the
+# checks can keep the program busy (a suite before may have left it anywhere).
+timeout 5 xdotool mousemove 700 850
 start_in_tray "$program"
 # The varal keeps each capture in a folder of its own.
 find_varal() { find "$XDG_DATA_HOME" "$HOME" -type d -name Varal -path "*Vistrel*" 2>/dev/null | head -1; }
