@@ -6,9 +6,6 @@
 
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/Theme.h"
-#include "Platform/FileSystem.h"
-#include "Platform/Scheduler.h"
-#include "Platform/Services.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -19,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 namespace orbel::ambrix {
 
@@ -29,35 +25,6 @@ constexpr int kTextLines = 5;
 constexpr int kAddressLines = 2;
 constexpr int kSwatchSide = 26;
 constexpr int kFileIconSide = 30;
-
-// Whether copied paths are folders, learnt off the main thread: a path is the user's and can lie
-// on a mount that does not answer. What is known is kept for the cards drawn later, within a bound.
-class FolderKnowledge {
-public:
-    static FolderKnowledge& shared() {
-        static FolderKnowledge knowledge;
-        return knowledge;
-    }
-    std::optional<bool> known(const QString& path) const {
-        const auto found = m_known.find(path);
-        return found == m_known.end() ? std::nullopt : std::optional(found->second);
-    }
-    void learn(const QString& path, std::function<void(bool)> onLearnt) {
-        auto answer = std::make_shared<bool>(false);
-        platform::service<platform::Scheduler>().background(
-            [path, answer] { *answer = platform::service<platform::FileSystem>().isDirectory(path); },
-            [this, path, answer, onLearnt = std::move(onLearnt)] {
-                if (m_known.size() >= kKeptAnswers)
-                    m_known.clear();
-                m_known[path] = *answer;
-                onLearnt(*answer);
-            });
-    }
-
-private:
-    static constexpr std::size_t kKeptAnswers = 4096;
-    std::unordered_map<QString, bool> m_known;
-};
 
 // A symbol, a swatch or a picture drawn at a fixed size.
 class ContentGlyph : public QWidget {
@@ -187,7 +154,7 @@ Fill buildImage(QWidget* owner, HistoryStore& store, bool hasThumbnail) {
     };
 }
 
-Fill buildFile(QWidget* owner, bool hasPaths) {
+Fill buildFile(QWidget* owner, HistoryStore& store, bool hasPaths) {
     auto* layout = row(owner, 9);
     ContentGlyph* symbol = nullptr;
     if (hasPaths) {
@@ -203,7 +170,8 @@ Fill buildFile(QWidget* owner, bool hasPaths) {
     layout->addLayout(lines, 1);
     // The path the symbol stands for now: an answer about another path comes too late.
     auto shownPath = std::make_shared<QString>();
-    return [symbol = QPointer<ContentGlyph>(symbol), names, folder, shownPath](const ClipItem& item) {
+    return [symbol = QPointer<ContentGlyph>(symbol), names, folder, shownPath,
+            &folders = store.folderKinds()](const ClipItem& item) {
         const QStringList paths = item.filePaths.value_or(QStringList());
         if (symbol && !paths.isEmpty()) {
             const QString first = paths.first();
@@ -214,11 +182,11 @@ Fill buildFile(QWidget* owner, bool hasPaths) {
                         QSizeF(kFileIconSide, kFileIconSide),
                         symbolDrawing(fileTypeSymbol(first, isFolder), kFileIconSide, theme::secondary()));
             };
-            const std::optional<bool> known = FolderKnowledge::shared().known(first);
+            const std::optional<bool> known = folders.known(first);
             // Until the file system has answered, the name gives the symbol.
             show(known.value_or(false));
             if (!known) {
-                FolderKnowledge::shared().learn(first, [show, shownPath, first](bool isFolder) {
+                folders.learn(first, [show, shownPath, first](bool isFolder) {
                     if (isFolder && *shownPath == first)
                         show(true);
                 });
@@ -278,7 +246,7 @@ void ClipContent::build(const ClipItem& item) {
         m_fill = buildImage(this, m_store, m_shape % 2 == 1);
         break;
     case ClipKind::file:
-        m_fill = buildFile(this, m_shape % 2 == 1);
+        m_fill = buildFile(this, m_store, m_shape % 2 == 1);
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "Capture.h"
 #include "ClipItem.h"
 #include "ClipPayload.h"
+#include "FolderKinds.h"
 #include "ThumbnailCache.h"
 
 #include <QObject>
@@ -39,6 +40,8 @@ public:
     QString payloadPath(const QUuid& id) const;
     QString thumbnailPath(const QUuid& id) const;
     ThumbnailCache& thumbnails() { return m_thumbnails; }
+    // Whether the paths of file entries are folders, as far as the cards have learnt.
+    FolderKinds& folderKinds() { return m_folderKinds; }
     // The entry's thumbnail from the cache, else from its file (kept in the cache once read).
     std::optional<QImage> thumbnail(const QUuid& id);
 
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<platform::SerialQueue> m_io;
     QList<ClipItem> m_items;
     ThumbnailCache m_thumbnails;
+    FolderKinds m_folderKinds;
     bool m_loading = false;
     bool m_loaded = false;
     // The history as read, filled on the queue before anything queued after the read runs.
