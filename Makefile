@@ -3,7 +3,7 @@ BUILD ?= build
 # Every core, whatever the generator (Unix Makefiles builds on one core unless told).
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run bench fuzz sanitize clean
 
 all: build
 
@@ -44,5 +44,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target fuzz_all --parallel $(JOBS)
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Every suite, offscreen and X11, under ThreadSanitizer (build-tsan/) and under AddressSanitizer
+# with UndefinedBehaviorSanitizer (build-asan/); `scripts/sanitize thread` runs one. Not part of `make test`.
+sanitize: deps
+	scripts/sanitize
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) build-tsan build-asan

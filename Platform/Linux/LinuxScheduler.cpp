@@ -1,6 +1,8 @@
 #include "LinuxScheduler.h"
 
-#include <QCoreApplication>
+#include "MainThreadPost.h"
+#include "ThreadHandOff.h"
+
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -138,10 +140,7 @@ Handle LinuxScheduler::every(Duration interval, std::function<void()> fn, Durati
 }
 
 void LinuxScheduler::post(std::function<void()> fn) {
-    QObject* target = QCoreApplication::instance();
-    if (!target)
-        return;
-    QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);
+    postToMainThread(std::move(fn));
 }
 
 std::shared_ptr<SerialQueue> LinuxScheduler::serialQueue(const QString&) {
@@ -149,10 +148,20 @@ std::shared_ptr<SerialQueue> LinuxScheduler::serialQueue(const QString&) {
 }
 
 void LinuxScheduler::background(std::function<void()> work, std::function<void()> then) {
-    QThreadPool::globalInstance()->start([this, work = std::move(work), then = std::move(then)]() mutable {
+    struct Job {
+        std::function<void()> work;
+        std::function<void()> then;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(work), std::move(then)});
+    handOffRelease(job.get());
+    QThreadPool::globalInstance()->start([job] {
+        handOffAcquire(job.get());
+        // The work's captures end here, on the worker, before the answer goes to the main thread.
+        std::function<void()> work = std::move(job->work);
         work();
-        if (then)
-            post(std::move(then));
+        work = nullptr;
+        if (job->then)
+            postToMainThread(std::move(job->then));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "ApplicationFolderWatcher.h"
 #include "ClientListWatcher.h"
+#include "MainThreadPost.h"
 
 #include "../Shared/DiskFileSystem.h"
 #include "DesktopEntry.h"
@@ -39,18 +40,13 @@ namespace orbel::platform::linuxbackend {
 
 namespace {
 
-void onMainThread(std::function<void()> fn) {
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}
-
 // Runs a desktop helper and hands back its standard output; nullopt when it is missing, fails,
 // or is still running at the deadline (then it is killed).
 void runWithDeadline(const QStringList& command, int deadlineMs,
                      std::function<void(std::optional<QByteArray>)> done) {
     const QString program = QStandardPaths::findExecutable(command.front());
     if (program.isEmpty()) {
-        onMainThread([done] { done(std::nullopt); });
+        postToMainThread([done] { done(std::nullopt); });
         return;
     }
     auto* process = new QProcess();
@@ -133,7 +129,7 @@ public:
             const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             const QString how = WIFEXITED(status) ? QString("com o código %1").arg(WEXITSTATUS(status))
                                                   : QString("por um sinal");
-            onMainThread([self, clean, message = QString("%1 terminou %2 ao abrir").arg(program, how)] {
+            postToMainThread([self, clean, message = QString("%1 terminou %2 ao abrir").arg(program, how)] {
                 self->settle(clean ? Result::success() : Result::failure(message));
             });
         }).detach();
@@ -317,7 +313,7 @@ std::vector<QString> LinuxWorkspace::userWebBrowsers() const {
 
 void LinuxWorkspace::setDefaultApplicationForScheme(const QString& scheme, const QString& appPath,
                                                     std::function<void(Result)> completion) {
-    auto report = [completion](Result result) { onMainThread([completion, result] { completion(result); }); };
+    auto report = [completion](Result result) { postToMainThread([completion, result] { completion(result); }); };
     const QString lower = scheme.toLower();
     const QString fileId = QFileInfo(appPath).fileName();
     // xdg-mime takes an id; it must name this very entry, not another one found first.
@@ -449,7 +445,7 @@ void LinuxWorkspace::defaultApplicationForScheme(const QString& scheme,
                 break;
         }
     }
-    onMainThread([answer = std::move(answer), path] { answer(path); });
+    postToMainThread([answer = std::move(answer), path] { answer(path); });
 }
 
 void LinuxWorkspace::openURLs(const QList<QUrl>& urls, const QString& appPath,
@@ -466,7 +462,7 @@ void LinuxWorkspace::start(const QString& appPath, const QStringList& arguments,
                            std::function<void(Result)> completion) const {
     auto report = [completion](Result result) {
         if (completion)
-            onMainThread([completion, result] { completion(result); });
+            postToMainThread([completion, result] { completion(result); });
     };
     const auto entry = DesktopEntry::load(appPath);
     if (!entry || !entry->isApplication()) {

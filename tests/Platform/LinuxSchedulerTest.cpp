@@ -43,6 +43,32 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     EXPECT_EQ(order.size(), 2u);
 }
 
+// Qt may drop its last hold on a posted closure on the posting thread, after the main thread ran it;
+// what the closure captured must still end on the main thread.
+TEST(LinuxSchedulerTest, WhatAPostFromAWorkerCapturedEndsOnTheMainThread) {
+    LinuxScheduler scheduler;
+    const auto mainThread = std::this_thread::get_id();
+    constexpr int kPosts = 2000;
+    std::atomic<int> ran{0};
+    std::atomic<int> endedElsewhere{0};
+    std::atomic<int> ended{0};
+    std::thread worker([&] {
+        for (int i = 0; i < kPosts; ++i) {
+            std::shared_ptr<int> probe(new int(i), [&](int* value) {
+                if (std::this_thread::get_id() != mainThread)
+                    ++endedElsewhere;
+                ++ended;
+                delete value;
+            });
+            scheduler.post([probe = std::move(probe), &ran] { ++ran; });
+        }
+    });
+    EXPECT_TRUE(orbel::test::waitFor([&] { return ended.load() == kPosts; }, 60000));
+    worker.join();
+    EXPECT_EQ(ran.load(), kPosts);
+    EXPECT_EQ(endedElsewhere.load(), 0);
+}
+
 TEST(LinuxSchedulerTest, AQueueReleasedByItsOwnLastTaskEndsQuietly) {
     LinuxScheduler scheduler;
     std::atomic<bool> ranAfter{false};
