@@ -32,6 +32,7 @@ run: build
 
 bench: build
 	for b in $(BUILD)/benchmarks/*_benchmark; do QT_QPA_PLATFORM=offscreen $$b; done
+	dbus-run-session env ORBEL_XVFB_SCREEN=2560x1440x24 QT_QPA_PLATFORM=xcb scripts/with-x11 benchmarks/soak_benchmark.sh $(BUILD)
 
 # Every fuzz target built with clang's libFuzzer and sanitizers in its own build folder, then run
 # for FUZZ_SECONDS each from its seed corpus; a finding fails the run and keeps its input.
