@@ -114,10 +114,11 @@ void WindowsTool::applyHotKeys() {
         // combination, so that a first start leaves every layout on a working key.
         if (m_model.hasStoredHotKey(layout) || m_model.hotKey(layout) != WindowsModel::defaultHotKey(layout))
             continue;
+        const auto holder = m_hotKeys.refusedBy(id).value_or(HotKeyCenter::Holder::otherProgram);
         for (const KeyCombo& alternative : WindowsModel::alternativeHotKeys(layout)) {
             if (!usedByAnotherLayout(alternative, layout) &&
                 m_hotKeys.registerKey(id, alternative, actionFor(layout))) {
-                m_model.replaceDefault(layout, alternative);
+                m_model.replaceDefault(layout, alternative, holder);
                 break;
             }
         }
