@@ -2,6 +2,9 @@
 
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
+#include "Platform/SystemShortcuts.h"
+
+#include <algorithm>
 
 namespace orbel {
 
@@ -9,7 +12,7 @@ bool HotKeyCenter::registerKey(const QString& id, const std::optional<KeyCombo>&
                                std::function<void()> action) {
     const auto refusedBefore = m_refused.find(id);
     const bool refusedAgain =
-        m_suspended && combo && refusedBefore != m_refused.end() && refusedBefore->second == *combo;
+        m_suspended && combo && refusedBefore != m_refused.end() && refusedBefore->second.combo == *combo;
     m_entries.erase(id);
     if (!combo) {
         m_refused.erase(id);
@@ -21,9 +24,8 @@ bool HotKeyCenter::registerKey(const QString& id, const std::optional<KeyCombo>&
     const std::uint32_t number = m_nextNumber++;
     std::optional<platform::Handle> ref;
     if (!m_suspended) {
-        ref = grab(*combo, number);
-        if (!ref) {
-            m_refused.insert_or_assign(id, *combo);
+        if (const auto holder = take(id, *combo, number, ref)) {
+            m_refused.insert_or_assign(id, Refused{*combo, *holder});
             return false;
         }
     }
@@ -53,14 +55,18 @@ std::vector<HotKeyCenter::Refusal> HotKeyCenter::resume() {
         return refused;
     m_suspended = false;
     for (auto& [id, entry] : m_entries) {
-        entry.ref = grab(entry.combo, entry.number);
-        if (entry.ref) {
-            m_refused.erase(id);
-        } else {
+        if (const auto holder = take(id, entry.combo, entry.number, entry.ref)) {
             refused.push_back({id, entry.combo});
-            m_refused.insert_or_assign(id, entry.combo);
+            m_refused.insert_or_assign(id, Refused{entry.combo, *holder});
+        } else {
+            m_refused.erase(id);
         }
     }
+    notifyObservers();
+    return refused;
+}
+
+void HotKeyCenter::notifyObservers() {
     // A copy: an observer may register keys, or stop observing.
     std::vector<std::uint64_t> observers;
     for (const auto& [key, observer] : m_resumeObservers)
@@ -72,11 +78,57 @@ std::vector<HotKeyCenter::Refusal> HotKeyCenter::resume() {
         const auto observer = it->second;
         observer();
     }
-    return refused;
 }
 
 bool HotKeyCenter::isRefused(const QString& id) const {
     return m_refused.contains(id);
+}
+
+std::optional<HotKeyCenter::Holder> HotKeyCenter::refusedBy(const QString& id) const {
+    const auto it = m_refused.find(id);
+    return it == m_refused.end() ? std::nullopt : std::optional(it->second.holder);
+}
+
+bool HotKeyCenter::reservedForAnother(const QString& id, const KeyCombo& combo) const {
+    const QString owner = id.section('.', 0, 0);
+    return std::ranges::any_of(m_reservations, [&](const auto& reservation) {
+        return reservation.second.owner != owner && std::ranges::find(reservation.second.combos, combo) !=
+                                                        reservation.second.combos.end();
+    });
+}
+
+std::optional<HotKeyCenter::Holder> HotKeyCenter::take(const QString& id, const KeyCombo& combo,
+                                                       std::uint32_t number, std::optional<platform::Handle>& ref) {
+    ref.reset();
+    if (reservedForAnother(id, combo))
+        return Holder::ourTool;
+    ref = grab(combo, number);
+    if (ref)
+        return std::nullopt;
+    return platform::service<platform::SystemShortcuts>().windowManagerBinds(combo.keyCode, combo.modifierFlags())
+               ? Holder::windowManager
+               : Holder::otherProgram;
+}
+
+platform::Handle HotKeyCenter::reserve(const QString& owner, std::vector<KeyCombo> combos) {
+    const std::uint64_t key = m_nextReservation++;
+    m_reservations.emplace(key, Reservation{owner, std::move(combos)});
+    bool took = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (reservedForAnother(it->first, it->second.combo)) {
+            m_refused.insert_or_assign(it->first, Refused{it->second.combo, Holder::ourTool});
+            it = m_entries.erase(it);
+            took = true;
+        } else {
+            ++it;
+        }
+    }
+    if (took)
+        notifyObservers();
+    return platform::Handle([lifetime = std::weak_ptr<int>(m_lifetime), this, key] {
+        if (!lifetime.expired())
+            m_reservations.erase(key);
+    });
 }
 
 platform::Handle HotKeyCenter::observeResume(std::function<void()> observer) {

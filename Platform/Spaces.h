@@ -96,6 +96,9 @@ public:
     virtual std::optional<std::vector<std::uint64_t>> spacesOfWindow(WindowId window) const = 0;
     // Whether Mission Control's kind of overview of all windows is showing.
     virtual bool overviewIsOpen() const = 0;
+    // Whether the desktop tells when its overview shows; where it does not, overviewIsOpen()
+    // always answers false.
+    virtual bool knowsOverview() const = 0;
 
     // Makes the switch at once, without animation.
     virtual void post(const SpaceSwitch& request) = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ModifierFlags.h"
+
 #include <QString>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,6 +27,9 @@ public:
         // Whether its own switch slides, and so is worth taking over; false where it already
         // switches at once, and its keys are left with it.
         bool animates = true;
+        // Whether its keys can be switched off there for ours to take their place; false where
+        // the window manager keeps them to itself (KWin), and they cannot be served.
+        bool keysCanBeTaken = true;
         friend bool operator==(const DesktopSwitching&, const DesktopSwitching&) = default;
     };
 
@@ -55,6 +61,10 @@ public:
     // The desktop follows the change by itself.
     virtual void write(const QVariantMap& hotKeys) = 0;
     virtual DesktopSwitching desktopSwitching() = 0;
+    // Whether the window manager's own settings bind the key (a macOS key code with modifier
+    // bits), as far as they can be read here: whoever holds a key it does not bind is another
+    // program.
+    virtual bool windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) = 0;
     // Answers once, on the main thread, what the running desktop binds (reading its files off the
     // main thread).
     virtual void describeDesktop(std::function<void(Desktop)> done) = 0;

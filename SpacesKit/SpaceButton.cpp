@@ -17,7 +17,7 @@ SpaceButton::SpaceButton(int number, bool isCurrent, const Tint& tint, std::func
     : PlainButton(std::move(action), parent), m_number(number), m_isCurrent(isCurrent), m_tint(tint) {
     setFixedSize(kWidth, kHeight);
     setInteractive(!isCurrent);
-    setToolTip(isCurrent ? QString("Espaço atual") : QString("Ir para o Espaço %1").arg(number));
+    setToolTip(isCurrent ? QString("Área de trabalho atual") : QString("Ir para a área de trabalho %1").arg(number));
     setAccessibleName(QString::number(number));
     connect(this, &PlainButton::hoveringChanged, this, [this] { update(); });
 }

@@ -4,6 +4,7 @@
 #include "Platform/Services.h"
 #include "Platform/SystemShortcuts.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 #include <algorithm>
@@ -87,7 +88,10 @@ std::vector<SpaceShortcut::Key> SpaceShortcut::keys() const {
     return all;
 }
 
-QString SpaceShortcut::display() const {
+namespace {
+
+QString keyText(const SpaceShortcut::Key& shortcut) {
+    const std::int64_t keyCode = shortcut.keyCode;
     QString key;
     switch (keyCode) {
     case 123:
@@ -109,7 +113,21 @@ QString SpaceShortcut::display() const {
             key = QString("tecla %1").arg(keyCode);
         break;
     }
-    return KeyNames::combination(flags, key);
+    return KeyNames::combination(shortcut.flags, key);
+}
+
+} // namespace
+
+QString SpaceShortcut::display() const {
+    return keyText({keyCode, flags});
+}
+
+QString SpaceShortcut::displayAll() const {
+    QStringList names;
+    for (const Key& key : keys())
+        names << keyText(key);
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(", ") + " ou " + last;
 }
 
 SpaceShortcut::Pair SpaceShortcut::fromHotKeys(const QVariantMap& hotKeys) {

@@ -30,6 +30,8 @@ struct SpaceShortcut {
 
     // The shortcut as this desktop writes it ("Ctrl+←").
     QString display() const;
+    // Every key of it, its own first ("Super+Page Up, Super+Alt+← ou Ctrl+Alt+←").
+    QString displayAll() const;
 
     struct Pair;
     // Both shortcuts from the desktop's symbolic hot keys, each falling back on its own to

@@ -6,6 +6,7 @@
 #include "SpacesSystemState.h"
 
 #include "OrbelCore/AppContext.h"
+#include "OrbelCore/HotKeyCenter.h"
 #include "Platform/AppInfo.h"
 #include "Platform/Log.h"
 #include "Platform/Preferences.h"
@@ -24,7 +25,6 @@ using KeyKind = InputMonitors::KeyTapEvent::Kind;
 using GestureKind = platform::GestureEvent::Kind;
 
 constexpr char kLogCategory[] = "Espaços";
-constexpr double kChainSeconds = 0.5;
 constexpr double kFirstSwitchProgress = 0.05;
 constexpr double kReversal = 0.2;
 constexpr double kFollowRepeatSeconds = 0.3;
@@ -52,7 +52,7 @@ bool isSwitchedOff(const QVariantMap& hotKeys, const QString& id) {
 SpaceSwitcher::SpaceSwitcher(AppContext& context)
     : shortcuts(SpaceShortcut::system()),
       desktop(platform::service<platform::SystemShortcuts>().desktopSwitching()),
-      m_defaults(context.defaults(kToolId)) {
+      m_defaults(context.defaults(kToolId)), m_hotKeys(context.hotKeys()) {
     const auto& appInfo = platform::service<platform::AppInfo>();
     m_ownPid = appInfo.processId();
     m_needsAugmentation = dockswipe::needsAugmentation(appInfo.environment("TAVRIN_FORCE_SWIPE_AUGMENTATION"),
@@ -121,8 +121,9 @@ void SpaceSwitcher::log(const QString& message) const {
 
 void SpaceSwitcher::sync() {
     const bool permitted = accessibilityTrusted();
-    // Where the desktop switches at once by itself, its keys stay with it.
-    if (keyboardEnabled && permitted && desktop.animates) {
+    // Where the desktop switches at once by itself, its keys stay with it; where it keeps them to
+    // itself, they cannot be served.
+    if (keyboardEnabled && permitted && desktop.animates && desktop.keysCanBeTaken) {
         if (!m_keyTap) {
             std::vector<InputMonitors::KeyCombo> combos;
             for (const SpaceShortcut& shortcut : {shortcuts.left, shortcuts.right}) {
@@ -136,9 +137,15 @@ void SpaceSwitcher::sync() {
                         combos.push_back(combo);
                 }
             }
-            // The desktop lets go of its keys first, or it would keep them to itself.
-            if (!combos.empty())
+            // The desktop lets go of its keys first, or it would keep them to itself; and no other
+            // tool of ours may ask for them meanwhile.
+            if (!combos.empty()) {
+                std::vector<KeyCombo> reserved;
+                for (const auto& combo : combos)
+                    reserved.emplace_back(combo.keyCode, combo.modifiers);
+                m_reservation = m_hotKeys.reserve(kToolId, std::move(reserved));
                 takeOverKeys();
+            }
             auto grab = platform::service<InputMonitors>().grabKeys(
                 combos, [this](const InputMonitors::KeyTapEvent& event) { return keyEvent(event); });
             m_refusedShortcuts.clear();
@@ -148,6 +155,7 @@ void SpaceSwitcher::sync() {
                 m_keyTap = std::move(grab.handle);
                 m_keyTapFailureLogged = false;
             } else {
+                m_reservation.reset();
                 giveBackKeys();
                 if (!combos.empty() && !m_keyTapFailureLogged) {
                     // Tried again at every sync; told once until it works.
@@ -181,6 +189,7 @@ void SpaceSwitcher::sync() {
 
 void SpaceSwitcher::removeKeyTap() {
     m_keyTap.reset();
+    m_reservation.reset();
     m_swallowedKeys.clear();
     giveBackKeys();
 }
@@ -211,7 +220,6 @@ void SpaceSwitcher::post(const QString& display, int from, int to) {
                                  invertDirection, static_cast<std::uint64_t>(std::llround(now() * 1e9))};
     });
     platform::service<platform::Spaces>().post(request);
-    m_pending = Pending{display, from, to, now()};
 }
 
 bool SpaceSwitcher::layoutReadable() {
@@ -224,13 +232,12 @@ SpaceSwitcher::Outcome SpaceSwitcher::switchSpace(bool right) {
     const auto current = display ? spacelayout::currentIndex(*display) : std::nullopt;
     if (!current) {
         ++m_stats.unknownLayout;
-        log("layout dos Espaços ilegível; a troca fica com o sistema");
+        log("layout das áreas de trabalho ilegível; a troca fica com o sistema");
         return Outcome::unknownLayout;
     }
-    int index = *current;
-    if (m_pending && m_pending->display == display->identifier && m_pending->from == index &&
-        now() - m_pending->time < kChainSeconds)
-        index = m_pending->to;
+    // From the desktop the window manager last reported, whoever moved it since our last
+    // switch: a press never counts on a switch of ours having landed, nor on another not.
+    const int index = *current;
     const int target = right ? index + 1 : index - 1;
     if (target < 0 || target >= int(display->spaces.size())) {
         ++m_stats.edge;
@@ -287,7 +294,8 @@ SpaceSwitcher::Disposition SpaceSwitcher::keyEvent(const InputMonitors::KeyTapEv
         log("a visão geral das janelas parece aberta; a troca fica com o sistema");
         return Disposition::pass;
     }
-    if (switchSpace(right) == Outcome::unknownLayout)
+    // A press that cannot move (the last desktop, a layout it cannot read) is the desktop's.
+    if (switchSpace(right) != Outcome::switched)
         return Disposition::pass;
     m_swallowedKeys.insert(event.keyCode);
     return Disposition::swallow;
@@ -316,7 +324,7 @@ SpaceSwitcher::Disposition SpaceSwitcher::gestureEvent(platform::GestureEvent& e
         }
         if (!layoutReadable()) {
             ++m_stats.unknownLayout;
-            log("layout dos Espaços ilegível; o gesto fica com o sistema");
+            log("layout das áreas de trabalho ilegível; o gesto fica com o sistema");
             return Disposition::pass;
         }
         m_swipeSign = 0;

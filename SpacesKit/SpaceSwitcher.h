@@ -19,7 +19,8 @@
 
 namespace orbel {
 class AppContext;
-}
+class HotKeyCenter;
+} // namespace orbel
 
 namespace orbel::platform {
 class PreferenceSuite;
@@ -98,12 +99,6 @@ public:
     Disposition gestureEvent(platform::GestureEvent& event);
 
 private:
-    struct Pending {
-        QString display;
-        int from = 0;
-        int to = 0;
-        double time = 0;
-    };
     struct FollowTarget {
         std::uint64_t space = 0;
         double time = 0;
@@ -128,12 +123,14 @@ private:
     qint64 m_ownPid = 0;
     bool m_needsAugmentation = false;
     Stats m_stats;
-    std::optional<Pending> m_pending;
     int m_tapTimeouts = 0;
     std::optional<platform::Handle> m_keyTap;
     // The desktop's "79" and "81" entries as they were before the take-over.
     std::optional<QVariantMap> m_takenOver;
     std::shared_ptr<platform::PreferenceSuite> m_defaults;
+    // The keys taken, kept from the other tools' shortcuts while taken.
+    HotKeyCenter& m_hotKeys;
+    std::optional<platform::Handle> m_reservation;
     std::optional<platform::Handle> m_gestureTap;
     std::vector<SpaceShortcut> m_refusedShortcuts;
     bool m_keyTapFailureLogged = false;

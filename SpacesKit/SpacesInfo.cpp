@@ -8,7 +8,7 @@ ToolInfo toolInfo() {
     return ToolInfo{
         .id = kToolId,
         .name = Orbel::localized("Spaces", "Espaços"),
-        .tagline = "Troca de Espaço na hora, sem a animação de deslizar: nos atalhos do próprio sistema, no "
+        .tagline = "Troca de área de trabalho na hora, sem a animação de deslizar: nos atalhos do próprio sistema, no "
                    "Alt+Tab e pelos botões do painel.",
         .symbol = "rectangle.split.3x1.fill",
         .tint = SystemColor::purple,

@@ -29,7 +29,7 @@ constexpr double kTestTickSeconds = 0.005;
 constexpr double kTestGiveUpSeconds = 1.0;
 constexpr double kTestToastSeconds = 3.0;
 
-const QString kUnreadable = QStringLiteral("Não deu para ler os Espaços desta tela.");
+const QString kUnreadable = QStringLiteral("Não deu para ler as áreas de trabalho desta tela.");
 
 // A boolean stored as anything else counts as not stored.
 bool loadBool(const platform::PreferenceSuite& suite, const QString& key) {
@@ -43,6 +43,7 @@ SpacesModel::SpacesModel(AppContext& context, QObject* parent)
       m_defaults(context.defaults(kToolId)) {
     m_accessibilityGranted = accessibilityTrusted();
     m_gesturesAvailable = platform::service<platform::Spaces>().gesturesAvailable();
+    m_knowsOverview = platform::service<platform::Spaces>().knowsOverview();
     m_directionMatters = platform::service<platform::Spaces>().switchesByGesture();
     m_shortcuts = m_switcher.shortcuts;
     m_desktop = m_switcher.desktop;
@@ -115,6 +116,7 @@ void SpacesModel::refreshState() {
     assign(m_keyboardActive, m_switcher.hasKeyTap());
     assign(m_trackpadActive, m_switcher.hasGestureTap());
     assign(m_gesturesAvailable, platform::service<platform::Spaces>().gesturesAvailable());
+    assign(m_knowsOverview, platform::service<platform::Spaces>().knowsOverview());
     assign(m_directionMatters, platform::service<platform::Spaces>().switchesByGesture());
     assign(m_refusedShortcuts, m_switcher.refusedShortcuts());
     assign(m_tapTimeouts, m_switcher.tapTimeouts());
@@ -145,8 +147,8 @@ void SpacesModel::test(bool right) {
     }
     switch (m_switcher.switchSpace(right)) {
     case SpaceSwitcher::Outcome::edge:
-        assign(m_testResult, std::optional<QString>(QString("Já está no %1 Espaço: teste para o outro lado.")
-                                                        .arg(right ? "último" : "primeiro")));
+        assign(m_testResult, std::optional<QString>(QString("Já está na %1 área de trabalho: teste para o outro lado.")
+                                                        .arg(right ? "última" : "primeira")));
         return;
     case SpaceSwitcher::Outcome::unknownLayout:
         assign(m_testResult, std::optional<QString>(kUnreadable));
@@ -176,16 +178,16 @@ void SpacesModel::testTick(int start, int expected, double startTime) {
         return;
     }
     if (elapsed > kTestGiveUpSeconds)
-        finishTest("O Espaço não mudou em 1 s: o gerenciador de janelas recusou a troca.");
+        finishTest("A área de trabalho não mudou em 1 s: o gerenciador de janelas recusou a troca.");
 }
 
 QString SpacesModel::testMessage(int start, int expected, int reached, long long milliseconds) {
     if (reached != expected)
         return QString(
-                   "Foi para o Espaço %1 em vez do %2: sentido trocado. Ligue \"Inverter o sentido\" abaixo.")
+                   "Foi para a área de trabalho %1 em vez da %2: sentido trocado. Ligue \"Inverter o sentido\" abaixo.")
             .arg(reached + 1)
             .arg(expected + 1);
-    QString message = QString("Espaço %1 → %2 em %3 ms").arg(start + 1).arg(expected + 1).arg(milliseconds);
+    QString message = QString("Área de trabalho %1 → %2 em %3 ms").arg(start + 1).arg(expected + 1).arg(milliseconds);
     if (milliseconds > kSlowMilliseconds)
         message += " (devagar: parece ter animado)";
     return message;

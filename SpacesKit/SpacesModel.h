@@ -53,13 +53,17 @@ public:
     const SpaceShortcut::Pair& shortcuts() const { return m_shortcuts; }
     // The desktop the keys are from, and whether it slides (else its keys are left to it).
     const platform::SystemShortcuts::DesktopSwitching& desktop() const { return m_desktop; }
-    // Whether the keyboard switch can do anything here: the desktop slides and has keys on.
+    // Whether the keyboard switch can do anything here: the desktop slides, lets its keys be
+    // taken, and has keys on.
     bool keyboardUseful() const {
-        return m_desktop.animates && (m_shortcuts.left.enabled || m_shortcuts.right.enabled);
+        return m_desktop.animates && m_desktop.keysCanBeTaken &&
+               (m_shortcuts.left.enabled || m_shortcuts.right.enabled);
     }
     bool keyboardActive() const { return m_keyboardActive; }
     bool trackpadActive() const { return m_trackpadActive; }
     bool gesturesAvailable() const { return m_gesturesAvailable; }
+    // Whether the desktop tells when its overview of all windows shows.
+    bool knowsOverview() const { return m_knowsOverview; }
     // Whether the direction setting means anything here: only switches made by gesture can go
     // the wrong way.
     bool directionMatters() const { return m_directionMatters; }
@@ -109,6 +113,7 @@ private:
     std::optional<spacelayout::Position> m_position;
     bool m_trackpadActive = false;
     bool m_gesturesAvailable = false;
+    bool m_knowsOverview = false;
     bool m_directionMatters = false;
     std::vector<SpaceShortcut> m_refusedShortcuts;
     int m_unsavedCount = 0;

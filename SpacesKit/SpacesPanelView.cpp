@@ -45,7 +45,7 @@ void SpacesPanelView::rebuild() {
     const auto& position = m_model.position();
     m_position->setVisible(position.has_value());
     if (position)
-        m_position->setText(QString("Espaço %1 de %2").arg(position->current).arg(position->total));
+        m_position->setText(QString("Área de trabalho %1 de %2").arg(position->current).arg(position->total));
 
     if (!m_model.accessibilityGranted()) {
         const SystemPermission accessibility(SystemPermission::accessibility);

@@ -41,22 +41,32 @@ KitLabel* monospacedValue(const QString& text) {
     return new KitLabel(text, font, KitLabel::Style::secondary);
 }
 
+// Both sides' keys; every one of them where the desktop has several a side (GNOME has three).
+QString keysText(const SpaceShortcut::Pair& shortcuts) {
+    if (shortcuts.left.keys().size() == 1 && shortcuts.right.keys().size() == 1)
+        return shortcuts.left.display() + " e " + shortcuts.right.display();
+    return shortcuts.left.displayAll() + " para a esquerda e " + shortcuts.right.displayAll() +
+           " para a direita";
+}
+
 QString keyboardDetail(const SpaceShortcut::Pair& shortcuts,
                        const platform::SystemShortcuts::DesktopSwitching& desktop) {
-    const QString keys = shortcuts.left.display() + " e " + shortcuts.right.display();
+    const QString keys = keysText(shortcuts);
     const QString owner = desktop.desktop.isEmpty() ? QString("do sistema") : "do " + desktop.desktop;
+    const QString manager = desktop.desktop.isEmpty() ? QString("gerenciador de janelas") : desktop.desktop;
     if (!shortcuts.left.enabled && !shortcuts.right.enabled)
-        return "Os atalhos " + owner + " para ir ao Espaço vizinho estão desligados.";
+        return "Os atalhos " + owner + " para ir à área de trabalho vizinha estão desligados.";
     if (!desktop.animates)
-        return "O " + (desktop.desktop.isEmpty() ? QString("gerenciador de janelas") : desktop.desktop) +
-               " já troca de Espaço na hora com " + keys +
-               "; o Orbel deixa esses atalhos com ele. Os botões do painel, seguir o app e o teste abaixo "
-               "continuam valendo.";
+        return "O " + manager + " já troca de área de trabalho na hora com " + keys +
+               "; o Orbel deixa esses atalhos com ele. Os botões do painel e o teste abaixo continuam valendo.";
+    if (!desktop.keysCanBeTaken)
+        return "O " + manager + " guarda " + keys +
+               " para si, e o Orbel não consegue tomá-los: a troca pelo teclado fica com o " + manager + ".";
     if (desktop.desktop.isEmpty())
-        return keys + ", os atalhos do sistema para ir ao Espaço vizinho.";
+        return keys + ", os atalhos do sistema para ir à área de trabalho vizinha.";
     return keys + ", os atalhos " + owner +
-           " para ir ao Espaço vizinho: enquanto isto está ligado, o Orbel os atende sem a animação e os "
-           "devolve ao " +
+           " para ir à área de trabalho vizinha: enquanto isto está ligado, o Orbel os atende sem a animação "
+           "e os devolve ao " +
            desktop.desktop + " quando é desligado.";
 }
 
@@ -68,19 +78,14 @@ QString SpacesSettingsView::naturalScrollingWord() {
 
 SpacesSettingsView::SpacesSettingsView(SpacesModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_permission(new SettingsSection),
-      m_switches(new SettingsSection("Trocar de Espaço sem animação")), m_now(new SettingsSection("Agora")),
+      m_switches(new SettingsSection("Trocar de área de trabalho sem animação")), m_now(new SettingsSection("Agora")),
       m_tuning(new SettingsSection("Ajuste fino")), m_diagnosis(new SettingsSection("Diagnóstico")) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_permission->addRow(new PermissionRow(
         SystemPermission::accessibility,
-        QString("É com ela que o Orbel percebe o atalho e o gesto antes de o sistema trocar de Espaço.")));
-    m_diagnosis->setFooter(
-        "A troca pede ao gerenciador de janelas o Espaço vizinho, de uma vez, em vez de deixar o atalho ou o "
-        "gesto seguir o caminho animado. Não precisa de nenhuma permissão especial. Se o gerenciador de "
-        "janelas "
-        "não publicar seus Espaços, a troca fica com ele, como sem o Orbel.");
+        QString("É com ela que o Orbel percebe o atalho e o gesto antes de o sistema trocar de área de trabalho.")));
     for (SettingsSection* section : {m_permission, m_switches, m_now, m_tuning, m_diagnosis})
         layout->addWidget(section);
     connect(&m_model, &SpacesModel::changed, this, &SpacesSettingsView::refreshIfChanged);
@@ -95,7 +100,8 @@ QString SpacesSettingsView::shownState() const {
     for (bool flag : {model.keyboard(), model.follow(), model.trackpad(), model.invertDirection(),
                       model.accessibilityGranted(), model.shortcuts().left.enabled,
                       model.shortcuts().right.enabled, model.gesturesAvailable(),
-                      model.refusedShortcuts().empty(), model.directionMatters(), model.desktop().animates})
+                      model.refusedShortcuts().empty(), model.directionMatters(), model.desktop().animates,
+                      model.desktop().keysCanBeTaken, model.knowsOverview()})
         parts << (flag ? "1" : "0");
     for (qint64 value : {qint64(s.switched), qint64(s.followed), qint64(s.edge), qint64(s.overview),
                          qint64(s.unknownLayout), qint64(model.tapTimeouts()), model.switchCount(),
@@ -118,36 +124,52 @@ void SpacesSettingsView::rebuild() {
     SpacesModel& model = m_model;
     m_permission->setVisible(!model.accessibilityGranted());
 
-    QString keyboard = keyboardDetail(model.shortcuts(), model.desktop());
-    if (!model.refusedShortcuts().empty())
-        keyboard += " Outro programa já usa esse atalho; enquanto isso a troca fica com o sistema.";
-    m_keyboardSwitch = switchRow(
-        "Atalho do teclado", keyboard, "keyboard", SystemColor::purple, [&model] { return model.keyboard(); },
-        [&model](bool on) { model.setKeyboard(on); });
-    m_followSwitch = switchRow(
-        "Seguir o app no Alt+Tab",
-        "Ao ir para um app que está em outro Espaço (Alt+Tab, barra de tarefas, gerenciador "
-        "de arquivos), troca na hora em vez de deslizar até lá.",
-        "arrow.right.to.line", SystemColor::purple, [&model] { return model.follow(); },
-        [&model](bool on) { model.setFollow(on); });
-    QString trackpad =
-        "Três ou quatro dedos na horizontal. Os gestos para cima e para baixo continuam iguais.";
-    if (!model.gesturesAvailable())
-        trackpad += " Este servidor gráfico não entrega gestos do touchpad (XInput 2.4), então o gesto fica "
-                    "desligado aqui.";
-    m_trackpadSwitch = switchRow(
-        "Gesto do trackpad", trackpad, "hand.draw.fill", SystemColor::purple,
-        [&model] { return model.trackpad(); }, [&model](bool on) { model.setTrackpad(on); });
-    // Nothing to switch where no swipe arrives or the desktop keeps its keys.
-    m_trackpadSwitch->setEnabled(model.gesturesAvailable());
-    m_keyboardSwitch->setEnabled(model.keyboardUseful());
-    for (SettingsSwitchRow* row : {m_keyboardSwitch, m_followSwitch, m_trackpadSwitch})
-        m_switches->addRow(row);
+    // Only what can act on this desktop is offered; one line says why the rest is not.
+    const QString keyboard = keyboardDetail(model.shortcuts(), model.desktop());
+    QStringList absent;
+    m_keyboardSwitch = nullptr;
+    if (model.keyboardUseful()) {
+        QString detail = keyboard;
+        if (!model.refusedShortcuts().empty())
+            detail += " Outro programa já usa esse atalho; enquanto isso a troca fica com o sistema.";
+        m_keyboardSwitch = switchRow(
+            "Atalho do teclado", detail, "keyboard", SystemColor::purple, [&model] { return model.keyboard(); },
+            [&model](bool on) { model.setKeyboard(on); });
+        m_switches->addRow(m_keyboardSwitch);
+    } else {
+        absent << keyboard;
+    }
+    // Where the desktop does not slide there is nothing to spare by following.
+    m_followSwitch = nullptr;
+    if (model.desktop().animates) {
+        m_followSwitch = switchRow(
+            "Seguir o app no Alt+Tab",
+            "Ao ir para um app que está em outra área de trabalho (Alt+Tab, barra de tarefas, gerenciador "
+            "de arquivos), troca na hora em vez de deslizar até lá.",
+            "arrow.right.to.line", SystemColor::purple, [&model] { return model.follow(); },
+            [&model](bool on) { model.setFollow(on); });
+        m_switches->addRow(m_followSwitch);
+    } else {
+        absent << "Sem deslizar, ir até o app ativado já é imediato.";
+    }
+    m_trackpadSwitch = nullptr;
+    if (model.gesturesAvailable()) {
+        m_trackpadSwitch = switchRow(
+            "Gesto do touchpad",
+            "Três ou quatro dedos na horizontal. Os gestos para cima e para baixo continuam iguais.",
+            "hand.draw.fill", SystemColor::purple, [&model] { return model.trackpad(); },
+            [&model](bool on) { model.setTrackpad(on); });
+        m_switches->addRow(m_trackpadSwitch);
+    } else {
+        absent << "Este servidor gráfico não entrega gestos do touchpad (XInput 2.4).";
+    }
+    m_switches->setFooter(absent.join(' '));
+    m_switches->footerLabel()->setVisible(!absent.isEmpty());
 
     m_positionValue = nullptr;
     if (const auto position = model.position()) {
         m_positionValue = monospacedValue(QString("%1 de %2").arg(position->current).arg(position->total));
-        m_now->addRow(labelledRow(new SettingsLabel("Espaço atual", std::nullopt,
+        m_now->addRow(labelledRow(new SettingsLabel("Área de trabalho atual", std::nullopt,
                                                     QString("rectangle.split.3x1.fill"), SystemColor::purple),
                                   m_positionValue));
     }
@@ -174,8 +196,8 @@ void SpacesSettingsView::rebuild() {
     m_testResult->setPalette(palette);
     texts->addWidget(m_testResult);
     testLine->addLayout(texts, 1);
-    m_testLeft = new QPushButton("← Espaço");
-    m_testRight = new QPushButton("Espaço →");
+    m_testLeft = new QPushButton("← Área de trabalho");
+    m_testRight = new QPushButton("Área de trabalho →");
     for (QPushButton* button : {m_testLeft, m_testRight}) {
         button->setEnabled(model.accessibilityGranted());
         testLine->addWidget(button);
@@ -210,14 +232,25 @@ void SpacesSettingsView::rebuild() {
 
     m_diagnostics.clear();
     const auto& stats = model.stats();
-    const std::pair<QString, int> counters[] = {
+    std::vector<std::pair<QString, int>> counters{
         {"Trocas pelo atalho ou gesto", stats.switched},
         {"Trocas seguindo um app", stats.followed},
-        {"Pedidos na borda (ignorados)", stats.edge},
-        {"Deixados para o sistema (visão geral aberta)", stats.overview},
-        {"Deixados para o sistema (layout ilegível)", stats.unknownLayout},
-        {"Pausas do sistema por demora", model.tapTimeouts()},
+        {"Pedidos na borda (deixados para o sistema)", stats.edge},
     };
+    // Only counters that can count here: an overview this desktop tells of, pauses it makes.
+    if (model.knowsOverview())
+        counters.emplace_back("Deixados para o sistema (visão geral aberta)", stats.overview);
+    counters.emplace_back("Deixados para o sistema (layout ilegível)", stats.unknownLayout);
+    if (model.tapTimeouts() >= 1)
+        counters.emplace_back("Pausas do sistema por demora", model.tapTimeouts());
+    m_diagnosis->setFooter(
+        QString("A troca pede ao gerenciador de janelas a área de trabalho vizinha, de uma vez, em vez de deixar "
+                "o atalho ou o gesto seguir o caminho animado. Não precisa de nenhuma permissão especial. Se o "
+                "gerenciador de janelas não publicar suas áreas de trabalho, a troca fica com ele, como sem o "
+                "Orbel.") +
+        (model.knowsOverview() ? QString()
+                               : QString(" Este gerenciador de janelas não diz quando mostra a visão geral das "
+                                         "janelas, então nada é deixado para ela.")));
     for (const auto& [title, value] : counters) {
         KitLabel* number = monospacedValue(QString::number(value));
         m_diagnostics.push_back(number);

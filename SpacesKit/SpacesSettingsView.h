@@ -18,7 +18,8 @@ namespace orbel::spaces {
 
 class SpacesModel;
 
-// The tool's settings page: the three switches with what they do, the current Space, the
+// The tool's settings page: the switches that can act here with what they do (one line for the
+// rest), the current desktop, the
 // switch counter and the self-test, the direction switch and the switcher's counters. While on
 // screen it asks the model to read the live state again every 1.5 s.
 class SpacesSettingsView : public QWidget {
@@ -29,6 +30,10 @@ public:
     explicit SpacesSettingsView(SpacesModel& model, QWidget* parent = nullptr);
 
     SettingsSection* permissionSection() const { return m_permission; }
+    // Its footer says why a switch that cannot act here is not offered.
+    SettingsSection* switchesSection() const { return m_switches; }
+    SettingsSection* diagnosisSection() const { return m_diagnosis; }
+    // Null where they cannot act on the running desktop.
     SettingsSwitchRow* keyboardSwitch() const { return m_keyboardSwitch; }
     SettingsSwitchRow* followSwitch() const { return m_followSwitch; }
     SettingsSwitchRow* trackpadSwitch() const { return m_trackpadSwitch; }

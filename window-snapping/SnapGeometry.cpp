@@ -15,7 +15,8 @@ using platform::minY;
 
 namespace {
 
-// A frame this close to a candidate in each of x, y, width and height counts as being at it.
+// A frame this close to a candidate in each of x, y, width and height counts as being at it;
+// a window whose size goes in larger steps is allowed one step.
 constexpr double kMatchTolerance = 12;
 constexpr std::array<double, 3> kSideWidths{1.0 / 2.0, 2.0 / 3.0, 1.0 / 3.0};
 
@@ -32,10 +33,13 @@ QRectF place(const QRectF& unit, const QRectF& usable, double halfGap) {
     return inset(placed, halfGap);
 }
 
-bool matches(const QRectF& a, const QRectF& b) {
-    return std::abs(a.x() - b.x()) < kMatchTolerance && std::abs(a.y() - b.y()) < kMatchTolerance &&
-           std::abs(a.width() - b.width()) < kMatchTolerance &&
-           std::abs(a.height() - b.height()) < kMatchTolerance;
+// In screen space a window that settles short of its height moves its bottom edge, its y: both
+// are allowed the height's step, as x and the width are the width's.
+bool matches(const QRectF& a, const QRectF& b, const QSizeF& steps) {
+    const double across = std::max(kMatchTolerance, steps.width());
+    const double down = std::max(kMatchTolerance, steps.height());
+    return std::abs(a.x() - b.x()) < across && std::abs(a.y() - b.y()) < down &&
+           std::abs(a.width() - b.width()) < across && std::abs(a.height() - b.height()) < down;
 }
 
 QRectF sideCandidate(bool left, double width, const QRectF& usable, double halfGap) {
@@ -49,7 +53,8 @@ double area(const QRectF& a, const QRectF& b) {
 
 } // namespace
 
-QRectF snapTarget(WindowLayout layout, const QRectF& current, const QRectF& visibleFrame, int gap) {
+QRectF snapTarget(WindowLayout layout, const QRectF& current, const QRectF& visibleFrame, int gap,
+                  const QSizeF& sizeSteps) {
     const double g = gap;
     const double h = 0.5 * g;
     const QRectF usable = inset(visibleFrame, h);
@@ -57,7 +62,7 @@ QRectF snapTarget(WindowLayout layout, const QRectF& current, const QRectF& visi
         const bool left = layout == WindowLayout::leftHalf;
         double next = kSideWidths.front();
         for (std::size_t i = 0; i < kSideWidths.size(); ++i) {
-            if (matches(current, sideCandidate(left, kSideWidths[i], usable, h))) {
+            if (matches(current, sideCandidate(left, kSideWidths[i], usable, h), sizeSteps)) {
                 next = kSideWidths[(i + 1) % kSideWidths.size()];
                 break;
             }

@@ -12,10 +12,13 @@
 namespace orbel::windows {
 
 // The frame a layout gives a window. Frames and the visible frame are in screen space (origin at
-// the primary screen's bottom-left, y up); `gap` is in points. The side halves cycle: asked again
+// the primary screen's bottom-left, y up); `gap` is in pixels. The side halves cycle: asked again
 // on a window already at that side's half, two thirds or one third, they give the next width of
-// 1/2 → 2/3 → 1/3. A layout without a unit rectangle is placed as the whole usable area.
-QRectF snapTarget(WindowLayout layout, const QRectF& current, const QRectF& visibleFrame, int gap);
+// 1/2 → 2/3 → 1/3; a window with size steps (a terminal) settles short of a candidate by less
+// than one step, and counts as at it within its steps. A layout without a unit rectangle is
+// placed as the whole usable area.
+QRectF snapTarget(WindowLayout layout, const QRectF& current, const QRectF& visibleFrame, int gap,
+                  const QSizeF& sizeSteps = QSizeF(1, 1));
 
 // Between screen space and the top-left space of window positions: the same flip both ways,
 // about the top edge of the first screen (0 without screens).

@@ -20,6 +20,10 @@ QString replacedKey(WindowLayout layout) {
     return "hotKeyReplaced." + rawValue(layout);
 }
 
+QString holderKey(WindowLayout layout) {
+    return "hotKeyReplacedBy." + rawValue(layout);
+}
+
 // A boolean stored as anything else counts as not stored.
 bool loadBool(const platform::PreferenceSuite& suite, const QString& key) {
     return suite.isBool(key) ? suite.boolValue(key) : true;
@@ -53,6 +57,10 @@ WindowsModel::WindowsModel(AppContext& context, QObject* parent)
     for (WindowLayout layout : allCases<WindowLayout>()) {
         if (const auto replaced = KeyCombo::load(*m_defaults, replacedKey(layout), std::nullopt))
             m_replacedDefaults.insert_or_assign(layout, *replaced);
+        // Noted before holders were told apart: it was the window manager.
+        m_replacedHolders[layout] = enumFromRaw<HotKeyCenter::Holder>(
+                                        m_defaults->string(holderKey(layout)).value_or(QString()))
+                                        .value_or(HotKeyCenter::Holder::windowManager);
     }
 }
 
@@ -79,13 +87,20 @@ std::optional<KeyCombo> WindowsModel::replacedDefault(WindowLayout layout) const
     return it == m_replacedDefaults.end() ? std::nullopt : std::optional(it->second);
 }
 
-void WindowsModel::replaceDefault(WindowLayout layout, const KeyCombo& combo) {
+HotKeyCenter::Holder WindowsModel::replacedDefaultHolder(WindowLayout layout) const {
+    const auto it = m_replacedHolders.find(layout);
+    return it == m_replacedHolders.end() ? HotKeyCenter::Holder::windowManager : it->second;
+}
+
+void WindowsModel::replaceDefault(WindowLayout layout, const KeyCombo& combo, HotKeyCenter::Holder holder) {
     const auto refused = defaultHotKey(layout);
     m_hotKeys[layout] = combo;
     KeyCombo::save(combo, *m_defaults, hotKeyKey(layout));
     if (refused) {
         m_replacedDefaults.insert_or_assign(layout, *refused);
         KeyCombo::save(*refused, *m_defaults, replacedKey(layout));
+        m_replacedHolders[layout] = holder;
+        m_defaults->set(holderKey(layout), rawValue(holder));
     }
     emit changed();
 }
@@ -152,8 +167,10 @@ Binding<std::optional<KeyCombo>> WindowsModel::binding(WindowLayout layout) {
                 m_hotKeys[layout] = combo;
                 KeyCombo::save(combo, *m_defaults, hotKeyKey(layout));
                 // The user's own choice: the note about the default goes.
-                if (m_replacedDefaults.erase(layout) > 0)
+                if (m_replacedDefaults.erase(layout) > 0) {
                     m_defaults->remove(replacedKey(layout));
+                    m_defaults->remove(holderKey(layout));
+                }
                 if (differs)
                     emit changed();
                 if (onHotKeysChange)

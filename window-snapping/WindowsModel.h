@@ -4,6 +4,7 @@
 #include "WindowLayout.h"
 
 #include "OrbelCore/Binding.h"
+#include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/KeyCombo.h"
 
 #include <QObject>
@@ -38,8 +39,9 @@ public:
     explicit WindowsModel(AppContext& context, QObject* parent = nullptr);
 
     static std::optional<KeyCombo> defaultHotKey(WindowLayout layout);
-    // The same key with other modifiers, in the order to try them where the desktop holds the
-    // default: Super+Alt, Ctrl+Super, Super+Alt+Shift (none of them an editing key of programs).
+    // The same key with other modifiers, in the order to try them where the desktop or another
+    // tool of ours holds the default: Super+Alt, Ctrl+Super, Super+Alt+Shift (none of them an
+    // editing key of programs).
     static std::vector<KeyCombo> alternativeHotKeys(WindowLayout layout);
     static QString hotKeyKey(WindowLayout layout);
 
@@ -59,9 +61,11 @@ public:
     bool hasStoredHotKey(WindowLayout layout) const;
     // The default the desktop held when another combination was chosen in its place.
     std::optional<KeyCombo> replacedDefault(WindowLayout layout) const;
-    // Stores `combo` for the layout in place of its refused default; registers nothing (the tool
-    // has just taken it).
-    void replaceDefault(WindowLayout layout, const KeyCombo& combo);
+    // Who held that default.
+    HotKeyCenter::Holder replacedDefaultHolder(WindowLayout layout) const;
+    // Stores `combo` for the layout in place of its default, which `holder` holds; registers
+    // nothing (the tool has just taken it).
+    void replaceDefault(WindowLayout layout, const KeyCombo& combo, HotKeyCenter::Holder holder);
 
     bool dragEnabled() const { return m_dragEnabled; }
     void setDragEnabled(bool enabled);
@@ -71,7 +75,7 @@ public:
     void setDragModifiers(DragModifiers modifiers);
     // The largest gap the settings offer; a larger one stored or asked for is cut to it.
     static constexpr int kMaxGap = 16;
-    // Points between snapped windows and from the screen's edges, 0 to kMaxGap.
+    // Pixels between snapped windows and from the screen's edges, 0 to kMaxGap.
     int gap() const { return m_gap; }
     void setGap(int gap);
 
@@ -90,6 +94,7 @@ private:
     std::set<WindowLayout> m_failedHotKeys;
     std::map<WindowLayout, KeyCombo> m_offeredHotKeys;
     std::map<WindowLayout, KeyCombo> m_replacedDefaults;
+    std::map<WindowLayout, HotKeyCenter::Holder> m_replacedHolders;
     bool m_dragEnabled = true;
     bool m_resizeWithRightButton = true;
     DragModifiers m_dragModifiers = DragModifiers::controlOption;

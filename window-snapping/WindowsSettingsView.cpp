@@ -3,6 +3,7 @@
 #include "LayoutGlyph.h"
 #include "WindowsTool.h"
 
+#include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/KitLabel.h"
 #include "OrbelCore/PermissionRow.h"
 #include "OrbelCore/SettingsForm.h"
@@ -34,9 +35,21 @@ bool trusted() {
     return SystemPermission(SystemPermission::accessibility).isGranted();
 }
 
+// Who holds a key, as the end of "<key> já é …".
+QString heldBy(HotKeyCenter::Holder holder) {
+    switch (holder) {
+    case HotKeyCenter::Holder::windowManager:
+        return "do gerenciador de janelas";
+    case HotKeyCenter::Holder::otherProgram:
+        return "de outro programa";
+    case HotKeyCenter::Holder::ourTool:
+        return "de outra ferramenta do Orbel";
+    }
+    return {};
+}
+
 } // namespace
 
-const QString WindowsSettingsView::kRefusedText = "O sistema recusou esse atalho: outro programa já o usa.";
 
 WindowsSettingsView::WindowsSettingsView(WindowsTool& tool, QWidget* parent) : QWidget(parent), m_tool(tool) {
     WindowsModel& model = m_tool.model();
@@ -87,7 +100,7 @@ WindowsSettingsView::WindowsSettingsView(WindowsTool& tool, QWidget* parent) : Q
         "Apertar a metade esquerda (ou direita) de novo passa para dois terços e depois um terço.");
     m_gap = new SettingsPickerRow(
         new SettingsLabel("Espaço entre janelas",
-                          QString("Nas bordas da tela e entre janelas encaixadas, em pontos."),
+                          QString("Nas bordas da tela e entre janelas encaixadas, em pixels."),
                           QString("square.split.2x1"), SystemColor::brown),
         {"Nenhum", "4", "8", "12", "16"},
         Binding<int>{[&model] {
@@ -126,7 +139,7 @@ QWidget* WindowsSettingsView::makeShortcutRow(WindowLayout layout) {
     texts->setSpacing(1);
     texts->addWidget(new KitLabel(title(layout), theme::systemFont(13), KitLabel::Style::primary));
     auto* refused =
-        new KitLabel(kRefusedText, theme::textFont(theme::TextStyle::caption), KitLabel::Style::primary);
+        new KitLabel(QString(), theme::textFont(theme::TextStyle::caption), KitLabel::Style::primary);
     refused->setTint(Tint(SystemColor::orange));
     texts->addWidget(refused);
     auto* offer = new QPushButton;
@@ -165,7 +178,15 @@ void WindowsSettingsView::refresh() {
     m_resize->setEnabled(model.dragEnabled());
     for (const auto& [layout, field] : m_fields) {
         field->setCombo(model.hotKey(layout));
-        m_refused.at(layout)->setVisible(model.failedHotKeys().contains(layout));
+        const bool failed = model.failedHotKeys().contains(layout);
+        m_refused.at(layout)->setVisible(failed);
+        if (failed)
+            m_refused.at(layout)->setText(
+                "Esse atalho já é " +
+                heldBy(m_tool.hotKeys()
+                           .refusedBy(WindowsTool::hotKeyId(layout))
+                           .value_or(HotKeyCenter::Holder::otherProgram)) +
+                ".");
         const auto offer = model.offeredHotKeys().find(layout);
         const bool offered = model.failedHotKeys().contains(layout) && offer != model.offeredHotKeys().end();
         m_offers.at(layout)->setVisible(offered);
@@ -175,8 +196,8 @@ void WindowsSettingsView::refresh() {
         const bool showReplaced = replaced && model.hotKey(layout) && model.hotKey(layout) != replaced;
         m_replaced.at(layout)->setVisible(showReplaced);
         if (showReplaced)
-            m_replaced.at(layout)->setText(replaced->displayString() +
-                                           " já é do gerenciador de janelas; ficou " +
+            m_replaced.at(layout)->setText(replaced->displayString() + " já é " +
+                                           heldBy(model.replacedDefaultHolder(layout)) + "; ficou " +
                                            model.hotKey(layout)->displayString() + " no lugar.");
     }
 }

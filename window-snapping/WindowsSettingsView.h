@@ -28,7 +28,6 @@ class WindowsSettingsView : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kPollSeconds = 2;
-    static const QString kRefusedText;
 
     explicit WindowsSettingsView(WindowsTool& tool, QWidget* parent = nullptr);
 

@@ -114,10 +114,11 @@ void WindowsTool::applyHotKeys() {
         // combination, so that a first start leaves every layout on a working key.
         if (m_model.hasStoredHotKey(layout) || m_model.hotKey(layout) != WindowsModel::defaultHotKey(layout))
             continue;
+        const auto holder = m_hotKeys.refusedBy(id).value_or(HotKeyCenter::Holder::otherProgram);
         for (const KeyCombo& alternative : WindowsModel::alternativeHotKeys(layout)) {
             if (!usedByAnotherLayout(alternative, layout) &&
                 m_hotKeys.registerKey(id, alternative, actionFor(layout))) {
-                m_model.replaceDefault(layout, alternative);
+                m_model.replaceDefault(layout, alternative, holder);
                 break;
             }
         }
@@ -196,13 +197,19 @@ void WindowsTool::apply(WindowLayout layout, const std::optional<platform::Runni
         const QRectF savedFrame = saved->second;
         m_savedFrames.erase(saved);
         windows.setWindowFrame(*window, savedFrame);
-        // Maximised before its first snap: maximised again, as the user had it.
+        // Maximised before its first snap: maximised again, as the user had it, from its own
+        // frame, which the window manager gives back when it is let go.
         if (m_savedMaximized.erase(*window) > 0)
             windows.maximize(*window);
         return;
     }
-    remember(*window, *axFrame, windows.isMaximized(*window));
-    const QRectF target = snapTarget(layout, frame, screens[*screenIndex].visibleFrame, m_model.gap());
+    // A maximised window's own frame is the one the window manager gives back on letting it go;
+    // the maximised frame is not the window's to keep.
+    const bool maximized = windows.isMaximized(*window);
+    const auto ownFrame = maximized ? windows.unmaximize(*window) : axFrame;
+    remember(*window, ownFrame.value_or(*axFrame), maximized);
+    const QRectF target = snapTarget(layout, frame, screens[*screenIndex].visibleFrame, m_model.gap(),
+                                     windows.sizeSteps(*window));
     windows.setWindowFrame(*window, toAX(target, screens));
 }
 

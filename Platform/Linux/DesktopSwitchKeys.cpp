@@ -198,6 +198,7 @@ std::optional<Keys> openboxKeys(const QByteArray& rcXml) {
                 continue;
             }
             const auto key = parseOpenboxKey(xml.attributes().value("key").toString());
+            bool switches = false;
             while (xml.readNextStartElement()) {
                 // A chain (a keybind inside a keybind) is not one key: its inner binds are skipped.
                 if (xml.name() != QLatin1String("action")) {
@@ -209,7 +210,10 @@ std::optional<Keys> openboxKeys(const QByteArray& rcXml) {
                     addUnique(keys.left, key);
                 else if (direction == "right")
                     addUnique(keys.right, key);
+                switches = switches || !direction.isEmpty();
             }
+            if (!switches)
+                addUnique(keys.others, key);
         }
     }
     if (xml.hasError())
@@ -273,7 +277,7 @@ std::optional<Keys> xfceKeys(const QByteArray& text) {
 
 Keys xfceDefaults() {
     const qint64 controlAlt = ModifierFlag::control | ModifierFlag::option;
-    return {{{123, controlAlt}}, {{124, controlAlt}}};
+    return {{{123, controlAlt}}, {{124, controlAlt}}, {}};
 }
 
 std::optional<Key> parseQtKey(const QString& key) {
@@ -337,7 +341,8 @@ Keys kdeKeys(const QString& text) {
     const auto group = iniGroup(text, "kwin");
     const qint64 metaControl = ModifierFlag::command | ModifierFlag::control;
     return {kdeEntry(group, "Switch One Desktop to the Left", {123, metaControl}),
-            kdeEntry(group, "Switch One Desktop to the Right", {124, metaControl})};
+            kdeEntry(group, "Switch One Desktop to the Right", {124, metaControl}),
+            {}};
 }
 
 bool kdeSlides(const QString& kwinrc) {

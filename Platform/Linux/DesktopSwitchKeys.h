@@ -24,6 +24,8 @@ struct Key {
 struct Keys {
     std::vector<Key> left;
     std::vector<Key> right;
+    // Every other key the window manager binds itself, whatever it does (openbox's rc.xml).
+    std::vector<Key> others;
     friend bool operator==(const Keys&, const Keys&) = default;
 };
 
@@ -42,8 +44,8 @@ std::optional<qint64> macKeyCode(const QString& name);
 // "C-A-Left", openbox's way.
 std::optional<Key> parseOpenboxKey(const QString& key);
 // The top-level keybinds of an rc.xml whose action goes to the desktop on the left or right
-// (GoToDesktop with "left"/"right", or the older DesktopLeft/DesktopRight); nullopt when the text
-// is no openbox configuration.
+// (GoToDesktop with "left"/"right", or the older DesktopLeft/DesktopRight), and in `others` every
+// other top-level keybind's key; nullopt when the text is no openbox configuration.
 std::optional<Keys> openboxKeys(const QByteArray& rcXml);
 
 // "<Primary><Alt>Left", GTK's way (GNOME and Xfce): the key's name and the modifier bits.

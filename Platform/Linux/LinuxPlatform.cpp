@@ -38,6 +38,7 @@
 #include "X11Connection.h"
 #include "X11Permissions.h"
 #include "X11Spaces.h"
+#include "GnomeShellOverview.h"
 #include "XkbKeyboardLayout.h"
 
 #include <QCoreApplication>
@@ -160,7 +161,11 @@ void installLinuxPlatform(LogLevel lowestLogged) {
         std::make_shared<LinuxPowerAssertions>(log),
         std::make_shared<LinuxPowerSource>(),
         std::make_shared<DBusDistributedNotifications>(log),
-        std::make_shared<X11Spaces>(log),
+        std::make_shared<X11Spaces>(log,
+                                    // Only GNOME Shell publishes whether its overview shows.
+                                    LinuxSystemShortcuts::isGnome(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))
+                                        ? std::make_shared<GnomeShellOverview>()
+                                        : nullptr),
         std::make_shared<DBusSessionEvents>(),
     });
 }

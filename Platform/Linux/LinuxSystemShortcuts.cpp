@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 
 namespace orbel::platform::linuxbackend {
@@ -121,7 +122,7 @@ QVariantMap LinuxSystemShortcuts::switchEntry(const std::vector<desktopkeys::Key
     return entry;
 }
 
-void LinuxSystemShortcuts::readSwitchKeys(QVariantMap& hotKeys) {
+desktopkeys::Keys LinuxSystemShortcuts::desktopKeys() {
     using desktopkeys::Desktop;
     desktopkeys::Keys keys;
     const QString home = m_desktopOptions.configHome;
@@ -169,6 +170,18 @@ void LinuxSystemShortcuts::readSwitchKeys(QVariantMap& hotKeys) {
     case Desktop::unknown:
         break;
     }
+    return keys;
+}
+
+bool LinuxSystemShortcuts::windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) {
+    const desktopkeys::Key key{keyCode, qint64(modifiers & ModifierFlag::shortcutMask)};
+    const desktopkeys::Keys keys = desktopKeys();
+    return std::ranges::any_of(std::array{&keys.left, &keys.right, &keys.others},
+                               [&](const auto* side) { return std::ranges::find(*side, key) != side->end(); });
+}
+
+void LinuxSystemShortcuts::readSwitchKeys(QVariantMap& hotKeys) {
+    const desktopkeys::Keys keys = desktopKeys();
     QVariantMap left = switchEntry(keys.left);
     QVariantMap right = switchEntry(keys.right);
     if (m_workspaceKeys) {
@@ -193,7 +206,8 @@ SystemShortcuts::DesktopSwitching LinuxSystemShortcuts::desktopSwitching() {
         animates = desktopkeys::kdeSlides(QString::fromUtf8(
             m_desktopOptions.configHome.isEmpty() ? QByteArray()
                                                   : readConfig(m_desktopOptions.configHome + "/kwinrc")));
-    return {desktopkeys::displayName(running), animates};
+    // Only GNOME's keys are written back (read()/write()); KWin's stay grabbed by KWin.
+    return {desktopkeys::displayName(running), animates, running == Desktop::gnome};
 }
 
 LinuxSystemShortcuts::~LinuxSystemShortcuts() = default;

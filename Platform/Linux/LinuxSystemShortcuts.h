@@ -65,6 +65,7 @@ public:
     QVariantMap read() override;
     void write(const QVariantMap& hotKeys) override;
     DesktopSwitching desktopSwitching() override;
+    bool windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) override;
     void describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) override;
 
     bool usesDesktopKeys() const { return m_gnome != nullptr; }
@@ -80,6 +81,8 @@ private:
     static void writeDesktopEntry(GnomeScreenshotKeys& keys, const char* name, const QVariant& entry);
 
     desktopkeys::Desktop desktop();
+    // The keys the running desktop's window manager binds, read from its settings.
+    desktopkeys::Keys desktopKeys();
     // The desktop's keys for one side, as a hot key entry.
     QVariantMap switchEntry(const std::vector<desktopkeys::Key>& keys) const;
     void readSwitchKeys(QVariantMap& hotKeys);

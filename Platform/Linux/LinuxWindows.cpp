@@ -1,6 +1,7 @@
 #include "LinuxWindows.h"
 
 #include "ClientListWatcher.h"
+#include "PixelEdges.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
 #include "XcbReply.h"
@@ -164,26 +165,62 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     if (maximizedOneWay)
         x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                           x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
-    if (wasMaximized) {
-        // A maximised window ignores moves and keeps its size; and its frame is thinner while it
-        // is maximised (openbox drops the border), so the size is worked out once the manager has
-        // let it go and drawn the frame it will have. The state goes first; the frame may follow
-        // a moment later (openbox), or never change at all (most others), which the shorter wait
-        // allows for.
-        x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                          x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
-        constexpr int kUnmaximizeDeadlineMs = 250;
-        constexpr int kFrameDeadlineMs = 60;
-        QElapsedTimer waited;
-        waited.start();
-        while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
-            QThread::msleep(1);
-        waited.restart();
-        const QMargins maximizedExtents = margins;
-        while ((margins = frameExtents(window)) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
-            QThread::msleep(1);
-    }
+    if (wasMaximized)
+        margins = letGo(window, margins);
     moveResize(window, frame.topLeft(), frame.size(), margins);
+}
+
+QMargins LinuxWindows::letGo(WindowId window, const QMargins& maximizedExtents) {
+    X11Connection* x11 = X11Connection::get();
+    // A maximised window ignores moves and keeps its size; and its frame is thinner while it is
+    // maximised (openbox drops the border), so the size is worked out once the manager has let it
+    // go and drawn the frame it will have. The state goes first; the frame may follow a moment
+    // later (openbox), or never change at all (most others), which the shorter wait allows for.
+    x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    constexpr int kUnmaximizeDeadlineMs = 250;
+    constexpr int kFrameDeadlineMs = 60;
+    QElapsedTimer waited;
+    waited.start();
+    while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
+        QThread::msleep(1);
+    waited.restart();
+    QMargins margins;
+    while ((margins = frameExtents(window)) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
+        QThread::msleep(1);
+    return margins;
+}
+
+std::optional<QRectF> LinuxWindows::unmaximize(WindowId window) {
+    if (!isMaximized(window))
+        return std::nullopt;
+    letGo(window, frameExtents(window));
+    return windowFrame(window);
+}
+
+QSizeF LinuxWindows::sizeSteps(WindowId window) const {
+    if (!available())
+        return QSizeF(1, 1);
+    xcb_connection_t* c = X11Connection::get()->connection();
+    // WM_NORMAL_HINTS: flags, then eight fields before the two increments.
+    constexpr std::uint32_t kResizeIncrements = 1u << 6;
+    constexpr int kWidthStep = 9;
+    constexpr int kHeightStep = 10;
+    XcbReply<xcb_get_property_reply_t> hints(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, xcb_window_t(window), XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, kHeightStep + 1),
+                               nullptr),
+        &std::free);
+    if (!hints || hints->format != 32 ||
+        xcb_get_property_value_length(hints.get()) < int((kHeightStep + 1) * sizeof(std::uint32_t)))
+        return QSizeF(1, 1);
+    const auto* fields = static_cast<const std::uint32_t*>(xcb_get_property_value(hints.get()));
+    if (!(fields[0] & kResizeIncrements))
+        return QSizeF(1, 1);
+    // The fields are signed; nonsense counts as no steps.
+    const auto step = [](std::uint32_t field) { return std::max(1, std::int32_t(field)); };
+    return QSizeF(step(fields[kWidthStep]), step(fields[kHeightStep]));
 }
 
 QMargins LinuxWindows::frameExtents(WindowId window) const {
@@ -230,22 +267,21 @@ void LinuxWindows::moveResize(WindowId window, std::optional<QPointF> origin, st
     if (!available())
         return;
     X11Connection* x11 = X11Connection::get();
+    // Edges rounded, not origin and size apart: the frame ends on the pixel its edge falls on.
+    const QRect pixels = pixelEdges(QRectF(origin.value_or(QPointF()), frameSize.value_or(QSizeF())));
     std::uint32_t flags = 0;
     std::uint32_t x = 0, y = 0, width = 0, height = 0;
     if (origin) {
         // With north-west gravity the position is the frame's top-left corner.
-        const QPoint root =
-            QPoint(int(std::lround(origin->x())), int(std::lround(origin->y()))) + primaryOrigin();
+        const QPoint root = pixels.topLeft() + primaryOrigin();
         x = std::uint32_t(root.x());
         y = std::uint32_t(root.y());
         flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
     }
     if (frameSize) {
         // The window manager sizes the client; its frame adds the decorations.
-        width = std::uint32_t(
-            std::max<long>(1, std::lround(frameSize->width()) - long(extents.left() + extents.right())));
-        height = std::uint32_t(
-            std::max<long>(1, std::lround(frameSize->height()) - long(extents.top() + extents.bottom())));
+        width = std::uint32_t(std::max(1, pixels.width() - (extents.left() + extents.right())));
+        height = std::uint32_t(std::max(1, pixels.height() - (extents.top() + extents.bottom())));
         flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     }
     xcb_ewmh_request_moveresize_window(x11->ewmh(), x11->screenNumber(), xcb_window_t(window),

@@ -29,12 +29,14 @@ public:
     std::optional<WindowId> focusedWindow(std::optional<qint64> pid) const override;
     std::optional<WindowId> windowAt(const QPointF& point) const override;
     std::optional<QRectF> windowFrame(WindowId window) const override;
+    QSizeF sizeSteps(WindowId window) const override;
     void setWindowFrame(WindowId window, const QRectF& frame) override;
     void setWindowPosition(WindowId window, const QPointF& origin) override;
     bool isMaximized(WindowId window) const override;
     // _NET_FRAME_EXTENTS as the window manager has them now; none when it sets none.
     QMargins frameExtents(WindowId window) const;
     void maximize(WindowId window) override;
+    std::optional<QRectF> unmaximize(WindowId window) override;
     void setWindowSize(WindowId window, const QSizeF& size) override;
     void raiseWindow(WindowId window) override;
     Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override;
@@ -49,6 +51,9 @@ private:
     void moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize,
                     const QMargins& extents);
     void clientListChanged();
+    // Takes the maximised state away and waits, briefly, for the manager to let the window go and
+    // draw its frame again; answers the frame extents the window has then.
+    QMargins letGo(WindowId window, const QMargins& maximizedExtents);
 
     std::shared_ptr<Log> m_log;
     mutable bool m_reported = false;

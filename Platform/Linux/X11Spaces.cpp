@@ -2,6 +2,7 @@
 
 #include "../Log.h"
 #include "../Shared/ObserverTable.h"
+#include "GnomeShellOverview.h"
 #include "X11Atoms.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
@@ -65,7 +66,12 @@ struct X11Spaces::Watch {
     std::unique_ptr<X11EventStream> stream;
 };
 
-X11Spaces::X11Spaces(std::shared_ptr<Log> log) : m_log(std::move(log)), m_watch(std::make_shared<Watch>()) {}
+X11Spaces::X11Spaces(std::shared_ptr<Log> log, std::shared_ptr<GnomeShellOverview> overview)
+    : m_log(std::move(log)), m_overview(std::move(overview)), m_watch(std::make_shared<Watch>()) {}
+
+bool X11Spaces::overviewIsOpen() const {
+    return m_overview && m_overview->isActive();
+}
 
 X11Spaces::~X11Spaces() = default;
 

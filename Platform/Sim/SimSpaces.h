@@ -34,6 +34,7 @@ public:
         return it->second;
     }
     bool overviewIsOpen() const override { return overviewOpen; }
+    bool knowsOverview() const override { return overviewKnown; }
     void post(const SpaceSwitch& request) override {
         posted.push_back(request);
         if (!switchesLand)
@@ -69,6 +70,7 @@ public:
     std::vector<SpaceWindow> windowList;
     std::map<WindowId, std::vector<std::uint64_t>> windowSpaces;
     bool overviewOpen = false;
+    bool overviewKnown = true;
     bool gestures = false;
     bool byGesture = true;
     bool switchesLand = true;

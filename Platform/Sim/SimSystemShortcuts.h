@@ -1,6 +1,10 @@
 #pragma once
 
+#include "../ModifierFlags.h"
 #include "../SystemShortcuts.h"
+
+#include <set>
+#include <utility>
 
 namespace orbel::platform::sim {
 
@@ -9,6 +13,9 @@ class SimSystemShortcuts : public SystemShortcuts {
 public:
     QVariantMap read() override { return hotKeys; }
     DesktopSwitching desktopSwitching() override { return switching; }
+    bool windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) override {
+        return windowManagerKeys.contains({keyCode, modifiers & ModifierFlag::shortcutMask});
+    }
     void write(const QVariantMap& values) override {
         hotKeys = values;
         ++writes;
@@ -19,6 +26,8 @@ public:
     QVariantMap hotKeys;
     int writes = 0;
     DesktopSwitching switching;
+    // The keys the window manager's settings bind (key code, modifier bits).
+    std::set<std::pair<std::uint16_t, ModifierFlags>> windowManagerKeys;
     // What the desktop binds: by default, the hot keys alone.
     Desktop desktop;
 };

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace orbel::platform::sim {
@@ -33,6 +34,10 @@ public:
         // The smallest size the window accepts, decorations included (a window manager's clamp).
         QSizeF minimumSize;
         bool maximized = false;
+        // What the window manager gives back when it lets the window go (top-left space).
+        std::optional<QRectF> restoredFrame;
+        // The window's size steps (a terminal's cell).
+        QSizeF sizeSteps{1, 1};
     };
 
     std::optional<qint64> frontmostApplicationPid() const override { return frontmostPid; }
@@ -82,10 +87,13 @@ public:
             return std::nullopt;
         return toTopLeft(outerFrame(*w));
     }
+    QSizeF sizeSteps(WindowId id) const override {
+        const Window* w = find(id);
+        return w ? w->sizeSteps : QSizeF(1, 1);
+    }
     void setWindowFrame(WindowId id, const QRectF& frame) override {
         frameWrites.push_back({id, frame});
-        if (Window* w = find(id))
-            w->maximized = false;
+        unmaximize(id);
         place(id, frame);
     }
     bool isMaximized(WindowId id) const override {
@@ -93,9 +101,23 @@ public:
         return w && w->maximized;
     }
     void maximize(WindowId id) override {
-        if (Window* w = find(id))
-            w->maximized = true;
         maximizeRequests.push_back(id);
+        if (Window* w = find(id); w && !w->maximized) {
+            w->restoredFrame = windowFrame(id);
+            w->maximized = true;
+            // Over the first screen's visible frame, as a window manager lays it out.
+            if (const auto shared = screens.lock(); shared && !shared->list.empty())
+                place(id, toTopLeft(shared->list.front().visibleFrame));
+        }
+    }
+    std::optional<QRectF> unmaximize(WindowId id) override {
+        Window* w = find(id);
+        if (!w || !w->maximized)
+            return std::nullopt;
+        w->maximized = false;
+        if (w->restoredFrame)
+            place(id, *std::exchange(w->restoredFrame, std::nullopt));
+        return windowFrame(id);
     }
     void setWindowPosition(WindowId id, const QPointF& origin) override {
         if (auto frame = windowFrame(id)) {

@@ -99,6 +99,47 @@ TEST_F(HotKeyCenterTest, ARefusedCombinationLeavesTheIdWithoutAShortcutAndUsesUp
     EXPECT_EQ(grabs(), (decltype(grabs()){{3, kToggle}}));
 }
 
+TEST_F(HotKeyCenterTest, ARefusalNamesWhoHoldsTheKey) {
+    sim.hotKeys->ownedElsewhere = {{kPick.keyCode, kPick.modifierFlags()},
+                                   {kToggle.keyCode, kToggle.modifierFlags()}};
+    // The window manager's settings bind one of them; the other is another program's.
+    sim.systemShortcuts->windowManagerKeys = {{kPick.keyCode, kPick.modifierFlags()}};
+    EXPECT_FALSE(center().registerKey("colorpicker.pick", kPick, nullptr));
+    EXPECT_FALSE(center().registerKey("presentation.toggle", kToggle, nullptr));
+    EXPECT_EQ(center().refusedBy("colorpicker.pick"), HotKeyCenter::Holder::windowManager);
+    EXPECT_EQ(center().refusedBy("presentation.toggle"), HotKeyCenter::Holder::otherProgram);
+    EXPECT_TRUE(center().registerKey("presentation.loupe", kLoupe, nullptr));
+    EXPECT_EQ(center().refusedBy("presentation.loupe"), std::nullopt);
+}
+
+TEST_F(HotKeyCenterTest, KeysOneToolReservesAreNeverAskedForByAnother) {
+    int resumes = 0;
+    const platform::Handle observer = center().observeResume([&] { ++resumes; });
+    ASSERT_TRUE(center().registerKey("windows.leftHalf", kPick, nullptr));
+    // The other tool takes the key itself: the holder lets it go at once and is told.
+    std::optional<platform::Handle> reserved = center().reserve("spaces", {kPick, kToggle});
+    EXPECT_FALSE(center().isInForce("windows.leftHalf"));
+    EXPECT_EQ(center().refusedBy("windows.leftHalf"), HotKeyCenter::Holder::ourTool);
+    EXPECT_TRUE(grabs().empty());
+    EXPECT_EQ(resumes, 1);
+    // Asked again, or while suspended and resumed, the system is not even asked.
+    const int refusals = sim.hotKeys->refusals;
+    const auto changes = sim.hotKeys->changes.size();
+    EXPECT_FALSE(center().registerKey("windows.rightHalf", kToggle, nullptr));
+    EXPECT_EQ(center().refusedBy("windows.rightHalf"), HotKeyCenter::Holder::ourTool);
+    center().suspend();
+    center().registerKey("windows.rightHalf", kToggle, nullptr);
+    EXPECT_EQ(center().resume().size(), 1u);
+    EXPECT_EQ(sim.hotKeys->refusals, refusals);
+    EXPECT_EQ(sim.hotKeys->changes.size(), changes);
+    // The tool that reserved them may use them; once freed, anyone may.
+    EXPECT_TRUE(center().registerKey("spaces.probe", kToggle, nullptr));
+    center().unregister("spaces.probe");
+    reserved.reset();
+    EXPECT_TRUE(center().registerKey("windows.leftHalf", kPick, nullptr));
+    EXPECT_EQ(grabs(), (decltype(grabs()){{5, kPick}}));
+}
+
 TEST_F(HotKeyCenterTest, UnregisterReleasesTheKeyAndIgnoresUnknownIds) {
     int runs = 0;
     ASSERT_TRUE(center().registerKey("windows.leftHalf", kPick, [&] { ++runs; }));

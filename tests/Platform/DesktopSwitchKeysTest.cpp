@@ -79,6 +79,9 @@ TEST(DesktopSwitchKeysTest, OpenboxBindingsOfEveryKind) {
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->left, (std::vector<Key>{{123, command}}));
     EXPECT_EQ(keys->right, (std::vector<Key>{{124, kControlAlt}}));
+    // Every other key it binds is the window manager's too, whatever the binding does.
+    EXPECT_EQ(keys->others,
+              (std::vector<Key>{{126, kControlAlt}, {122, command}, {123, shift | option}, {7, control}}));
     EXPECT_EQ(openboxKeys("<not-openbox/>"), std::nullopt);
     EXPECT_EQ(openboxKeys("<openbox_config><keyboard>"), std::nullopt) << "cut short";
 }
@@ -97,9 +100,9 @@ TEST(DesktopSwitchKeysTest, XfwmKeysFromItsCustomSetElseItsDefaults) {
     </property>
   </property>
 </channel>)";
-    EXPECT_EQ(xfceKeys(custom), (Keys{{{123, command}}, {{124, command}}}));
+    EXPECT_EQ(xfceKeys(custom), (Keys{{{123, command}}, {{124, command}}, {}}));
     EXPECT_EQ(xfceKeys(R"(<channel name="xfce4-keyboard-shortcuts"/>)"), std::nullopt);
-    EXPECT_EQ(xfceDefaults(), (Keys{{{123, kControlAlt}}, {{124, kControlAlt}}}));
+    EXPECT_EQ(xfceDefaults(), (Keys{{{123, kControlAlt}}, {{124, kControlAlt}}, {}}));
 }
 
 TEST(DesktopSwitchKeysTest, KWinKeysAndItsSlideEffect) {
@@ -108,8 +111,8 @@ TEST(DesktopSwitchKeysTest, KWinKeysAndItsSlideEffect) {
         "Switch One Desktop to the Left=Meta+Ctrl+Left\tCtrl+Alt+Left,Meta+Ctrl+Left,Switch\n"
         "Switch One Desktop to the Right=none,Meta+Ctrl+Right,Switch One Desktop to the Right\n"
         "[plasmashell]\nSwitch One Desktop to the Left=Ctrl+F1,,\n";
-    EXPECT_EQ(kdeKeys(shortcuts), (Keys{{{123, command | control}, {123, kControlAlt}}, {}}));
-    EXPECT_EQ(kdeKeys(""), (Keys{{{123, command | control}}, {{124, command | control}}}));
+    EXPECT_EQ(kdeKeys(shortcuts), (Keys{{{123, command | control}, {123, kControlAlt}}, {}, {}}));
+    EXPECT_EQ(kdeKeys(""), (Keys{{{123, command | control}}, {{124, command | control}}, {}}));
     EXPECT_TRUE(kdeSlides(""));
     EXPECT_TRUE(kdeSlides("[Plugins]\nslideEnabled=true\n"));
     EXPECT_FALSE(kdeSlides("[Plugins]\nslideEnabled=false\n"));
@@ -144,7 +147,7 @@ TEST(DesktopSwitchKeysTest, TheStoreNamesOnlyTheRunningDesktopsOwnKeys) {
     QVariantMap hotKeys = openbox.read();
     EXPECT_EQ(parameters(hotKeys, "79"), (QVariantList{65535, 116, qint64(command)}));
     EXPECT_EQ(parameters(hotKeys, "81"), (QVariantList{65535, 121, qint64(command)}));
-    EXPECT_EQ(openbox.desktopSwitching(), (SystemShortcuts::DesktopSwitching{"Openbox", false}));
+    EXPECT_EQ(openbox.desktopSwitching(), (SystemShortcuts::DesktopSwitching{"Openbox", false, false}));
 
     // The keys swapped at once, the file keeping its size and place: the next read sees them.
     ASSERT_TRUE(rc.open(QIODevice::ReadWrite));
@@ -171,6 +174,17 @@ TEST(DesktopSwitchKeysTest, TheStoreNamesOnlyTheRunningDesktopsOwnKeys) {
     EXPECT_FALSE(hotKeys.value("79").toMap().value("enabled").toBool());
     EXPECT_EQ(parameters(hotKeys, "79").value(1).toLongLong(), 65535);
     EXPECT_FALSE(unknown.desktopSwitching().animates);
+
+    // KWin slides, but keeps its keys to itself: they cannot be taken from it.
+    LinuxSystemShortcuts kde(store, nullptr, {},
+                             {"KDE",
+                              config,
+                              "",
+                              [] {
+                                  return RunningManager{"KWin", ""};
+                              },
+                              {}});
+    EXPECT_EQ(kde.desktopSwitching(), (SystemShortcuts::DesktopSwitching{"KDE", true, false}));
 }
 
 TEST(DesktopSwitchKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {

@@ -42,27 +42,42 @@ TEST_F(SpaceSwitcherKeysTest, APressSwitchesAtOnceAndItsRepeatsAndReleaseAreSwal
     EXPECT_EQ(shown(), 0);
 }
 
-TEST_F(SpaceSwitcherKeysTest, AtTheLastSpaceThePressIsSwallowedAndCountedAsAnEdge) {
+TEST_F(SpaceSwitcherKeysTest, AtTheLastSpaceThePressAndItsReleaseReachTheDesktop) {
     sim.spaces->layOut(4, 3);
-    EXPECT_EQ(keyDown(kRightArrow), Disposition::swallow);
-    EXPECT_EQ(keyUp(kRightArrow), Disposition::swallow);
+    EXPECT_EQ(keyDown(kRightArrow), Disposition::pass);
+    EXPECT_EQ(keyUp(kRightArrow), Disposition::pass);
     EXPECT_TRUE(sim.spaces->posted.empty());
     EXPECT_EQ(switcher().stats().edge, 1);
     EXPECT_EQ(switcher().stats().switched, 0);
+    EXPECT_EQ(sim.inputMonitors->keyEventsReachingApp.size(), 2u);
 }
 
-TEST_F(SpaceSwitcherKeysTest, ASecondPressBeforeTheLayoutCatchesUpGoesOneFurther) {
-    sim.spaces->switchesLand = false;
+TEST_F(SpaceSwitcherKeysTest, EachPressMovesOneFromTheSpaceTheDesktopLastReported) {
+    // Ours, then the window manager's own key back, then ours again soon after.
     keyDown(kRightArrow);
     keyUp(kRightArrow);
-    wait(0.1);
+    sim.spaces->showSpace(0, 1);
+    wait(0.26);
     keyDown(kRightArrow);
     keyUp(kRightArrow);
-    EXPECT_EQ(switches(), (Pairs{{0, 1}, {1, 2}}));
-    // Half a second on, the layout's own word counts again.
-    wait(0.5);
+    EXPECT_EQ(shown(), 1);
+    // The other way round: ours right, the window manager's left, ours left: it moves, once.
+    wait(1);
     keyDown(kRightArrow);
-    EXPECT_EQ(switches(), (Pairs{{0, 1}, {1, 2}, {0, 1}}));
+    keyUp(kRightArrow);
+    sim.spaces->showSpace(0, 2);
+    wait(0.15);
+    EXPECT_EQ(keyDown(kLeftArrow), Disposition::swallow);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(switches(), (Pairs{{0, 1}, {0, 1}, {1, 2}, {1, 0}}));
+    // Quick presses each move one, from wherever the last one landed.
+    for (int i = 0; i < 3; ++i) {
+        wait(0.15);
+        keyDown(kRightArrow);
+        keyUp(kRightArrow);
+    }
+    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(switcher().stats().switched, 7);
 }
 
 TEST_F(SpaceSwitcherKeysTest, PressesTheSwitcherCannotServeReachTheDesktop) {
@@ -78,7 +93,7 @@ TEST_F(SpaceSwitcherKeysTest, PressesTheSwitcherCannotServeReachTheDesktop) {
     sim.spaces->displayList.clear();
     EXPECT_EQ(keyDown(kRightArrow), Disposition::pass);
     EXPECT_EQ(switcher().stats().unknownLayout, 1);
-    EXPECT_TRUE(sim.log->lines.join('\n').contains("Espaços: layout dos Espaços ilegível"));
+    EXPECT_TRUE(sim.log->lines.join('\n').contains("Espaços: layout das áreas de trabalho ilegível"));
     EXPECT_TRUE(sim.spaces->posted.empty());
     EXPECT_EQ(sim.inputMonitors->keyEventsReachingApp.size(), 4u);
 }

@@ -121,11 +121,11 @@ TEST(SpacesModelMessageTest, TheSelfTestMessageNamesTheSpacesAndSlowSwitches) {
         QString message;
     };
     const Case cases[] = {
-        {1, 2, 2, 87, "Espaço 2 → 3 em 87 ms"},
-        {0, 1, 1, 150, "Espaço 1 → 2 em 150 ms"},
-        {0, 1, 1, 151, "Espaço 1 → 2 em 151 ms (devagar: parece ter animado)"},
+        {1, 2, 2, 87, "Área de trabalho 2 → 3 em 87 ms"},
+        {0, 1, 1, 150, "Área de trabalho 1 → 2 em 150 ms"},
+        {0, 1, 1, 151, "Área de trabalho 1 → 2 em 151 ms (devagar: parece ter animado)"},
         {1, 2, 0, 40,
-         "Foi para o Espaço 1 em vez do 3: sentido trocado. Ligue \"Inverter o sentido\" abaixo."},
+         "Foi para a área de trabalho 1 em vez da 3: sentido trocado. Ligue \"Inverter o sentido\" abaixo."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpacesModel::testMessage(c.start, c.expected, c.reached, c.ms), c.message);
@@ -142,11 +142,11 @@ TEST_F(SpacesModelTest, TheSelfTestWatchesTheSpaceUntilItChangesOrASecondHasPass
         QString messageStart;
     };
     const Case cases[] = {
-        {"fast", 1, true, 2, 0.08, "Espaço 2 → 3 em "},
-        {"slow", 0, true, 1, 0.3, "Espaço 1 → 2 em "},
-        {"wrong way", 1, true, 0, 0.05, "Foi para o Espaço 1 em vez do 3"},
+        {"fast", 1, true, 2, 0.08, "Área de trabalho 2 → 3 em "},
+        {"slow", 0, true, 1, 0.3, "Área de trabalho 1 → 2 em "},
+        {"wrong way", 1, true, 0, 0.05, "Foi para a área de trabalho 1 em vez da 3"},
         {"never", 1, false, std::nullopt, 1.2,
-         "O Espaço não mudou em 1 s: o gerenciador de janelas recusou a troca."},
+         "A área de trabalho não mudou em 1 s: o gerenciador de janelas recusou a troca."},
     };
     for (const Case& c : cases) {
         sim.spaces->layOut(3, c.start);
@@ -170,14 +170,14 @@ TEST_F(SpacesModelTest, TheSelfTestWatchesTheSpaceUntilItChangesOrASecondHasPass
 TEST_F(SpacesModelTest, TheSelfTestNamesTheEdgeAndAnUnreadableLayout) {
     sim.spaces->layOut(3, 2);
     model().test(true);
-    EXPECT_EQ(model().testResult(), QString("Já está no último Espaço: teste para o outro lado."));
+    EXPECT_EQ(model().testResult(), QString("Já está na última área de trabalho: teste para o outro lado."));
     EXPECT_EQ(switcher().stats().edge, 1);
     sim.spaces->layOut(3, 0);
     model().test(false);
-    EXPECT_EQ(model().testResult(), QString("Já está no primeiro Espaço: teste para o outro lado."));
+    EXPECT_EQ(model().testResult(), QString("Já está na primeira área de trabalho: teste para o outro lado."));
     sim.spaces->displayList[0].current = 7;
     model().test(true);
-    EXPECT_EQ(model().testResult(), QString("Não deu para ler os Espaços desta tela."));
+    EXPECT_EQ(model().testResult(), QString("Não deu para ler as áreas de trabalho desta tela."));
     EXPECT_TRUE(sim.spaces->posted.empty());
 }
 

@@ -54,17 +54,17 @@ protected:
 TEST_F(SpacesViewsTest, ThePanelShowsAButtonPerSpaceAndJumpsOnceItHasClosed) {
     sim.spaces->layOut(1, 0);
     auto one = panel();
-    EXPECT_EQ(asPanel(one).positionLabel()->text(), "Espaço 1 de 1");
+    EXPECT_EQ(asPanel(one).positionLabel()->text(), "Área de trabalho 1 de 1");
     EXPECT_TRUE(asPanel(one).spaceButtons().empty());
 
     sim.spaces->layOut(4, 1);
     auto four = panel();
     auto& view = asPanel(four);
-    EXPECT_EQ(view.positionLabel()->text(), "Espaço 2 de 4");
+    EXPECT_EQ(view.positionLabel()->text(), "Área de trabalho 2 de 4");
     ASSERT_EQ(view.spaceButtons().size(), 4u);
     EXPECT_TRUE(view.spaceButtons()[1]->isCurrent());
-    EXPECT_EQ(view.spaceButtons()[1]->toolTip(), "Espaço atual");
-    EXPECT_EQ(view.spaceButtons()[3]->toolTip(), "Ir para o Espaço 4");
+    EXPECT_EQ(view.spaceButtons()[1]->toolTip(), "Área de trabalho atual");
+    EXPECT_EQ(view.spaceButtons()[3]->toolTip(), "Ir para a área de trabalho 4");
     EXPECT_EQ(view.permissionRow(), nullptr);
     view.resize(400, 200);
     QTest::mouseClick(view.spaceButtons()[1], Qt::LeftButton);
@@ -109,7 +109,7 @@ TEST_F(SpacesViewsTest, ThePageNamesTheShortcutsTheCountersAndTheTestResult) {
     SpacesSettingsView page(model());
     EXPECT_FALSE(page.permissionSection()->isVisibleTo(&page));
     EXPECT_EQ(page.keyboardSwitch()->label()->detailLabel()->text(),
-              "Ctrl+← e Ctrl+→, os atalhos do sistema para ir ao Espaço vizinho.");
+              "Ctrl+← e Ctrl+→, os atalhos do sistema para ir à área de trabalho vizinha.");
     EXPECT_EQ(page.counterValue()->text(), "12.345");
     EXPECT_EQ(page.positionValue()->text(), "1 de 4");
     EXPECT_EQ(page.testResultLabel()->text(), "Mede para onde foi e em quantos milissegundos.");
@@ -119,9 +119,9 @@ TEST_F(SpacesViewsTest, ThePageNamesTheShortcutsTheCountersAndTheTestResult) {
 
     QTest::mouseClick(page.testRightButton(), Qt::LeftButton);
     wait(0.01);
-    EXPECT_TRUE(page.testResultLabel()->text().startsWith("Espaço 1 → 2 em "))
+    EXPECT_TRUE(page.testResultLabel()->text().startsWith("Área de trabalho 1 → 2 em "))
         << page.testResultLabel()->text().toStdString();
-    ASSERT_EQ(page.diagnosticValues().size(), 6u);
+    ASSERT_EQ(page.diagnosticValues().size(), 5u);
     EXPECT_EQ(page.diagnosticValues()[0]->text(), "1");
     EXPECT_EQ(page.counterValue()->text(), "12.346");
     QLocale::setDefault(QLocale::c());
@@ -133,10 +133,13 @@ TEST_F(SpacesViewsTest, ThePageSaysWhenTheSystemsShortcutsOrGesturesAreMissing) 
     sim.spaces->gestures = false;
     model().applyToSwitcher();
     SpacesSettingsView page(model());
-    EXPECT_EQ(page.keyboardSwitch()->label()->detailLabel()->text(),
-              "Os atalhos do sistema para ir ao Espaço vizinho estão desligados.");
-    EXPECT_TRUE(page.trackpadSwitch()->label()->detailLabel()->text().contains(
-        "não entrega gestos do touchpad (XInput 2.4)"));
+    // Neither switch is offered; one line says why.
+    EXPECT_EQ(page.keyboardSwitch(), nullptr);
+    EXPECT_EQ(page.trackpadSwitch(), nullptr);
+    const QString why = page.switchesSection()->footerLabel()->text();
+    EXPECT_TRUE(why.startsWith("Os atalhos do sistema para ir à área de trabalho vizinha estão desligados."))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains("não entrega gestos do touchpad (XInput 2.4)")) << why.toStdString();
     sim.preferences->setForeignDomain("NSGlobalDomain", {{"com.apple.swipescrolldirection", false}});
     model().setInvertDirection(true);
     EXPECT_TRUE(page.invertSwitch()->label()->detailLabel()->text().contains("(aqui está desligada)"));
@@ -156,17 +159,27 @@ TEST_F(SpacesViewsTest, WhatCannotWorkHereIsNotOffered) {
     for (QAction* action : menu.actions())
         items << action->text();
     EXPECT_FALSE(items.join('|').contains("trackpad")) << items.join('|').toStdString();
+    // Nor an overview it cannot see, nor pauses it never makes: their counters are not shown.
+    sim.spaces->overviewKnown = false;
+    model().refreshState();
     SpacesSettingsView page(model());
     EXPECT_FALSE(page.invertSwitch()->isVisibleTo(&page));
-    EXPECT_FALSE(page.trackpadSwitch()->isEnabled());
+    EXPECT_EQ(page.trackpadSwitch(), nullptr);
+    EXPECT_TRUE(page.switchesSection()->footerLabel()->text().contains("gestos do touchpad"));
+    EXPECT_EQ(page.diagnosticValues().size(), 4u);
+    EXPECT_TRUE(page.diagnosisSection()->footerLabel()->text().contains("visão geral"));
 
-    // Where the switch is a gesture and swipes arrive, both are offered.
+    // Where the switch is a gesture and swipes arrive, both are offered; so is the overview
+    // where the desktop tells of it.
     sim.spaces->gestures = true;
     sim.spaces->byGesture = true;
+    sim.spaces->overviewKnown = true;
     model().refreshState();
     EXPECT_EQ(asPanel(widget).chips().size(), 3u);
     EXPECT_TRUE(page.invertSwitch()->isVisibleTo(&page));
-    EXPECT_TRUE(page.trackpadSwitch()->isEnabled());
+    ASSERT_NE(page.trackpadSwitch(), nullptr);
+    EXPECT_EQ(page.trackpadSwitch()->label()->titleLabel()->text(), "Gesto do touchpad");
+    EXPECT_EQ(page.diagnosticValues().size(), 5u);
 }
 
 TEST_F(SpacesViewsTest, TheSelfTestResultIsAlsoToldInAToastSeenOnEveryDesktop) {
@@ -183,37 +196,67 @@ TEST_F(SpacesViewsTest, TheSelfTestResultIsAlsoToldInAToastSeenOnEveryDesktop) {
     EXPECT_TRUE(toast->traits.allDesktops);
     auto* label = toast->widget->findChild<QWidget*>("toastLabel");
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->accessibleName().startsWith("Espaço 1 → 2 em "))
+    EXPECT_TRUE(label->accessibleName().startsWith("Área de trabalho 1 → 2 em "))
         << label->accessibleName().toStdString();
 }
 
-TEST_F(SpacesViewsTest, WhereTheDesktopSwitchesAtOnceThePageSaysItKeepsItsKeys) {
+TEST_F(SpacesViewsTest, OnlyWhatActsOnTheRunningDesktopIsOfferedAndTheRestIsSaidOnce) {
     using namespace platform::ModifierFlag;
-    const QVariantMap left{
-        {"enabled", true},
-        {"value", QVariantMap{{"parameters", QVariantList{65535, 123, qint64(control | option)}},
-                              {"type", "standard"}}}};
-    const QVariantMap right{
-        {"enabled", true},
-        {"value", QVariantMap{{"parameters", QVariantList{65535, 124, qint64(control | option)}},
-                              {"type", "standard"}}}};
-    sim.systemShortcuts->hotKeys = {{"79", left}, {"81", right}};
-    sim.systemShortcuts->switching = {"Openbox", false};
+    const auto entry = [](qint64 key, qint64 modifiers, QVariantList alternatives = {}) {
+        QVariantMap made{{"enabled", true},
+                         {"value", QVariantMap{{"parameters", QVariantList{65535, key, modifiers}},
+                                               {"type", "standard"}}}};
+        if (!alternatives.isEmpty())
+            made.insert("alternatives", alternatives);
+        return made;
+    };
+    const qint64 ctrlAlt = control | option;
+    sim.systemShortcuts->hotKeys = {{"79", entry(123, ctrlAlt)}, {"81", entry(124, ctrlAlt)}};
+    sim.systemShortcuts->switching = {"Openbox", false, false};
     auto widget = panel();
     for (PanelChip* chip : asPanel(widget).chips())
         EXPECT_NE(chip->title(), "Ctrl+Alt+← Ctrl+Alt+→") << "no chip for keys the tool leaves alone";
+    // openbox switches at once and goes to an activated window's desktop itself.
     SpacesSettingsView page(model());
-    EXPECT_EQ(page.keyboardSwitch()->label()->detailLabel()->text(),
-              "O Openbox já troca de Espaço na hora com Ctrl+Alt+← e Ctrl+Alt+→; o Orbel deixa esses atalhos "
-              "com ele. Os botões do painel, seguir o app e o teste abaixo continuam valendo.");
-    EXPECT_FALSE(page.keyboardSwitch()->isEnabled());
+    EXPECT_EQ(page.keyboardSwitch(), nullptr);
+    EXPECT_EQ(page.followSwitch(), nullptr);
+    EXPECT_TRUE(page.switchesSection()->footerLabel()->text().startsWith(
+        "O Openbox já troca de área de trabalho na hora com Ctrl+Alt+← e Ctrl+Alt+→; o Orbel deixa esses "
+        "atalhos com ele."))
+        << page.switchesSection()->footerLabel()->text().toStdString();
 
-    // GNOME slides: its keys are named as taken over while the tool is on.
-    sim.systemShortcuts->switching = {"GNOME", true};
+    // GNOME slides: every one of its keys is named as taken over while the tool is on.
+    sim.systemShortcuts->hotKeys = {
+        {"79", entry(116, command, {QVariantList{123, qint64(command | option)}, QVariantList{123, ctrlAlt}})},
+        {"81", entry(121, command, {QVariantList{124, qint64(command | option)}, QVariantList{124, ctrlAlt}})}};
+    sim.systemShortcuts->switching = {"GNOME", true, true};
     model().applyToSwitcher();
+    ASSERT_NE(page.keyboardSwitch(), nullptr);
+    ASSERT_NE(page.followSwitch(), nullptr);
     EXPECT_TRUE(page.keyboardSwitch()->label()->detailLabel()->text().startsWith(
-        "Ctrl+Alt+← e Ctrl+Alt+→, os atalhos do GNOME para ir ao Espaço vizinho"));
-    EXPECT_TRUE(page.keyboardSwitch()->isEnabled());
+        "Super+PgUp, Super+Alt+← ou Ctrl+Alt+← para a esquerda e Super+PgDown, Super+Alt+→ ou Ctrl+Alt+→ "
+        "para a direita, os atalhos do GNOME para ir à área de trabalho vizinha"))
+        << page.keyboardSwitch()->label()->detailLabel()->text().toStdString();
+    EXPECT_TRUE(page.switchesSection()->footerLabel()->isHidden());
+    EXPECT_TRUE(switcher().hasKeyTap());
+
+    // KWin slides but keeps its keys: said once, plainly, with the switch neither on nor offered.
+    model().setKeyboard(false);
+    sim.systemShortcuts->hotKeys = {{"79", entry(123, control | command)}, {"81", entry(124, control | command)}};
+    sim.systemShortcuts->switching = {"KDE", true, false};
+    model().setKeyboard(true);
+    EXPECT_FALSE(switcher().hasKeyTap());
+    EXPECT_TRUE(sim.inputMonitors->grabbedKeys().empty());
+    EXPECT_EQ(page.keyboardSwitch(), nullptr);
+    const QString why = page.switchesSection()->footerLabel()->text();
+    EXPECT_TRUE(why.startsWith("O KDE guarda Super+Ctrl+← e Super+Ctrl+→ para si, e o Orbel não consegue tomá-los"))
+        << why.toStdString();
+    EXPECT_FALSE(why.contains("Outro programa"));
+    EXPECT_TRUE(sim.log->lines.filter("não foi possível pegar").isEmpty());
+    QMenu menu;
+    tool().appendMenuItems(&menu);
+    for (QAction* action : menu.actions())
+        EXPECT_FALSE(action->text().startsWith("Atalho")) << action->text().toStdString();
 }
 
 } // namespace orbel::spaces::test

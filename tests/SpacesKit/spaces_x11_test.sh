@@ -6,9 +6,11 @@
 #     switch at once): the tool leaves openbox its keys, Ctrl+Left and Ctrl+Right reach the focused
 #     window, and following a window that becomes active on another desktop still switches.
 #   gnome-like: GNOME's workspace keys in a settings keyfile (its schema compiled here), openbox
-#     without bindings standing in for the window manager: the tool takes Super+Page Down,
-#     Ctrl+Alt+Right and the others over, switches at once with them, and gives them back to GNOME
-#     when it stops.
+#     without bindings standing in for the window manager, window snapping on as well: the tool
+#     takes Super+Page Down, Ctrl+Alt+Right and the others over, switches at once with them, one
+#     desktop from the one the window manager last reported, passes a key that cannot move on to
+#     the window, and gives them back to GNOME when it stops; window snapping puts its halves on
+#     a free key of its own without asking for those.
 # Usage: spaces_x11_test.sh <mode> <path to tavrin-orbel> <path to snap-test-window> <path to set-active-window>
 #   run inside scripts/with-x11 (needs DISPLAY, openbox and a session bus)
 set -euo pipefail
@@ -74,9 +76,11 @@ switch_count() {
     "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.spaces.plist" 2>/dev/null || echo 0
 }
 
-# Only the Space tool runs.
+# Only the Space tool runs, beside window snapping where both want Ctrl+Alt+arrows.
 flags="<key>hasLaunched</key><true/>"
-for tool in vistrel ambrix awake halvex newfile colorpicker browser windows presentation; do
+others="vistrel ambrix awake halvex newfile colorpicker browser presentation"
+[ "$mode" = "gnome-like" ] || others="$others windows"
+for tool in $others; do
   flags="$flags<key>enabled.$tool</key><false/>"
 done
 write_settings() {
@@ -161,11 +165,32 @@ else
   wait_for_desktop 1 || fail "Super+Alt+Left went to desktop $(desktop), not 1"
   xdotool key super+Prior
   wait_for_desktop 0 || fail "Super+Page Up went to desktop $(desktop), not 0"
-  xdotool key super+Prior
-  sleep 0.5
-  [ "$(desktop)" = "0" ] || fail "Super+Page Up on the first desktop went to $(desktop)"
   # Page Up, Page Down, Left and Right (the modifiers alone are no desktop key and may reach it).
   ! grep -q "keydown 11[2347] " "$work/window.log" || fail "the focused window saw a key the tool took: $(cat "$work/window.log")"
+  # Each press moves one desktop from the one the window manager reports now: ours, then another
+  # client's move back, then ours again at once.
+  xdotool key super+Next
+  wait_for_desktop 1 || fail "Super+Page Down went to desktop $(desktop), not 1"
+  xdotool set_desktop 0
+  wait_for_desktop 0 || fail "openbox did not go back to desktop 0"
+  xdotool key super+Next
+  wait_for_desktop 1 || fail "Super+Page Down after a move back went to desktop $(desktop), not 1"
+  xdotool key super+Prior
+  wait_for_desktop 0 || fail "Super+Page Up went to desktop $(desktop), not 0"
+  # On the first desktop Super+Page Up cannot move: the window gets it, and the desktop stays.
+  timeout 5 xdotool windowactivate --sync "$window"
+  xdotool key super+Prior
+  wait_for grep -q "keydown 112 " "$work/window.log" || fail "Super+Page Up on the first desktop did not reach the window"
+  [ "$(desktop)" = "0" ] || fail "Super+Page Up on the first desktop went to $(desktop)"
+  # Window snapping left the desktop keys to the Space tool and took Super+Ctrl+arrows (0x140000),
+  # naming our own tool as the holder.
+  windows_plist="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist"
+  stored_key() {
+    python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print(v if isinstance(v, str) else "%d %d" % (v["keyCode"], v["modifiers"]))' "$windows_plist" "$1" 2>/dev/null || true
+  }
+  wait_for sh -c "[ -f '$windows_plist' ]" || fail "window snapping stored nothing"
+  [ "$(stored_key hotKey.leftHalf)" = "123 1310720" ] || fail "the left half went to '$(stored_key hotKey.leftHalf)', not Super+Ctrl+Left"
+  [ "$(stored_key hotKeyReplacedBy.leftHalf)" = "ourTool" ] || fail "the left half's default is not named as our tool's: '$(stored_key hotKeyReplacedBy.leftHalf)'"
   # Ctrl+Right is no key of GNOME's for desktops: it stays the window's.
   timeout 5 xdotool windowactivate --sync "$window"
   xdotool key ctrl+Right
@@ -176,7 +201,7 @@ else
   stop_program
   ! grep -q "^switch-to-workspace" "$keyfile" || fail "GNOME's workspace keys were not given back: $(cat "$keyfile")"
   count="$(switch_count)"
-  [ "$count" = "4" ] || fail "the stored switch counter is '${count}', not 4"
+  [ "$count" = "7" ] || fail "the stored switch counter is '${count}', not 7"
 fi
 
 echo "PASS"

@@ -90,6 +90,28 @@ TEST(ProductTextsTest, TextsSpeakOfThisDesktop) {
             << literal.where.toStdString() << ": " << literal.text.toStdString();
 }
 
+TEST(ProductTextsTest, ADesktopIsCalledAnAreaOfWorkNotASpace) {
+    // Linux desktops in Portuguese call a virtual desktop "área de trabalho" (GNOME, Cinnamon) or
+    // "espaço de trabalho" (Xfce). A bare "Espaço" is another word: the space bar, room for
+    // something, or the desktop tool's own name.
+    static const QRegularExpression word(R"(\bEspaços?\b)", QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression spaceBar(R"((\+|\b(segure|aperte|tecla) )$)");
+    static const QRegularExpression room(R"(^ (entre|livre|em [Dd]isco)\b)");
+    for (const Literal& literal : productLiterals()) {
+        for (const auto& match : word.globalMatch(literal.text)) {
+            const QString before = literal.text.left(match.capturedStart());
+            const QString after = literal.text.mid(match.capturedEnd());
+            const bool key = match.captured() == "Espaço" &&
+                             (literal.text == "Espaço" || spaceBar.match(before).hasMatch());
+            const bool roomFor = before.isEmpty() && room.match(after).hasMatch();
+            const bool toolName =
+                match.captured() == "Espaços" && before.isEmpty() && (after.isEmpty() || after.startsWith(" ("));
+            EXPECT_TRUE(key || roomFor || toolName)
+                << literal.where.toStdString() << ": " << literal.text.toStdString();
+        }
+    }
+}
+
 TEST(ProductTextsTest, EverySymbolTheCodeNamesHasAnImage) {
     // Symbol names are lower-case words joined by dots, handed to whatever draws them. The
     // platform layer holds the table itself, not names to draw.

@@ -71,6 +71,32 @@ TEST_F(WindowsToolTest, RestoreMaximisesAgainAWindowThatWasMaximisedBeforeItsFir
     EXPECT_EQ(sim.windows->maximizeRequests.size(), 1u);
 }
 
+TEST_F(WindowsToolTest, AWindowMaximisedBeforeItsFirstSnapKeepsItsOwnFrameThroughRestore) {
+    const auto id = focusedWindow(kStart);
+    // The window manager maximises it from its own frame.
+    sim.windows->maximize(id);
+    ASSERT_EQ(frameOf(id), kLeftHalf.united(QRectF(720, 25, 720, 875)));
+    tool().apply(WindowLayout::leftHalf, std::nullopt);
+    EXPECT_EQ(frameOf(id), kLeftHalf);
+    tool().apply(WindowLayout::restore, std::nullopt);
+    EXPECT_TRUE(sim.windows->isMaximized(id));
+    // Let go again, it has the frame it had before it was first maximised, not the maximised one.
+    EXPECT_EQ(sim.windows->unmaximize(id), kStart);
+}
+
+TEST_F(WindowsToolTest, ATerminalShortOfTheHalfByLessThanItsSizeStepsStillWalksTheWidths) {
+    // Cells of 6 × 13: the window manager leaves it a little short of every frame it is given.
+    const auto id = focusedWindow(kStart);
+    sim.windows->find(id)->sizeSteps = QSizeF(6, 13);
+    const double widths[] = {720, 960, 480, 720};
+    for (double width : widths) {
+        tool().apply(WindowLayout::leftHalf, std::nullopt);
+        EXPECT_EQ(frameOf(id).width(), width);
+        // Where its steps settle it: 5 columns and 12 rows short.
+        sim.windows->setWindowSize(id, frameOf(id).size() - QSizeF(5, 12));
+    }
+}
+
 TEST_F(WindowsToolTest, KeepsTheFramesOfTheLatestFortyWindows) {
     std::vector<platform::WindowId> ids;
     for (int i = 0; i < 41; ++i) {

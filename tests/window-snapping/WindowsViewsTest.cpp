@@ -4,6 +4,7 @@
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PanelSection.h"
 #include "OrbelCore/SettingsForm.h"
+#include "OrbelCore/SettingsLabel.h"
 #include "OrbelCore/SettingsPickerRow.h"
 #include "OrbelCore/SettingsSwitchRow.h"
 #include "OrbelCore/ShortcutField.h"
@@ -126,6 +127,8 @@ TEST_F(WindowsViewsTest, SettingsPageEditsTheModelAndShowsRefusals) {
 
     page.gapPicker()->picker()->setCurrentIndex(2);
     EXPECT_EQ(tool().model().gap(), 8);
+    // The gap is laid out in the screen's pixels, and named so.
+    EXPECT_TRUE(page.gapPicker()->label()->detailLabel()->text().endsWith(", em pixels."));
     page.modifiersPicker()->picker()->setCurrentIndex(3);
     EXPECT_EQ(tool().model().dragModifiers(), DragModifiers::controlOptionCommand);
 
@@ -173,6 +176,29 @@ TEST_F(WindowsViewsTest, RefusalsStayShownAfterAnotherShortcutIsRecorded) {
     EXPECT_EQ(tool().model().hotKey(WindowLayout::maximize), KeyCombo(36, option | command));
     EXPECT_TRUE(page.refusedLabel(WindowLayout::maximize)->isHidden());
     EXPECT_TRUE(tool().hotKeys().isInForce(WindowsTool::hotKeyId(WindowLayout::maximize)));
+}
+
+TEST_F(WindowsViewsTest, TheKeyNamesWhoHoldsEachDefaultAndEachRefusal) {
+    using namespace platform::ModifierFlag;
+    // The desktop-switching tool takes GNOME's Ctrl+Alt+←/→ and Super+Alt+←/→ itself; the window
+    // manager binds Ctrl+Alt+↑; another program holds Ctrl+Alt+↓ and the user's Ctrl+Shift+Return.
+    const platform::Handle spaces = context().hotKeys().reserve(
+        "spaces", {KeyCombo(123, kCtrlAlt), KeyCombo(124, kCtrlAlt), KeyCombo(123, option | command),
+                   KeyCombo(124, option | command)});
+    sim.hotKeys->ownedElsewhere = {{126, kCtrlAlt}, {125, kCtrlAlt}, {36, control | shift}};
+    sim.systemShortcuts->windowManagerKeys = {{126, kCtrlAlt}};
+    KeyCombo::save(KeyCombo(36, control | shift), *context().defaults(kToolId), "hotKey.maximize");
+    tool().start();
+    EXPECT_EQ(tool().model().hotKey(WindowLayout::leftHalf), KeyCombo(123, control | command));
+    WindowsSettingsView page(tool());
+    const std::pair<WindowLayout, QString> replaced[] = {
+        {WindowLayout::leftHalf, "Ctrl+Alt+← já é de outra ferramenta do Orbel; ficou Super+Ctrl+← no lugar."},
+        {WindowLayout::topHalf, "Ctrl+Alt+↑ já é do gerenciador de janelas; ficou Super+Alt+↑ no lugar."},
+        {WindowLayout::bottomHalf, "Ctrl+Alt+↓ já é de outro programa; ficou Super+Alt+↓ no lugar."},
+    };
+    for (const auto& [layout, text] : replaced)
+        EXPECT_EQ(page.replacedLabel(layout)->text(), text) << rawValue(layout).toStdString();
+    EXPECT_EQ(page.refusedLabel(WindowLayout::maximize)->text(), "Esse atalho já é de outro programa.");
 }
 
 TEST_F(WindowsViewsTest, SettingsPageStartsTheMoverOnceAccessibilityIsGranted) {

@@ -1,7 +1,9 @@
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/HotKeyCenter.h"
 #include "OrbelCore/KitLabel.h"
+#include "Platform/Linux/DesktopSwitchKeys.h"
 #include "Platform/Linux/LinuxHotKeys.h"
+#include "Platform/Linux/LinuxSystemShortcuts.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Services.h"
 #include "tests/support/SimTest.h"
@@ -10,6 +12,8 @@
 #include "window-snapping/WindowsModel.h"
 #include "window-snapping/WindowsSettingsView.h"
 #include "window-snapping/WindowsTool.h"
+
+#include <QTemporaryDir>
 
 #include <X11/keysym.h>
 
@@ -92,6 +96,35 @@ TEST_F(WindowsX11Test, DefaultsTheWindowManagerHoldsMoveToFreeKeysAndAChosenOneI
 
     tool.stop();
     EXPECT_FALSE(heldElsewhere(XK_Return));
+}
+
+TEST_F(WindowsX11Test, ADefaultHeldByTheWindowManagerOrAnotherClientNamesItsHolder) {
+    ASSERT_TRUE(test::waitFor([&] { return heldElsewhere(XK_Right); }, 20000))
+        << "the window manager does not hold Ctrl+Alt+Right: run under scripts/with-x11";
+    // The running window manager's own settings say which keys are its; another client holds
+    // Ctrl+Alt+Return, which openbox does not bind.
+    QTemporaryDir scratch;
+    platform::Services::set<platform::SystemShortcuts>(
+        std::make_shared<platform::linuxbackend::LinuxSystemShortcuts>(
+            scratch.path() + "/store.plist", sim.log, std::nullopt,
+            platform::linuxbackend::LinuxSystemShortcuts::DesktopOptions{
+                "", "", "/etc/xdg", platform::linuxbackend::desktopkeys::runningManager, {}}));
+    const xcb_keycode_t returnKey = other.keycode(XK_Return);
+    const std::uint16_t ctrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    std::free(xcb_request_check(other.connection(),
+                                xcb_grab_key_checked(other.connection(), 1, other.root(), ctrlAlt, returnKey,
+                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+
+    WindowsTool tool(context());
+    tool.start();
+    WindowsSettingsView page(tool);
+    EXPECT_TRUE(page.replacedLabel(WindowLayout::rightHalf)->text().startsWith("Ctrl+Alt+→ já é do gerenciador de janelas;"))
+        << page.replacedLabel(WindowLayout::rightHalf)->text().toStdString();
+    EXPECT_TRUE(page.replacedLabel(WindowLayout::maximize)->text().startsWith("Ctrl+Alt+Return já é de outro programa;"))
+        << page.replacedLabel(WindowLayout::maximize)->text().toStdString();
+    tool.stop();
+    xcb_ungrab_key(other.connection(), returnKey, other.root(), ctrlAlt);
+    xcb_flush(other.connection());
 }
 
 } // namespace
