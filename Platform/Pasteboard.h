@@ -50,10 +50,17 @@ struct PasteboardItem {
     static PasteboardItem fileURLs(const QList<QUrl>& urls);
 };
 
+// Data of one type larger than this is read only beside other data: alone it would be read only
+// to be left out of the history.
+inline constexpr qint64 kMaxLonePasteboardDataBytes = 25LL * 1024 * 1024;
+
 // What the clipboard held at one change.
 struct PasteboardContents {
     long long changeCount = 0;
     QList<PasteboardItem> items;
+    // Types offered whose owner announced more than kMaxLonePasteboardDataBytes with nothing
+    // else beside them: left unread.
+    QStringList tooLarge;
 
     // Every type of every item, once, in order.
     QStringList types() const;

@@ -10,6 +10,8 @@
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PanelModel.h"
 
+#include "OrbelCore/OrbelToast.h"
+
 #include "Platform/Linux/LinuxPlatform.h"
 #include "Platform/Preferences.h"
 #include "Platform/Services.h"
@@ -55,7 +57,8 @@ void BM_IdlePoll(benchmark::State& state) {
     {
         AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
         HistoryStore store(home.filePath("Ambrix"), [] { return 50; });
-        ClipboardMonitor monitor(store, settings);
+        orbel::OrbelToast toast;
+        ClipboardMonitor monitor(store, settings, toast);
         monitor.poll();
         const long long before = g_allocations;
         long long polls = 0;
@@ -80,7 +83,8 @@ void BM_IdleWakeUpsWhileWatching(benchmark::State& state) {
     {
         AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
         HistoryStore store(home.filePath("Ambrix"), [] { return 50; });
-        ClipboardMonitor monitor(store, settings);
+        orbel::OrbelToast toast;
+        ClipboardMonitor monitor(store, settings, toast);
         monitor.start();
         // What starting left to do (the first answers from the server) is not idling.
         orbel::bench::idleWakeUpsPerSecond(500);

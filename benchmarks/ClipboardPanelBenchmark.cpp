@@ -157,7 +157,7 @@ void BM_Ours(benchmark::State& state) {
             state.SkipWithError("not every entry loaded");
             return;
         }
-        ambrix::ClipboardMonitor monitor(store, settings);
+        ambrix::ClipboardMonitor monitor(store, settings, context.toast());
         ambrix::PasteService paste(store, monitor, settings, context.toast());
         ambrix::PanelController controller(store, settings, paste);
         ambrix::PanelController* panel = &controller;

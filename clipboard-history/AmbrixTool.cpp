@@ -55,7 +55,7 @@ void AmbrixTool::start() {
         atStart = ClipboardMonitor::AtStart::record;
         platform::service<platform::Log>().debug("Ambrix", "Ambrix iniciado — pasteboard accessBehavior=n/a");
         store().load();
-        m_monitor = std::make_unique<ClipboardMonitor>(store(), settings());
+        m_monitor = std::make_unique<ClipboardMonitor>(store(), settings(), m_context.toast());
         m_paste = std::make_unique<PasteService>(store(), *m_monitor, settings(), m_context.toast());
         m_panel = m_makePanel(store(), settings(), *m_paste);
         m_menu = std::make_unique<ClipboardMenu>(store(), settings());

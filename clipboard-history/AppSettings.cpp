@@ -58,33 +58,21 @@ QVariantList toVariants(const QStringList& strings) {
 
 const std::map<QString, QString>& AppSettings::knownAppNames() {
     static const std::map<QString, QString> names{
-        {"com.apple.keychainaccess", "Acesso às Chaves"},
-        {"com.apple.Passwords", "Senhas"},
-        {"com.1password.1password", "1Password"},
-        {"com.agilebits.onepassword7", "1Password 7"},
-        {"com.bitwarden.desktop", "Bitwarden"},
-        {"com.lastpass.LastPass", "LastPass"},
         {"org.keepassxc.KeePassXC", "KeePassXC"},
-        {"1password", "1Password"},
         {"bitwarden", "Bitwarden"},
-        {"org.gnome.seahorse.Application", "Senhas e Chaves"},
+        {"1password", "1Password"},
+        {"org.gnome.seahorse.Application", "Senhas e chaves"},
+        {"org.kde.kwalletmanager5", "KWallet"},
     };
     return names;
 }
 
 const QStringList& AppSettings::defaultIgnoredBundleIDs() {
-    // The password managers of macOS, then their desktop entries on Linux.
+    // The password managers of Linux desktops, each by the identity of the desktop entry its
+    // package installs.
     static const QStringList ids{
-        "com.apple.keychainaccess",
-        "com.apple.Passwords",
-        "com.1password.1password",
-        "com.agilebits.onepassword7",
-        "com.bitwarden.desktop",
-        "com.lastpass.LastPass",
-        "org.keepassxc.KeePassXC",
-        "1password",
-        "bitwarden",
-        "org.gnome.seahorse.Application",
+        "org.keepassxc.KeePassXC", "bitwarden", "1password", "org.gnome.seahorse.Application",
+        "org.kde.kwalletmanager5",
     };
     return ids;
 }

@@ -13,7 +13,7 @@
 namespace orbel::ambrix {
 
 // Largest data of one type that goes into a payload, and largest payload of one copy.
-inline constexpr qint64 kMaxTypeBytes = 25LL * 1024 * 1024;
+inline constexpr qint64 kMaxTypeBytes = platform::kMaxLonePasteboardDataBytes;
 inline constexpr qint64 kMaxPayloadBytes = 60LL * 1024 * 1024;
 // Longest stored text, in user-perceived characters; the hash still covers the whole text.
 inline constexpr qsizetype kMaxStoredCharacters = 200000;

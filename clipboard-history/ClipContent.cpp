@@ -135,7 +135,8 @@ Fill buildImage(QWidget* owner, HistoryStore& store, bool hasThumbnail) {
         layout->addWidget(label("Imagem", theme::systemFont(12.5), KitLabel::Style::secondary), 1);
         return [](const ClipItem&) {};
     }
-    auto* picture = new ContentGlyph(QSizeF(), {});
+    // Sized by each entry it shows; an empty size until then (QSizeF() is -1 by -1).
+    auto* picture = new ContentGlyph(QSizeF(0, 0), {});
     layout->addWidget(picture);
     layout->addStretch();
     return [picture, &store](const ClipItem& item) {

@@ -5,6 +5,8 @@
 #include "HistoryStore.h"
 #include "ImageDigest.h"
 
+#include "OrbelCore/OrbelToast.h"
+
 #include "Platform/Pasteboard.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
@@ -16,10 +18,14 @@ namespace {
 using namespace std::chrono_literals;
 constexpr platform::Duration kPollInterval = 350ms;
 constexpr platform::Duration kPollTolerance = 100ms;
+constexpr double kTooLargeToastSeconds = 2.5;
 } // namespace
 
-ClipboardMonitor::ClipboardMonitor(HistoryStore& store, AppSettings& settings)
-    : m_store(store), m_settings(settings),
+const QString ClipboardMonitor::kTooLargeText =
+    QStringLiteral("Cópia grande demais para o histórico (mais de 25 MB): não foi guardada.");
+
+ClipboardMonitor::ClipboardMonitor(HistoryStore& store, AppSettings& settings, OrbelToast& toast)
+    : m_store(store), m_settings(settings), m_toast(toast),
       m_lastChangeCount(platform::service<platform::Pasteboard>().changeCount()),
       m_self(std::make_shared<ClipboardMonitor*>(this)) {}
 
@@ -83,8 +89,11 @@ void ClipboardMonitor::record(const platform::PasteboardContents& contents,
                               const std::optional<platform::RunningApplication>& frontmost, bool atStart) {
     const CaptureRules rules{m_settings.ignoreConcealed(), m_settings.ignoredBundleIDs()};
     auto draft = draftCapture(contents, rules, frontmost);
-    if (!draft)
+    if (!draft) {
+        if (contents.items.isEmpty() && !contents.tooLarge.isEmpty())
+            m_toast.show(kTooLargeText, "exclamationmark.triangle.fill", std::nullopt, kTooLargeToastSeconds);
         return;
+    }
     if (draft->imageData)
         addImage(std::move(*draft), atStart);
     else

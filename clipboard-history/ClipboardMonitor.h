@@ -3,9 +3,14 @@
 #include "Platform/Handle.h"
 #include "Platform/Workspace.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 
+namespace orbel {
+class OrbelToast;
+}
 namespace orbel::platform {
 struct PasteboardContents;
 }
@@ -24,7 +29,10 @@ struct CaptureDraft;
 // count every 0.35 s.
 class ClipboardMonitor {
 public:
-    ClipboardMonitor(HistoryStore& store, AppSettings& settings);
+    ClipboardMonitor(HistoryStore& store, AppSettings& settings, OrbelToast& toast);
+
+    // Said once for a copy too large to keep, which is left unread.
+    static const QString kTooLargeText;
     ~ClipboardMonitor();
 
     // What becomes of the clipboard's content at the start.
@@ -61,6 +69,7 @@ private:
 
     HistoryStore& m_store;
     AppSettings& m_settings;
+    OrbelToast& m_toast;
     platform::Handle m_timer;
     platform::Handle m_changes;
     long long m_lastChangeCount = 0;

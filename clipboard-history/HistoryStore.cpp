@@ -24,6 +24,7 @@ namespace {
 
 const QString kIndexName = QStringLiteral("history.json");
 const QString kPayloadFolder = QStringLiteral("Items");
+const QString kDeletedName = QStringLiteral("deleted.bin");
 constexpr qsizetype kIdTextLength = 36;
 // The largest files read back, each well above what the store writes: an index of 10,000 entries
 // with long texts, a payload at the capture caps, a thumbnail of kThumbnailMaxPixel. Anything
@@ -31,6 +32,7 @@ constexpr qsizetype kIdTextLength = 36;
 constexpr qint64 kMaxIndexFileBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxPayloadFileBytes = 2 * kMaxPayloadBytes;
 constexpr qint64 kMaxThumbnailFileBytes = 16LL * 1024 * 1024;
+constexpr qint64 kMaxDeletedFileBytes = (DeletedContents::kCapacity + 1) * DeletedContents::kDigestBytes;
 
 QDateTime currentDate() {
     return platform::service<platform::Scheduler>().now();
@@ -73,6 +75,10 @@ QString HistoryStore::indexPath() const {
     return m_directory + "/" + kIndexName;
 }
 
+QString HistoryStore::deletedPath() const {
+    return m_directory + "/" + kDeletedName;
+}
+
 QString HistoryStore::payloadPath(const QUuid& id) const {
     return payloadDirectory() + "/" + idText(id) + ".plist";
 }
@@ -87,15 +93,16 @@ struct HistoryStore::DiskHistory {
     bool damaged = false;
     QString asidePath;
     qsizetype rebuilt = 0;
+    DeletedContents deleted;
 };
 
 void HistoryStore::load() {
     m_loading = true;
     const QString aside = indexPath() + ".unreadable-" + currentDate().toUTC().toString("yyyyMMdd'T'HHmmss");
     m_read = std::make_shared<DiskHistory>();
-    m_io->async([&files = m_files, store = QPointer<HistoryStore>(this), index = indexPath(),
-                 folder = payloadDirectory(), aside, now = currentDate(), disk = m_read] {
-        *disk = readDisk(files, index, folder, aside, now);
+    m_io->async([&files = m_files, store = QPointer<HistoryStore>(this), directory = m_directory, aside,
+                 now = currentDate(), disk = m_read] {
+        *disk = readDisk(files, directory, aside, now);
         platform::service<platform::Scheduler>().post([store, disk] {
             if (store)
                 store->applyLoaded(*disk);
@@ -106,10 +113,13 @@ void HistoryStore::load() {
 // Runs on the queue. Entries whose payload is gone are left out; when the index is damaged it is
 // moved aside and every payload that no decoded record names becomes an entry again, as it holds
 // what was copied.
-HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, const QString& indexPath,
-                                                 const QString& payloadFolder, const QString& asidePath,
-                                                 const QDateTime& now) {
+HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, const QString& directory,
+                                                 const QString& asidePath, const QDateTime& now) {
+    const QString indexPath = directory + "/" + kIndexName;
+    const QString payloadFolder = directory + "/" + kPayloadFolder;
     DiskHistory disk;
+    if (const auto deleted = files.readOwn(directory + "/" + kDeletedName, kMaxDeletedFileBytes))
+        disk.deleted = DeletedContents::decode(*deleted);
     const bool indexExists = files.exists(indexPath);
     const std::optional<QByteArray> bytes = files.readOwn(indexPath, kMaxIndexFileBytes);
     HistoryIndex::Decoded decoded;
@@ -151,14 +161,16 @@ HistoryStore::DiskHistory HistoryStore::readDisk(platform::FileSystem& files, co
 
 // Entries recorded while the files were read are joined with the loaded ones as a repeated copy
 // would be: the older entry stays and takes the newer one's use and source. The clipboard's
-// content at start is no copy when the loaded history's newest entry holds it.
+// content at start is no copy when the loaded history's newest entry holds it or the user deleted it.
 HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QList<ClipItem>& recorded,
-                                                const std::optional<QUuid>& foundAtStart) {
+                                                const std::optional<QUuid>& foundAtStart,
+                                                const DeletedContents& deleted) {
     Joined joined;
     const QString newestHash = newestContentHash(loaded);
     joined.items = std::move(loaded);
     for (const ClipItem& recent : recorded) {
-        if (recent.id == foundAtStart && recent.contentHash == newestHash) {
+        if (recent.id == foundAtStart &&
+            (recent.contentHash == newestHash || deleted.contains(recent.contentHash))) {
             joined.superseded.append(recent);
             continue;
         }
@@ -183,8 +195,20 @@ HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QL
 void HistoryStore::applyLoaded(const DiskHistory& disk) {
     m_loading = false;
     const bool recordedMeanwhile = !m_items.isEmpty();
-    Joined joined = joinRecorded(disk.items, m_items, std::exchange(m_foundAtStart, std::nullopt));
+    const std::optional<QUuid> foundAtStart = std::exchange(m_foundAtStart, std::nullopt);
+    Joined joined = joinRecorded(disk.items, m_items, foundAtStart, disk.deleted);
     m_read.reset();
+    // Copied meanwhile by the user: no longer kept out. Deleted meanwhile: kept out from now on.
+    m_deleted = disk.deleted;
+    bool deletedChanged = !m_deletedMeanwhile.isEmpty();
+    for (const ClipItem& recent : m_items) {
+        if (recent.id != foundAtStart)
+            deletedChanged |= m_deleted.forget(recent.contentHash);
+    }
+    for (const QString& hash : std::exchange(m_deletedMeanwhile, {}))
+        m_deleted.remember(hash);
+    if (deletedChanged)
+        saveDeleted();
     commit(std::move(joined.items));
     removeFiles(joined.superseded);
 
@@ -230,6 +254,9 @@ void HistoryStore::removeOrphanedFiles(const QStringList& names) {
 }
 
 void HistoryStore::add(const Capture& capture) {
+    // Before the history arrives, what was deleted is not known yet: applyLoaded forgets then.
+    if (!m_loading && m_deleted.forget(capture.hash))
+        saveDeleted();
     const QDateTime now = currentDate();
     QList<ClipItem> next = m_items;
     const auto same = std::find_if(next.begin(), next.end(), [&capture](const ClipItem& item) {
@@ -282,7 +309,8 @@ void HistoryStore::addFoundAtStart(const Capture& capture) {
         }
         return;
     }
-    if (!m_items.isEmpty() && newestContentHash(m_items) == capture.hash)
+    if ((!m_items.isEmpty() && newestContentHash(m_items) == capture.hash) ||
+        m_deleted.contains(capture.hash))
         return;
     add(capture);
 }
@@ -349,6 +377,7 @@ void HistoryStore::remove(const QUuid& id) {
     const ClipItem removed = next.takeAt(index);
     commit(std::move(next));
     removeFiles({removed});
+    rememberDeleted({removed});
     save();
 }
 
@@ -370,7 +399,31 @@ void HistoryStore::clear(bool keepPinned) {
         (keepPinned && item.pinned ? kept : removed).append(item);
     commit(std::move(kept));
     removeFiles(removed);
+    rememberDeleted(removed);
     save();
+}
+
+void HistoryStore::rememberDeleted(const QList<ClipItem>& items) {
+    if (items.isEmpty())
+        return;
+    // Oldest first, so that the newest stay when there are more than can be kept.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (m_loading)
+            m_deletedMeanwhile.append(it->contentHash);
+        else
+            m_deleted.remember(it->contentHash);
+    }
+    if (!m_loading)
+        saveDeleted();
+}
+
+void HistoryStore::saveDeleted() {
+    m_io->async([&files = m_files, path = deletedPath(), bytes = m_deleted.encode()] {
+        if (bytes.isEmpty())
+            files.remove(path);
+        else
+            files.writePrivately(path, bytes);
+    });
 }
 
 void HistoryStore::commit(QList<ClipItem> items) {
@@ -395,7 +448,8 @@ void HistoryStore::save() {
     m_io->async([&files = m_files, path = indexPath(), items = m_items, read = m_read,
                  foundAtStart = m_foundAtStart] {
         files.writePrivately(
-            path, HistoryIndex::encode(read ? joinRecorded(read->items, items, foundAtStart).items : items));
+            path, HistoryIndex::encode(
+                      read ? joinRecorded(read->items, items, foundAtStart, read->deleted).items : items));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Capture.h"
 #include "ClipItem.h"
 #include "ClipPayload.h"
+#include "DeletedContents.h"
 #include "FolderKinds.h"
 #include "ThumbnailCache.h"
 
@@ -37,6 +38,8 @@ public:
     const QString& directory() const { return m_directory; }
     QString payloadDirectory() const;
     QString indexPath() const;
+    // What the user deleted, kept out of the next start's recording.
+    QString deletedPath() const;
     QString payloadPath(const QUuid& id) const;
     QString thumbnailPath(const QUuid& id) const;
     ThumbnailCache& thumbnails() { return m_thumbnails; }
@@ -52,15 +55,18 @@ public:
     bool isLoaded() const { return m_loaded; }
     void add(const Capture& capture);
     // What the clipboard held when the program started: recorded as a copy unless the newest
-    // entry holds it already, so that starting again does not make it new each time. Before the
-    // history has arrived that is decided on its arrival.
+    // entry holds it already, so that starting again does not make it new each time, or the user
+    // deleted it from the history. Before the history has arrived that is decided on its arrival.
     void addFoundAtStart(const Capture& capture);
     void trim();
     // Read on the store's queue after every earlier write, so a new entry's payload is found.
     std::optional<ClipPayload> payload(const QUuid& id);
     void togglePin(const QUuid& id);
+    // Deleted by the user: its content is remembered (as a digest) so the next start does not
+    // record it again from the clipboard.
     void remove(const QUuid& id);
     void markUsed(const QUuid& id);
+    // Deleted by the user, as remove() is.
     void clear(bool keepPinned);
 
 signals:
@@ -75,15 +81,18 @@ private:
         // Entries recorded meanwhile that the loaded history already held.
         QList<ClipItem> superseded;
     };
-    static DiskHistory readDisk(platform::FileSystem& files, const QString& indexPath,
-                                const QString& payloadFolder, const QString& asidePath, const QDateTime& now);
+    static DiskHistory readDisk(platform::FileSystem& files, const QString& directory,
+                                const QString& asidePath, const QDateTime& now);
     static Joined joinRecorded(QList<ClipItem> loaded, const QList<ClipItem>& recorded,
-                               const std::optional<QUuid>& foundAtStart);
+                               const std::optional<QUuid>& foundAtStart, const DeletedContents& deleted);
     void applyLoaded(const DiskHistory& disk);
     void commit(QList<ClipItem> items);
     static void sortItems(QList<ClipItem>& items);
     void save();
     void removeFiles(const QList<ClipItem>& items);
+    // `items` in display order, newest first.
+    void rememberDeleted(const QList<ClipItem>& items);
+    void saveDeleted();
     qsizetype indexOf(const QUuid& id) const;
     void removeOrphanedFiles(const QStringList& payloadFolder);
 
@@ -100,6 +109,9 @@ private:
     std::shared_ptr<DiskHistory> m_read;
     // The entry the clipboard's content at start made while the history was on its way.
     std::optional<QUuid> m_foundAtStart;
+    DeletedContents m_deleted;
+    // The content hashes the user deleted while the history was on its way, newest last.
+    QStringList m_deletedMeanwhile;
 };
 
 } // namespace orbel::ambrix

@@ -149,9 +149,11 @@ void LinuxPasteboard::readAt(long long changeCount, std::function<void(Pasteboar
     auto contents = std::make_shared<PasteboardContents>();
     contents->changeCount = changeCount;
     m_reads->async([scheduler = m_scheduler, reader = m_reader, contents, done = std::move(done)]() mutable {
-        const auto targets = reader->read(PasteboardTargets::wantedTargets);
-        if (!targets.isEmpty())
-            contents->items = {PasteboardTargets::itemFrom(targets)};
+        const auto reading = reader->read(PasteboardTargets::wantedTargets);
+        if (!reading.targets.isEmpty())
+            contents->items = {PasteboardTargets::itemFrom(reading.targets)};
+        for (const QString& target : reading.tooLarge)
+            contents->tooLarge << PasteboardTargets::itemFrom({{target, QByteArray()}}).types();
         scheduler->post([contents, done = std::move(done)] { done(std::move(*contents)); });
     });
 }

@@ -47,6 +47,7 @@ bool X11SelectionReader::connect() {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     m_selection = atom(m_selectionName.toLatin1().constData());
     m_property = atom("ORBEL_SELECTION_DATA");
+    m_spareProperty = atom("ORBEL_SELECTION_DATA_2");
     m_targets = atom("TARGETS");
     m_incr = atom("INCR");
     return true;
@@ -95,7 +96,8 @@ X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)
     }
 }
 
-QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budget) {
+QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budget, qint64 announcedLimit,
+                                       bool* tooLarge) {
     ok = false;
     xcb_delete_property(m_connection, m_window, m_property);
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
@@ -142,6 +144,14 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     QByteArray data;
     if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
         const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
+        if (announcedLimit >= 0 && announced > announcedLimit && tooLarge) {
+            // Not led on: the property is left as it is, so the owner is never asked for a piece
+            // (it gives up on its own), and later conversions use the other property. Our window
+            // stays: an owner writing to a window that is gone could be ended by the error.
+            *tooLarge = true;
+            std::swap(m_property, m_spareProperty);
+            return {};
+        }
         data.reserve(qsizetype(std::min<qint64>(announced, budget)));
     }
     bool overBudget = false;
@@ -174,16 +184,16 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     return ok ? data : QByteArray();
 }
 
-QList<std::pair<QString, QByteArray>> X11SelectionReader::read(const Choose& choose) {
-    QList<std::pair<QString, QByteArray>> result;
+X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose) {
+    Reading reading;
     if (!connect())
-        return result;
+        return reading;
     m_timedOut = false;
     m_ownerAnswered = false;
     bool ok = false;
     const QByteArray targetList = convert(m_targets, ok, 64 * 1024);
     if (!ok)
-        return result;
+        return reading;
     m_ownerAnswered = true;
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(targetList.constData());
     const qsizetype count = targetList.size() / qsizetype(sizeof(xcb_atom_t));
@@ -198,24 +208,50 @@ QList<std::pair<QString, QByteArray>> X11SelectionReader::read(const Choose& cho
     }
     const QStringList chosen = choose(names);
 
+    // Each chosen target's data, in the owner's order; those announced too large wait until it
+    // is known whether anything else is read.
+    QList<std::optional<QByteArray>> data(offered.size());
+    QList<qsizetype> tooLarge;
     qint64 total = 0;
-    for (qsizetype i = 0; i < offered.size(); ++i) {
-        const QString& name = names[i];
-        if (name.isEmpty() || !chosen.contains(name))
-            continue;
+    const auto readTarget = [&](qsizetype i, bool mayPutOff) {
         const qint64 budget = std::min(m_limits.maxTargetBytes, m_limits.maxTotalBytes - total);
         if (budget <= 0)
-            break;
-        QByteArray data = convert(offered[i], ok, budget);
+            return;
+        bool large = false;
+        QByteArray bytes =
+            convert(offered[i], ok, budget, mayPutOff ? m_limits.maxLoneTargetBytes : -1, &large);
+        if (large) {
+            tooLarge << i;
+            return;
+        }
+        if (!ok)
+            return;
+        total += bytes.size();
+        data[i] = std::move(bytes);
+    };
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (!names[i].isEmpty() && chosen.contains(names[i]))
+            readTarget(i, true);
         // Half of what an owner offers could leave out its markers (a password's, say).
         if (m_timedOut)
             return {};
-        if (!ok)
-            continue;
-        total += data.size();
-        result.append({name, std::move(data)});
     }
-    return result;
+    const bool readSomething =
+        std::any_of(data.begin(), data.end(), [](const auto& bytes) { return bool(bytes); });
+    for (qsizetype i : tooLarge) {
+        if (!readSomething) {
+            reading.tooLarge << names[i];
+            continue;
+        }
+        readTarget(i, false);
+        if (m_timedOut)
+            return {};
+    }
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (data[i])
+            reading.targets.append({names[i], std::move(*data[i])});
+    }
+    return reading;
 }
 
 } // namespace orbel::platform::linuxbackend

@@ -14,7 +14,7 @@ std::optional<Handle> SimPasteboard::observeChanges(std::function<void(Pasteboar
 
 void SimPasteboard::read(std::function<void(PasteboardContents)> done) {
     ++reads;
-    PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items};
+    PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items, {}};
     m_scheduler->post([done = std::move(done), contents = std::move(contents)] { done(contents); });
 }
 
@@ -43,7 +43,7 @@ void SimPasteboard::changedElsewhere() {
     if (!reportsChanges || m_observers->isEmpty())
         return;
     ++reads;
-    PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items};
+    PasteboardContents contents{m_changeCount, ownerUnresponsive ? QList<PasteboardItem>{} : items, {}};
     m_scheduler->post(
         [observers = m_observers, contents = std::move(contents)] { observers->notify(contents); });
 }

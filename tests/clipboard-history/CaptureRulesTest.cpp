@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{"javascript:alert(1)", ClipKind::text}, ClassifyCase{"", ClipKind::text}));
 
 PasteboardContents contentsOf(QList<PasteboardItem> items) {
-    return PasteboardContents{1, std::move(items)};
+    return PasteboardContents{1, std::move(items), {}};
 }
 
 PasteboardItem itemWith(std::initializer_list<std::pair<QString, QByteArray>> representations) {

@@ -31,7 +31,7 @@ protected:
         test::SimTest::SetUp();
         settings = std::make_unique<AppSettings>(context());
         store = std::make_unique<HistoryStore>(home() + "/Ambrix", [] { return 50; });
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         monitor->start();
     }
     void TearDown() override {
@@ -115,10 +115,12 @@ TEST_F(ClipboardMonitorTest, TheContentAtTheFirstStartIsRecordedNotThatOfALaterO
     for (const bool reports : {false, true}) {
         SCOPED_TRACE(reports ? "changes reported" : "polled");
         monitor.reset();
-        store->clear(false);
+        // An empty history of its own: one the user cleared would keep the cleared content out.
+        store = std::make_unique<HistoryStore>(home() + (reports ? "/Ambrix-reported" : "/Ambrix-polled"),
+                                               [] { return 50; });
         sim.pasteboard->reportsChanges = reports;
         copy({PasteboardItem::text("before the start")});
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         monitor->start(ClipboardMonitor::AtStart::record);
         copy({PasteboardItem::text("after the start")});
         poll();

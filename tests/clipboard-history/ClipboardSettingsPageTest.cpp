@@ -210,6 +210,41 @@ TEST_F(ClipboardSettingsPageTest, AnIgnoredAppShowsItsIconOrADimmedBadgeWithTheB
     }
 }
 
+TEST_F(ClipboardSettingsPageTest, TheDefaultListNamesEachLinuxPasswordManagerOnceAndFindsItsDesktopEntry) {
+    struct Manager {
+        QString desktopFile; // as its package installs it
+        QString name;
+    };
+    const Manager managers[] = {
+        {"org.keepassxc.KeePassXC.desktop", "KeePassXC"},
+        {"bitwarden.desktop", "Bitwarden"},
+        {"1password.desktop", "1Password"},
+        {"org.gnome.seahorse.Application.desktop", "Senhas e chaves"},
+        {"org.kde.kwalletmanager5.desktop", "KWallet"},
+    };
+    const auto rowNames = [](const ClipboardSettingsPage& page) {
+        QStringList names;
+        for (int row = 1; row + 1 < page.privacySection()->rowCount(); ++row)
+            names << page.privacySection()->row(row)->findChild<KitLabel*>()->text();
+        return names;
+    };
+    QStringList expected;
+    for (const Manager& manager : managers)
+        expected << manager.name;
+    EXPECT_EQ(rowNames(*makePage()), expected) << "none installed: the well-known names";
+
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    for (const Manager& manager : managers) {
+        const QString path = install(manager.desktopFile.chopped(int(strlen(".desktop"))), manager.name);
+        sim.workspace->icons[path] = QIcon(red);
+    }
+    const auto page = makePage();
+    EXPECT_EQ(rowNames(*page), expected);
+    for (int row = 1; row + 1 < page->privacySection()->rowCount(); ++row)
+        EXPECT_NE(page->privacySection()->row(row)->findChild<IconView*>(), nullptr) << "row " << row;
+}
+
 TEST_F(ClipboardSettingsPageTest, TheWelcomeShowsOnlyWhenAskedWithTheApplicationsIcon) {
     EXPECT_EQ(makePage(false)->findChild<ApplicationIcon*>(), nullptr);
     const auto page = makePage(true);

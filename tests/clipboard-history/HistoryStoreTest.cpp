@@ -6,6 +6,7 @@
 #include "tests/support/SimTest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -416,6 +417,82 @@ TEST_F(HistoryStoreTest, TheClipboardsContentAtStartIsRecordedOnceNotAtEveryStar
                 << "the newest entry made new again";
         }
     }
+}
+
+// Every file the store keeps, whole.
+QByteArray allStoredBytes(const QString& folder) {
+    QByteArray bytes;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
+    }
+    return bytes;
+}
+
+TEST_F(HistoryStoreTest, WhatTheUserDeletedIsNotRecordedAgainAtTheNextStartAndNotStored) {
+    struct Case {
+        const char* name;
+        bool clearAll;
+        bool loadedBeforeStart;
+    };
+    const Case cases[] = {
+        {"deleted, start after the history arrived", false, true},
+        {"deleted, start while it loads", false, false},
+        {"cleared, start after the history arrived", true, true},
+        {"cleared, start while it loads", true, false},
+    };
+    const QString secret = QStringLiteral("s3nh@-secreta");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.reset();
+        QDir(folder()).removeRecursively();
+        add("antes");
+        const ClipItem copied = add(secret);
+        if (c.clearAll)
+            store().clear(false);
+        else
+            store().remove(copied.id);
+        sim.scheduler->drain();
+        m_store.reset();
+        store().load();
+        if (c.loadedBeforeStart)
+            sim.scheduler->drain();
+        store().addFoundAtStart(textCapture(secret));
+        sim.scheduler->drain();
+        EXPECT_FALSE(titles().contains(secret)) << titles().join(", ").toStdString();
+        EXPECT_EQ(indexOnDisk(), store().items());
+
+        const QByteArray stored = allStoredBytes(folder());
+        EXPECT_FALSE(stored.contains(secret.toUtf8()));
+        EXPECT_FALSE(stored.contains(copied.contentHash.toLatin1())) << "a plain hash can be looked up";
+        EXPECT_FALSE(stored.contains(QByteArray::fromHex(copied.contentHash.toLatin1())));
+    }
+}
+
+TEST_F(HistoryStoreTest, ADeletedContentCopiedAgainIsRecordedAndNoLongerKeptOut) {
+    store().remove(add("de novo").id);
+    sim.scheduler->drain();
+    EXPECT_TRUE(QFile::exists(store().deletedPath()));
+    add("de novo");
+    EXPECT_EQ(titles(), QStringList{"de novo"});
+    sim.scheduler->drain();
+    EXPECT_FALSE(QFile::exists(store().deletedPath())) << "nothing left to keep out";
+}
+
+TEST_F(HistoryStoreTest, OnlyTheLatestDeletionsAreKept) {
+    limit = 1000;
+    const qsizetype deletions = DeletedContents::kCapacity + 10;
+    for (qsizetype i = 0; i < deletions; ++i)
+        add(QString("apagado %1").arg(i));
+    store().clear(false);
+    relaunch();
+    EXPECT_LE(QFileInfo(store().deletedPath()).size(), (DeletedContents::kCapacity + 1) * 32);
+    store().addFoundAtStart(textCapture(QString("apagado %1").arg(deletions - 1)));
+    EXPECT_TRUE(store().items().isEmpty()) << "the latest deletion is kept out";
+    store().addFoundAtStart(textCapture("apagado 0"));
+    EXPECT_EQ(titles(), QStringList{"apagado 0"}) << "the oldest was let go";
 }
 
 // Payloads may hold passwords; none may outlive its entry.

@@ -391,6 +391,39 @@ TEST_F(HistoryViewTest, AGrabHandleLiesCentredOverTheHeader) {
     EXPECT_GT(darkness(200, 8), darkness(200, 14) + 20) << "and only 4 points high";
 }
 
+// Qt's warnings while a test body runs; its handler can only be a plain function.
+QStringList* qtWarnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && qtWarnings)
+        *qtWarnings << message;
+}
+
+TEST_F(HistoryViewTest, ShowingEveryKindOfEntryWarnsOfNothing) {
+    QStringList warnings;
+    qtWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    Capture picture;
+    picture.kind = ClipKind::image;
+    picture.imageWidth = 640;
+    picture.imageHeight = 480;
+    picture.thumbnail = QImage(64, 48, QImage::Format_ARGB32_Premultiplied);
+    picture.thumbnail->fill(Qt::red);
+    picture.payload.items = {{{"public.png", QByteArray("png")}}};
+    picture.hash = contentHash("picture");
+    store->add(picture);
+    add(ClipKind::image, "");
+    add(ClipKind::text, "um texto");
+    add(ClipKind::link, "https://example.com/a");
+    add(ClipKind::color, "#ff8800");
+    add(ClipKind::file, "/home/ana/a.txt");
+    controller->show();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    qtWarnings = nullptr;
+    EXPECT_EQ(view().cards().size(), 6);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
 TEST_F(HistoryViewTest, BannerShowsWhileAutoPasteCannotType) {
     sim.permissions->setAccessibilityTrusted(false);
     controller->show();

@@ -63,7 +63,7 @@ class ControllerFixture : public PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         paste = std::make_unique<PasteService>(*store, *monitor, *settings, context().toast());
         controller = std::make_unique<PanelController>(*store, *settings, *paste);
         sim.permissions->setAccessibilityTrusted(true);

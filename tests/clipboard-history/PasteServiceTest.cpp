@@ -19,7 +19,7 @@ protected:
         test::SimTest::SetUp();
         settings = std::make_unique<AppSettings>(context());
         store = std::make_unique<HistoryStore>(home() + "/Ambrix", [] { return 50; });
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         paste = std::make_unique<PasteService>(*store, *monitor, *settings, context().toast());
         sim.permissions->setAccessibilityTrusted(true);
     }

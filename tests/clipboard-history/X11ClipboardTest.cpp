@@ -40,7 +40,7 @@ protected:
         platform::Services::set<platform::Pasteboard>(pasteboard);
         settings = std::make_unique<AppSettings>(context());
         store = std::make_unique<HistoryStore>(home() + "/Ambrix", [] { return 50; });
-        monitor = std::make_unique<ClipboardMonitor>(*store, *settings);
+        monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         monitor->start();
     }
     void TearDown() override {
@@ -78,6 +78,14 @@ protected:
     bool recorded(const std::function<bool(const ClipItem&)>& match) {
         return test::waitFor([&] { return std::any_of(store->items().begin(), store->items().end(), match); },
                              10000);
+    }
+    // The message of the toast showing, if any.
+    QString toastText() const {
+        for (const auto& window : sim.ownWindows->windows())
+            if (sim.ownWindows->record(window.widget)->visible)
+                if (auto* label = window.widget->findChild<QWidget*>("toastLabel"))
+                    return label->accessibleName();
+        return {};
     }
     QByteArray indexOnDisk() {
         test::waitFor([&] { return QFile::exists(store->indexPath()); });
@@ -148,6 +156,30 @@ TEST_F(X11ClipboardTest, AFiftyMegabyteTextBesideSmallRichTextIsRecordedCut) {
     EXPECT_FALSE(payload->items[0].contains("public.utf8-plain-text"));
 }
 
+TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOtherCopy) {
+    const QString path = home() + "/enorme.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, 'x');
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(file.write(block), block.size());
+    file.close();
+    own(QCoreApplication::applicationDirPath() + "/clipboard-owner", {"text/plain=@" + path});
+    ASSERT_TRUE(test::waitFor([&] { return toastText() == ClipboardMonitor::kTooLargeText; }, 10000))
+        << "nothing said; the toast reads \"" << toastText().toStdString() << "\"";
+
+    // Read again: the owner's announcement is all that is taken.
+    std::optional<platform::PasteboardContents> read;
+    pasteboard->read([&](const platform::PasteboardContents& contents) { read = contents; });
+    ASSERT_TRUE(test::waitFor([&] { return read.has_value(); }, 10000));
+    EXPECT_TRUE(read->items.isEmpty());
+    EXPECT_EQ(read->tooLarge, QStringList{platform::PasteboardType::plainText});
+
+    own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "pequena depois da enorme");
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "pequena depois da enorme"; }));
+    EXPECT_EQ(store->items().size(), 1);
+}
+
 TEST_F(X11ClipboardTest, APasswordManagersCopyIsNotRecorded) {
     const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
     own(owner, {"text/plain=s3nh4-secreta", "x-kde-passwordManagerHint=secret"});
@@ -200,7 +232,7 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
     std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
 
     platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.patience = 200ms});
-    EXPECT_TRUE(reader.read([](const QStringList& offered) { return offered; }).isEmpty());
+    EXPECT_TRUE(reader.read([](const QStringList& offered) { return offered; }).targets.isEmpty());
 
     bool answered = false;
     pasteboard->read([&](const platform::PasteboardContents& contents) {

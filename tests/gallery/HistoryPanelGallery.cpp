@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         AppContext context;
         AppSettings settings(context);
         HistoryStore store(home.path() + "/Ambrix", [] { return 100; });
-        ClipboardMonitor monitor(store, settings);
+        ClipboardMonitor monitor(store, settings, context.toast());
         PasteService paste(store, monitor, settings, context.toast());
         add(store, sim, ClipKind::text,
             "Reunião de planejamento às 14h na sala 3.\n\tLevar o relatório do trimestre.");
