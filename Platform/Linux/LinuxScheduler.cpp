@@ -90,6 +90,10 @@ private:
     std::thread m_thread;
 };
 
+// The address work started on the pool is handed over at: the closure Qt runs there was made on the
+// thread that started it.
+char backgroundHandOff = 0;
+
 } // namespace
 
 LinuxScheduler::LinuxScheduler() = default;
@@ -148,21 +152,17 @@ std::shared_ptr<SerialQueue> LinuxScheduler::serialQueue(const QString&) {
 }
 
 void LinuxScheduler::background(std::function<void()> work, std::function<void()> then) {
-    struct Job {
-        std::function<void()> work;
-        std::function<void()> then;
-    };
-    auto job = std::make_shared<Job>(Job{std::move(work), std::move(then)});
-    handOffRelease(job.get());
-    QThreadPool::globalInstance()->start([job] {
-        handOffAcquire(job.get());
-        // The work's captures end here, on the worker, before the answer goes to the main thread.
-        std::function<void()> work = std::move(job->work);
+    std::function<void()> task = [work = std::move(work), then = std::move(then)]() mutable {
+        // Before the closure's own captures are read: they were written on the starting thread.
+        handOffAcquire(&backgroundHandOff);
         work();
+        // The work's captures end here, on the worker, before the answer goes to the main thread.
         work = nullptr;
-        if (job->then)
-            postToMainThread(std::move(job->then));
-    });
+        if (then)
+            postToMainThread(std::move(then));
+    };
+    handOffRelease(&backgroundHandOff);
+    QThreadPool::globalInstance()->start(std::move(task));
 }
 
 } // namespace orbel::platform::linuxbackend
