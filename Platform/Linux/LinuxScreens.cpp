@@ -37,7 +37,11 @@ std::vector<QRect> edgePanels(double scale) {
 }
 } // namespace
 
-LinuxScreens::LinuxScreens() = default;
+LinuxScreens::LinuxScreens() {
+    // Following from the start: what it holds (a connection to the server) is there from the
+    // program's first moment, not taken on the first move of the pointer.
+    follow();
+}
 
 LinuxScreens::~LinuxScreens() = default;
 
