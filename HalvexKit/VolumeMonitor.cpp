@@ -88,11 +88,13 @@ void VolumeMonitor::resume() {
     if (m_timer.isActive())
         return;
     refresh();
-    m_timer = platform::service<platform::Scheduler>().every(platform::Duration(kRefreshSeconds),
-                                                             [self = QPointer(this)] {
-                                                                 if (self)
-                                                                     self->refresh();
-                                                             });
+    m_timer = platform::service<platform::Scheduler>().every(
+        platform::Duration(kRefreshSeconds),
+        [self = QPointer(this)] {
+            if (self)
+                self->refresh();
+        },
+        platform::Duration(kRefreshTolerance));
 }
 
 void VolumeMonitor::pause() {

@@ -20,6 +20,8 @@ class VolumeMonitor : public QObject {
     Q_OBJECT
 public:
     static constexpr double kRefreshSeconds = 10;
+    // How much a refresh may move to share the wake-up of another timer.
+    static constexpr double kRefreshTolerance = 5;
 
     // Loads the notified-health record and starts running (an immediate read and the timer).
     explicit VolumeMonitor(Preferences& prefs);

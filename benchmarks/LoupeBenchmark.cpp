@@ -3,7 +3,9 @@
 // program's process (every thread) spends per frame of the 30 a second the loupe reads, the
 // pointer resting and then going round, with the loupe's repaints counted through DAMAGE on its
 // window. Once with xcompmgr running (the loupe reads only its square, from the windows' own
-// pixmaps) and once without (it grabs the whole screen). Needs an X server and a session bus:
+// pixmaps) and once without (it grabs the whole screen). Also what twenty openings leave behind:
+// resident memory, threads and descriptors, at once and until they are back near their idle
+// figures. Needs an X server and a session bus:
 //   dbus-run-session scripts/with-x11 build/benchmarks/loupe_benchmark
 #include "support/CpuTime.h"
 #include "support/DamageReady.h"
@@ -283,6 +285,98 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
     stopProcess(program);
     stopProcess(compositor);
 }
+
+// Resident memory in MB, threads and open descriptors of a process.
+struct Footprint {
+    double residentMb = 0;
+    int threads = 0;
+    int descriptors = 0;
+};
+Footprint footprintOf(qint64 pid) {
+    Footprint footprint;
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                footprint.residentMb = line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+        }
+    }
+    footprint.threads =
+        int(QDir(QString("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    footprint.descriptors =
+        int(QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size());
+    return footprint;
+}
+
+void BM_LoupeOpenedTwentyTimes(benchmark::State& state) {
+    constexpr int kOpenings = 20;
+    constexpr double kMostMbAboveIdle = 15;
+    constexpr int kSettleSeconds = 60;
+    Watcher watcher;
+    if (!watcher.error().isEmpty()) {
+        state.SkipWithError(watcher.error().toStdString().c_str());
+        return;
+    }
+    watcher.showWindow();
+    QTemporaryDir home;
+    QProcess program;
+    if (!orbel::bench::startWithOnlyTool(program, ORBEL_PROGRAM, home, "presentation")) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // What the start-up borrowed (Qt's pooled threads) has gone by then.
+    QThread::sleep(40);
+    const Footprint idle = footprintOf(program.processId());
+    Footprint closed;
+    Footprint settled;
+    int settleSeconds = -1;
+    for (auto _ : state) {
+        for (int opening = 0; opening < kOpenings; ++opening) {
+            watcher.chord();
+            xcb_window_t loupe = XCB_NONE;
+            for (int wait = 0; wait < 100 && !loupe; ++wait) {
+                QThread::msleep(50);
+                loupe = watcher.findLoupe();
+            }
+            if (!loupe) {
+                state.SkipWithError("the loupe did not open");
+                stopProcess(program);
+                return;
+            }
+            for (int move = 0; move < 30; ++move) {
+                watcher.movePointer(move / 30.0);
+                QThread::msleep(20);
+            }
+            watcher.chord();
+            for (int wait = 0; wait < 100 && watcher.findLoupe(); ++wait)
+                QThread::msleep(50);
+        }
+        closed = footprintOf(program.processId());
+        for (int second = 0; second <= kSettleSeconds; ++second) {
+            settled = footprintOf(program.processId());
+            if (settled.residentMb <= idle.residentMb + kMostMbAboveIdle && settled.threads <= idle.threads &&
+                settled.descriptors <= idle.descriptors) {
+                settleSeconds = second;
+                break;
+            }
+            QThread::sleep(1);
+        }
+    }
+    state.counters["idle_MB"] = idle.residentMb;
+    state.counters["closed_MB"] = closed.residentMb;
+    state.counters["settled_MB"] = settled.residentMb;
+    state.counters["idle_threads"] = idle.threads;
+    state.counters["closed_threads"] = closed.threads;
+    state.counters["settled_threads"] = settled.threads;
+    state.counters["idle_fds"] = idle.descriptors;
+    state.counters["closed_fds"] = closed.descriptors;
+    state.counters["settled_fds"] = settled.descriptors;
+    // -1: not back within the minute.
+    state.counters["settle_s"] = settleSeconds;
+    state.counters["load_average"] = loadAverage();
+    stopProcess(program);
+}
+BENCHMARK(BM_LoupeOpenedTwentyTimes)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_LoupeWithCompositor(benchmark::State& state) {
     measureLoupe(state, true);

@@ -48,6 +48,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 namespace orbel::platform::linuxbackend {
 
 LogLevel programLogLevel(const QStringList& arguments) {
@@ -72,9 +74,17 @@ QString commandPath() {
     return launcher.isExecutable() && launcher != program ? launcher.filePath() : program.filePath();
 }
 
+// Far below a screen's picture, far above what the program allocates by the thousand.
+constexpr int kMappedOnTheirOwnBytes = 1 << 20;
+
 } // namespace
 
 void installLinuxPlatform(LogLevel lowestLogged) {
+    // Screen-sized pictures (a stream's frames, a freeze's stills) are mapped on their own, so that
+    // freeing one hands its memory back at once. Left to itself glibc raises this threshold at the
+    // first such free and keeps the later ones in the arenas of the threads that made them, where
+    // neither a free nor malloc_trim gives them back.
+    mallopt(M_MMAP_THRESHOLD, kMappedOnTheirOwnBytes);
     auto log = std::make_shared<StderrLog>(std::cerr, lowestLogged);
     auto appInfo = std::make_shared<LinuxAppInfo>();
     const QString bundleId = appInfo->bundleIdentifier();

@@ -96,7 +96,7 @@ char backgroundHandOff = 0;
 
 } // namespace
 
-LinuxScheduler::LinuxScheduler() = default;
+LinuxScheduler::LinuxScheduler() : m_coalesced([this] { return uptime(); }) {}
 LinuxScheduler::~LinuxScheduler() = default;
 
 QDateTime LinuxScheduler::now() const {
@@ -140,6 +140,8 @@ Handle LinuxScheduler::after(Duration delay, std::function<void()> fn) {
 }
 
 Handle LinuxScheduler::every(Duration interval, std::function<void()> fn, Duration tolerance) {
+    if (tolerance.count() > 0 && interval.count() >= 1)
+        return m_coalesced.add(interval.count(), tolerance.count(), std::move(fn));
     return startTimer(interval, true, tolerance, std::move(fn));
 }
 

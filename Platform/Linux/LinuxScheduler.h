@@ -1,13 +1,15 @@
 #pragma once
 
 #include "../Scheduler.h"
+#include "CoalescedTimers.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 
 namespace orbel::platform::linuxbackend {
 
-// Qt's event loop for timers and posts, worker threads for queues.
+// Qt's event loop for timers and posts, worker threads for queues. Repeating timers of a second or
+// more that allow some slack share their wake-ups.
 class LinuxScheduler : public Scheduler {
 public:
     LinuxScheduler();
@@ -25,6 +27,7 @@ private:
     Handle startTimer(Duration interval, bool repeating, Duration tolerance, std::function<void()> fn);
 
     QObject m_context;
+    CoalescedTimers m_coalesced;
 };
 
 } // namespace orbel::platform::linuxbackend

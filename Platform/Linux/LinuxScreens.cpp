@@ -1,6 +1,7 @@
 #include "LinuxScreens.h"
 
 #include "EdgePanels.h"
+#include "WorkAreaWatcher.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
 #include "X11WorkAreas.h"
@@ -36,12 +37,66 @@ std::vector<QRect> edgePanels(double scale) {
 }
 } // namespace
 
+LinuxScreens::LinuxScreens() {
+    // Following from the start: what it holds (a connection to the server) is there from the
+    // program's first moment, not taken on the first move of the pointer.
+    follow();
+}
+
+LinuxScreens::~LinuxScreens() = default;
+
 QRect LinuxScreens::primaryGeometryInQt() const {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? primary->geometry() : QRect();
 }
 
+void LinuxScreens::followQtScreen(QScreen* screen) const {
+    const auto forget = [this] { m_known.reset(); };
+    QObject::connect(screen, &QScreen::geometryChanged, m_qtScreens.get(), forget);
+    QObject::connect(screen, &QScreen::availableGeometryChanged, m_qtScreens.get(), forget);
+    QObject::connect(screen, &QScreen::refreshRateChanged, m_qtScreens.get(), forget);
+    QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, m_qtScreens.get(), forget);
+}
+
+bool LinuxScreens::follow() const {
+    if (m_following)
+        return *m_following;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) {
+        m_following = false;
+        return false;
+    }
+    m_qtScreens = std::make_unique<QObject>();
+    const auto forget = [this] { m_known.reset(); };
+    QObject::connect(app, &QGuiApplication::screenAdded, m_qtScreens.get(), [this](QScreen* screen) {
+        m_known.reset();
+        followQtScreen(screen);
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, m_qtScreens.get(), forget);
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, m_qtScreens.get(), forget);
+    for (QScreen* screen : QGuiApplication::screens())
+        followQtScreen(screen);
+    // Without an X display there are no struts to follow.
+    m_following = true;
+    if (X11Connection::get()) {
+        m_workAreas = std::make_unique<WorkAreaWatcher>(forget);
+        m_following = m_workAreas->start();
+    }
+    return *m_following;
+}
+
 std::vector<Screen> LinuxScreens::screens() const {
+    if (!follow())
+        return readScreens();
+    // A change the server told of but not yet read must not be answered from the kept list.
+    if (m_workAreas)
+        m_workAreas->catchUp();
+    if (!m_known)
+        m_known = readScreens();
+    return *m_known;
+}
+
+std::vector<Screen> LinuxScreens::readScreens() const {
     QList<QScreen*> all = QGuiApplication::screens();
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary && all.removeOne(primary))

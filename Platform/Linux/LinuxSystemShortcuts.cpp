@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
 namespace orbel::platform::linuxbackend {
 
@@ -77,34 +76,39 @@ desktopkeys::Desktop LinuxSystemShortcuts::desktop() {
     return *m_desktop;
 }
 
+void LinuxSystemShortcuts::forgetChangedFiles() const {
+    if (!m_files.changed())
+        return;
+    m_configs.clear();
+    m_domain.reset();
+}
+
 QByteArray LinuxSystemShortcuts::readConfig(const QString& path) const {
+    if (path.isEmpty())
+        return {};
+    if (const auto known = m_configs.find(path); known != m_configs.end())
+        return known->second;
+    m_files.watch(path);
     // A desktop's small settings file; anything else (a pipe, a huge file) is not one.
     constexpr qint64 kLargestConfig = 4 * 1024 * 1024;
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kLargestConfig) {
-        m_configs.erase(path);
-        return {};
+    QByteArray bytes;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size <= kLargestConfig) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(kLargestConfig);
     }
-    const long long modifiedNs =
-        static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    ReadConfig& known = m_configs[path];
-    if (known.device == info.st_dev && known.inode == info.st_ino && known.size == info.st_size &&
-        known.modifiedNs == modifiedNs)
-        return known.bytes;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_configs.erase(path);
-        return {};
+    m_configs[path] = bytes;
+    return bytes;
+}
+
+QVariantMap LinuxSystemShortcuts::loadDomain() {
+    if (!m_domain) {
+        m_files.watch(m_file.path());
+        m_domain = m_file.load();
     }
-    known = {info.st_dev, info.st_ino, info.st_size, modifiedNs, file.read(kLargestConfig)};
-    // A file changed within the file system's clock tick of this read may change again without
-    // its time moving: such a read is not kept as the file's version.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - info.st_mtim.tv_sec < 2)
-        known.modifiedNs = -1;
-    return known.bytes;
+    return *m_domain;
 }
 
 QVariantMap LinuxSystemShortcuts::switchEntry(const std::vector<desktopkeys::Key>& keys) const {
@@ -198,6 +202,7 @@ void LinuxSystemShortcuts::readSwitchKeys(QVariantMap& hotKeys) {
 
 SystemShortcuts::DesktopSwitching LinuxSystemShortcuts::desktopSwitching() {
     using desktopkeys::Desktop;
+    forgetChangedFiles();
     const Desktop running = desktop();
     bool animates = false;
     if (running == Desktop::gnome)
@@ -280,7 +285,8 @@ void LinuxSystemShortcuts::writeDesktopEntry(GnomeScreenshotKeys& keys, const ch
 }
 
 QVariantMap LinuxSystemShortcuts::read() {
-    QVariantMap hotKeys = m_file.load().value(kDomainKey).toMap();
+    forgetChangedFiles();
+    QVariantMap hotKeys = loadDomain().value(kDomainKey).toMap();
     readSwitchKeys(hotKeys);
     if (m_gnome) {
         for (const auto& key : GnomeScreenshotKeys::kKeys)
@@ -314,10 +320,13 @@ void LinuxSystemShortcuts::write(const QVariantMap& hotKeys) {
         writeDesktopEntry(*m_workspaceKeys, GnomeScreenshotKeys::kWorkspaceRight, right);
         m_workspaceKeys->sync();
     }
-    QVariantMap domain = m_file.load();
+    forgetChangedFiles();
+    QVariantMap domain = loadDomain();
     domain.insert(kDomainKey, rest);
     QDir().mkpath(QFileInfo(m_file.path()).absolutePath());
     m_file.save(domain);
+    // Read again at the next use, as the save left it.
+    m_domain.reset();
 }
 
 } // namespace orbel::platform::linuxbackend

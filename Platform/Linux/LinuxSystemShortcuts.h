@@ -4,6 +4,7 @@
 #include "../Shared/FilePreferenceStore.h"
 #include "../SystemShortcuts.h"
 #include "DesktopSwitchKeys.h"
+#include "FileChangeWatch.h"
 #include "GnomeScreenshotKeys.h"
 
 #include <functional>
@@ -55,7 +56,8 @@ public:
 
     // `gnome` is where GNOME's keys are, absent where GNOME is not the running desktop.
     LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
-                         std::optional<GnomeScreenshotKeys::Options> gnome = std::nullopt, Desktop desktop = {});
+                         std::optional<GnomeScreenshotKeys::Options> gnome = std::nullopt,
+                         Desktop desktop = {});
     // `switching` is where the running desktop keeps its desktop-switch keys.
     LinuxSystemShortcuts(QString file, std::shared_ptr<Log> log,
                          std::optional<GnomeScreenshotKeys::Options> gnome, DesktopOptions switching,
@@ -88,15 +90,16 @@ private:
     void readSwitchKeys(QVariantMap& hotKeys);
     QByteArray readConfig(const QString& path) const;
 
-    // A settings file as last read, and what identified that version of it.
-    struct ReadConfig {
-        unsigned long long device = 0, inode = 0;
-        long long size = -1, modifiedNs = -1;
-        QByteArray bytes;
-    };
-    // Read again only when the file changed: the Space tool asks every few seconds.
-    mutable std::map<QString, ReadConfig> m_configs;
+    // Our stored dictionary as last read.
+    QVariantMap loadDomain();
+    // Drops what was read of the files when any of them changed since.
+    void forgetChangedFiles() const;
 
+    // The files as last read (empty where there is none), and our stored dictionary: read again
+    // only once the kernel tells of a change, as the Space tool asks every few seconds.
+    mutable FileChangeWatch m_files;
+    mutable std::map<QString, QByteArray> m_configs;
+    mutable std::optional<QVariantMap> m_domain;
     FilePreferenceStore m_file;
     std::unique_ptr<GnomeScreenshotKeys> m_gnome;
     DesktopOptions m_desktopOptions;

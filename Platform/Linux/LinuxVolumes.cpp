@@ -83,7 +83,8 @@ QDBusMessage udisksCall(const QString& path, const QString& interface, const QSt
 } // namespace
 
 LinuxVolumes::LinuxVolumes(QDBusConnection bus, std::shared_ptr<Log> log, Options options)
-    : m_bus(std::move(bus)), m_log(std::move(log)), m_options(std::move(options)) {
+    : m_bus(std::move(bus)), m_log(std::move(log)), m_options(std::move(options)),
+      m_mountInfo(m_options.mountInfoPath) {
     registerTypes();
     if (!m_bus.isConnected())
         return;
@@ -191,11 +192,14 @@ void LinuxVolumes::apply(const QDBusMessage& reply) {
 std::vector<MountedVolume> LinuxVolumes::mountedVolumes() {
     if (!m_loaded)
         loadNow();
-    QFile file(m_options.mountInfoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!m_mountInfo.isOpen())
         return {};
-    const std::vector<MountEntry> entries = parseMountInfo(file.readAll());
-    const auto holdsRoot = rootMountIndex(entries, deviceOf(m_options.rootPath));
+    if (const auto table = m_mountInfo.changedText()) {
+        m_mounts = parseMountInfo(*table);
+        m_rootMount = rootMountIndex(m_mounts, deviceOf(m_options.rootPath));
+    }
+    const std::vector<MountEntry>& entries = m_mounts;
+    const auto holdsRoot = m_rootMount;
     auto describe = [this](const QString& path, const QString& listedAt, bool root) {
         MountedVolume volume;
         volume.path = path;

@@ -2,16 +2,20 @@
 
 #include "../Log.h"
 #include "../Volumes.h"
+#include "MountInfoWatch.h"
+#include "MountTable.h"
 
 #include <QDBusConnection>
 #include <QObject>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace orbel::platform::linuxbackend {
 
-// Mounts from /proc/self/mountinfo with their space from statvfs; labels, removability and
+// Mounts from /proc/self/mountinfo (read again only when the kernel tells of a mount or unmount)
+// with their space from statvfs; labels, removability and
 // ejecting from udisks2 on the system bus, whose objects are kept in a cache that follows its
 // change signals and is read again whenever udisks2 (re)appears on the bus. Without udisks2 the
 // disks still show, unnamed and not ejectable.
@@ -57,6 +61,9 @@ private:
     bool m_loading = false;
     bool m_loadAgain = false;
     std::map<QString, UdisksFileSystem> m_byMountPoint;
+    MountInfoWatch m_mountInfo;
+    std::vector<MountEntry> m_mounts;
+    std::optional<std::size_t> m_rootMount;
     // Whether the last word from udisks2 was an answer (not an error, nor its leaving the bus).
     bool m_answering = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

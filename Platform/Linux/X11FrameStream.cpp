@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <malloc.h>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
@@ -71,6 +73,11 @@ X11FrameStream::X11FrameStream(Geometry geometry, const StreamOptions& options,
 
 X11FrameStream::~X11FrameStream() {
     stop();
+    // What the frames left behind (their bookkeeping, the painting's scratch memory) is handed back
+    // once the frames already on their way to the main thread are gone too.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { malloc_trim(0); }, Qt::QueuedConnection);
 }
 
 bool X11FrameStream::start() {

@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace orbel::halvex::test {
 
 namespace {
@@ -175,6 +177,49 @@ TEST_F(HalvexToolTest, TheTrayIconShowsTheFreeSpaceAsLargeAsItsSquareAllows) {
         SCOPED_TRACE(item()->toolTip.toStdString());
         EXPECT_GE(inkHeight(item()->icon), 8);
     }
+}
+
+// The bands of rows with ink (alpha above a half) in the icon as a 22 px tray shows it, top down.
+std::vector<std::pair<int, int>> inkBands(const QIcon& icon) {
+    const QImage shown = icon.pixmap(QSize(22, 22), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            ink = qAlpha(shown.pixel(x, y)) > 128;
+        if (ink && (bands.empty() || bands.back().second != y - 1))
+            bands.emplace_back(y, y);
+        else if (ink)
+            bands.back().second = y;
+    }
+    return bands;
+}
+
+TEST_F(HalvexToolTest, AFigureNotInGigabytesShowsItsUnitUnderItInTheSquare) {
+    struct Case {
+        qint64 free;
+        int bands;
+    };
+    // 600 MB, 600 GB, 1,50 TB free of 2 TB.
+    std::map<qint64, QImage> unitBands;
+    for (const Case c : {Case{600'000'000, 2}, Case{600'000'000'000, 1}, Case{1'500'000'000'000, 2}}) {
+        sim.volumes->volumes[0].total = 2'000'000'000'000;
+        sim.volumes->volumes[0].available = c.free;
+        tool->stop();
+        tool->prefs().setWarningThreshold(5);
+        tool->start();
+        SCOPED_TRACE(item()->toolTip.toStdString());
+        const auto bands = inkBands(item()->icon);
+        ASSERT_EQ(int(bands.size()), c.bands);
+        // The figure stays the larger part of the square.
+        EXPECT_GE(bands.front().second - bands.front().first + 1, 8);
+        if (c.bands == 2) {
+            const QImage shown = item()->icon.pixmap(QSize(22, 22), 1.0).toImage();
+            unitBands[c.free] = shown.copy(0, bands.back().first, 22, 22 - bands.back().first);
+        }
+    }
+    // Megabytes and terabytes are told apart.
+    EXPECT_NE(unitBands[600'000'000], unitBands[1'500'000'000'000]);
 }
 
 TEST_F(HalvexToolTest, WithoutVolumesTheLabelIsADash) {

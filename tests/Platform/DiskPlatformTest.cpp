@@ -4,6 +4,7 @@
 #include "tests/support/WaitFor.h"
 
 #include "Platform/Linux/LinuxVolumes.h"
+#include "Platform/Linux/MountInfoWatch.h"
 #include "Platform/Linux/StderrLog.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,30 @@ TEST(LinuxVolumesTest, TheStartupDiskComesFirstWithTheSpaceAUserReadsForSlash) {
     EXPECT_EQ(*read[0].total, qint64(root.f_blocks) * qint64(root.f_frsize));
     EXPECT_EQ(
         std::count_if(read.begin(), read.end(), [](const MountedVolume& v) { return v.isRoot == true; }), 1);
+}
+
+// The disk meter asks every few seconds: the table is read only when a mount came or went.
+TEST(MountInfoWatchTest, TheTableIsReadAgainOnlyWhenAMountComesOrGoes) {
+    MountInfoWatch watch("/proc/self/mountinfo");
+    const auto first = watch.changedText();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->contains(" / "));
+    EXPECT_FALSE(watch.changedText().has_value());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray point = QFile::encodeName(folder.path());
+    if (::mount("orbel-test", point.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount here";
+    const auto mounted = watch.changedText();
+    const bool unmounted = ::umount(point.constData()) == 0;
+    ASSERT_TRUE(mounted.has_value());
+    EXPECT_TRUE(mounted->contains(" " + point + " "));
+    ASSERT_TRUE(unmounted);
+    const auto after = watch.changedText();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_FALSE(after->contains(" " + point + " "));
+    EXPECT_FALSE(watch.changedText().has_value());
 }
 
 TEST(ProcStatisticsTest, ReadsCpuMemoryAndInterfacesFromProcFiles) {

@@ -1,4 +1,7 @@
 #include "Platform/Linux/LinuxScheduler.h"
+#include "Platform/Linux/CoalescedTimers.h"
+
+#include <QAbstractEventDispatcher>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -102,6 +105,32 @@ TEST(LinuxSchedulerTest, CancelledTimersNeverFireAndRepeatingOnesRepeat) {
     orbel::test::waitFor([&] { return !repeating.isActive(); });
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(cancelledFired, 0);
+}
+
+// Two timers with slack, started apart: each firing of the slower one comes in the same wake-up
+// of the event loop as one of the faster one's, so together they wake no more than the faster alone.
+TEST(LinuxSchedulerTest, TimersWithSlackShareTheirWakeUps) {
+    LinuxScheduler clock;
+    CoalescedTimers timers([&clock] { return clock.uptime(); });
+    int wakeUps = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     [&] { ++wakeUps; });
+    std::vector<int> fastWakeUps, slowWakeUps;
+    const Handle fast = timers.add(0.1, 0.05, [&] { fastWakeUps.push_back(wakeUps); });
+    Handle slow;
+    // The slower one starts at another moment than the faster one.
+    const Handle starter = clock.after(
+        Duration(0.13), [&] { slow = timers.add(0.2, 0.1, [&] { slowWakeUps.push_back(wakeUps); }); });
+    ASSERT_TRUE(test::waitFor([&] { return slowWakeUps.size() >= 3; }));
+    for (const int wakeUp : slowWakeUps)
+        EXPECT_NE(std::find(fastWakeUps.begin(), fastWakeUps.end(), wakeUp), fastWakeUps.end());
+
+    // A stopped timer no longer fires; the other goes on.
+    slow = {};
+    const std::size_t slowFirings = slowWakeUps.size();
+    const std::size_t fastFirings = fastWakeUps.size();
+    ASSERT_TRUE(test::waitFor([&] { return fastWakeUps.size() >= fastFirings + 4; }));
+    EXPECT_EQ(slowWakeUps.size(), slowFirings);
 }
 
 } // namespace

@@ -387,6 +387,106 @@ TEST_F(X11BackendTest, TheDesktopsAreAskedOnceThenFollowTheWindowManagerWithoutA
     EXPECT_TRUE(waitFor([&] { return spaces.displays().front().current == was; }));
 }
 
+// Another client's window at the top-left corner of the root, mapped at once.
+xcb_window_t mapClientWindow(xcb_connection_t* connection, xcb_window_t root, QSize size, bool dock) {
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, std::uint16_t(size.width()),
+                      std::uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                      nullptr);
+    if (dock) {
+        const xcb_atom_t type = platform::linuxbackend::internAtom(connection, "_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t dockType =
+            platform::linuxbackend::internAtom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1, &dockType);
+    }
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    return window;
+}
+
+// Keeps `top` pixels along the top edge of the root, over its whole width.
+void setTopStrut(xcb_connection_t* connection, xcb_window_t window, std::uint32_t top,
+                 std::uint32_t rootWidth) {
+    const xcb_atom_t partial = platform::linuxbackend::internAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    const std::uint32_t strut[12] = {0, 0, top, 0, 0, 0, 0, 0, 0, rootWidth - 1, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, partial, XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_flush(connection);
+}
+
+bool runs(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+TEST_F(X11BackendTest, TheScreensAreReadOnceThenFollowStrutsPanelsAndMonitorsWithoutAskingAgain) {
+    const auto first = screens->screens();
+    ASSERT_EQ(first.size(), 1u);
+    const QRectF whole = first.front().visibleFrame;
+    const auto visible = [&] { return screens->screens().front().visibleFrame; };
+    // The pointer's followers ask at every move: while nothing changes the server is not asked.
+    EXPECT_EQ(requestsDuring(x11->connection(),
+                             [&] {
+                                 for (int i = 0; i < 5; ++i)
+                                     EXPECT_EQ(visible(), whole);
+                             }),
+              0u);
+
+    xcb_window_t root = 0;
+    xcb_connection_t* other = platform::linuxbackend::X11EventStream::connectToDisplay(root);
+    ASSERT_TRUE(other);
+    const auto rootWidth = std::uint32_t(first.front().frame.width() * first.front().scale);
+    const auto rootHeight = std::uint32_t(first.front().frame.height() * first.front().scale);
+    // Screen space has y up: what the top keeps comes off the visible frame's height, what the
+    // bottom keeps off its height and its bottom edge.
+    const auto keptAtTopAndBottom = [&](double top, double bottom) {
+        const QRectF now = visible();
+        return now.height() == whole.height() - top - bottom && now.y() == whole.y() + bottom;
+    };
+
+    // A window that keeps a strut comes, then keeps more.
+    const xcb_window_t bar = mapClientWindow(other, root, QSize(200, 30), false);
+    setTopStrut(other, bar, 30, rootWidth);
+    EXPECT_TRUE(waitFor([&] { return keptAtTopAndBottom(30, 0); })) << "a strut came";
+    setTopStrut(other, bar, 50, rootWidth);
+    EXPECT_TRUE(waitFor([&] { return keptAtTopAndBottom(50, 0); })) << "a strut grew";
+
+    // A panel that keeps no room, as a tray host, lies along the bottom, then grows.
+    const xcb_window_t tray = mapClientWindow(other, root, QSize(100, 20), true);
+    const auto placeTray = [&](std::uint32_t height) {
+        const std::uint32_t frame[] = {0, rootHeight - height, 100, height};
+        xcb_configure_window(other, tray,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             frame);
+        xcb_flush(other);
+    };
+    placeTray(20);
+    EXPECT_TRUE(waitFor([&] { return keptAtTopAndBottom(50, 20); })) << "a panel came";
+    placeTray(40);
+    EXPECT_TRUE(waitFor([&] { return keptAtTopAndBottom(50, 40); })) << "a panel grew";
+
+    xcb_destroy_window(other, tray);
+    xcb_destroy_window(other, bar);
+    xcb_flush(other);
+    EXPECT_TRUE(waitFor([&] { return visible() == whole; })) << "the panels went";
+    xcb_disconnect(other);
+
+    // The screen is cut into two monitors, then made whole again.
+    const int half = int(first.front().frame.width()) / 2;
+    const int height = int(first.front().frame.height());
+    ASSERT_TRUE(runs("xrandr",
+                     {"--setmonitor", "right", QString("%1/100x%2/100+%1+0").arg(half).arg(height), "none"}));
+    ASSERT_TRUE(runs("xrandr",
+                     {"--setmonitor", "left", QString("%1/100x%2/100+0+0").arg(half).arg(height), "screen"}));
+    const bool cut = waitFor([&] { return screens->screens().size() == 2; });
+    runs("xrandr", {"--delmonitor", "right"});
+    runs("xrandr", {"--delmonitor", "left"});
+    EXPECT_TRUE(cut) << "a monitor came";
+    EXPECT_TRUE(waitFor([&] { return screens->screens().size() == 1; })) << "the monitor went";
+}
+
 TEST_F(X11BackendTest, OurDockedTrayIconIsKnownWithoutAskingTheServerWhereItLies) {
     if (QStandardPaths::findExecutable("trayer").isEmpty())
         GTEST_SKIP() << "trayer is not installed";
