@@ -5,7 +5,8 @@
 // second beside Flameshot and CopyQ started the same way in the same run (scripts/install-peers).
 // And its resident and proportional memory with 10,000 clipboard-history entries after the panel
 // has been opened 20 times with Shift+Super+V, a letter typed and the list paged down each time.
-// And its resident size after twenty captures on the varal and once "Limpar o varal" emptied it.
+// And its resident size after twenty captures on the varal and once "Limpar o varal" emptied it,
+// and its cost once the pointer has swept down thirty tall cards and left them.
 // ORBEL_XVFB_SCREEN=2560x1440x24 dbus-run-session scripts/with-x11 build/benchmarks/memory_benchmark
 #include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/DesktopWithText.h"
@@ -30,6 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -253,6 +256,18 @@ BENCHMARK(BM_ResidentSizeAroundACaptureWithSensitiveCheck)->Iterations(1)->Unit(
 
 constexpr int kVaralCaptures = 20;
 
+// Captures are delivered at once and stay on the varal, up to `maxItems` of them.
+void writeVaralSettings(int maxItems) {
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/tavrin-orbel/";
+    writePlist(folder + "br.com.tavrin.orbel.plist", "<key>hasLaunched</key><true/>");
+    writePlist(
+        folder + "br.com.tavrin.orbel.vistrel.plist",
+        "<key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>"
+        "<key>afterSelection</key><string>immediate</string><key>varalLifetime</key><integer>0</integer>"
+        "<key>varalMaxItems</key><integer>" +
+            QString::number(maxItems) + "</integer>");
+}
+
 // How many windows the program shows: its cards, once the captures are delivered.
 int shownWindows(qint64 pid) {
     QProcess process;
@@ -271,13 +286,7 @@ void BM_ResidentSizeAfterTwentyCapturesAndEmptyingTheVaral(benchmark::State& sta
     for (auto _ : state) {
         QTemporaryDir home;
         orbel::bench::useScratchHome(home);
-        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/tavrin-orbel/";
-        writePlist(folder + "br.com.tavrin.orbel.plist", "<key>hasLaunched</key><true/>");
-        writePlist(
-            folder + "br.com.tavrin.orbel.vistrel.plist",
-            "<key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>"
-            "<key>afterSelection</key><string>immediate</string><key>varalLifetime</key><integer>0</integer>"
-            "<key>varalMaxItems</key><integer>20</integer>");
+        writeVaralSettings(kVaralCaptures);
         Backdrop backdrop;
         backdrop.show();
         pause(500);
@@ -321,6 +330,71 @@ void BM_ResidentSizeAfterTwentyCapturesAndEmptyingTheVaral(benchmark::State& sta
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_ResidentSizeAfterTwentyCapturesAndEmptyingTheVaral)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int kSweepCards = 30;
+
+// Thirty area captures of 300 × 1200, their tall cards overlapping down the right edge; then the
+// pointer goes down the peeking strip 5 px every 30 ms and away. The sweep's duration, the
+// program's share of a core from 5 to 15 s after the pointer left, and its resident size when
+// the pointer left and 30 s later. ORBEL_XVFB_SCREEN=2560x1440x24 (the captures are 1200 high).
+void BM_VaralSweepOverThirtyTallCards(benchmark::State& state) {
+    if (!onX11(state))
+        return;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.height() < 1400) {
+        state.SkipWithError("needs a screen 1400 high: ORBEL_XVFB_SCREEN=2560x1440x24");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir home;
+        orbel::bench::useScratchHome(home);
+        writeVaralSettings(kSweepCards);
+        Backdrop backdrop;
+        backdrop.show();
+        pause(500);
+
+        QProcess program;
+        if (!startProgram(program, state))
+            return;
+        const qint64 pid = program.processId();
+        settledResidentMB(pid);
+        for (int capture = 0; capture < kSweepCards; ++capture) {
+            const int cards = shownWindows(pid);
+            xdotool({"key", "ctrl+shift+4"});
+            QElapsedTimer wait;
+            wait.start();
+            while (shownWindows(pid) <= cards && wait.elapsed() < 10000)
+                pause(50);
+            xdotool({"mousemove", "100", "100", "mousedown", "1", "mousemove", "250", "700", "mousemove",
+                     "400", "1300", "mouseup", "1"});
+            while (shownWindows(pid) != cards + 1 && wait.elapsed() < 20000)
+                pause(100);
+        }
+
+        QElapsedTimer sweep;
+        sweep.start();
+        for (int y = 40; y <= 1420; y += 5) {
+            xdotool({"mousemove", QString::number(screen.right() - 30), QString::number(y)});
+            pause(30);
+        }
+        const double sweepSeconds = double(sweep.elapsed()) / 1000;
+        xdotool({"mousemove", "600", "700"});
+        const double atLeaving = residentMB(pid).value_or(0);
+        orbel::bench::runOurLoopFor(5);
+        const long long ticks = orbel::bench::cpuTicks(pid_t(pid));
+        orbel::bench::runOurLoopFor(10);
+        const double cpuPercent =
+            100.0 * double(orbel::bench::cpuTicks(pid_t(pid)) - ticks) / double(sysconf(_SC_CLK_TCK)) / 10;
+        orbel::bench::runOurLoopFor(15);
+        state.counters["sweep s"] = sweepSeconds;
+        state.counters["CPU % 5-15 s after"] = cpuPercent;
+        state.counters["RSS MB leaving"] = atLeaving;
+        state.counters["RSS MB 30 s after"] = residentMB(pid).value_or(0);
+        stopProgram(program);
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_VaralSweepOverThirtyTallCards)->Iterations(1)->Unit(benchmark::kSecond);
 
 constexpr int kHistoryEntries = 10000;
 constexpr int kPanelOpenings = 20;
