@@ -30,6 +30,9 @@ public:
     virtual bool claimSingleInstance(const QStringList& urls) = 0;
     // Ends the program after the current event; the will-terminate step runs first.
     virtual void terminate() = 0;
+    // Hands memory the program has freed back to the system, where the allocator would keep it
+    // for later use (after large data such as a strip of captures went).
+    virtual void releaseFreedMemory() = 0;
 
     // Links handed over from outside (another launch, the desktop), with the process that sent
     // them when the system can tell.

@@ -86,6 +86,9 @@ public:
     // Shows the window above its level's other windows without activating the application;
     // one that takes keys without activating holds the keyboard until it is ordered out.
     virtual void orderFrontWithoutActivating(QWidget* window) = 0;
+    // Puts a shown window just below `sibling`, a shown window of ours of the same level; moves
+    // nothing else, so no other window passes under the pointer.
+    virtual void orderBelow(QWidget* window, QWidget* sibling) = 0;
     virtual void orderOut(QWidget* window) = 0;
 
     virtual double opacity(QWidget* window) const = 0;

@@ -5,6 +5,8 @@
 // second beside Flameshot and CopyQ started the same way in the same run (scripts/install-peers).
 // And its resident and proportional memory with 10,000 clipboard-history entries after the panel
 // has been opened 20 times with Shift+Super+V, a letter typed and the list paged down each time.
+// And its resident size after twenty captures on the varal and once "Limpar o varal" emptied it,
+// and its cost once the pointer has swept down thirty tall cards and left them.
 // ORBEL_XVFB_SCREEN=2560x1440x24 dbus-run-session scripts/with-x11 build/benchmarks/memory_benchmark
 #include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/DesktopWithText.h"
@@ -29,6 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +142,27 @@ void stopProgram(QProcess& program) {
     }
 }
 
+// The resident size every half second for the sampling time: seconds, MB.
+using Samples = std::vector<std::pair<double, double>>;
+Samples sampleResident(qint64 pid) {
+    QElapsedTimer clock;
+    clock.start();
+    Samples samples;
+    while (clock.elapsed() < kSampleSeconds * 1000) {
+        pause(kSampleEveryMs);
+        samples.emplace_back(double(clock.elapsed()) / 1000, residentMB(pid).value_or(0));
+    }
+    return samples;
+}
+
+// The first sample at or after `seconds`.
+double residentAt(const Samples& samples, double seconds) {
+    for (const auto& [when, mb] : samples)
+        if (when >= seconds)
+            return mb;
+    return samples.back().second;
+}
+
 // Whether an X server runs the benchmark; else it is skipped, saying so.
 bool onX11(benchmark::State& state) {
     if (QGuiApplication::platformName() == "xcb")
@@ -205,16 +230,10 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
         xdotool({"mousemove", "300", "120", "mousedown", "1", "mousemove", "900", "600", "mousemove", "1700",
                  "1200", "mouseup", "1"});
 
-        QElapsedTimer clock;
-        clock.start();
+        const Samples samples = sampleResident(pid);
         double peak = 0;
-        double underAimAfterPeak = -1;                  // seconds; -1 while not under the aim since the peak
-        std::vector<std::pair<double, double>> samples; // seconds, MB
-        while (clock.elapsed() < kSampleSeconds * 1000) {
-            pause(kSampleEveryMs);
-            const double seconds = double(clock.elapsed()) / 1000;
-            const double mb = residentMB(pid).value_or(0);
-            samples.emplace_back(seconds, mb);
+        double underAimAfterPeak = -1; // seconds; -1 while not under the aim since the peak
+        for (const auto& [seconds, mb] : samples) {
             if (mb > peak) {
                 peak = mb;
                 underAimAfterPeak = -1;
@@ -222,12 +241,7 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
                 underAimAfterPeak = seconds;
             }
         }
-        const auto at = [&samples](double seconds) {
-            for (const auto& [when, mb] : samples)
-                if (when >= seconds)
-                    return mb;
-            return samples.back().second;
-        };
+        const auto at = [&samples](double seconds) { return residentAt(samples, seconds); };
         state.counters["before MB"] = before;
         state.counters["before PSS MB"] = proportionalBefore;
         state.counters["peak MB"] = peak;
@@ -239,6 +253,148 @@ void BM_ResidentSizeAroundACaptureWithSensitiveCheck(benchmark::State& state) {
     state.SetLabel(loadAverage().toStdString());
 }
 BENCHMARK(BM_ResidentSizeAroundACaptureWithSensitiveCheck)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int kVaralCaptures = 20;
+
+// Captures are delivered at once and stay on the varal, up to `maxItems` of them.
+void writeVaralSettings(int maxItems) {
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/tavrin-orbel/";
+    writePlist(folder + "br.com.tavrin.orbel.plist", "<key>hasLaunched</key><true/>");
+    writePlist(
+        folder + "br.com.tavrin.orbel.vistrel.plist",
+        "<key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>"
+        "<key>afterSelection</key><string>immediate</string><key>varalLifetime</key><integer>0</integer>"
+        "<key>varalMaxItems</key><integer>" +
+            QString::number(maxItems) + "</integer>");
+}
+
+// How many windows the program shows: its cards, once the captures are delivered.
+int shownWindows(qint64 pid) {
+    QProcess process;
+    process.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    if (!process.waitForFinished(5000))
+        return 0;
+    return int(process.readAllStandardOutput().trimmed().split('\n').size());
+}
+
+// Twenty whole-screen captures hung on the varal, then "Limpar o varal" from the newest card's
+// menu: the resident size idle, after the captures, and every half second for 60 s after the
+// varal was emptied.
+void BM_ResidentSizeAfterTwentyCapturesAndEmptyingTheVaral(benchmark::State& state) {
+    if (!onX11(state))
+        return;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        orbel::bench::useScratchHome(home);
+        writeVaralSettings(kVaralCaptures);
+        Backdrop backdrop;
+        backdrop.show();
+        pause(500);
+
+        QProcess program;
+        if (!startProgram(program, state))
+            return;
+        const qint64 pid = program.processId();
+        const double idle = settledResidentMB(pid);
+        for (int capture = 0; capture < kVaralCaptures; ++capture) {
+            const int before = shownWindows(pid);
+            xdotool({"key", "ctrl+shift+3"});
+            QElapsedTimer wait;
+            wait.start();
+            while (shownWindows(pid) <= before && wait.elapsed() < 15000)
+                pause(100);
+        }
+        const double full = settledResidentMB(pid);
+        // The newest card peeks at the top of the right edge; the last entry of its menu empties
+        // the varal.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        xdotool({"mousemove", QString::number(screen.right() - 30), "80", "click", "3"});
+        pause(500);
+        xdotool({"key", "Up", "Return"});
+        xdotool({"mousemove", QString::number(screen.center().x()), QString::number(screen.center().y())});
+
+        const Samples samples = sampleResident(pid);
+        double withinFifteen = -1;
+        for (const auto& [seconds, mb] : samples) {
+            if (withinFifteen < 0 && mb <= idle + 15)
+                withinFifteen = seconds;
+        }
+        const auto at = [&samples](double seconds) { return residentAt(samples, seconds); };
+        state.counters["idle MB"] = idle;
+        state.counters["20 cards MB"] = full;
+        for (const int seconds : {5, 30, 60})
+            state.counters["emptied " + std::to_string(seconds) + " s MB"] = at(seconds);
+        state.counters["within 15 MB of idle after s"] = withinFifteen;
+        stopProgram(program);
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_ResidentSizeAfterTwentyCapturesAndEmptyingTheVaral)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int kSweepCards = 30;
+
+// Thirty area captures of 300 × 1200, their tall cards overlapping down the right edge; then the
+// pointer goes down the peeking strip 5 px every 30 ms and away. The sweep's duration, the
+// program's share of a core from 5 to 15 s after the pointer left, and its resident size when
+// the pointer left and 30 s later. ORBEL_XVFB_SCREEN=2560x1440x24 (the captures are 1200 high).
+void BM_VaralSweepOverThirtyTallCards(benchmark::State& state) {
+    if (!onX11(state))
+        return;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.height() < 1400) {
+        state.SkipWithError("needs a screen 1400 high: ORBEL_XVFB_SCREEN=2560x1440x24");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir home;
+        orbel::bench::useScratchHome(home);
+        writeVaralSettings(kSweepCards);
+        Backdrop backdrop;
+        backdrop.show();
+        pause(500);
+
+        QProcess program;
+        if (!startProgram(program, state))
+            return;
+        const qint64 pid = program.processId();
+        settledResidentMB(pid);
+        for (int capture = 0; capture < kSweepCards; ++capture) {
+            const int cards = shownWindows(pid);
+            xdotool({"key", "ctrl+shift+4"});
+            QElapsedTimer wait;
+            wait.start();
+            while (shownWindows(pid) <= cards && wait.elapsed() < 10000)
+                pause(50);
+            xdotool({"mousemove", "100", "100", "mousedown", "1", "mousemove", "250", "700", "mousemove",
+                     "400", "1300", "mouseup", "1"});
+            while (shownWindows(pid) != cards + 1 && wait.elapsed() < 20000)
+                pause(100);
+        }
+
+        QElapsedTimer sweep;
+        sweep.start();
+        for (int y = 40; y <= 1420; y += 5) {
+            xdotool({"mousemove", QString::number(screen.right() - 30), QString::number(y)});
+            pause(30);
+        }
+        const double sweepSeconds = double(sweep.elapsed()) / 1000;
+        xdotool({"mousemove", "600", "700"});
+        const double atLeaving = residentMB(pid).value_or(0);
+        orbel::bench::runOurLoopFor(5);
+        const long long ticks = orbel::bench::cpuTicks(pid_t(pid));
+        orbel::bench::runOurLoopFor(10);
+        const double cpuPercent =
+            100.0 * double(orbel::bench::cpuTicks(pid_t(pid)) - ticks) / double(sysconf(_SC_CLK_TCK)) / 10;
+        orbel::bench::runOurLoopFor(15);
+        state.counters["sweep s"] = sweepSeconds;
+        state.counters["CPU % 5-15 s after"] = cpuPercent;
+        state.counters["RSS MB leaving"] = atLeaving;
+        state.counters["RSS MB 30 s after"] = residentMB(pid).value_or(0);
+        stopProgram(program);
+    }
+    state.SetLabel(loadAverage().toStdString());
+}
+BENCHMARK(BM_VaralSweepOverThirtyTallCards)->Iterations(1)->Unit(benchmark::kSecond);
 
 constexpr int kHistoryEntries = 10000;
 constexpr int kPanelOpenings = 20;

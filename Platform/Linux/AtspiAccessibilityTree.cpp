@@ -1,10 +1,14 @@
 #include "AtspiAccessibilityTree.h"
 
 #include "AtspiSupport.h"
+#include "MessageCatalog.h"
 
 namespace orbel::platform::linuxbackend {
 
 namespace {
+// The library's own Brazilian Portuguese names of the roles.
+const QString kRoleNamesCatalog = QStringLiteral("/usr/share/locale/pt_BR/LC_MESSAGES/at-spi2-core.mo");
+
 using atspi::extentsOf;
 using atspi::parentOf;
 using atspi::Ref;
@@ -31,8 +35,10 @@ Ref<AtspiAccessible> childAtPoint(AtspiAccessible* accessible, const QPoint& poi
 
 class AtspiElement : public AccessibleElement {
 public:
-    AtspiElement(Ref<AtspiAccessible> accessible, std::shared_ptr<Screens> screens)
-        : m_accessible(std::move(accessible)), m_screens(std::move(screens)) {}
+    AtspiElement(Ref<AtspiAccessible> accessible, std::shared_ptr<Screens> screens,
+                 std::shared_ptr<const MessageCatalog> roleNames)
+        : m_accessible(std::move(accessible)), m_screens(std::move(screens)),
+          m_roleNames(std::move(roleNames)) {}
 
     QString role() const override {
         GError* error = nullptr;
@@ -42,6 +48,9 @@ public:
         return name;
     }
     QString roleDescription() const override {
+        // The program speaks Brazilian Portuguese whatever the locale it runs in.
+        if (const QString translated = m_roleNames->translate(role().toUtf8()); !translated.isEmpty())
+            return translated;
         GError* error = nullptr;
         QString name = takeString(atspi_accessible_get_localized_role_name(m_accessible.get(), &error));
         if (error)
@@ -72,12 +81,13 @@ public:
         Ref<AtspiAccessible> parent = parentOf(m_accessible.get());
         if (!parent || roleOf(parent.get()) == ATSPI_ROLE_APPLICATION)
             return nullptr;
-        return std::make_unique<AtspiElement>(std::move(parent), m_screens);
+        return std::make_unique<AtspiElement>(std::move(parent), m_screens, m_roleNames);
     }
 
 private:
     Ref<AtspiAccessible> m_accessible;
     std::shared_ptr<Screens> m_screens;
+    std::shared_ptr<const MessageCatalog> m_roleNames;
 };
 
 // The application's showing top-level window under the point. Extents carry no stacking, so the
@@ -124,7 +134,9 @@ std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid,
             break;
         current = std::move(child);
     }
-    return std::make_unique<AtspiElement>(std::move(current), m_screens);
+    if (!m_roleNames)
+        m_roleNames = std::make_shared<const MessageCatalog>(MessageCatalog::fromFile(kRoleNamesCatalog));
+    return std::make_unique<AtspiElement>(std::move(current), m_screens, m_roleNames);
 }
 
 namespace {

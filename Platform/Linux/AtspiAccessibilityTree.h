@@ -14,6 +14,8 @@ typedef struct _AtspiEventListener AtspiEventListener;
 
 namespace orbel::platform::linuxbackend {
 
+class MessageCatalog;
+
 // Other applications' trees through AT-SPI 2. The library aborts the whole process when its
 // bus goes away under it, so it is only started once the session's accessibility bus has
 // answered; without that bus every question answers "no element", logged once.
@@ -40,6 +42,8 @@ private:
 
     std::shared_ptr<Screens> m_screens;
     std::shared_ptr<Log> m_log;
+    // Read at the first element asked for.
+    std::shared_ptr<const MessageCatalog> m_roleNames;
     AtspiEventListener* m_focusListener = nullptr;
     std::optional<Focus> m_focus;
 };

@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include <malloc.h>
+
 namespace orbel::platform::linuxbackend {
 
 namespace {
@@ -111,6 +113,11 @@ HandOver LinuxApplication::handOver(QDBusConnection& bus, const QString& service
     if (error)
         *error = watcher.error().message();
     return watcher.error().type() == QDBusError::ServiceUnknown ? HandOver::noInstance : HandOver::failed;
+}
+
+void LinuxApplication::releaseFreedMemory() {
+    // glibc keeps freed heap, and the top of large freed blocks, for this process unless asked.
+    malloc_trim(0);
 }
 
 void LinuxApplication::terminate() {

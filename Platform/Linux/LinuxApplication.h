@@ -43,6 +43,7 @@ public:
     // waits for the answer, with a deadline.
     bool claimSingleInstance(const QStringList& urls) override;
     void terminate() override;
+    void releaseFreedMemory() override;
 
     // Hands `urls` (a reopen request when there are none) to the instance that holds `serviceName`
     // on `bus` and waits for its answer, with a deadline, in an event loop (so that the instance

@@ -97,6 +97,13 @@ void LinuxOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     }
 }
 
+void LinuxOwnWindows::orderBelow(QWidget* window, QWidget* sibling) {
+    X11Connection* x11 = X11Connection::get();
+    if (!x11 || window == sibling || !window->isVisible() || !sibling->isVisible())
+        return;
+    x11->stackBelow(x11->topLevelOf(idOf(window)), x11->topLevelOf(idOf(sibling)));
+}
+
 void LinuxOwnWindows::orderOut(QWidget* window) {
     release(m_keyboard, window);
     release(m_pointer, window);
@@ -278,7 +285,8 @@ void LinuxOwnWindows::keepLevelsInOrder() {
         return;
     // The window manager keeps every window above the others in one layer and leaves the ones
     // it does not manage alone, so a shelf strip would cover our drop-down panel. Each of those
-    // goes below the lowest of our shown windows of a higher level.
+    // that lies above one of our shown windows of a higher level goes just below the lowest of
+    // them.
     std::vector<std::pair<const QWidget*, int>> shown;
     for (const auto& [window, traits] : m_traits) {
         if (window->isVisible())
@@ -289,6 +297,15 @@ void LinuxOwnWindows::keepLevelsInOrder() {
         if (widget->windowType() == Qt::Popup && widget->isVisible() && !m_traits.count(widget))
             shown.emplace_back(widget, WindowLevel::popUpMenu);
     }
+    const std::vector<xcb_window_t> stacking = x11->rootStacking();
+    const auto position = [&](xcb_window_t window) {
+        return std::find(stacking.begin(), stacking.end(), window) - stacking.begin();
+    };
+    // Bottom to top, so the ones that move keep their order among themselves (a strip of
+    // overlapping cards stays as its owner stacked it).
+    std::stable_sort(shown.begin(), shown.end(), [&](const auto& a, const auto& b) {
+        return position(idOf(a.first)) < position(idOf(b.first));
+    });
     for (const auto& [lower, level] : shown) {
         const auto traits = m_traits.find(lower);
         if (traits == m_traits.end() || !bypassesWindowManager(traits->second))
@@ -301,8 +318,11 @@ void LinuxOwnWindows::keepLevelsInOrder() {
                 lowestLevel = higherLevel;
             }
         }
-        if (lowestAbove)
-            x11->stackBelow(idOf(lower), x11->topLevelOf(idOf(lowestAbove)));
+        if (!lowestAbove)
+            continue;
+        const xcb_window_t above = x11->topLevelOf(idOf(lowestAbove));
+        if (position(idOf(lower)) > position(above))
+            x11->stackBelow(idOf(lower), above);
     }
 }
 

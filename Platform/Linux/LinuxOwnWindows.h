@@ -25,6 +25,7 @@ public:
     void setFrame(QWidget* window, const QRectF& frame) override;
     QRectF frame(QWidget* window) const override;
     void orderFrontWithoutActivating(QWidget* window) override;
+    void orderBelow(QWidget* window, QWidget* sibling) override;
     void orderOut(QWidget* window) override;
     double opacity(QWidget* window) const override;
     void setOpacity(QWidget* window, double opacity) override;

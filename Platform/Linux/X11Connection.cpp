@@ -85,6 +85,15 @@ std::vector<xcb_window_t> X11Connection::clientStacking() {
     return result;
 }
 
+std::vector<xcb_window_t> X11Connection::rootStacking() {
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &std::free);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
 bool X11Connection::isMapped(xcb_window_t window) {
     XcbReply<xcb_get_window_attributes_reply_t> reply(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),

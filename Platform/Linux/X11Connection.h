@@ -35,6 +35,8 @@ public:
     std::vector<xcb_atom_t> windowStates(xcb_window_t window);
     // Client windows, bottom to top.
     std::vector<xcb_window_t> clientStacking();
+    // The children of the root, managed or not, bottom to top.
+    std::vector<xcb_window_t> rootStacking();
     bool isMapped(xcb_window_t window);
     // The child of the root that holds `window`: its window manager's frame, or the window itself.
     xcb_window_t topLevelOf(xcb_window_t window);

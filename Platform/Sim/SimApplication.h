@@ -27,6 +27,7 @@ public:
         return false;
     }
     void terminate() override { ++terminations; }
+    void releaseFreedMemory() override { ++memoryReleases; }
 
     // What the desktop or a second launch would deliver.
     void openURLs(const QList<QUrl>& urls, std::optional<qint64> senderPid = std::nullopt) {
@@ -48,6 +49,7 @@ public:
     // What this process handed to the other instance ("reopen" for a reopen request).
     QStringList forwarded;
     int terminations = 0;
+    int memoryReleases = 0;
 };
 
 } // namespace orbel::platform::sim

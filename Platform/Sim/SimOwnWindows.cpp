@@ -4,6 +4,8 @@
 
 #include "../WindowFrames.h"
 
+#include <algorithm>
+
 namespace orbel::platform::sim {
 
 SimOwnWindows::SimOwnWindows(std::shared_ptr<SimScheduler> scheduler) : m_scheduler(std::move(scheduler)) {}
@@ -46,6 +48,7 @@ void SimOwnWindows::makeKeyAndOrderFront(QWidget* window) {
     record.miniaturised = false;
     ++record.orderFrontCount;
     ++record.makeKeyCount;
+    bringToFront(window);
     window->show();
     emitEvent(OwnWindowEvent::becameKey, window);
 }
@@ -71,6 +74,7 @@ void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     Record& record = recordFor(window);
     record.visible = true;
     ++record.orderFrontCount;
+    bringToFront(window);
     if (record.traits.keysWithoutActivating) {
         // One holder at a time, as with a real keyboard grab.
         for (Record& other : m_records)
@@ -84,9 +88,34 @@ void SimOwnWindows::orderFrontWithoutActivating(QWidget* window) {
     }
 }
 
+void SimOwnWindows::bringToFront(QWidget* window) {
+    std::erase(m_stacking, window);
+    m_stacking.emplace_back(window);
+}
+
+void SimOwnWindows::orderBelow(QWidget* window, QWidget* sibling) {
+    Record& record = recordFor(window);
+    const auto at = std::find(m_stacking.begin(), m_stacking.end(), sibling);
+    if (!record.visible || at == m_stacking.end() || window == sibling)
+        return;
+    ++record.orderBelowCount;
+    std::erase(m_stacking, window);
+    m_stacking.insert(std::find(m_stacking.begin(), m_stacking.end(), sibling), window);
+}
+
+std::vector<QWidget*> SimOwnWindows::stackingOrder() const {
+    std::vector<QWidget*> order;
+    for (const auto& window : m_stacking) {
+        if (window)
+            order.push_back(window);
+    }
+    return order;
+}
+
 void SimOwnWindows::orderOut(QWidget* window) {
     Record& record = recordFor(window);
     record.visible = false;
+    std::erase(m_stacking, window);
     record.holdsKeyboard = false;
     record.holdsPointer = false;
 }

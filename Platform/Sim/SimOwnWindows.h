@@ -23,6 +23,7 @@ public:
     void setFrame(QWidget* window, const QRectF& frame) override;
     QRectF frame(QWidget* window) const override;
     void orderFrontWithoutActivating(QWidget* window) override;
+    void orderBelow(QWidget* window, QWidget* sibling) override;
     void orderOut(QWidget* window) override;
     double opacity(QWidget* window) const override;
     void setOpacity(QWidget* window, double opacity) override;
@@ -49,6 +50,7 @@ public:
         std::uint64_t opacityGeneration = 0;
         std::optional<double> animationTarget;
         int orderFrontCount = 0;
+        int orderBelowCount = 0;
         int makeKeyCount = 0;
         // Receives every key while the application in front stays active.
         bool holdsKeyboard = false;
@@ -72,13 +74,18 @@ public:
     void emitEvent(OwnWindowEvent event, QWidget* window);
 
     const Record* record(QWidget* window) const;
+    // The shown windows, from the back to the front.
+    std::vector<QWidget*> stackingOrder() const;
     std::size_t observerCount() const { return m_observers.size(); }
 
 private:
     Record& recordFor(QWidget* window);
+    void bringToFront(QWidget* window);
 
     std::shared_ptr<SimScheduler> m_scheduler;
     std::vector<Record> m_records;
+    // Back to front; a window leaves it when ordered out.
+    std::vector<QPointer<QWidget>> m_stacking;
     std::vector<Handle> m_animations;
     ObserverTable<void(OwnWindowEvent, QWidget*)> m_observers;
 };

@@ -86,6 +86,12 @@ QRectF AnnotationRenderer::textCaret(const Annotation& annotation, qsizetype lin
     return textBlock(annotation, annotation.text).caret(line, column);
 }
 
+qsizetype AnnotationRenderer::textPosition(const Annotation& annotation, QPointF point) {
+    const QSizeF padding = textPadding(annotation);
+    return textBlock(annotation, annotation.text)
+        .position(point - annotation.start - QPointF(padding.width(), padding.height()));
+}
+
 QSizeF AnnotationRenderer::textPadding(const Annotation& annotation) {
     const double f = fontSize(annotation.size);
     return annotation.filled ? QSizeF(0.45 * f, 0.22 * f) : QSizeF(0.12 * f, 0.05 * f);

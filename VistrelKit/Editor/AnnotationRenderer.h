@@ -72,6 +72,8 @@ public:
     // The caret before character `column` of line `line` of a text annotation's text, in points
     // from the text's top-left corner (the box's corner plus textPadding), where drawText lays it.
     static QRectF textCaret(const Annotation& annotation, qsizetype line, qsizetype column);
+    // The offset in the text where a click at `point` (image points) puts the caret.
+    static qsizetype textPosition(const Annotation& annotation, QPointF point);
     // Space between a text box's edge and its text: horizontal, vertical.
     static QSizeF textPadding(const Annotation& annotation);
 

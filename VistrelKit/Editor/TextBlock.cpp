@@ -26,6 +26,15 @@ QString family() {
     return name;
 }
 
+// Runs `use` on one line laid out as the block measures and draws it.
+template <typename Use> auto onLaidLine(const QString& text, const QFont& font, Use use) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return use(line);
+}
+
 } // namespace
 
 QFont TextBlock::font(int pixelSize, QFont::Weight weight) {
@@ -68,13 +77,22 @@ QPainterPath TextBlock::path(QPointF topLeft) const {
 QRectF TextBlock::caret(qsizetype line, qsizetype column) const {
     const qsizetype row = std::clamp<qsizetype>(line, 0, m_lines.size() - 1);
     const QString& text = m_lines[row];
-    QTextLayout layout(text, m_font);
-    layout.beginLayout();
-    const QTextLine laid = layout.createLine();
-    layout.endLayout();
     const int at = static_cast<int>(std::clamp<qsizetype>(column, 0, text.size()));
-    const double x = laid.isValid() ? laid.cursorToX(at) : 0;
+    const double x = onLaidLine(
+        text, m_font, [at](const QTextLine& laid) { return laid.isValid() ? laid.cursorToX(at) : 0; });
     return QRectF(x / kReference, m_lineSpacing * static_cast<double>(row), 0, m_lineSpacing);
+}
+
+qsizetype TextBlock::position(QPointF point) const {
+    const double y = std::isfinite(point.y()) ? point.y() / m_lineSpacing : 0;
+    const qsizetype row =
+        static_cast<qsizetype>(std::clamp(std::floor(y), 0.0, static_cast<double>(m_lines.size() - 1)));
+    qsizetype offset = 0;
+    for (qsizetype i = 0; i < row; ++i)
+        offset += m_lines[i].size() + 1;
+    const double x = std::isfinite(point.x()) ? point.x() * kReference : 0;
+    return offset + onLaidLine(m_lines[row], m_font,
+                               [x](const QTextLine& laid) { return laid.isValid() ? laid.xToCursor(x) : 0; });
 }
 
 } // namespace orbel::vistrel

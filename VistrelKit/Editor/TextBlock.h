@@ -31,6 +31,9 @@ public:
     // block's top-left corner: as wide as nothing, as tall as a line. Measured on the laid-out
     // line, kerning included, so it lies between the drawn glyphs at every scale.
     QRectF caret(qsizetype line, qsizetype column) const;
+    // Where a click at `point` (points from the block's top-left corner) puts the caret: an
+    // offset into the whole text, newlines counted, at the nearest place between characters.
+    qsizetype position(QPointF point) const;
 
 private:
     QFont m_font;

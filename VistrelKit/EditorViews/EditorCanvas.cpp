@@ -144,7 +144,7 @@ std::optional<Annotation> EditorCanvas::annotation(const QUuid& id) const {
 
 // In-place typing.
 
-void EditorCanvas::beginTextEditing(const QUuid& id) {
+void EditorCanvas::beginTextEditing(const QUuid& id, const std::optional<QPointF>& click) {
     const auto text = annotation(id);
     if (!text)
         return;
@@ -185,7 +185,9 @@ void EditorCanvas::beginTextEditing(const QUuid& id) {
     view->raise();
     view->show();
     view->setFocus(Qt::OtherFocusReason);
-    view->moveCursor(QTextCursor::End);
+    QTextCursor typing = view->textCursor();
+    typing.setPosition(int(click ? AnnotationRenderer::textPosition(*text, *click) : text->text.size()));
+    view->setTextCursor(typing);
     update();
 }
 

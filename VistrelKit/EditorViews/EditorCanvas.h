@@ -75,7 +75,8 @@ public:
     const std::optional<QUuid>& editingID() const { return m_editingID; }
     AnnotationTextView* textView() const { return m_textView; }
     const RedactedLayer& redactedLayer() const { return m_layer; }
-    void beginTextEditing(const QUuid& id);
+    // Opens the text for typing, the caret where `click` (image points) lies in it, or at its end.
+    void beginTextEditing(const QUuid& id, const std::optional<QPointF>& click = std::nullopt);
     // Removes a text left empty (without an undo step) and records the typing as one step.
     void endTextEditing();
     void repositionTextView();

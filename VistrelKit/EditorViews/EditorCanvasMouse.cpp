@@ -150,7 +150,7 @@ void EditorCanvas::pressWithTextTool(QPointF p) {
         canvas::topAnnotation(m_model->item().document().annotations, p, kPickTolerance / magnification());
     if (hit && hit->kind == AnnotationKind::text) {
         m_model->select(hit->id);
-        beginTextEditing(hit->id);
+        beginTextEditing(hit->id, p);
         return;
     }
     m_model->beginChange();

@@ -113,7 +113,7 @@ InlineToolbar::InlineToolbar(EditorModel& model, Actions actions, std::vector<Ed
     row->addWidget(inlineButton(QStringLiteral("xmark"), QStringLiteral("Cancelar (Esc)"),
                                 run(m_actions.onCancel), this));
     auto* copy = new InlineCopyButton(run(m_actions.onCopy), this);
-    copy->setToolTip(QStringLiteral("Copiar e pendurar no varal (Return)"));
+    copy->setToolTip(QStringLiteral("Copiar e pendurar no varal (Enter)"));
     row->addSpacing(4);
     row->addWidget(copy);
 

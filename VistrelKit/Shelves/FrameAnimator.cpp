@@ -23,6 +23,16 @@ void FrameAnimator::animate(QWidget* window, const QRectF& target, double second
         place(window, target);
         return;
     }
+    // Every layout hands each panel its target again: one on its way there goes on as it is, one
+    // already there is only set exactly, rather than ticking through a slide of nothing.
+    if (const auto running = m_running.find(window); running != m_running.end()) {
+        const QRectF& to = running->second.to;
+        if (to.x() == target.x() && to.y() == target.y() && to.size() == target.size())
+            return;
+    } else if (windows.frame(window) == target) {
+        windows.setFrame(window, target);
+        return;
+    }
     m_running[window] = Slide{window, windows.frame(window), target,
                               platform::service<platform::Scheduler>().uptime(), seconds};
     if (!m_ticks.isActive())

@@ -17,7 +17,8 @@ public:
     static constexpr double kTicksPerSecond = 60;
 
     // Moves the window from where it is now to `target` in `seconds`; a later call for the same
-    // window takes over from wherever the window then is.
+    // window takes over from wherever the window then is; one already at or heading for `target`
+    // goes on as it is.
     void animate(QWidget* window, const QRectF& target, double seconds);
     // Puts the window at `target` at once, ending its animation.
     void place(QWidget* window, const QRectF& target);

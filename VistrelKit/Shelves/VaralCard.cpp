@@ -105,7 +105,11 @@ VaralCard::VaralCard(const std::shared_ptr<CaptureItem>& item, VaralController& 
     for (QWidget* chrome : {static_cast<QWidget*>(m_close), m_sizePill, m_toolbar})
         chrome->setGraphicsEffect(new QGraphicsOpacityEffect(chrome));
 
-    connect(&controller.ui(), &VaralUIState::expandedIDChanged, this, &VaralCard::refresh);
+    // Only the cards going out or back change; the others stay as they are.
+    connect(&controller.ui(), &VaralUIState::expandedIDChanged, this, [this] {
+        if (isHovered() != chromeWanted())
+            refresh();
+    });
     for (auto signal : {&CaptureItem::thumbnailChanged, &CaptureItem::exportInfoChanged,
                         &CaptureItem::sensitiveFindingsChanged, &CaptureItem::documentChanged,
                         &CaptureItem::exportURLChanged})

@@ -5,6 +5,7 @@
 #include "Platform/Services.h"
 #include "VaralItemPanel.h"
 #include "VaralLayout.h"
+#include "VaralStacking.h"
 #include "VaralStore.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Settings/AppSettings.h"
@@ -59,9 +60,18 @@ void VaralController::chooseScreen() {
             m_screen = screens.mainScreen();
         if (!m_screen && !list.empty())
             m_screen = list.front();
-    } else {
-        m_screen = list.empty() ? std::nullopt : std::optional(list.front());
+        return;
     }
+    if (list.empty()) {
+        m_screen.reset();
+        return;
+    }
+    // The main screen's right edge may border another screen, where the collapsed cards would
+    // show whole: the strip hangs at the desktop's outer edge instead.
+    std::vector<QRectF> frames;
+    for (const auto& screen : list)
+        frames.push_back(screen.frame);
+    m_screen = list[VaralLayout::outerScreen(frames, 0)];
 }
 
 void VaralController::reload(bool newItem) {
@@ -75,6 +85,7 @@ void VaralController::reload(bool newItem) {
         }
         ownWindows().orderOut(it->second.get());
         m_animator.stop(it->second.get());
+        std::erase(m_stacking, it->first);
         m_timers.erase(it->first);
         m_expiredWhileHeld.erase(it->first);
         it = m_panels.erase(it);
@@ -102,6 +113,7 @@ void VaralController::layout(bool animated, const std::optional<QUuid>& introduc
             m_animator.stop(panel.get());
             windows.orderOut(panel.get());
         }
+        m_stacking.clear();
     };
     std::optional<platform::Screen> screen = m_screen;
     if (!screen) {
@@ -139,15 +151,30 @@ void VaralController::layout(bool animated, const std::optional<QUuid>& introduc
             m_animator.place(itemPanel, target);
     }
 
-    // The newest in front; an expanded card above its neighbours.
-    for (const auto& item : items | std::views::reverse) {
-        if (VaralItemPanel* itemPanel = panel(item->id()))
+    restack();
+}
+
+// The newest in front; an expanded card above its neighbours. Only the panels out of place move:
+// raising every card at each hover would pass other cards under the pointer, whose crossings
+// would expand them in turn.
+void VaralController::restack() {
+    auto& windows = ownWindows();
+    std::vector<QUuid> wanted;
+    for (const auto& item : m_store.items() | std::views::reverse) {
+        if (m_panels.contains(item->id()) && !m_ui.isExpanded(item->id()))
+            wanted.push_back(item->id());
+    }
+    if (const auto expanded = m_ui.expandedID(); expanded && m_panels.contains(*expanded))
+        wanted.push_back(*expanded);
+    for (const VaralStacking::Step& step : VaralStacking::steps(m_stacking, wanted)) {
+        VaralItemPanel* itemPanel = panel(step.id);
+        const bool shown = std::ranges::find(m_stacking, step.id) != m_stacking.end();
+        if (!shown || !step.below)
             windows.orderFrontWithoutActivating(itemPanel);
+        if (step.below)
+            windows.orderBelow(itemPanel, panel(*step.below));
     }
-    if (m_ui.expandedID()) {
-        if (VaralItemPanel* expanded = panel(*m_ui.expandedID()))
-            windows.orderFrontWithoutActivating(expanded);
-    }
+    m_stacking = std::move(wanted);
 }
 
 void VaralController::keepClearOf(const std::optional<QRectF>& shelf) {
@@ -262,6 +289,7 @@ void VaralController::hideAll() {
         ownWindows().orderOut(itemPanel.get());
     }
     m_panels.clear();
+    m_stacking.clear();
     m_timers.clear();
     m_expiredWhileHeld.clear();
     m_ui.setExpandedID(std::nullopt);

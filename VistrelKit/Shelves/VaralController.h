@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace orbel::vistrel {
 
@@ -75,6 +76,7 @@ private:
     void expire(const QUuid& id);
     void holdReleased(const QUuid& id);
     void collapse();
+    void restack();
     void startHoverWatch();
     void watchHover();
     void chooseScreen();
@@ -85,6 +87,8 @@ private:
     AppSettings& m_settings;
     std::map<QUuid, std::unique_ptr<VaralItemPanel, VaralItemPanel::LaterDeleter>> m_panels;
     std::map<QUuid, platform::Handle> m_timers;
+    // The panels as last stacked, back to front; none once ordered out.
+    std::vector<QUuid> m_stacking;
     // Captures whose lifetime ended while an editor held them; they go once it lets go.
     std::set<QUuid> m_expiredWhileHeld;
     VaralUIState m_ui;

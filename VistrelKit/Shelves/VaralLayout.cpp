@@ -31,6 +31,26 @@ double peekWidth(VaralPeek peek) {
     return std::max(kSmallestPeek, std::round(fraction * kCardWidth));
 }
 
+std::size_t outerScreen(const std::vector<QRectF>& frames, std::size_t chosen) {
+    std::size_t current = chosen;
+    // Each step goes further right, so the walk ends within as many steps as there are screens.
+    for (std::size_t steps = 0; steps < frames.size(); ++steps) {
+        const QRectF& frame = frames[current];
+        std::optional<std::size_t> next;
+        for (std::size_t i = 0; i < frames.size() && !next; ++i) {
+            const QRectF& other = frames[i];
+            const bool adjoins = std::abs(other.left() - frame.right()) < 1;
+            const bool besideIt = other.top() < frame.bottom() && frame.top() < other.bottom();
+            if (i != current && adjoins && besideIt)
+                next = i;
+        }
+        if (!next)
+            break;
+        current = *next;
+    }
+    return current;
+}
+
 QRectF above(const QRectF& visibleFrame, const std::optional<QRectF>& shelf) {
     if (!shelf || !shelf->intersects(visibleFrame))
         return visibleFrame;

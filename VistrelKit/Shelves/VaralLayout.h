@@ -37,6 +37,11 @@ struct Entry {
     bool expanded = false;
 };
 
+// Which of the screens' frames the strip hangs on for the screen `chosen`: that one, or, where
+// another screen adjoins its right edge (a collapsed card would show whole on it), the screen
+// that ends the row of screens to its right, so the cards peek out of the desktop's outer edge.
+std::size_t outerScreen(const std::vector<QRectF>& frames, std::size_t chosen);
+
 // The part of `visibleFrame` above the file shelf's frame, when the shelf shows on that screen.
 QRectF above(const QRectF& visibleFrame, const std::optional<QRectF>& shelf);
 

@@ -1,6 +1,7 @@
 #include "VaralStore.h"
 
 #include "OrbelCore/Orbel.h"
+#include "Platform/Application.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Log.h"
 #include "Platform/Scheduler.h"
@@ -227,6 +228,8 @@ void VaralStore::remove(const CaptureItem& item) {
     setItems(std::move(kept));
     deleteFolderLater(folder);
     notify(Change::removed);
+    if (m_items.isEmpty())
+        releaseMemoryOnceSettled();
 }
 
 void VaralStore::removeAll() {
@@ -253,6 +256,16 @@ void VaralStore::removeAll() {
         }
     });
     notify(Change::removed);
+    releaseMemoryOnceSettled();
+}
+
+void VaralStore::releaseMemoryOnceSettled() {
+    // After the queue's writes and deletions, which hold pictures of the captures too, and after
+    // the cards, which go with the next turn of the main loop.
+    m_ioQueue->async([] {
+        platform::service<platform::Scheduler>().post(
+            [] { platform::service<platform::Application>().releaseFreedMemory(); });
+    });
 }
 
 platform::Handle VaralStore::holdOpen(const QUuid& id) {

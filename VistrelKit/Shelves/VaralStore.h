@@ -109,6 +109,8 @@ private:
     void persistOriginal(const CaptureItem& item);
     void persistRecord(const CaptureItem& item);
     void deleteFolderLater(const QString& folder);
+    // The varal is empty: what its captures took goes back to the system.
+    void releaseMemoryOnceSettled();
     void notify(Change change);
 
     AppSettings& m_settings;

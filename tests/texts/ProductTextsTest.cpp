@@ -80,9 +80,10 @@ std::vector<Literal> productLiterals() {
 
 TEST(ProductTextsTest, TextsSpeakOfThisDesktop) {
     // Linux has no menu bar of ours (the icons are in the notification area) and calls the
-    // desktop "área de trabalho", not "mesa"; dense screens are HiDPI, not "Retina".
+    // desktop "área de trabalho", not "mesa"; dense screens are HiDPI, not "Retina"; its
+    // keyboards name the key Enter, not Return.
     static const QRegularExpression otherPlatform(
-        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|\bRetina\b|Itens de Início|[Bb]arra de menus|\b[Mm]esa\b)");
+        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|\bRetina\b|Itens de Início|[Bb]arra de menus|\b[Mm]esa\b|\(Return\))");
     const auto literals = productLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found under " ORBEL_SOURCE_DIR;
     for (const Literal& literal : literals)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The screenshot tool of the real program beside a tray host: a capture leaves the status icon
-# mapped at its size, the varal's cards keep clear of the icon and under its menu, and a full
-# varal leaves the file shelf's tab within reach.
+# mapped at its size, the varal's cards keep clear of the icon and under its menu (two of them or
+# twenty), and a long varal leaves the file shelf's tab within reach.
 # Usage: screenshot_desktop_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 set -euo pipefail
 program="$1"
@@ -33,7 +33,8 @@ done
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.vistrel.plist" <<PLIST
 $plist_head
 <plist version="1.0"><dict><key>hasCompletedOnboarding</key><true/><key>playSound</key><false/>
-<key>shelfFiles</key><array>$shelved</array><key>varalLifetime</key><integer>0</integer></dict></plist>
+<key>shelfFiles</key><array>$shelved</array><key>varalLifetime</key><integer>0</integer>
+<key>varalMaxItems</key><integer>20</integer></dict></plist>
 PLIST
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
@@ -100,27 +101,35 @@ wait_for_keyboard_taken || fail "the panel did not take the keyboard"
 timeout 5 xdotool key Escape
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $before ]" || fail "Escape did not close the panel"
 
-# The status menu opens above the cards.
+# The status menu opens above the cards, however many there are.
 # The menu is a window that was not shown before the click (counting windows would miss it when a
 # toast of ours fades meanwhile).
-shown_before=$(app_windows | sort)
-new_window() { comm -13 <(echo "$shown_before") <(app_windows | sort) | head -1; }
-timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
-for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
-menu=$(new_window)
-[ -n "$menu" ] || fail "a right click did not open the menu; shown: $(app_windows | tr '\n' ' ')"
-# Children of the root, top first: the menu comes before every card.
-stacking=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
-menu_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$menu")\$" | cut -d: -f1)
-[ -n "$menu_place" ] || fail "the menu is not a child of the root window"
-for card in $(cards); do
-  card_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$card")\$" | cut -d: -f1)
-  [ "$card_place" -gt "$menu_place" ] || fail "a card lies above the status menu"
-done
-timeout 5 xdotool key Escape
-wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $(echo "$shown_before" | wc -l) ]" || fail "Escape did not close the menu"
+menu_opens_above_the_cards() {
+  local shown_before menu stacking menu_place card card_place
+  shown_before=$(app_windows | sort)
+  new_window() { comm -13 <(echo "$shown_before") <(app_windows | sort) | head -1; }
+  timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+  for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
+  menu=$(new_window)
+  [ -n "$menu" ] || fail "a right click did not open the menu; shown: $(app_windows | tr '\n' ' ')"
+  # Children of the root, top first: the menu comes before every card, also once the cards have
+  # had time to move.
+  for look in 1 2; do
+    [ "$look" = 2 ] && sleep 1
+    stacking=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
+    menu_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$menu")\$" | cut -d: -f1)
+    [ -n "$menu_place" ] || fail "the menu is not a child of the root window"
+    for card in $(cards); do
+      card_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$card")\$" | cut -d: -f1)
+      [ "$card_place" -gt "$menu_place" ] || fail "a card lies above the status menu ($(card_count) cards)"
+    done
+  done
+  timeout 5 xdotool key Escape
+  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $(echo "$shown_before" | wc -l) ]" || fail "Escape did not close the menu"
+}
+menu_opens_above_the_cards
 
-# A full varal of eight captures leaves the shelf's tab free at the right edge.
+# Eight captures leave the shelf's tab free at the right edge.
 while [ "$(card_count)" -lt 8 ]; do capture_screen; done
 shelf=""
 for window in $(app_windows); do
@@ -138,4 +147,9 @@ done
 # Hovering the tab slides the shelf out.
 timeout 5 xdotool mousemove "$tab_x" "$tab_y"
 wait_for sh -c "xwininfo -id $shelf | awk '/Absolute upper-left X/ {exit !(\$NF < $shelf_x)}'" || fail "hovering the shelf's tab did not slide it out"
+timeout 5 xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
+
+# Twenty cards run down the whole edge, under the menu's column too.
+while [ "$(card_count)" -lt 20 ]; do capture_screen; done
+menu_opens_above_the_cards
 echo "screenshot desktop X11 test passed"

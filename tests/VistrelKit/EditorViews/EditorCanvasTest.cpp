@@ -215,6 +215,36 @@ TEST_F(CanvasTest, TheCaretSitsBetweenTheDrawnCharactersAtAnyZoom) {
     }
 }
 
+TEST_F(CanvasTest, AClickWithTheTextToolInATextPutsTheCaretWhereTheClickIs) {
+    open();
+    model->setTool(EditorTool::text);
+    const QString written = QStringLiteral("Valor cobrado\nem dobro");
+    const struct {
+        qsizetype line;
+        qsizetype column;
+        QString typed;
+    } clicks[] = {
+        {0, 8, QStringLiteral("Valor co@brado\nem dobro")},
+        {1, 3, QStringLiteral("Valor cobrado\nem @dobro")},
+        {0, 0, QStringLiteral("@Valor cobrado\nem dobro")},
+        {1, 8, QStringLiteral("Valor cobrado\nem dobro@")},
+    };
+    for (std::size_t i = 0; i < std::size(clicks); ++i) {
+        Annotation text;
+        text.kind = AnnotationKind::text;
+        text.start = QPointF(60, 40 + 90 * static_cast<double>(i));
+        text.text = written;
+        model->perform([&](EditDocument& d) { d.annotations.append(text); });
+        const QRectF caret = AnnotationRenderer::textCaret(text, clicks[i].line, clicks[i].column);
+        const QSizeF padding = AnnotationRenderer::textPadding(text);
+        click(text.start + QPointF(padding.width(), padding.height()) + caret.center());
+        ASSERT_EQ(canvas->editingID(), text.id) << i;
+        QTest::keyClicks(canvas->textView(), QStringLiteral("@"));
+        QTest::keyClick(canvas->textView(), Qt::Key_Escape);
+        EXPECT_EQ(find(text.id)->text, clicks[i].typed) << i;
+    }
+}
+
 TEST_F(CanvasTest, ADoubleClickTypesInATextWhateverTheTool) {
     open();
     Annotation text;

@@ -115,7 +115,7 @@ TEST_F(InlineToolbarTest, TheFinishingButtonsRunTheHostsActions) {
     click(button("Cancelar (Esc)"));
     QWidget* copy = nullptr;
     for (auto* child : toolbar->findChildren<QWidget*>()) {
-        if (child->toolTip() == "Copiar e pendurar no varal (Return)")
+        if (child->toolTip() == "Copiar e pendurar no varal (Enter)")
             copy = child;
     }
     ASSERT_NE(copy, nullptr);

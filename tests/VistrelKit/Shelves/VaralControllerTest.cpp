@@ -3,6 +3,8 @@
 #include "VistrelKit/Shelves/ShelfController.h"
 #include "VistrelKit/Shelves/ShelfLayout.h"
 
+#include <ranges>
+
 namespace orbel::vistrel::test {
 namespace {
 
@@ -96,6 +98,50 @@ TEST_F(VaralControllerTest, EnteringTheNextCardSwapsWhichOneIsOut) {
     EXPECT_TRUE(isExpanded(second));
     EXPECT_EQ(frameOf(second).x(), kExpanded.x());
     EXPECT_EQ(frameOf(first).x(), kCollapsed.x());
+}
+
+TEST_F(VaralControllerTest, HoverRestacksOnlyTheCardsGoingOutAndBack) {
+    settings->set(setting::varalMaxItems, 30);
+    std::vector<std::shared_ptr<CaptureItem>> items; // newest first
+    for (int i = 0; i < 30; ++i)
+        items.insert(items.begin(), added());
+    advance(1);
+    const auto restacks = [&] {
+        int count = 0;
+        for (const auto& item : items) {
+            const auto* record = sim.ownWindows->record(panelOf(item));
+            count += record->orderFrontCount + record->orderBelowCount;
+        }
+        return count;
+    };
+    const auto stackedAs = [&](const std::shared_ptr<CaptureItem>& front) {
+        std::vector<QWidget*> order;
+        for (const auto& item : items | std::views::reverse) {
+            if (item != front)
+                order.push_back(panelOf(item));
+        }
+        if (front)
+            order.push_back(panelOf(front));
+        return order;
+    };
+    ASSERT_EQ(sim.ownWindows->stackingOrder(), stackedAs(nullptr)) << "the newest in front";
+
+    const struct {
+        std::shared_ptr<CaptureItem> leaving;
+        std::shared_ptr<CaptureItem> entering;
+        int moves;
+    } hovers[] = {
+        {nullptr, items[10], 1}, {items[10], items[11], 2}, {nullptr, items[11], 0}, {items[11], nullptr, 1}};
+    for (const auto& hover : hovers) {
+        const int before = restacks();
+        if (hover.leaving)
+            leave(hover.leaving);
+        if (hover.entering)
+            enter(hover.entering);
+        advance(0.5);
+        EXPECT_EQ(restacks() - before, hover.moves);
+        EXPECT_EQ(sim.ownWindows->stackingOrder(), stackedAs(hover.entering));
+    }
 }
 
 TEST_F(VaralControllerTest, TheHoverWatchWaitsWhileAButtonIsHeld) {

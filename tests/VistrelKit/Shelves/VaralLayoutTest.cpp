@@ -66,6 +66,29 @@ TEST(VaralLayoutTest, PanelsThatDoNotFitOverlapByAnEvenStep) {
     EXPECT_LT(crowded.back()->y(), 0) << "the lowest panels run below the screen";
 }
 
+TEST(VaralLayoutTest, TheStripHangsWhereNoScreenLiesBeyondItsEdge) {
+    const QRectF left(0, 0, 1280, 1024);
+    const QRectF right(1280, 0, 1280, 1024);
+    const QRectF third(2560, 200, 1280, 1024);
+    const struct {
+        const char* name;
+        std::vector<QRectF> frames;
+        std::size_t chosen;
+        std::size_t hangsOn;
+    } cases[] = {
+        {"one screen", {left}, 0, 0},
+        {"the left of two side by side", {left, right}, 0, 1},
+        {"the right of two", {left, right}, 1, 1},
+        {"listed right to left", {right, left}, 1, 0},
+        {"a row of three, offset upwards", {left, right, third}, 0, 2},
+        {"one above the other", {left, QRectF(0, 1024, 1280, 1024)}, 0, 0},
+        {"a gap between them", {left, QRectF(1300, 0, 1280, 1024)}, 0, 0},
+        {"the next one wholly above", {left, QRectF(1280, 1024, 1280, 1024)}, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VaralLayout::outerScreen(c.frames, c.chosen), c.hangsOn) << c.name;
+}
+
 TEST(VaralLayoutTest, ACaptureWithoutAPanelTakesNoRoom) {
     const auto frames = VaralLayout::frames(
         kVisible, {{.height = 190}, {.height = 190, .hasPanel = false}, {.height = 86}}, VaralPeek::medium);

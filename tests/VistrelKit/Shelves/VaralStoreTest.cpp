@@ -86,6 +86,27 @@ TEST_F(VaralStoreTest, KeptCapturesArriveAfterTheLoadBesideThoseTakenMeanwhile) 
     EXPECT_TRUE(store->items().isEmpty());
 }
 
+TEST_F(VaralStoreTest, AnEmptiedVaralGivesItsMemoryBackAfterTheQueueIsDone) {
+    const int& releases = sim.application->memoryReleases;
+    const auto first = added();
+    const auto second = added();
+    sim.scheduler->drain();
+    store->remove(*first);
+    sim.scheduler->drain();
+    EXPECT_EQ(releases, 0) << "a capture is still on the varal";
+
+    store->remove(*second);
+    EXPECT_EQ(releases, 0) << "its folder is still being deleted";
+    sim.scheduler->drain();
+    EXPECT_EQ(releases, 1);
+
+    added();
+    added();
+    store->removeAll();
+    sim.scheduler->drain();
+    EXPECT_EQ(releases, 2);
+}
+
 TEST_F(VaralStoreTest, AGivenFolderHasTheDragCopiesBesideIt) {
     const VaralStore elsewhere(*settings, home() + "/outro/Varal");
     EXPECT_TRUE(QFileInfo(home() + "/outro/Varal").isDir());
