@@ -36,7 +36,8 @@ protected:
         SimTest::TearDown();
     }
     void open() {
-        panel->present(QRectF(989, 875, 22, 22), QRectF(0, 0, 1440, 875));
+        panel->present(platform::StatusPlacement(QRectF(989, 875, 22, 22), QRectF(0, 0, 1440, 875),
+                                                 MenuPanelController::kGap, MenuPanelController::kMargin));
         panel->window()->show();
         for (int i = 0; i < 3; ++i) {
             sim.scheduler->drain();
