@@ -37,6 +37,7 @@ SidebarRow::SidebarRow(const QString& id, const QString& title, QWidget* icon, s
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setMinimumHeight(kHeight);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
     line->setSpacing(kIconGap);
