@@ -382,7 +382,7 @@ void BrowserSettingsView::rebuildBehavior() {
     }
     m_behaviorSection->addRow(new SettingsSwitchRow(
         new SettingsLabel("Alt ao clicar no link sempre pergunta",
-                          QString("Mesmo quando uma regra pegaria o link."), QString("option"),
+                          QString("Mesmo quando uma regra pegaria o link."), QString("cursorarrow.click"),
                           SystemColor::mint),
         Binding<bool>{[&model] { return model.optionAlwaysAsks(); },
                       [&model](const bool& asks) { model.setOptionAlwaysAsks(asks); }}));

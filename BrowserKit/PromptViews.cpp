@@ -1,21 +1,22 @@
 #include "PromptViews.h"
 
+#include "OrbelCore/TextElision.h"
 #include "OrbelCore/Theme.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include <algorithm>
 
 namespace orbel::browser {
 
 namespace {
 constexpr qreal kPromptCornerRadius = 24;
 constexpr int kCellWidth = 92;
-constexpr int kCellHeight = 10 + 64 + 5 + 4 + 5 + 16 + 8;
+constexpr int kNameLines = 2;
+constexpr int kNameLineHeight = 16;
+constexpr int kCellHeight = 10 + 64 + 5 + 4 + 5 + kNameLines * kNameLineHeight + 8;
 constexpr qreal kCellRadius = 16;
-constexpr qreal kSmallestNameScale = 0.8;
+constexpr qreal kNameSize = 12;
 } // namespace
 
 PromptWindow::PromptWindow(QWidget* parent) : QWidget(parent) {
@@ -101,11 +102,8 @@ void TargetCell::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
 }
 
-QString TargetCell::nameToShow(const QString& name, const QFontMetricsF& metrics, qreal width) {
-    const qsizetype separator = name.lastIndexOf(QStringLiteral(" · "));
-    if (separator > 0 && metrics.horizontalAdvance(name) * kSmallestNameScale > width)
-        return name.mid(separator + 3);
-    return name;
+QStringList TargetCell::nameLines(const QString& name) {
+    return wrappedLines(name, theme::systemFont(kNameSize, QFont::DemiBold), kCellWidth - 12, kNameLines);
 }
 
 void TargetCell::paintEvent(QPaintEvent*) {
@@ -150,17 +148,13 @@ void TargetCell::paintEvent(QPaintEvent*) {
     if (showsName()) {
         // A name shown beside the highlighted one's is a little dimmer.
         painter.setPen(m_selected ? QColor(Qt::white) : QColor(255, 255, 255, 190));
-        const QRectF nameRect(6, dot.bottom() + 5, width() - 12, 16);
-        // A long name first shrinks, to 80 % of its size at most, then loses its tail.
-        constexpr qreal kNameSize = 12;
-        const QFontMetricsF full(theme::systemFont(kNameSize, QFont::DemiBold));
-        const QString text = nameToShow(m_face.name, full, nameRect.width());
-        const qreal natural = full.horizontalAdvance(text);
-        const qreal scale =
-            natural > nameRect.width() ? std::max(kSmallestNameScale, nameRect.width() / natural) : 1.0;
-        painter.setFont(theme::systemFont(kNameSize * scale, QFont::DemiBold));
-        const QString name = painter.fontMetrics().elidedText(text, Qt::ElideRight, int(nameRect.width()));
-        painter.drawText(nameRect, Qt::AlignCenter, name);
+        // A long name takes a second line, then loses its end.
+        painter.setFont(theme::systemFont(kNameSize, QFont::DemiBold));
+        QRectF line(6, dot.bottom() + 5, width() - 12, kNameLineHeight);
+        for (const QString& text : nameLines(m_face.name)) {
+            painter.drawText(line, Qt::AlignCenter, text);
+            line.translate(0, kNameLineHeight);
+        }
     }
 }
 

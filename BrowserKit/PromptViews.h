@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QFontMetricsF;
 class QKeyEvent;
 
 namespace orbel::browser {
@@ -53,10 +52,9 @@ public:
 
     QSize sizeHint() const override;
 
-    // The part of a name a cell `width` wide writes: all of it, or for a browser and profile
-    // ("Chrome · Profile 1") too long even at the smallest size, the profile, which is what tells
-    // it from the browser's other choices.
-    static QString nameToShow(const QString& name, const QFontMetricsF& metrics, qreal width);
+    // The lines a cell writes its name on: two at most, broken between words, the second cut at
+    // its end.
+    static QStringList nameLines(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

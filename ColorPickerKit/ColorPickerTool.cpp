@@ -110,6 +110,9 @@ void ColorPickerTool::pick() {
     // The screen is another tool's while it shows over it (a capture's overlay): that one goes on.
     if (m_sampler || !m_pool.available())
         return;
+    // Read before the freeze: it unmaps our windows for the grab and maps them again, and a
+    // window manager may activate one of them (our settings window) as it reappears.
+    const auto activeBefore = platform::service<platform::SyntheticInput>().activeWindow();
     auto frozen = platform::service<platform::ScreenCapture>().freeze({});
     if (!frozen || frozen->displays.empty()) {
         const QString message = frozen ? kNoScreen : frozen.message;
@@ -117,7 +120,7 @@ void ColorPickerTool::pick() {
         m_context.toast().show(message, "exclamationmark.triangle.fill", std::nullopt, kToastSeconds);
         return;
     }
-    m_activeBeforePick = platform::service<platform::SyntheticInput>().activeWindow();
+    m_activeBeforePick = activeBefore;
     m_sampler = std::make_unique<ColorSampler>(
         frozen->displays, m_pool, [this](const PickedColor& color) { return model().text(color); },
         [this, alive = m_alive](std::optional<PickedColor> color) {

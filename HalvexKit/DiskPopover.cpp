@@ -4,13 +4,11 @@
 #include "Platform/OwnWindows.h"
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
-#include "Platform/YUpRect.h"
+#include "Platform/StatusPlacement.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace orbel::halvex {
 
@@ -38,22 +36,12 @@ bool DiskPopover::isShown() const {
     return false;
 }
 
-void DiskPopover::showUnder(const QRectF& anchor) {
-    auto& screens = platform::service<platform::Screens>();
-    QRectF area = anchor;
-    if (auto screen = screens.screenAt(anchor.center()))
-        area = screen->visibleFrame;
-    else if (auto main = screens.mainScreen())
-        area = main->visibleFrame;
+void DiskPopover::showBeside(const std::optional<QRectF>& anchor) {
+    const auto placement = platform::StatusPlacement::beside(anchor, platform::service<platform::Screens>(),
+                                                             kPopoverGap, kPopoverMargin);
     m_content->adjustSize();
-    const QSizeF size = sizeHint();
-    const double top = platform::minY(anchor) - kPopoverGap;
-    double x = platform::midX(anchor) - size.width() / 2;
-    x = std::clamp(x, platform::minX(area) + kPopoverMargin,
-                   std::max(platform::minX(area) + kPopoverMargin,
-                            platform::maxX(area) - size.width() - kPopoverMargin));
     auto& windows = platform::service<platform::OwnWindows>();
-    windows.setFrame(this, QRectF(x, top - size.height(), size.width(), size.height()));
+    windows.setFrame(this, placement.frame(sizeHint()));
     windows.orderFrontWithoutActivating(this);
 
     m_monitors.clear();

@@ -5,11 +5,12 @@
 
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 namespace orbel::halvex {
 
-// The window the popover view shows in, hung under the tool's status item. A click anywhere
+// The window the popover view shows in, beside the tool's status item. A click anywhere
 // else or Escape closes it.
 class DiskPopover : public FloatingPanel {
     Q_OBJECT
@@ -18,8 +19,9 @@ public:
     explicit DiskPopover(QWidget* content, QWidget* statusWindow);
     ~DiskPopover() override;
 
-    // Below the anchor (y up), kept inside the screen's visible frame.
-    void showUnder(const QRectF& anchor);
+    // Beside the status item's rectangle (y up; the pointer where the desktop does not tell),
+    // inside its screen's work area.
+    void showBeside(const std::optional<QRectF>& anchor);
     void closePopover();
     bool isShown() const;
 

@@ -10,7 +10,6 @@
 #include "MenuPanelView.h"
 #include "OrbelCore/AppContext.h"
 #include "OrbelCore/OrbelToast.h"
-#include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Preferences.h"
 #include "SystemStats.h"
@@ -134,10 +133,7 @@ void HalvexTool::togglePopover() {
         self->m_context.openSettings(QString(kToolId));
     });
     m_popover = new DiskPopover(view, m_statusItem->window());
-    const auto& screens = platform::service<platform::Screens>();
-    const QRectF anchor =
-        m_statusItem->anchorRect().value_or(QRectF(screens.pointerLocation(), QSizeF(0, 0)));
-    m_popover->showUnder(anchor);
+    m_popover->showBeside(m_statusItem->anchorRect());
 }
 
 QWidget* HalvexTool::makeMenuPanel(PanelDismiss dismiss) {

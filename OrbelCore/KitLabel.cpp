@@ -8,7 +8,6 @@
 #include <QCache>
 #include <QPainter>
 #include <QStaticText>
-#include <QTextLayout>
 #include <QtMath>
 
 namespace orbel {
@@ -140,45 +139,7 @@ QStringList KitLabel::breakLines(qreal width) const {
     }
     if (!m_wraps)
         return {metrics.elidedText(m_laidOut, Qt::ElideRight, width)};
-
-    QStringList result;
-    QList<int> starts;
-    // Line feeds end paragraphs; an empty paragraph is an empty line.
-    int offset = 0;
-    for (const QString& paragraph : m_laidOut.split('\n')) {
-        if (paragraph.isEmpty()) {
-            starts.append(offset);
-            result.append(QString());
-            offset += 1;
-            continue;
-        }
-        QTextLayout layout(paragraph, m_font);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            starts.append(offset + line.textStart());
-            result.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-        }
-        layout.endLayout();
-        offset += paragraph.size() + 1;
-    }
-
-    if (m_lineLimit > 0 && result.size() > m_lineLimit) {
-        // Everything from the last allowed line on is cut into that line.
-        const QString rest = m_laidOut.mid(starts[m_lineLimit - 1]).simplified();
-        result = result.mid(0, m_lineLimit - 1);
-        // Elide a version that surely overflows, so the cut always shows its ellipsis.
-        QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-        if (elided == rest)
-            elided = metrics.elidedText(rest + QStringLiteral(" …"), Qt::ElideRight, width);
-        result.append(elided);
-    }
-    if (result.isEmpty())
-        result.append(QString());
-    return result;
+    return wrappedLines(m_laidOut, m_font, width, m_lineLimit);
 }
 
 int KitLabel::heightFor(int lineCount) const {

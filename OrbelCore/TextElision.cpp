@@ -1,5 +1,8 @@
 #include "TextElision.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
 namespace orbel {
 
 namespace {
@@ -61,6 +64,48 @@ QStringList middleElidedLines(const QString& text, int lineCount, qreal width, c
     }
     lines.append(elideMiddle(rest, width, measure));
     return lines;
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int lineLimit) {
+    QStringList result;
+    QList<qsizetype> starts;
+    // Line feeds end paragraphs; an empty paragraph is an empty line.
+    qsizetype offset = 0;
+    for (const QString& paragraph : text.split('\n')) {
+        if (paragraph.isEmpty()) {
+            starts.append(offset);
+            result.append(QString());
+            offset += 1;
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            starts.append(offset + line.textStart());
+            result.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        offset += paragraph.size() + 1;
+    }
+
+    if (lineLimit > 0 && result.size() > lineLimit) {
+        // Everything from the last allowed line on is cut into that line.
+        const QFontMetricsF metrics(font);
+        const QString rest = text.mid(starts[lineLimit - 1]).simplified();
+        result = result.mid(0, lineLimit - 1);
+        // Elide a version that surely overflows, so the cut always shows its ellipsis.
+        QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
+        if (elided == rest)
+            elided = metrics.elidedText(rest + QStringLiteral(" …"), Qt::ElideRight, width);
+        result.append(elided);
+    }
+    if (result.isEmpty())
+        result.append(QString());
+    return result;
 }
 
 } // namespace orbel

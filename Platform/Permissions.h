@@ -27,6 +27,8 @@ public:
 
     // Opens one of the system's privacy settings panes by its URL; false where there is none.
     virtual bool openSettingsPane(const QString& url) = 0;
+    // Whether this desktop has the pane, so that a button offering it can be left out.
+    virtual bool hasSettingsPane(const QString& url) const = 0;
 
     // Runs `onChange` on the main thread whenever either permission changes.
     virtual Handle observeChanges(std::function<void()> onChange) = 0;

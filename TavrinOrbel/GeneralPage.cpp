@@ -36,7 +36,7 @@ const QString GeneralPage::kPermissionsFooter =
 
 namespace {
 
-constexpr int kCardColumnWidth = 180;
+constexpr int kCardColumnWidth = 240;
 constexpr int kCardSpacing = 10;
 constexpr int kIconSide = 24;
 constexpr qreal kHeaderIconSize = 48;

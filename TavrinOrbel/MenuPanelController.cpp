@@ -12,7 +12,6 @@
 #include "Platform/Screens.h"
 #include "Platform/Services.h"
 #include "Platform/Workspace.h"
-#include "Platform/YUpRect.h"
 
 #include <QApplication>
 
@@ -62,20 +61,12 @@ bool MenuPanelController::isVisible() const {
 
 void MenuPanelController::show(const std::optional<QRectF>& anchor, QWidget* statusWindow) {
     m_statusWindow = statusWindow;
-    auto& screens = platform::service<platform::Screens>();
-    // Trays that do not tell where the icon is: hang the panel under the pointer.
-    const QRectF a = anchor ? *anchor : QRectF(screens.pointerLocation(), QSizeF(0, 0));
-    QRectF area = a;
-    if (auto screen = screens.screenAt(a.center()))
-        area = screen->visibleFrame;
-    else if (auto main = screens.mainScreen())
-        area = main->visibleFrame;
-    present(a, area);
+    present(platform::StatusPlacement::beside(anchor, platform::service<platform::Screens>(), kGap, kMargin));
     if (onHighlight)
         onHighlight(true);
 }
 
-void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
+void MenuPanelController::present(const platform::StatusPlacement& placement) {
     // The application in front, for the blocks that act on it; never ourselves.
     auto frontmost = platform::service<platform::Workspace>().frontmostApplication();
     if (frontmost && frontmost->pid == platform::service<platform::AppInfo>().processId())
@@ -113,17 +104,11 @@ void MenuPanelController::present(const QRectF& anchor, const QRectF& area) {
     content->resize(MenuPanelView::kWidth, 10);
     const double fitting = content->fittingHeight();
 
-    const double top = platform::minY(anchor) - kGap;
-    m_maxHeight = std::max(kMinimumMaxHeight, top - (platform::minY(area) + kMargin));
-    const double height = std::min(m_maxHeight, fitting);
-    double x = platform::midX(anchor) - MenuPanelView::kWidth / 2.0;
-    if (x <= platform::minX(area) + kMargin)
-        x = platform::minX(area) + kMargin;
-    x = std::min(x, platform::maxX(area) - MenuPanelView::kWidth - kMargin);
-    const double y = top - height;
+    m_placement = placement;
+    m_maxHeight = placement.room().height();
 
     auto& windows = platform::service<platform::OwnWindows>();
-    windows.setFrame(m_window, QRectF(x, y, MenuPanelView::kWidth, height));
+    windows.setFrame(m_window, placement.frame(QSizeF(MenuPanelView::kWidth, fitting)));
     windows.orderFrontWithoutActivating(m_window);
     installMonitors();
 }
@@ -175,7 +160,7 @@ void MenuPanelController::openSettings(const std::optional<QString>& toolId) {
 }
 
 void MenuPanelController::contentHeightChanged(double reported) {
-    if (!isVisible())
+    if (!isVisible() || !m_placement)
         return;
     const double height = std::min(m_maxHeight, reported);
     if (height <= 1)
@@ -184,9 +169,8 @@ void MenuPanelController::contentHeightChanged(double reported) {
     const QRectF frame = windows.frame(m_window);
     if (std::abs(height - frame.height()) <= 0.5)
         return;
-    // The top edge stays under the status item; the panel grows or shrinks at the bottom.
-    windows.setFrame(m_window,
-                     QRectF(platform::minX(frame), platform::maxY(frame) - height, frame.width(), height));
+    // The side facing the status item stays put; the panel grows or shrinks away from it.
+    windows.setFrame(m_window, m_placement->frame(QSizeF(frame.width(), height)));
 }
 
 } // namespace orbel

@@ -3,6 +3,7 @@
 #include "MenuPanelView.h"
 
 #include "Platform/Handle.h"
+#include "Platform/StatusPlacement.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,14 +20,13 @@ class MenuPanelState;
 class MenuPanelWindow;
 class ToolRegistry;
 
-// Opens the drop-down panel under the status item, sizes it to its content, and closes it on
+// Opens the drop-down panel beside the status item, sizes it to its content, and closes it on
 // Escape, on a click elsewhere and when a block asks.
 class MenuPanelController : public QObject {
     Q_OBJECT
 public:
     static constexpr double kGap = 6;
     static constexpr double kMargin = 8;
-    static constexpr double kMinimumMaxHeight = 200;
     static constexpr double kDismissDelay = 0.25;
 
     // Each opening notes the application in front in `panelState`.
@@ -37,14 +37,14 @@ public:
     // Called with the highlight the status item should show.
     std::function<void(bool)> onHighlight;
 
-    // Opens under the status item's rectangle (screen space, y up); without one, under the pointer.
-    // Presses in the status item's window do not close the panel.
+    // Opens beside the status item's rectangle (screen space, y up); without one, beside the
+    // pointer. Presses in the status item's window do not close the panel.
     void show(const std::optional<QRectF>& anchor, QWidget* statusWindow = nullptr);
     void close();
     bool isVisible() const;
 
-    // Builds the content and places the window for an anchor rectangle and a target area.
-    void present(const QRectF& anchor, const QRectF& area);
+    // Builds the content and places the window.
+    void present(const platform::StatusPlacement& placement);
     // Follows the height the content reports while open.
     void contentHeightChanged(double height);
     // Closes the panel at once and runs the action a moment later.
@@ -65,6 +65,7 @@ private:
     QPointer<QWidget> m_statusWindow;
     std::vector<platform::Handle> m_monitors;
     double m_maxHeight = std::numeric_limits<double>::max();
+    std::optional<platform::StatusPlacement> m_placement;
 };
 
 } // namespace orbel

@@ -21,6 +21,8 @@ constexpr qreal kIconSize = 22;
 constexpr int kRowInset = 10;
 constexpr int kRowPadding = 8;
 constexpr int kIconGap = 8;
+// Above and below a title of two lines.
+constexpr int kTitlePadding = 4;
 constexpr qreal kSelectionRadius = 6;
 
 QColor sidebarBackground() {
@@ -32,7 +34,10 @@ SidebarRow::SidebarRow(const QString& id, const QString& title, QWidget* icon, s
                        QWidget* parent)
     : PlainButton(std::move(select), parent), m_id(id), m_icon(icon) {
     setAccessibleName(title);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumHeight(kHeight);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
     line->setSpacing(kIconGap);
@@ -40,6 +45,8 @@ SidebarRow::SidebarRow(const QString& id, const QString& title, QWidget* icon, s
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(m_icon, 0, Qt::AlignVCenter);
     m_title = new KitLabel(title, theme::textFont(theme::TextStyle::body), KitLabel::Style::primary, this);
+    // Beside "Desligado" a long name takes a second line rather than losing its end.
+    m_title->setWraps(true);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(m_title, 1, Qt::AlignVCenter);
     m_off = new KitLabel("Desligado", theme::textFont(theme::TextStyle::caption), KitLabel::Style::tertiary,
@@ -50,7 +57,12 @@ SidebarRow::SidebarRow(const QString& id, const QString& title, QWidget* icon, s
 }
 
 QSize SidebarRow::sizeHint() const {
-    return QSize(SettingsSidebar::kIdealWidth - 2 * kRowInset, kHeight);
+    const int width = SettingsSidebar::kIdealWidth - 2 * kRowInset;
+    return QSize(width, heightForWidth(width));
+}
+
+int SidebarRow::heightForWidth(int width) const {
+    return std::max(kHeight, layout()->totalHeightForWidth(width) + 2 * kTitlePadding);
 }
 
 void SidebarRow::setSelected(bool selected) {

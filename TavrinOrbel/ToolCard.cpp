@@ -17,7 +17,7 @@ namespace {
 constexpr int kStackSpacing = 8;
 constexpr int kTextSpacing = 2;
 constexpr int kNameSpacing = 4;
-constexpr int kTaglineLines = 3;
+constexpr int kTaglineLines = 4;
 constexpr qreal kChevronSize = 10;
 
 // The "chevron.right" after the name; it fades in while the pointer is over the card.
@@ -69,7 +69,8 @@ ToolCard::ToolCard(std::shared_ptr<ToolModule> tool, Binding<bool> isOn, std::fu
     text->addLayout(nameLine);
     m_tagline = new KitLabel(info.tagline, theme::textFont(theme::TextStyle::caption),
                              KitLabel::Style::secondary, this);
-    // Three lines are always kept, so all cards of a row are equally tall.
+    // Four lines are always kept, so all cards of a row are equally tall; the general page gives
+    // its cards the width that holds every tagline in four.
     m_tagline->setLineLimit(kTaglineLines, true);
     m_tagline->setAttribute(Qt::WA_TransparentForMouseEvents);
     text->addWidget(m_tagline);
@@ -95,7 +96,7 @@ void ToolCard::refresh() {
 }
 
 QSize ToolCard::sizeHint() const {
-    // The tagline's three reserved lines make the height the same at any width.
+    // The tagline's reserved lines make the height the same at any width.
     const int width = 180;
     return QSize(width, layout()->heightForWidth(width));
 }

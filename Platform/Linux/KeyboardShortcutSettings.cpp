@@ -28,13 +28,18 @@ std::vector<QStringList> keyboardShortcutCommands(const QString& currentDesktop)
     return commands;
 }
 
-bool openKeyboardShortcutSettings(const QString& currentDesktop) {
-    for (const QStringList& command : keyboardShortcutCommands(currentDesktop)) {
-        const QString program = QStandardPaths::findExecutable(command.first());
-        if (!program.isEmpty() && QProcess::startDetached(program, command.mid(1)))
-            return true;
+QStringList installedKeyboardShortcutCommand(const QString& currentDesktop) {
+    for (QStringList command : keyboardShortcutCommands(currentDesktop)) {
+        command.first() = QStandardPaths::findExecutable(command.first());
+        if (!command.first().isEmpty())
+            return command;
     }
-    return false;
+    return {};
+}
+
+bool openKeyboardShortcutSettings(const QString& currentDesktop) {
+    const QStringList command = installedKeyboardShortcutCommand(currentDesktop);
+    return !command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1));
 }
 
 } // namespace orbel::platform::linuxbackend

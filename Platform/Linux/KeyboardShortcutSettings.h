@@ -12,6 +12,9 @@ namespace orbel::platform::linuxbackend {
 // a panel.
 std::vector<QStringList> keyboardShortcutCommands(const QString& currentDesktop);
 
+// The first of those commands that is installed, its program as a full path; empty when none is.
+QStringList installedKeyboardShortcutCommand(const QString& currentDesktop);
+
 // Starts the first of those commands that is installed; false when none is.
 bool openKeyboardShortcutSettings(const QString& currentDesktop);
 

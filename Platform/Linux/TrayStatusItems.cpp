@@ -1,9 +1,11 @@
 #include "TrayStatusItems.h"
 
+#include "MenuWidth.h"
 #include "TemplateIcon.h"
 #include "TrayIconWidget.h"
 
 #include "../StatusFigure.h"
+#include "../StatusPlacement.h"
 #include "../TextBounds.h"
 
 #include <QApplication>
@@ -34,6 +36,9 @@ ModifierFlags currentModifiers() {
         flags |= ModifierFlag::command;
     return flags;
 }
+
+constexpr double kMenuGap = 2;
+constexpr double kMenuMargin = 4;
 
 QRect globalGeometry(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -95,9 +100,11 @@ public:
     void setHighlighted(bool) override {}
 
     void popUpMenu(QMenu* menu) override {
-        const QRect geometry = m_tray.geometry();
-        const QPoint at = geometry.isValid() ? geometry.bottomLeft() : QCursor::pos();
-        menu->exec(at);
+        // The menu builds its items as it opens: it is bounded and placed once they are there,
+        // just before it maps (the Show event).
+        m_openMenu = menu;
+        menu->exec(QCursor::pos());
+        m_openMenu = nullptr;
     }
 
     std::optional<QRectF> anchorRect() const override {
@@ -111,6 +118,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == m_openMenu) {
+            placeMenu(*m_openMenu);
+            return false;
+        }
         if (event->type() == QEvent::Paint && !m_template.isNull() && watched->isWidgetType() &&
             isOurTrayWidget(static_cast<QWidget*>(watched)) && !std::exchange(m_ownRepaint, false))
             followBackground(static_cast<QWidget*>(watched));
@@ -118,6 +129,14 @@ protected:
     }
 
 private:
+    // Beside the item like our other windows, and no wider than a third of its screen.
+    void placeMenu(QMenu& menu) {
+        const auto placement = StatusPlacement::beside(anchorRect(), *m_screens, kMenuGap, kMenuMargin);
+        boundMenuWidth(menu, int(placement.area().width() / 3));
+        menu.adjustSize();
+        menu.move(m_screens->toQt(placement.frame(menu.sizeHint())).topLeft());
+    }
+
     bool isOurTrayWidget(const QWidget* widget) const {
         return isTrayIconWidget(widget) && widget == ourTrayWidget();
     }
@@ -184,6 +203,7 @@ private:
     std::shared_ptr<Screens> m_screens;
     TrayStatusItems::ScreenReader m_readScreen;
     QSystemTrayIcon m_tray;
+    QPointer<QMenu> m_openMenu;
     // The widget Qt docked for m_tray, once found; gone with it when the tray drops it.
     mutable QPointer<QWidget> m_widget;
     QIcon m_template;

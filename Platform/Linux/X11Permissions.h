@@ -19,6 +19,10 @@ public:
         return url.contains(QLatin1String("Keyboard")) &&
                openKeyboardShortcutSettings(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     }
+    bool hasSettingsPane(const QString& url) const override {
+        return url.contains(QLatin1String("Keyboard")) &&
+               !installedKeyboardShortcutCommand(qEnvironmentVariable("XDG_CURRENT_DESKTOP")).isEmpty();
+    }
     Handle observeChanges(std::function<void()>) override {
         return Handle([] {});
     }

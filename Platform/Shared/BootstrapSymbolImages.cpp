@@ -47,7 +47,6 @@ const QHash<QString, QString>& symbolMap() {
         {"circle.dotted.circle", "record-circle"},
         {"chevron.up", "chevron-up"},
         {"trash", "trash"},
-        {"option", "option"},
         {"rectangle.split.2x1.fill", "layout-split"},
         {"person.wave.2.fill", "person-video3"},
         {"gearshape", "gear"},

@@ -37,6 +37,10 @@ bool SimPermissions::openSettingsPane(const QString& url) {
     return true;
 }
 
+bool SimPermissions::hasSettingsPane(const QString& url) const {
+    return !unopenablePanes.contains(url);
+}
+
 Handle SimPermissions::observeChanges(std::function<void()> onChange) {
     return m_observers->add(std::move(onChange));
 }

@@ -20,6 +20,7 @@ public:
     bool screenCaptureAllowed() const override;
     bool requestScreenCapture() override;
     bool openSettingsPane(const QString& url) override;
+    bool hasSettingsPane(const QString& url) const override;
     Handle observeChanges(std::function<void()> onChange) override;
 
     // Changing a grant tells the observers through the main queue, like the real system does.

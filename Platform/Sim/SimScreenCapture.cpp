@@ -39,6 +39,8 @@ Captured<FrozenScreens> SimScreenCapture::freeze(const FreezeOptions& options) {
     if (auto refused = refusal<FrozenScreens>())
         return *refused;
     ++freezes;
+    if (whileFreezing)
+        whileFreezing();
     auto content = shareableContent();
     FrozenScreens frozen;
     for (const CaptureDisplay& display : content->displays) {

@@ -38,6 +38,9 @@ public:
     // The next content query or freeze fails with this, once.
     std::optional<std::pair<CaptureFailure, QString>> nextFailure;
     int freezes = 0;
+    // Run by each freeze, as the desktop reacting to our windows being unmapped for the grab and
+    // mapped again would (a window manager activates a window it sees mapped).
+    std::function<void()> whileFreezing;
     int preparations = 0;
     // Every stream started, oldest first.
     std::vector<std::shared_ptr<SimFrameStream>> streams;

@@ -158,6 +158,10 @@ ShortcutSettings::ShortcutSettings(AppSettings& settings, ShortcutCenter& center
     buttons->addWidget(m_takeOver);
     m_keyboardSettings = new QPushButton(QStringLiteral("Abrir Atalhos de Teclado…"), m_takeOverButtons);
     connect(m_keyboardSettings, &QPushButton::clicked, this, &ShortcutSettings::openKeyboardSettings);
+    // A desktop without a panel for its keys (openbox) is offered none.
+    const auto& permissions = platform::service<platform::Permissions>();
+    m_keyboardSettings->setVisible(permissions.hasSettingsPane(kKeyboardShortcutsPane) ||
+                                   permissions.hasSettingsPane(kKeyboardPane));
     buttons->addWidget(m_keyboardSettings);
     buttons->addStretch(1);
     m_system->addRow(m_takeOverButtons);

@@ -6,6 +6,7 @@
 #include "BrowserKit/PromptViews.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
@@ -209,11 +210,22 @@ TEST_F(BrowserPromptTest, ChoicesThatShareAnIconShowTheirNames) {
     EXPECT_GT(namePixels(*prompt->cells()[0]), 20) << "Chrome's name stays when the highlight moves on";
     press(Qt::Key_Escape);
 
-    // A browser and profile too long for the cell keeps the part that tells it apart.
-    const QFontMetricsF metrics(QFont(QStringLiteral("DejaVu Sans"), 12));
-    EXPECT_EQ(TargetCell::nameToShow("Chrome · Profile 1", metrics, 80), "Profile 1");
-    EXPECT_EQ(TargetCell::nameToShow("Chrome · Work", metrics, 400), "Chrome · Work");
-    EXPECT_EQ(TargetCell::nameToShow("Firefox Developer Edition", metrics, 40), "Firefox Developer Edition");
+}
+
+// Names too wide for a cell's one line take a second, whole words and the browser's name kept;
+// only a name longer than two lines loses its end.
+TEST(TargetCellTest, NamesShowWholeOnTwoLines) {
+    static const QRegularExpression space("\\s+");
+    for (const QString name : {"Meu Navegador", "Chromium Teste", "Chromium · Default", "Firefox"}) {
+        const QStringList lines = TargetCell::nameLines(name);
+        EXPECT_LE(lines.size(), 2) << name.toStdString();
+        EXPECT_EQ(lines.join(' ').remove(space), QString(name).remove(space)) << lines.join('|').toStdString();
+    }
+    const QString longName = QString("Navegador ").repeated(40).trimmed();
+    const QStringList lines = TargetCell::nameLines(longName);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Navegador");
+    EXPECT_TRUE(lines[1].endsWith("…")) << lines[1].toStdString();
 }
 
 TEST_F(BrowserPromptTest, EveryWayOutAnswersOnce) {

@@ -180,6 +180,22 @@ TEST_F(ColorPickerToolTest, APickGivesTheActivationBackToTheWindowThatHadIt) {
     EXPECT_TRUE(sim.syntheticInput->activations.empty());
 }
 
+// The freeze unmaps our windows for its grab and maps them again; the window manager activates
+// our settings window as it reappears. The window active before the pick is the one given back.
+TEST_F(ColorPickerToolTest, AnActivationTheFreezeCausesIsUndoneToo) {
+    paintScreen();
+    tool->start();
+    const platform::InputTarget editor{41, 7, "Editor"};
+    sim.syntheticInput->active = editor;
+    sim.screenCapture->whileFreezing = [this] {
+        sim.syntheticInput->active = platform::InputTarget{99, 1, "tavrin-orbel"};
+    };
+    tool->pick();
+    showSamplerWindows();
+    QTest::keyClick(tool->sampler()->windows().front(), Qt::Key_Escape);
+    EXPECT_EQ(sim.syntheticInput->active, editor);
+}
+
 TEST_F(ColorPickerToolTest, TheLensAndItsWholeValueStayOnTheDisplayAtEveryEdgeAndCorner) {
     const QRectF display(0, 0, 1920, 1080);
     // The longest of the formats, which a fixed label width once cut.

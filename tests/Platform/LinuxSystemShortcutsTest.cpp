@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxSystemShortcuts.h"
 #include "Platform/Linux/KeyboardShortcutSettings.h"
 #include "Platform/Linux/OpenboxKeys.h"
+#include "Platform/Linux/X11Permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,6 +232,34 @@ TEST(KeyboardShortcutSettingsTest, EachDesktopOpensItsOwnShortcutPanel) {
         EXPECT_TRUE(keyboardShortcutCommands(none).empty()) << none;
     // Nothing installed to open: the caller is told so, to say where to change the keys instead.
     EXPECT_FALSE(openKeyboardShortcutSettings("openbox"));
+}
+
+// The keyboard pane is there only where the desktop's own panel is installed: openbox has none,
+// and a desktop whose panel is missing has none either.
+TEST(KeyboardShortcutSettingsTest, ThePaneIsThereWhereTheDesktopsPanelIsInstalled) {
+    QTemporaryDir bin;
+    QFile panel(bin.path() + "/xfce4-keyboard-settings");
+    ASSERT_TRUE(panel.open(QIODevice::WriteOnly));
+    panel.write("#!/bin/sh\n");
+    panel.close();
+    panel.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const QString pane = "x-apple.systempreferences:com.apple.Keyboard-Settings.extension?Shortcuts";
+    struct Case {
+        const char* desktop;
+        bool has;
+    };
+    X11Permissions permissions;
+    for (const Case& c : {Case{"XFCE", true}, Case{"openbox", false}, Case{"GNOME", false}, Case{"", false}}) {
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        EXPECT_EQ(permissions.hasSettingsPane(pane), c.has) << c.desktop;
+    }
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    EXPECT_FALSE(permissions.hasSettingsPane("x-apple.systempreferences:com.apple.preference.security"));
+    qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 } // namespace

@@ -34,6 +34,10 @@ protected:
         SimTest::TearDown();
     }
     QRectF frame() const { return sim.ownWindows->frame(panel->window()); }
+    void present(const QRectF& anchor) {
+        panel->present(
+            platform::StatusPlacement(anchor, area, MenuPanelController::kGap, MenuPanelController::kMargin));
+    }
     // A 22-point status button whose centre is at `midX`, hanging from the top of a 900-point screen.
     static QRectF button(double midX) { return QRectF(midX - 11, 875, 22, 22); }
 
@@ -50,14 +54,14 @@ TEST_F(MenuPanelControllerTest, PlacementKeepsThePanelUnderTheButtonAndInsideThe
     };
     for (const Case& c : {Case{1000, 810}, Case{1420, 1052}, Case{100, 8}}) {
         SCOPED_TRACE(c.midX);
-        panel->present(button(c.midX), area);
+        present(button(c.midX));
         EXPECT_DOUBLE_EQ(frame().left(), c.left);
         EXPECT_DOUBLE_EQ(frame().width(), 380);
     }
 }
 
 TEST_F(MenuPanelControllerTest, TheTopEdgeHangsSixPointsUnderTheButtonAndHeightFollowsTheContent) {
-    panel->present(button(1000), area);
+    present(button(1000));
     EXPECT_DOUBLE_EQ(panel->maxHeight(), 861);
     EXPECT_DOUBLE_EQ(frame().top() + frame().height(), 869);
     const double fitted = frame().height();
@@ -77,13 +81,34 @@ TEST_F(MenuPanelControllerTest, TheTopEdgeHangsSixPointsUnderTheButtonAndHeightF
     }
 }
 
-TEST_F(MenuPanelControllerTest, AShortScreenStillGivesTwoHundredPoints) {
-    panel->present(QRectF(500, 150, 22, 22), area);
-    EXPECT_DOUBLE_EQ(panel->maxHeight(), 200);
+// A tray at any edge: the panel opens on the side of the button that faces the screen, six points
+// from it, wholly inside the screen, and keeps that side put as its content grows.
+TEST_F(MenuPanelControllerTest, ThePanelOpensTowardsTheScreenFromATrayAtAnyEdge) {
+    struct Case {
+        const char* edge;
+        QRectF button;
+        QRectF expected; // for content 320 points tall
+    };
+    const Case cases[] = {
+        {"bottom", QRectF(989, -22, 22, 22), QRectF(810, 6, 380, 320)},
+        {"left", QRectF(-22, 600, 22, 22), QRectF(6, 302, 380, 320)},
+        {"right", QRectF(1440, 600, 22, 22), QRectF(1054, 302, 380, 320)},
+        {"right, low down", QRectF(1440, 40, 22, 22), QRectF(1054, 8, 380, 320)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        present(c.button);
+        panel->contentHeightChanged(320);
+        EXPECT_EQ(frame(), c.expected);
+        EXPECT_TRUE(area.contains(frame()));
+        panel->contentHeightChanged(5000);
+        EXPECT_TRUE(area.contains(frame())) << "grown to " << frame().height();
+        panel->close();
+    }
 }
 
 TEST_F(MenuPanelControllerTest, DismissClosesAtOnceAndRunsTheActionAQuarterSecondLater) {
-    panel->present(button(1000), area);
+    present(button(1000));
     ASSERT_TRUE(panel->isVisible());
     int ran = 0;
     tool->dismiss([&] { ++ran; });
@@ -94,7 +119,7 @@ TEST_F(MenuPanelControllerTest, DismissClosesAtOnceAndRunsTheActionAQuarterSecon
     EXPECT_EQ(ran, 1);
 
     // The action runs even when the panel controller is gone by then.
-    panel->present(button(1000), area);
+    present(button(1000));
     tool->dismiss([&] { ++ran; });
     panel.reset();
     sim.scheduler->advance(1s);
@@ -116,7 +141,7 @@ TEST_F(MenuPanelControllerTest, ClicksElsewhereCloseThePanelButClicksInsideDoNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        panel->present(button(1000), area);
+        present(button(1000));
         c.press();
         sim.scheduler->drain();
         EXPECT_EQ(panel->isVisible(), !c.closes);
@@ -127,11 +152,11 @@ TEST_F(MenuPanelControllerTest, ClicksElsewhereCloseThePanelButClicksInsideDoNot
 
 TEST_F(MenuPanelControllerTest, OnlyToolsSwitchedOnAndRunningAreAskedForBlocks) {
     tool->stop();
-    panel->present(button(1000), area);
+    present(button(1000));
     EXPECT_EQ(tool->panelsMade, 0);
     EXPECT_TRUE(panel->view()->shownBlockIds().isEmpty());
     tool->start();
-    panel->present(button(1000), area);
+    present(button(1000));
     EXPECT_EQ(panel->view()->shownBlockIds(), QStringList{"awake"});
 }
 
@@ -140,19 +165,19 @@ TEST_F(MenuPanelControllerTest, ThePreviousApplicationIsRecordedUnlessItIsThisOn
         {"org.gnome.TextEditor", 777, "Editor de Texto", "/apps/org.gnome.TextEditor.desktop"},
         {"br.com.tavrin.orbel", sim.appInfo->pid, "Tavrin Orbel"}};
     sim.windows->bringToFront(777, false);
-    panel->present(button(1000), area);
+    present(button(1000));
     ASSERT_TRUE(context().panelState().previousApp().has_value());
     EXPECT_EQ(context().panelState().previousApp()->pid, 777);
     EXPECT_EQ(context().panelState().previousApp()->identity, "org.gnome.TextEditor");
     EXPECT_EQ(context().panelState().previousApp()->name, "Editor de Texto");
     sim.windows->bringToFront(sim.appInfo->pid, false);
-    panel->present(button(1000), area);
+    present(button(1000));
     EXPECT_FALSE(context().panelState().previousApp().has_value());
     // No window in front: nothing to act on, and the last opening's application is forgotten.
     sim.windows->bringToFront(777, false);
-    panel->present(button(1000), area);
+    present(button(1000));
     sim.windows->frontmostPid.reset();
-    panel->present(button(1000), area);
+    present(button(1000));
     EXPECT_FALSE(context().panelState().previousApp().has_value());
 }
 
@@ -186,7 +211,7 @@ TEST_F(MenuPanelControllerTest, SettingsLinksCloseThePanelBeforeTheSettingsOpen)
     for (const Case& c : {Case{"Ajustes do Tavrin Orbel", std::nullopt},
                           Case{"Ferramenta awake está desligada. Clique para abrir os ajustes.", "awake"}}) {
         SCOPED_TRACE(c.toolTip);
-        panel->present(button(1000), area);
+        present(button(1000));
         PlainButton* link = nullptr;
         for (auto* candidate : panel->view()->findChildren<PlainButton*>()) {
             if (candidate->toolTip() == c.toolTip)

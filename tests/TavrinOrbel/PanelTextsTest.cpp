@@ -36,7 +36,8 @@ protected:
         SimTest::TearDown();
     }
     void open() {
-        panel->present(QRectF(989, 875, 22, 22), QRectF(0, 0, 1440, 875));
+        panel->present(platform::StatusPlacement(QRectF(989, 875, 22, 22), QRectF(0, 0, 1440, 875),
+                                                 MenuPanelController::kGap, MenuPanelController::kMargin));
         panel->window()->show();
         for (int i = 0; i < 3; ++i) {
             sim.scheduler->drain();
@@ -74,6 +75,27 @@ TEST_F(PanelTextsTest, TheDiskAndKeepAwakePagesShowTheirTextsWholeAtTheWindowsFi
         }
         ASSERT_NE(settings.view()->toolPage(), nullptr);
         const QStringList cut = test::cutTexts(settings.view()->toolPage());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    }
+}
+
+// Every page of the settings window at its first size, the sidebar beside it, with the first
+// launch's choices: the tools whose former applications are not there are off.
+TEST_F(PanelTextsTest, EverySettingsPageAndTheSidebarShowTheirTextsWholeAtTheWindowsFirstSize) {
+    registry->setEnabled("ambrix", false);
+    registry->setEnabled("spaces", false);
+    SettingsWindowController settings(context(), *registry);
+    std::vector<std::optional<QString>> pages{std::nullopt};
+    for (const auto& tool : registry->tools())
+        pages.push_back(tool->info().id);
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.value_or("general").toStdString());
+        settings.present(page);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        const QStringList cut = test::cutTexts(settings.view());
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     }
 }

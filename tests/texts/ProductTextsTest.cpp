@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -81,9 +82,9 @@ std::vector<Literal> productLiterals() {
 TEST(ProductTextsTest, TextsSpeakOfThisDesktop) {
     // Linux has no menu bar of ours (the icons are in the notification area) and calls the
     // desktop "área de trabalho", not "mesa"; dense screens are HiDPI, not "Retina"; its
-    // keyboards name the key Enter, not Return.
+    // keyboards name the key Enter, not Return, and Alt, with no Option glyph.
     static const QRegularExpression otherPlatform(
-        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|\bRetina\b|Itens de Início|[Bb]arra de menus|\b[Mm]esa\b|\(Return\))");
+        R"(\bmacOS\b|\bMac\b|\bFinder\b|\bDock\b|\bRetina\b|Itens de Início|[Bb]arra de menus|\b[Mm]esa\b|\(Return\)|⌥)");
     const auto literals = productLiterals();
     ASSERT_GT(literals.size(), 1000u) << "the sources were not found under " ORBEL_SOURCE_DIR;
     for (const Literal& literal : literals)
@@ -131,8 +132,12 @@ TEST(ProductTextsTest, EverySymbolTheCodeNamesHasAnImage) {
             checked.contains(literal.text))
             continue;
         checked[literal.text] = literal.where;
-        EXPECT_TRUE(images.svgPath(literal.text).has_value())
-            << literal.where.toStdString() << ": no image for " << literal.text.toStdString();
+        const auto image = images.svgPath(literal.text);
+        EXPECT_TRUE(image.has_value()) << literal.where.toStdString() << ": no image for "
+                                       << literal.text.toStdString();
+        // Alt's keys carry no ⌥ here: a symbol drawn as one means nothing to the user.
+        EXPECT_FALSE(image && QFileInfo(*image).baseName() == "option")
+            << literal.where.toStdString() << ": " << literal.text.toStdString() << " draws the ⌥ glyph";
     }
     // The names the code uses most must have been found, or the walk proves nothing.
     for (const char* known : {"gearshape", "camera.viewfinder", "doc.on.doc.fill", "eye", "qrcode.viewfinder",

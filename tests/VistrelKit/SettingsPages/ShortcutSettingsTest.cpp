@@ -202,5 +202,15 @@ TEST_F(ShortcutSettingsTest, KeyboardSettingsFallBackToTheSecondPane) {
     EXPECT_TRUE(page->keyboardSettingsHint()->text().contains("configurações de teclado"));
 }
 
+// A desktop without a panel for its keys (openbox) is offered no button that could only say so.
+TEST_F(ShortcutSettingsTest, NoKeyboardSettingsButtonWhereTheDesktopHasNoPanel) {
+    sim.permissions->unopenablePanes << "x-apple.systempreferences:com.apple.Keyboard-Settings.extension?Shortcuts"
+                                     << "x-apple.systempreferences:com.apple.Keyboard-Settings.extension";
+    ShortcutSettings* page = tab();
+    EXPECT_TRUE(page->systemStateText()->isVisibleTo(page));
+    EXPECT_FALSE(page->keyboardSettingsButton()->isVisibleTo(page));
+    EXPECT_FALSE(page->keyboardSettingsHint()->isVisibleTo(page));
+}
+
 } // namespace
 } // namespace orbel::vistrel::test
