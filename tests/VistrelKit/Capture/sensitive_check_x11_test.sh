@@ -149,16 +149,48 @@ until reading; do
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
-kill -TERM "$app_pid"
-signalled=$(date +%s%N)
-while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
-  [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while a check ran"
-  sleep 0.05
+# Sends SIGTERM and checks that the program is gone within 2 s, by its own quit: status 0, and not
+# the watchdog's (which ends a program whose main thread did not quit in time with the same
+# status, and says so).
+quits_at_once() {
+  local signalled status=0
+  kill -TERM "$app_pid"
+  signalled=$(date +%s%N)
+  while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
+    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while $1"
+    sleep 0.05
+  done
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status while $1"
+  ! grep -q "não atendeu ao pedido de saída" "$work/app.log" || fail "the watchdog, not the program's own quit, ended it while $1"
+}
+quits_at_once "a check ran"
+
+# The same while a text capture is read with every engine at once: Ctrl+Shift+2, then an area over
+# the window of text.
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "the program did not start again"
+text_reading() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
+      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+  done
+  return 1
+}
+deadline=$((SECONDS + 60))
+until text_reading; do
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the text capture was read"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no text capture was read"
+  timeout 5 xdotool key ctrl+shift+2
+  sleep 1
+  timeout 5 xdotool mousemove 2 2 mousedown 1 mousemove 300 200 mousemove 600 420 mouseup 1
+  for _ in $(seq 1 100); do
+    text_reading && break
+    sleep 0.02
+  done
 done
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
-# The watchdog ends a program whose main thread did not quit in time with the same status; it says so.
-! grep -q "não atendeu ao pedido de saída" "$work/app.log" || fail "the watchdog, not the program's own quit, ended it"
+quits_at_once "a text capture was read"
 echo "sensitive check X11 test passed"
