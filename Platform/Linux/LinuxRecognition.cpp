@@ -111,9 +111,9 @@ std::shared_ptr<LinuxRecognition::Engines> LinuxRecognition::makeEngines(std::sh
                                                                          WorkerPool& workers,
                                                                          Duration idleTime,
                                                                          const char* languages) {
-    auto* pool = &workers;
+    // A check's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
     return Engines::create(
-        std::move(scheduler), [pool](WorkerPool::Job work) { pool->enqueue(std::move(work)); },
+        std::move(scheduler), workers.enqueuer(),
         {.size = workers.workers(),
          .idleTime = idleTime,
          // glibc keeps what the engines freed for this process unless asked to give it back.

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -25,34 +21,31 @@ public:
     };
 
     // `name` names the threads (at most 15 bytes), so that they can be told apart from outside.
-    explicit WorkerPool(int workers, std::string name = {}, Priority priority = Priority::normal)
-        : m_workers(std::max(1, workers)), m_name(std::move(name)), m_priority(priority) {}
-
+    explicit WorkerPool(int workers, std::string name = {}, Priority priority = Priority::normal);
+    // Stops the pool: a job under way is told to stop and none waiting starts. A normal pool waits
+    // for its threads. An idle one does not: at idle priority a thread may wait seconds for a
+    // processor before it sees the stop, and quitting must not wait that long; it ends by itself,
+    // holding what it uses.
     ~WorkerPool();
 
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    int workers() const { return m_workers; }
+    int workers() const;
     // Threads that exist now, working or about to end.
     int threadCount() const;
 
     void enqueue(Job job);
+    // Enqueues while the pool exists, and drops the job once it is gone: for work that may be
+    // handed on from a thread that outlives the pool.
+    std::function<void(Job)> enqueuer() const;
 
 private:
-    void run();
-    // Joins the workers that ended; with the lock held.
-    void reapEndedLocked();
+    struct State;
+    static void enqueueOn(const std::shared_ptr<State>& state, Job job);
+    static void run(const std::shared_ptr<State>& state);
 
-    mutable std::mutex m_mutex;
-    std::deque<Job> m_jobs;
-    std::atomic<bool> m_stopping{false};
-    const int m_workers;
-    const std::string m_name;
-    const Priority m_priority;
-    std::vector<std::thread> m_threads;
-    std::vector<std::thread::id> m_ended;
-    int m_working = 0; // threads that have not yet found the queue empty
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -72,5 +72,22 @@ TEST(WorkerPoolTest, AnIdlePoolRunsItsJobsAtIdlePriorityAndANormalOneAtNormalPri
     EXPECT_EQ(normalPolicy, SCHED_OTHER);
 }
 
+// At idle priority a thread may wait long for a processor; the program's quit must not wait for it.
+TEST(WorkerPoolTest, AnIdlePoolGoesWithoutWaitingForItsJobWhichStillSeesTheStop) {
+    Gate gate;
+    auto sawStop = std::make_shared<std::atomic<int>>(-1);
+    {
+        WorkerPool idle(1, "test-idle", WorkerPool::Priority::idle);
+        idle.enqueue([&gate, sawStop](const std::atomic<bool>& stopping) {
+            gate.pass();
+            *sawStop = stopping ? 1 : 0;
+        });
+        gate.waitForWaiting(1);
+    } // the pool goes while its job is held
+    gate.open();
+    ASSERT_TRUE(test::waitFor([&] { return *sawStop >= 0; }, 60000));
+    EXPECT_EQ(*sawStop, 1);
+}
+
 } // namespace
 } // namespace orbel::platform::linuxbackend
