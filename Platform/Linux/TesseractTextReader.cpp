@@ -162,7 +162,7 @@ bool TesseractTextReader::load() {
     // Regions come out of our own cut into blocks, so Tesseract's slower page layout is not needed.
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     // Every region is laid out as dark text on a light ground before it is read, so a line that
-    // reads poorly would read no better inverted: trying it only doubles the work.
+    // reads poorly would read no better inverted: trying it again so only adds work.
     m_api->SetVariable("tessedit_do_invert", "0");
     // Keep the engine's progress chatter off the program's standard error.
     m_api->SetVariable("debug_file", "/dev/null");

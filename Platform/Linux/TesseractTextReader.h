@@ -41,7 +41,7 @@ public:
                                       const std::atomic<bool>* stopping = nullptr,
                                       const std::atomic<bool>* cancelled = nullptr);
 
-    // Whether the installed language data covers every language of the reading.
+    // Whether the installed language data covers every language a reading or a check uses.
     static bool languageDataAvailable();
     const char* languages() const { return m_languages; }
 
