@@ -9,17 +9,31 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace {
 
 using namespace orbel::platform;
 using linuxbackend::TesseractTextReader;
 using orbel::bench::desktopWithText;
+
+// CPU time of every thread of this process, those that have ended among them (recognition
+// threads end once idle), the engines' own teams too, in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 std::vector<TextObservation> recognize(Recognition& recognition, const QImage& image, RecognitionUse use) {
     std::vector<TextObservation> lines;
@@ -36,7 +50,8 @@ std::vector<TextObservation> recognize(Recognition& recognition, const QImage& i
 }
 
 // The service as the program uses it, engines already loaded by an earlier request: an explicit
-// request with every engine, and the capture's own sensitive-data check with one.
+// request with every engine, and the capture's own sensitive-data check with one. `cpu_ms` is what
+// one reading costs the machine, whatever the load (the check's goal is a few seconds of it).
 void BM_RecognizeTextOfScreen(benchmark::State& state, RecognitionUse use) {
     static const QImage image = desktopWithText();
     if (!TesseractTextReader::languageDataAvailable()) {
@@ -46,10 +61,18 @@ void BM_RecognizeTextOfScreen(benchmark::State& state, RecognitionUse use) {
     auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
     linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
     recognize(recognition, image, use);
-    std::size_t lines = 0;
+    const double cpuBefore = processCpuMs();
+    std::vector<TextObservation> found;
     for (auto _ : state)
-        lines = recognize(recognition, image, use).size();
-    state.counters["lines"] = static_cast<double>(lines);
+        found = recognize(recognition, image, use);
+    state.counters["cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["lines"] = static_cast<double>(found.size());
+    // What a cheaper reading must not lose: the screen's e-mail addresses in small grey text, whole.
+    static const QRegularExpression email(QStringLiteral("cobranca\\d+@empresa\\.com\\.br"));
+    state.counters["emails"] =
+        static_cast<double>(std::count_if(found.begin(), found.end(), [](const auto& line) {
+            return line.topCandidate() && line.topCandidate()->string().contains(email);
+        }));
     state.counters["cores"] = QThread::idealThreadCount();
 }
 BENCHMARK_CAPTURE(BM_RecognizeTextOfScreen, explicit, RecognitionUse::explicitRequest)
@@ -91,7 +114,7 @@ void BM_TesseractCommandLineOnScreen(benchmark::State& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     const QStringList arguments{png, dir.filePath(QStringLiteral("out")), QStringLiteral("-l"),
-                                QString::fromLatin1(TesseractTextReader::languages())};
+                                QString::fromLatin1(TesseractTextReader::kReadingLanguages)};
     for (auto _ : state) {
         QProcess process;
         process.setProcessEnvironment(environment);

@@ -101,35 +101,46 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
       m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text")),
+      m_checkWorker(std::make_unique<WorkerPool>(1, "orbel-check", WorkerPool::Priority::idle)),
       m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
-    auto* workers = m_textWorkers.get();
-    m_engines = EnginePool<TesseractTextReader>::create(
-        m_scheduler, [workers](WorkerPool::Job work) { workers->enqueue(std::move(work)); },
-        {.size = workers->workers(),
+    m_engines = makeEngines(m_scheduler, *m_textWorkers, idleTime, TesseractTextReader::kReadingLanguages);
+    m_checkEngines = makeEngines(m_scheduler, *m_checkWorker, idleTime, TesseractTextReader::kCheckLanguages);
+}
+
+std::shared_ptr<LinuxRecognition::Engines> LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler,
+                                                                         WorkerPool& workers,
+                                                                         Duration idleTime,
+                                                                         const char* languages) {
+    // A check's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
+    return Engines::create(
+        std::move(scheduler), workers.enqueuer(),
+        {.size = workers.workers(),
          .idleTime = idleTime,
          // glibc keeps what the engines freed for this process unless asked to give it back.
-         .afterRelease = [] { malloc_trim(0); }});
+         .afterRelease = [] { malloc_trim(0); },
+         .makeEngine = [languages] { return std::make_unique<TesseractTextReader>(languages); }});
 }
 
 LinuxRecognition::~LinuxRecognition() = default;
 
 void LinuxRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use,
                                      Cancellation cancelled) {
+    Engines& chosen = use == RecognitionUse::backgroundCheck ? *m_checkEngines : *m_engines;
     // Weak: a job waiting in the pool must not keep the pool.
-    std::weak_ptr<EnginePool<TesseractTextReader>> pool = m_engines;
-    m_engines->run(use, [image, done = std::move(done), scheduler = m_scheduler, log = m_log,
-                         reported = m_missingEngineReported, pool, use,
-                         cancelled](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
+    std::weak_ptr<Engines> pool = chosen.weak_from_this();
+    chosen.run(use, [image, done = std::move(done), scheduler = m_scheduler, log = m_log,
+                     reported = m_missingEngineReported, pool, use,
+                     cancelled](TesseractTextReader& reader, const std::atomic<bool>& stopping) mutable {
         // Dropped before it costs anything: nobody waits for it any more.
         if (stopping || isCancelled(cancelled))
             return;
         const auto answerEmpty = [&](bool report) {
-            scheduler->post([done = std::move(done), report, log, cancelled] {
+            scheduler->post([done = std::move(done), report, log, cancelled, languages = reader.languages()] {
                 if (report && log)
                     log->error(kProductCategory,
                                QStringLiteral("reconhecimento de texto indisponível (dados de idioma "
                                               "\"%1\" do Tesseract não encontrados)")
-                                   .arg(QString::fromLatin1(TesseractTextReader::languages())));
+                                   .arg(QString::fromLatin1(languages)));
                 if (done && !isCancelled(cancelled))
                     done({});
             });

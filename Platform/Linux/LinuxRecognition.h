@@ -17,11 +17,12 @@ namespace orbel::platform::linuxbackend {
 class TesseractTextReader;
 
 // Tesseract for text and ZXing for codes, each on worker threads of its own, so codes never wait
-// behind text. A text request is cut into regions that Tesseract engines read side by side: a
-// background check with one engine, an explicit request with up to one per worker. Engines come
-// from a pool that loads them when asked for and releases them once idle for `idleTime`, then
-// hands the freed memory back to the system. Answers go back to the main thread through the
-// scheduler.
+// behind text. A text request is cut into regions that Tesseract engines read side by side: an
+// explicit request with up to one engine per worker; a background check with one engine of its
+// own, on one thread that runs only when no other work wants the processor. Engines come from
+// pools that load them when asked for and release them once idle for `idleTime`, then hand the
+// freed memory back to the system; threads end once they have nothing to do. Answers go back to
+// the main thread through the scheduler.
 class LinuxRecognition : public Recognition {
 public:
     static constexpr Duration kEngineIdleTime{15};
@@ -37,12 +38,18 @@ public:
 
 private:
     class TextRequest;
+    using Engines = EnginePool<TesseractTextReader>;
+    static std::shared_ptr<Engines> makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers,
+                                                Duration idleTime, const char* languages);
+
     std::shared_ptr<Scheduler> m_scheduler;
     std::shared_ptr<Log> m_log;
     std::shared_ptr<std::atomic<bool>> m_missingEngineReported;
-    std::shared_ptr<EnginePool<TesseractTextReader>> m_engines;
+    std::shared_ptr<Engines> m_engines;
+    std::shared_ptr<Engines> m_checkEngines;
     // Last: their threads stop before the rest goes. ZXing keeps nothing between reads.
     std::unique_ptr<WorkerPool> m_textWorkers;
+    std::unique_ptr<WorkerPool> m_checkWorker;
     std::unique_ptr<WorkerPool> m_barcodeWorker;
 };
 

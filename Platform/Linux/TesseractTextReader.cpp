@@ -127,7 +127,7 @@ struct LineBuilder {
 
 } // namespace
 
-TesseractTextReader::TesseractTextReader() = default;
+TesseractTextReader::TesseractTextReader(const char* languages) : m_languages(languages) {}
 
 TesseractTextReader::~TesseractTextReader() {
     if (m_api)
@@ -136,7 +136,7 @@ TesseractTextReader::~TesseractTextReader() {
 
 bool TesseractTextReader::languageDataAvailable() {
     tesseract::TessBaseAPI probe;
-    if (probe.Init(nullptr, languages(), tesseract::OEM_LSTM_ONLY) != 0)
+    if (probe.Init(nullptr, kReadingLanguages, tesseract::OEM_LSTM_ONLY) != 0)
         return false;
     // Tesseract starts with whichever of the languages it finds; both are wanted here.
     std::vector<std::string> loaded;
@@ -154,13 +154,16 @@ bool TesseractTextReader::load() {
     if (m_failed)
         return false; // once is enough: each try prints Tesseract's complaint again
     m_api = std::make_unique<tesseract::TessBaseAPI>();
-    if (m_api->Init(nullptr, languages(), tesseract::OEM_LSTM_ONLY) != 0) {
+    if (m_api->Init(nullptr, m_languages, tesseract::OEM_LSTM_ONLY) != 0) {
         m_api.reset();
         m_failed = true;
         return false;
     }
     // Regions come out of our own cut into blocks, so Tesseract's slower page layout is not needed.
     m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    // Every region is laid out as dark text on a light ground before it is read, so a line that
+    // reads poorly would read no better inverted: trying it again so only adds work.
+    m_api->SetVariable("tessedit_do_invert", "0");
     // Keep the engine's progress chatter off the program's standard error.
     m_api->SetVariable("debug_file", "/dev/null");
     m_loaded = true;

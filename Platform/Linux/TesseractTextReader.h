@@ -14,11 +14,17 @@ class TessBaseAPI;
 
 namespace orbel::platform::linuxbackend {
 
-// One Tesseract engine loaded with Brazilian Portuguese and English. An engine serves one
-// thread at a time: each recognition worker owns its own.
+// One Tesseract engine. An engine serves one thread at a time: each recognition worker owns its own.
 class TesseractTextReader {
 public:
-    TesseractTextReader();
+    // What the user asked to read: Brazilian Portuguese first, English second.
+    static constexpr char kReadingLanguages[] = "por+eng";
+    // What a sensitive-data check reads: its patterns are made of Latin letters, digits and
+    // punctuation, which English alone reads as well, and a second language would read many lines
+    // twice over.
+    static constexpr char kCheckLanguages[] = "eng";
+
+    explicit TesseractTextReader(const char* languages = kReadingLanguages);
     ~TesseractTextReader();
     TesseractTextReader(const TesseractTextReader&) = delete;
     TesseractTextReader& operator=(const TesseractTextReader&) = delete;
@@ -35,14 +41,15 @@ public:
                                       const std::atomic<bool>* stopping = nullptr,
                                       const std::atomic<bool>* cancelled = nullptr);
 
-    // Whether the installed language data covers both languages.
+    // Whether the installed language data covers every language a reading or a check uses.
     static bool languageDataAvailable();
-    static const char* languages() { return "por+eng"; }
+    const char* languages() const { return m_languages; }
 
 private:
     struct Placement;
     std::vector<TextObservation> collectLines(const Placement& placement);
 
+    const char* const m_languages;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_loaded = false;
     bool m_failed = false;

@@ -21,6 +21,7 @@
 #include "TextCaptureMessages.h"
 #include "VistrelKit/Editor/CaptureItem.h"
 #include "VistrelKit/Editor/TextRecognizer.h"
+#include "VistrelKit/Recording/MovieEncoding.h"
 #include "VistrelKit/Recording/ScreenRecorder.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Shelves/VaralStore.h"
@@ -144,6 +145,9 @@ void CaptureCoordinator::run(CaptureAction action) {
     OverlaySession::Setup setup{mode, std::move(displays), windowlocator::capturable(frozen->windows),
                                 action == CaptureAction::record};
     const bool recording = setup.recordingSelection;
+    // The encoders load while the user chooses the area, so the movie starts with the selection.
+    if (recording)
+        loadMovieEncodingInBackground();
     m_session = std::make_unique<OverlaySession>(
         std::move(setup), m_pool, m_settings, m_context.toast(),
         [lifetime = std::weak_ptr<int>(m_lifetime), this, recording](OverlayOutcome outcome) {

@@ -162,6 +162,28 @@ const std::vector<Pattern>& patterns() {
     return table;
 }
 
+// An e-mail address on a line that the capture's top or bottom edge cuts through: the cut takes
+// the dots (they sit on the baseline) and blurs letters into others, accented ones and symbols
+// among them, so the address reads as words joined by spaces around an "@". The words on either
+// side that could belong to it (no punctuation that ends an address) are taken with it.
+const QRegularExpression& cutLineEmail() {
+    static const QRegularExpression regex =
+        compiled(R"((?:[^\s:;,()<>\[\]"'@]+ )*[^\s:;,()<>\[\]"'@]*[\p{L}\p{N}])"
+                 R"(@[\p{L}\p{N}][^\s:;,()<>\[\]"'@]*(?: [^\s:;,()<>\[\]"'@]+)*)");
+    return regex;
+}
+
+// How near the top or bottom edge of the capture, in points, a line's box must come to be cut by it.
+constexpr double kCutLineReach = 1;
+
+// A line whose place is not known is taken as whole.
+bool isCutByEdge(const QRectF& normalised, const QSizeF& size) {
+    if (normalised.isEmpty())
+        return false;
+    return normalised.top() * size.height() <= kCutLineReach ||
+           (1.0 - normalised.bottom()) * size.height() <= kCutLineReach;
+}
+
 struct Range {
     qsizetype start;
     qsizetype end;
@@ -181,11 +203,12 @@ QRectF pointRect(const QRectF& normalised, const QSizeF& size) {
                            SensitiveDetector::kHorizontalGrowth, SensitiveDetector::kVerticalGrowth);
 }
 
-void scanLine(const RecognizedText& line, const QSizeF& size, QList<SensitiveFinding>& found) {
+void scanLine(const RecognizedText& line, const QSizeF& size, bool cut, QList<SensitiveFinding>& found) {
     const QString& text = line.string();
     std::vector<Range> taken;
     for (const Pattern& pattern : patterns()) {
-        QRegularExpressionMatchIterator matches = pattern.regex.globalMatch(text);
+        const QRegularExpression& regex = cut && pattern.kind == Kind::email ? cutLineEmail() : pattern.regex;
+        QRegularExpressionMatchIterator matches = regex.globalMatch(text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             // Positions are UTF-16 units, as the boxes of recognised text count them.
@@ -245,7 +268,7 @@ QList<SensitiveFinding> SensitiveDetector::findings(const std::vector<TextObserv
     QList<SensitiveFinding> found;
     for (const TextObservation& line : lines) {
         if (const RecognizedText* best = line.topCandidate())
-            scanLine(*best, pointSize, found);
+            scanLine(*best, pointSize, isCutByEdge(line.boundingBox, pointSize), found);
     }
     return found;
 }

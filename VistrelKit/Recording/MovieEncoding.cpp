@@ -43,6 +43,12 @@ const MovieEncoding* movieEncoding(QString* error) {
     return encoding;
 }
 
+void loadMovieEncodingInBackground() {
+    if (g_encoding.load())
+        return;
+    platform::service<platform::Scheduler>().background([] { movieEncoding(nullptr); }, [] {});
+}
+
 MovieWriterOrError createMovieWriter(const QString& path, QSize pixelSize, double framesPerSecond) {
     QString error;
     const MovieEncoding* encoding = movieEncoding(&error);

@@ -31,6 +31,9 @@ using MovieModuleEntry = const MovieEncoding* (*)();
 // loaded the first time. Loading blocks: never on the main thread. Null, with `error` saying why,
 // when the module cannot be loaded.
 const MovieEncoding* movieEncoding(QString* error);
+// Loads the encoders off the main thread, so that a recording about to start finds them ready
+// (loading takes a second or more); a failure is left for the start to report.
+void loadMovieEncodingInBackground();
 // Encoders linked into this program (tests, benchmarks) in place of the module.
 void useLinkedMovieEncoding(const MovieEncoding* encoding);
 // The encoders themselves, for a program that links VistrelMovieEncoding.

@@ -34,9 +34,7 @@ protected:
 };
 } // namespace
 
-RecordingControls::RecordingControls(QDateTime startedAt, std::function<void()> stop,
-                                     std::function<void()> cancel)
-    : m_startedAt(std::move(startedAt)) {
+RecordingControls::RecordingControls(std::function<void()> stop, std::function<void()> cancel) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(kControlsSpacing);
@@ -68,6 +66,11 @@ RecordingControls::RecordingControls(QDateTime startedAt, std::function<void()> 
     row->addWidget(discardButton, 0, Qt::AlignVCenter);
 
     refresh();
+}
+
+void RecordingControls::startClock(const QDateTime& startedAt) {
+    m_startedAt = startedAt;
+    refresh();
     m_ticks = platform::service<platform::Scheduler>().every(std::chrono::seconds(1), [this] { refresh(); });
 }
 
@@ -77,8 +80,12 @@ QString RecordingControls::elapsedText(double seconds) {
 }
 
 void RecordingControls::refresh() {
+    if (!m_startedAt) {
+        m_elapsed->setText(elapsedText(0));
+        return;
+    }
     const QDateTime now = platform::service<platform::Scheduler>().now();
-    m_elapsed->setText(elapsedText(static_cast<double>(m_startedAt.msecsTo(now)) / 1000.0));
+    m_elapsed->setText(elapsedText(static_cast<double>(m_startedAt->msecsTo(now)) / 1000.0));
 }
 
 void RecordingControls::paintEvent(QPaintEvent*) {

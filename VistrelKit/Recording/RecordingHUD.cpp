@@ -54,10 +54,9 @@ platform::WindowTraits hudTraits(bool takesClicks) {
 }
 } // namespace
 
-RecordingHUD::RecordingHUD(QRectF region, QRectF visibleFrame, QDateTime startedAt,
-                           std::function<void()> stop, std::function<void()> cancel)
-    : m_region(region), m_visibleFrame(visibleFrame), m_startedAt(std::move(startedAt)),
-      m_stop(std::move(stop)), m_cancel(std::move(cancel)) {}
+RecordingHUD::RecordingHUD(QRectF region, QRectF visibleFrame, std::function<void()> stop,
+                           std::function<void()> cancel)
+    : m_region(region), m_visibleFrame(visibleFrame), m_stop(std::move(stop)), m_cancel(std::move(cancel)) {}
 
 RecordingHUD::~RecordingHUD() {
     close();
@@ -86,13 +85,22 @@ void RecordingHUD::show() {
     windows.orderFrontWithoutActivating(frame);
     m_frameWindow = frame;
 
-    auto* bar = new RecordingControls(m_startedAt, m_stop, m_cancel);
+    auto* bar = new RecordingControls(m_stop, m_cancel);
+    if (m_startedAt)
+        bar->startClock(*m_startedAt);
     bar->setAttribute(Qt::WA_DeleteOnClose);
     windows.configure(bar, hudTraits(true));
     const QSizeF size = bar->sizeHint();
     windows.setFrame(bar, QRectF(controlBarOrigin(m_region, size, m_visibleFrame), size));
     windows.orderFrontWithoutActivating(bar);
     m_controls = bar;
+}
+
+void RecordingHUD::startClock(const QDateTime& startedAt) {
+    m_startedAt = startedAt;
+    // The bar window is always the controls made in show().
+    if (auto* bar = static_cast<RecordingControls*>(m_controls.data()))
+        bar->startClock(startedAt);
 }
 
 void RecordingHUD::close() {

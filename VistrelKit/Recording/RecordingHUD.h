@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -18,13 +19,16 @@ namespace orbel::vistrel {
 class RecordingHUD {
 public:
     // `region` and `visibleFrame` in screen space (points, y up); the bar stays inside the latter.
-    RecordingHUD(QRectF region, QRectF visibleFrame, QDateTime startedAt, std::function<void()> stop,
+    RecordingHUD(QRectF region, QRectF visibleFrame, std::function<void()> stop,
                  std::function<void()> cancel);
     ~RecordingHUD();
     RecordingHUD(const RecordingHUD&) = delete;
     RecordingHUD& operator=(const RecordingHUD&) = delete;
 
     void show();
+    // The bar's clock runs from `startedAt`, the time of the movie's first frame; until then it
+    // reads 0:00.
+    void startClock(const QDateTime& startedAt);
     // Removes both windows; again does nothing.
     void close();
 
@@ -38,7 +42,7 @@ public:
 private:
     QRectF m_region;
     QRectF m_visibleFrame;
-    QDateTime m_startedAt;
+    std::optional<QDateTime> m_startedAt;
     std::function<void()> m_stop;
     std::function<void()> m_cancel;
     QPointer<QWidget> m_frameWindow;

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace orbel::vistrel {
@@ -146,8 +147,23 @@ void ScreenRecorder::begin(std::shared_ptr<Recording> recording, MovieWriterOrEr
     options.showsCursor = recording->showsCursor;
     options.queueDepth = kQueueDepth;
     std::shared_ptr<MovieWriter> writer = made.writer;
+    platform::Scheduler& scheduler = platform::service<platform::Scheduler>();
+    std::weak_ptr<int> alive = m_lifetime;
+    // The movie's time begins at its first frame; so does the bar's clock, and not before.
+    auto firstFrameSeen = std::make_shared<std::atomic<bool>>(false);
     auto stream = platform::service<platform::ScreenCapture>().startStream(
-        options, writer->queue(), [writer](const platform::StreamFrame& frame) { writer->append(frame); });
+        options, writer->queue(),
+        [this, writer, firstFrameSeen, alive, recording, &scheduler](const platform::StreamFrame& frame) {
+            writer->append(frame);
+            if (firstFrameSeen->exchange(true))
+                return;
+            scheduler.post([this, alive, recording, time = frame.time, &scheduler] {
+                if (alive.expired() || m_current != recording || !m_hud)
+                    return;
+                const auto sinceFrame = std::llround((scheduler.uptime() - time) * 1000.0);
+                m_hud->startClock(scheduler.now().addMSecs(-sinceFrame));
+            });
+        });
     if (!stream) {
         writer->finish([](MovieResult) {});
         failStart(stream.message);
@@ -156,14 +172,13 @@ void ScreenRecorder::begin(std::shared_ptr<Recording> recording, MovieWriterOrEr
     m_state = State::recording;
     m_stream = *stream;
     m_writer = writer;
-    m_startedAt = platform::service<platform::Scheduler>().now();
-    std::weak_ptr<int> alive = m_lifetime;
+    m_startedAt = scheduler.now();
     auto stopAction = [this, alive](bool discard) {
         if (!alive.expired())
             stop(discard);
     };
     m_hud = std::make_unique<RecordingHUD>(
-        recording->region, recording->visibleFrame, m_startedAt, [stopAction] { stopAction(false); },
+        recording->region, recording->visibleFrame, [stopAction] { stopAction(false); },
         [stopAction] { stopAction(true); });
     m_hud->show();
 }

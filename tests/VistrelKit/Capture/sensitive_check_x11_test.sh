@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sensitive-data check of a quick run of captures, watched from outside the real program: it
-# keeps to one thread at a time, the program is quiet again a few seconds after the last capture,
-# and SIGTERM ends it at once while a check is under way.
+# keeps to one thread at a time, which runs at idle priority, the program is quiet again a few
+# seconds after the last capture with no recognition thread left, and SIGTERM ends it at once, by
+# its own orderly quit, while a check is under way.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 set -euo pipefail
 program="$1"
@@ -118,13 +119,24 @@ echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); CPU 
 $spent, most in a second: $most_ticks" >&9
 [ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
 [ "$spent" -le 900 ] || fail "the program spent $spent ticks of CPU time after the last capture (9 s at most)"
+# Threads end once they have nothing to do: the quiet program keeps no recognition thread.
+threads_named() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c "^$1\$" || true; }
+[ "$(threads_named orbel-check)" -eq 0 ] && [ "$(threads_named orbel-text)" -eq 0 ] ||
+  fail "recognition threads outlived the checks: $(threads_at_work)"
 
-# SIGTERM while a check is under way (a thread of the text engine's runs) ends the program at once.
+# SIGTERM while a check is under way (the check's thread runs) ends the program at once. That
+# thread yields the processor to any other work: its policy is SCHED_IDLE.
+check_policy=""
 reading() {
-  local task
+  local task stat
   for task in /proc/"$app_pid"/task/*; do
-    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
-      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-check ] || continue
+    # State and scheduling policy, read at once (fields 3 and 41 of stat).
+    stat=$(sed 's/.*) //' "$task/stat" 2>/dev/null | awk '{print $1, $39}') || continue
+    if [ "${stat%% *}" = R ]; then
+      check_policy=${stat##* }
+      return 0
+    fi
   done
   return 1
 }
@@ -136,14 +148,49 @@ until reading; do
   [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures"
   sleep 0.02
 done
-kill -TERM "$app_pid"
-signalled=$(date +%s%N)
-while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
-  [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while a check ran"
-  sleep 0.05
+[ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
+# Sends SIGTERM and checks that the program is gone within 2 s, by its own quit: status 0, and not
+# the watchdog's (which ends a program whose main thread did not quit in time with the same
+# status, and says so).
+quits_at_once() {
+  local signalled status=0
+  kill -TERM "$app_pid"
+  signalled=$(date +%s%N)
+  while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
+    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while $1"
+    sleep 0.05
+  done
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status while $1"
+  ! grep -q "não atendeu ao pedido de saída" "$work/app.log" || fail "the watchdog, not the program's own quit, ended it while $1"
+}
+quits_at_once "a check ran"
+
+# The same while a text capture is read with every engine at once: Ctrl+Shift+2, then an area over
+# the window of text.
+"$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "the program did not start again"
+text_reading() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
+      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+  done
+  return 1
+}
+deadline=$((SECONDS + 60))
+until text_reading; do
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the text capture was read"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no text capture was read"
+  timeout 5 xdotool key ctrl+shift+2
+  sleep 1
+  timeout 5 xdotool mousemove 2 2 mousedown 1 mousemove 300 200 mousemove 600 420 mouseup 1
+  for _ in $(seq 1 100); do
+    text_reading && break
+    sleep 0.02
+  done
 done
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "SIGTERM ended the program with status $status"
+quits_at_once "a text capture was read"
 echo "sensitive check X11 test passed"

@@ -1,11 +1,17 @@
 // The detector on a capture read by the real recognition engine (Tesseract).
 #include "VistrelKit/Editor/SensitiveDetector.h"
 
+#include "VistrelKit/Editor/CaptureItem.h"
+#include "VistrelKit/Editor/EditorModel.h"
+#include "VistrelKit/Editor/Exporter.h"
+#include "VistrelKit/Settings/AppSettings.h"
+
 #include "Platform/Linux/LinuxRecognition.h"
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Services.h"
 #include "tests/support/SimTest.h"
+#include "tests/support/WaitFor.h"
 
 #include <QEventLoop>
 #include <QFont>
@@ -141,6 +147,74 @@ TEST_F(SensitiveDetectorEngineTest, AnAccessTokenInATerminalReachesTheDetectorWh
                        metrics.xHeight());
     EXPECT_TRUE(finding.rect.contains(drawn)) << "box " << finding.rect.x() << "," << finding.rect.y() << " "
                                               << finding.rect.width() << "x" << finding.rect.height();
+}
+
+// A capture of 16 lines, each with an e-mail address, whose first five the user pixelated by hand
+// and whose last is cut in half by the capture's bottom edge. Hiding sensitive data leaves no
+// e-mail address readable: every one's ink is changed, the one just under the user's box and the
+// cut one among them.
+TEST_F(SensitiveDetectorEngineTest, HidingSensitiveDataChangesTheInkOfEveryEmailAddress) {
+    requireLanguageData();
+    QFont font("DejaVu Sans");
+    font.setPixelSize(14);
+    const QFontMetricsF metrics(font);
+    constexpr int kLines = 16;
+    constexpr int kPitch = 20;
+    constexpr int kTop = 10;
+    // The last line shows its upper part only: capitals and tall letters whole, the rest cut.
+    const int height = kTop + (kLines - 1) * kPitch + 11;
+    QImage capture(640, height, QImage::Format_RGB32);
+    capture.fill(Qt::white);
+    std::vector<QRectF> emails;
+    {
+        QPainter painter(&capture);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        for (int i = 0; i < kLines; ++i) {
+            const QString prefix = QString("Contato %1: ").arg(i);
+            const QString email = QString("pessoa%1.silva@exemplo.com.br").arg(i);
+            const QPointF baseline(12, kTop + i * kPitch + metrics.ascent());
+            painter.drawText(baseline, prefix + email + QString(" (setor %1)").arg(i));
+            emails.emplace_back(baseline.x() + metrics.horizontalAdvance(prefix),
+                                baseline.y() - metrics.ascent(), metrics.horizontalAdvance(email),
+                                metrics.height());
+        }
+    }
+    auto item = std::make_shared<CaptureItem>(capture, 1.0, std::nullopt);
+    EditorModel model(item, context().model<AppSettings>());
+    // The user's box over lines 0 to 4 ends just inside the top of line 5.
+    Annotation byHand;
+    byHand.kind = AnnotationKind::redact;
+    byHand.redactStyle = RedactStyle::pixelate;
+    byHand.start = QPointF(0, 0);
+    byHand.end = QPointF(capture.width(), kTop + 5 * kPitch + 4);
+    model.perform([&](EditDocument& document) { document.annotations.append(byHand); });
+
+    model.hideSensitiveData();
+    ASSERT_TRUE(test::waitFor([&] { return !model.isAnalyzing(); }, 180000));
+    const std::optional<QImage> result = Exporter::render(item->image(), 1, item->document(), 1, true);
+    ASSERT_TRUE(result);
+    const QImage shown = result->convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), capture.size());
+
+    for (int i = 0; i < kLines; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        const QRect box = emails[static_cast<std::size_t>(i)].toAlignedRect() & capture.rect();
+        int ink = 0;
+        int changed = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int before = qGray(capture.pixel(x, y));
+                if (before >= 128)
+                    continue;
+                ++ink;
+                if (std::abs(qGray(shown.pixel(x, y)) - before) > 24)
+                    ++changed;
+            }
+        }
+        ASSERT_GT(ink, 0);
+        EXPECT_GE(changed, ink * 9 / 10) << changed << " of " << ink << " ink pixels changed";
+    }
 }
 
 } // namespace

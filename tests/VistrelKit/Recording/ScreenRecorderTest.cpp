@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 namespace orbel::vistrel {
@@ -313,6 +314,32 @@ TEST_F(ScreenRecorderTest, theFrameAndBarShowWhileRecordingAndStopFromTheBar) {
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_EQ(recorder->hud(), nullptr);
     EXPECT_EQ(toastTexts(), std::vector<QString>{"A gravação ficou vazia."});
+}
+
+// The encoder may take seconds to deliver its first frame (a loaded machine, the first recording);
+// the bar's clock waits for it, so the movie lasts what the clock read when it stopped.
+TEST_F(ScreenRecorderTest, theBarsClockRunsFromTheFirstFrameAndTheMovieLastsWhatItRead) {
+    SimFrameStream& stream = start();
+    ASSERT_NE(recorder->hud(), nullptr);
+    const auto* clock = recorder->hud()->controls()->findChild<QLabel*>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->text(), "0:00");
+    sim.scheduler->advance(std::chrono::seconds(3));
+    EXPECT_EQ(clock->text(), "0:00") << "no frame written yet";
+
+    const double first = sim.scheduler->uptime();
+    const double fps = stream.options.framesPerSecond;
+    for (int i = 0; i < 135; ++i) { // 4.5 s
+        ASSERT_TRUE(stream.pushFilled(test::colourOf(i), sim.scheduler->uptime()));
+        sim.scheduler->advance(platform::Duration(1.0 / fps));
+    }
+    EXPECT_EQ(clock->text(), "0:04");
+    const double recorded = sim.scheduler->uptime() - first;
+    stop();
+
+    ASSERT_EQ(savedFiles().size(), 1);
+    MovieReader movie(QDir(folder()).filePath(savedFiles().front()));
+    EXPECT_NEAR(movie.duration(), recorded, 1.5 / fps);
 }
 
 } // namespace
