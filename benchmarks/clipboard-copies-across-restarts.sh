@@ -11,26 +11,13 @@ rounds="${ROUNDS:-20}"
 app_pid=""
 stop_processes() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  if [ -f "$work/copies" ]; then
-    awk '{print $3}' "$work/copies" | xargs -r kill 2>/dev/null || true
-  fi
+  stop_copying
 }
 source "$(dirname "$0")/../tests/support/x11-steps.sh"
+source "$(dirname "$0")/../tests/clipboard-history/copying-steps.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 only_tools_enabled ambrix
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Copies "copia-<n>" for n from $1, $2 of them, one every 0.2 s; each line of "$work/copies":
-# n, the time in ms, xclip's pid.
-copy_texts() {
-  local n
-  for n in $(seq "$1" $(($1 + $2 - 1))); do
-    printf 'copia-%05d' "$n" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 &
-    echo "$n $(now_ms) $!" >>"$work/copies"
-    sleep 0.2
-  done
-}
 recorded() {
   find "$XDG_DATA_HOME" -name history.json -path '*Ambrix*' -exec grep -o 'copia-[0-9]*' {} + 2>/dev/null |
     sed 's/.*copia-0*//; s/^$/0/' | sort -n -u || true
