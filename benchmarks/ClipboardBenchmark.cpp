@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -123,6 +124,31 @@ void BM_LoadTenThousandEntries(benchmark::State& state) {
     orbel::platform::Services::clear();
 }
 BENCHMARK(BM_LoadTenThousandEntries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What a start costs the main thread with 10,000 entries on disk: the history's arrival and the
+// first letter typed in the panel, in the main thread's CPU time (the read itself runs on the
+// store's queue while the main thread waits idle).
+void BM_MainThreadLoadAndFirstLetter(benchmark::State& state) {
+    QTemporaryDir home;
+    const QString folder = writeHistory(home);
+    AppSettings settings(orbel::platform::service<orbel::platform::Preferences>().suite("bench.ambrix"));
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    for (auto _ : state) {
+        HistoryStore store(folder, [] { return 10000; });
+        PanelModel model(store, settings);
+        const double start = threadSeconds();
+        orbel::bench::loadHistory(store);
+        model.setQuery("r");
+        benchmark::DoNotOptimize(model.visibleItems().size());
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    orbel::platform::Services::clear();
+}
+BENCHMARK(BM_MainThreadLoadAndFirstLetter)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // One keystroke in the history panel's search field: the query grows by a letter and the
 // listed entries are derived again from all 10,000.

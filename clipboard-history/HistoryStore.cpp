@@ -94,6 +94,9 @@ struct HistoryStore::DiskHistory {
     QString asidePath;
     qsizetype rebuilt = 0;
     DeletedContents deleted;
+    // The items' search texts, made with the read so the main thread neither folds 10,000 texts
+    // at the first letter typed nor sorts the history when it arrives.
+    SearchIndex search;
 };
 
 void HistoryStore::load() {
@@ -103,6 +106,9 @@ void HistoryStore::load() {
     m_io->async([&files = m_files, store = QPointer<HistoryStore>(this), directory = m_directory, aside,
                  now = currentDate(), disk = m_read] {
         *disk = readDisk(files, directory, aside, now);
+        sortItems(disk->items);
+        for (const ClipItem& item : disk->items)
+            disk->search.entry(item);
         platform::service<platform::Scheduler>().post([store, disk] {
             if (store)
                 store->applyLoaded(*disk);
@@ -167,7 +173,9 @@ HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QL
                                                 const DeletedContents& deleted) {
     Joined joined;
     const QString newestHash = newestContentHash(loaded);
+    // The loaded list arrives sorted; left untouched it stays shared rather than copied.
     joined.items = std::move(loaded);
+    bool joinedAny = false;
     for (const ClipItem& recent : recorded) {
         if (recent.id == foundAtStart &&
             (recent.contentHash == newestHash || deleted.contains(recent.contentHash))) {
@@ -177,6 +185,7 @@ HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QL
         const auto same =
             std::find_if(joined.items.begin(), joined.items.end(),
                          [&recent](const ClipItem& item) { return item.contentHash == recent.contentHash; });
+        joinedAny = true;
         if (same == joined.items.end()) {
             joined.items.append(recent);
             continue;
@@ -188,11 +197,12 @@ HistoryStore::Joined HistoryStore::joinRecorded(QList<ClipItem> loaded, const QL
         }
         joined.superseded.append(recent);
     }
-    sortItems(joined.items);
+    if (joinedAny)
+        sortItems(joined.items);
     return joined;
 }
 
-void HistoryStore::applyLoaded(const DiskHistory& disk) {
+void HistoryStore::applyLoaded(DiskHistory& disk) {
     m_loading = false;
     const bool recordedMeanwhile = !m_items.isEmpty();
     const std::optional<QUuid> foundAtStart = std::exchange(m_foundAtStart, std::nullopt);
@@ -209,6 +219,8 @@ void HistoryStore::applyLoaded(const DiskHistory& disk) {
         m_deleted.remember(hash);
     if (deletedChanged)
         saveDeleted();
+    // Only the main thread reads the index: the queue's writes use the read's items alone.
+    m_search.adopt(std::move(disk.search));
     commit(std::move(joined.items));
     removeFiles(joined.superseded);
 
@@ -430,6 +442,7 @@ void HistoryStore::commit(QList<ClipItem> items) {
     if (items == m_items)
         return;
     m_items = std::move(items);
+    m_search.keepOnly(m_items);
     emit itemsChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "ClipPayload.h"
 #include "DeletedContents.h"
 #include "FolderKinds.h"
+#include "SearchIndex.h"
 #include "ThumbnailCache.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ public:
     ThumbnailCache& thumbnails() { return m_thumbnails; }
     // Whether the paths of file entries are folders, as far as the cards have learnt.
     FolderKinds& folderKinds() { return m_folderKinds; }
+    // The entries' search texts; those of the loaded history are made while it is read.
+    SearchIndex& searchIndex() { return m_search; }
     // The entry's thumbnail from the cache, else from its file (kept in the cache once read).
     std::optional<QImage> thumbnail(const QUuid& id);
 
@@ -85,7 +88,7 @@ private:
                                 const QString& asidePath, const QDateTime& now);
     static Joined joinRecorded(QList<ClipItem> loaded, const QList<ClipItem>& recorded,
                                const std::optional<QUuid>& foundAtStart, const DeletedContents& deleted);
-    void applyLoaded(const DiskHistory& disk);
+    void applyLoaded(DiskHistory& disk);
     void commit(QList<ClipItem> items);
     static void sortItems(QList<ClipItem>& items);
     void save();
@@ -103,6 +106,7 @@ private:
     QList<ClipItem> m_items;
     ThumbnailCache m_thumbnails;
     FolderKinds m_folderKinds;
+    SearchIndex m_search;
     bool m_loading = false;
     bool m_loaded = false;
     // The history as read, filled on the queue before anything queued after the read runs.

@@ -1,5 +1,6 @@
 #include "HistoryView.h"
 
+#include "CaretBlinkTimeout.h"
 #include "ClipCard.h"
 #include "HistoryStore.h"
 #include "PanelActions.h"
@@ -366,6 +367,7 @@ QWidget* HistoryView::makeSearch() {
     m_search->setFont(theme::systemFont(13));
     m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_search->setStyleSheet("QLineEdit { background: transparent; border: none; }");
+    new CaretBlinkTimeout(*m_search);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_model.setQuery(text); });
     layout->addWidget(m_search, 1);
     class ClearButton : public PlainButton {

@@ -19,7 +19,6 @@ PanelModel::PanelModel(HistoryStore& store, AppSettings& settings)
         m_lastVisible.reset();
         m_storeEntries.clear();
         m_lastEntries.clear();
-        m_search.keepOnly(m_store.items());
     });
 }
 
@@ -59,7 +58,7 @@ QList<ClipItem> PanelModel::visibleItems() const {
             m_storeEntries.clear();
             m_storeEntries.reserve(std::size_t(from.size()));
             for (const ClipItem& item : from)
-                m_storeEntries.push_back(&m_search.entry(item));
+                m_storeEntries.push_back(&m_store.searchIndex().entry(item));
         }
         const std::vector<const SearchIndex::Entry*>& fromEntries = narrows ? m_lastEntries : m_storeEntries;
         const quint64 queryMask = SearchIndex::mask(query);

@@ -82,7 +82,6 @@ private:
     bool m_accessibilityTrusted = true;
     QDateTime m_now;
     mutable QHash<QString, QIcon> m_sourceIcons;
-    mutable SearchIndex m_search;
     mutable std::optional<QList<ClipItem>> m_visible;
     // The last list worked out and its folded query, kept across a change of the query: a query
     // that holds it can only match among its entries, so a letter typed after another searches

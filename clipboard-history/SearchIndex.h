@@ -32,6 +32,9 @@ public:
     static quint64 mask(QStringView text);
     // Forgets the entries that are no longer in the history.
     void keepOnly(const QList<ClipItem>& items);
+    // Takes the entries `other` made (on another thread, say) that this index lacks; the entries
+    // already here stay where they are.
+    void adopt(SearchIndex&& other) { m_entries.merge(other.m_entries); }
 
 private:
     struct IdHash {

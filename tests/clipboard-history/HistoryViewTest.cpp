@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "tests/support/WaitFor.h"
 
 #include "clipboard-history/ClipCard.h"
 #include "clipboard-history/ClipContent.h"
@@ -14,11 +15,15 @@
 #include "OrbelCore/PanelChip.h"
 #include "OrbelCore/PlainButton.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 namespace orbel::ambrix {
@@ -314,6 +319,44 @@ TEST_F(HistoryViewTest, AgesMoveOnWhileThePanelStaysOpen) {
     sim.scheduler->advance(2h);
     EXPECT_EQ(renewed.count(), 0) << "nothing wakes for a closed panel";
     EXPECT_EQ(age(), "há 2 min");
+}
+
+// The search field's caret blinks while the panel is used, and an idle open panel stops it, since
+// every blink wakes the program; the next key brings it back, and another window taking the keys
+// blinks again.
+TEST_F(HistoryViewTest, TheSearchCaretStopsBlinkingWhileThePanelIsLeftAlone) {
+    add(ClipKind::text, "relatório");
+    const int systemFlashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(systemFlashTime, 0);
+    const auto blinks = [](QLineEdit* field) {
+        QList<QObject*> parts = field->findChildren<QObject*>();
+        parts << field;
+        return std::any_of(parts.begin(), parts.end(), [](QObject* part) {
+            return !QAbstractEventDispatcher::instance()->registeredTimers(part).isEmpty();
+        });
+    };
+    const auto blinking = [&] { return blinks(view().searchField()); };
+    controller->show();
+    // Keys reach the panel through a grab on X11; here it is made the active window instead.
+    QApplication::setActiveWindow(controller->window());
+    ASSERT_TRUE(orbel::test::waitFor([this] { return view().searchField()->hasFocus(); }));
+    EXPECT_TRUE(blinking());
+    sim.scheduler->advance(9s);
+    EXPECT_TRUE(blinking());
+    sim.scheduler->advance(2s);
+    EXPECT_FALSE(blinking()) << "left alone, the caret stays drawn and sets no timer";
+    QTest::keyClick(view().searchField(), Qt::Key_R);
+    EXPECT_TRUE(blinking());
+    sim.scheduler->advance(11s);
+    EXPECT_FALSE(blinking());
+    // Another of our windows taking the keys blinks as the system says.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return elsewhere.hasFocus(); }));
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), systemFlashTime);
+    EXPECT_TRUE(blinks(&elsewhere));
 }
 
 // At the panel's own width every key hint of the footer is whole and apart from the others.

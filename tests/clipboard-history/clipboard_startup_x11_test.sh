@@ -9,27 +9,13 @@ program="$1"
 app_pid=""
 stop_processes() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-  # Each xclip ends once the next one owns the clipboard; the last one is ended here.
-  if [ -f "$work/copies" ]; then
-    awk '{print $3}' "$work/copies" | xargs -r kill 2>/dev/null || true
-  fi
+  stop_copying
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
+source "$(dirname "$0")/copying-steps.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 only_tools_enabled ambrix
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Copies "copia-<n>" for n from $1, $2 of them, one every 0.2 s; each line of "$work/copies":
-# n, the time in ms, xclip's pid.
-copy_texts() {
-  local n
-  for n in $(seq "$1" $(($1 + $2 - 1))); do
-    printf 'copia-%03d' "$n" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 &
-    echo "$n $(now_ms) $!" >>"$work/copies"
-    sleep 0.2
-  done
-}
 history_file() { find "$XDG_DATA_HOME" -name history.json -path '*Ambrix*' 2>/dev/null | head -1; }
 recorded() {
   local file
