@@ -7,7 +7,6 @@
 #include "../Scheduler.h"
 #include "OpenboxKeys.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -302,7 +301,9 @@ void LinuxSystemShortcuts::write(const QVariantMap& hotKeys) {
     }
     QVariantMap domain = m_file.load();
     domain.insert(kDomainKey, rest);
-    QDir().mkpath(QFileInfo(m_file.path()).absolutePath());
+    // Our settings' "foreign" folder: a link standing in its place is set aside, not written through.
+    const QString folder = QFileInfo(m_file.path()).absolutePath();
+    makeOwnDirectories(QFileInfo(folder).path(), folder);
     m_file.save(domain);
 }
 
