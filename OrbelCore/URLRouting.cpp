@@ -66,19 +66,29 @@ void URLRouting::flush() {
     }
 }
 
-void URLRouting::openInFallback(const QUrl& link) {
+void URLRouting::openInFallback(const QUrl& link, std::function<void(bool opened)> done) {
     std::optional<QString> browser = fallbackBrowser();
     if (!browser)
         browser = platform::service<platform::Workspace>().systemBrowser();
     if (!browser) {
         logFailure(link, "nenhum navegador disponível");
+        if (done)
+            done(false);
         return;
     }
     // A link that cannot be opened is not dropped without a word.
-    platform::service<platform::Workspace>().openURLs({link}, *browser, [link](platform::Result result) {
-        if (!result.ok)
-            logFailure(link, result.message);
-    });
+    platform::service<platform::Workspace>().openURLs(
+        {link}, *browser, [link, done = std::move(done)](platform::Result result) {
+            if (!result.ok)
+                logFailure(link, result.message);
+            if (done)
+                done(result.ok);
+        });
+}
+
+bool URLRouting::isWebLink(const QUrl& link) {
+    const QString scheme = link.scheme().toLower();
+    return link.isValid() && (scheme == "http" || scheme == "https") && !link.host().isEmpty();
 }
 
 std::optional<QString> URLRouting::fallbackBrowser() const {
