@@ -17,8 +17,9 @@ constexpr auto kProbeURL = "https://tavrin.com.br";
 
 void logFailure(const QUrl& link, const QString& reason) {
     platform::service<platform::Log>().error(
-        platform::kProductCategory, QString("não foi possível abrir o link %1 no navegador reserva: %2")
-                                        .arg(link.toString(QUrl::FullyEncoded), reason));
+        platform::kProductCategory,
+        QString("não foi possível abrir o link %1 no navegador reserva: %2")
+            .arg(platform::Log::quoted(link.toString(QUrl::FullyEncoded)), reason));
 }
 } // namespace
 

@@ -173,7 +173,8 @@ void AppDelegate::showSettings(const std::optional<QString>& toolId) {
 
 void AppDelegate::refuseLink(const QUrl& link) {
     platform::service<platform::Log>().info(
-        platform::kProductCategory, QString("link recusado (só http e https): %1").arg(link.toString()));
+        platform::kProductCategory,
+        QString("link recusado (só http e https): %1").arg(platform::Log::quoted(link.toString())));
     // The desktop sent it, so no terminal shows the log: the user is told the link did not open.
     const QString scheme = link.scheme().toLower().left(kShownSchemeLength);
     const bool webScheme = scheme == "http" || scheme == "https";

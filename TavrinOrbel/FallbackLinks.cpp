@@ -19,7 +19,8 @@ int openLinksInFallbackAndEnd(const QStringList& links) {
             web.append(link);
         else
             platform::service<platform::Log>().info(
-                platform::kProductCategory, QString("link recusado (só http e https): %1").arg(text));
+                platform::kProductCategory,
+                QString("link recusado (só http e https): %1").arg(platform::Log::quoted(text)));
     }
     if (web.isEmpty())
         return 1;

@@ -88,8 +88,8 @@ std::string refusedScheme(const char* link) {
     const char* at = link;
     while (*at && *at != ':' && (std::isalnum(static_cast<unsigned char>(*at)) || std::strchr("+-.", *at)))
         scheme += char(std::tolower(static_cast<unsigned char>(*at++)));
-    const bool web = *at == ':' && (scheme == "http" || scheme == "https") && std::strncmp(at, "://", 3) == 0 &&
-                     at[3] != '\0' && !std::strchr("/?#", at[3]);
+    const bool web = *at == ':' && (scheme == "http" || scheme == "https") &&
+                     std::strncmp(at, "://", 3) == 0 && at[3] != '\0' && !std::strchr("/?#", at[3]);
     if (web)
         return {};
     if (*at != ':' || scheme.empty() || scheme == "http" || scheme == "https")
@@ -142,7 +142,8 @@ int main(int argc, char* argv[]) {
         links.push_back(argv[i]);
         const std::string scheme = refusedScheme(argv[i]);
         if (!scheme.empty()) {
-            std::fprintf(stderr, "Tavrin Orbel: link recusado (%s), só links http e https abrem\n", scheme.c_str());
+            std::fprintf(stderr, "Tavrin Orbel: link recusado (%s), só links http e https abrem\n",
+                         scheme.c_str());
             ++refused;
         }
     }
@@ -156,7 +157,8 @@ int main(int argc, char* argv[]) {
             return end(refused > 0 ? 2 : 0);
         case HandOver::failed:
             if (links.empty() || allRefused) {
-                std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n", problem.c_str());
+                std::fprintf(stderr, "Tavrin Orbel: a instância em execução não respondeu (%s)\n",
+                             problem.c_str());
                 return end(allRefused ? 2 : 1);
             }
             // The links are not lost: the program opens them in the fallback browser and ends.

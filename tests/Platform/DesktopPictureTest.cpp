@@ -111,8 +111,9 @@ SlidePaths=/usr/share/wallpapers/
     EXPECT_EQ(plasmaBackground("[Containments][1]\nplugin=org.kde.plasma.folder\n"), std::nullopt);
     EXPECT_EQ(plasmaBackground("[Containments][1][Wallpaper][org.kde.image][General]\nImage=\n"),
               std::nullopt);
-    EXPECT_EQ(plasmaBackground("[Containments][1][Wallpaper][org.kde.image][General]\nImage=file:fundo.png\n"),
-              std::nullopt)
+    EXPECT_EQ(
+        plasmaBackground("[Containments][1][Wallpaper][org.kde.image][General]\nImage=file:fundo.png\n"),
+        std::nullopt)
         << "a relative picture path";
 }
 

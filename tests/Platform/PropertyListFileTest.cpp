@@ -357,7 +357,8 @@ TEST(PropertyListFolderTest, ALinkInPlaceOfTheSettingsFoldersIsSetAsideNotFollow
         ASSERT_NE(suite, nullptr);
         suite->set("format", QString("png"));
     }
-    EXPECT_TRUE(QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(
+        QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     EXPECT_TRUE(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
     EXPECT_TRUE(QFile::exists(folder + "/br.com.tavrin.orbel.vistrel.plist"));
     EXPECT_TRUE(QFileInfo(folder + ".corrupt").isSymLink());
