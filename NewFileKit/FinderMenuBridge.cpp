@@ -113,13 +113,13 @@ void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
     // even when b is a link, so the file lands where the path reads. The template is found by its
     // name in our own folder, so a name with a path in it matches nothing.
     if (!request->folder.startsWith('/')) {
-        refused(QString("\"%1\" não é um caminho completo").arg(request->folder));
+        refused(QString("\"%1\" não é um caminho completo").arg(platform::Log::quoted(request->folder)));
         return;
     }
     const QString folder = QDir::cleanPath(request->folder);
     auto& files = platform::service<platform::FileSystem>();
     if (!files.isDirectory(folder)) {
-        refused(QString("\"%1\" não é uma pasta").arg(folder));
+        refused(QString("\"%1\" não é uma pasta").arg(platform::Log::quoted(folder)));
         return;
     }
     m_tool.store().reload();
@@ -133,8 +133,8 @@ void FinderMenuBridge::createRequested(const std::optional<QString>& object) {
         const bool unusable = !request->templateId.contains('/') && request->templateId != ".." &&
                               files.itemKind(named) == platform::FileSystem::ItemKind::other;
         refused(unusable ? QString("o modelo \"%1\" não é um arquivo nem uma pasta (nem um atalho para um)")
-                               .arg(request->templateId)
-                         : QString("não há o modelo \"%1\"").arg(request->templateId));
+                               .arg(platform::Log::quoted(request->templateId))
+                         : QString("não há o modelo \"%1\"").arg(platform::Log::quoted(request->templateId)));
         return;
     }
     m_tool.create(*match, folder);

@@ -24,6 +24,8 @@
 #include <QFontMetrics>
 #include <QMenu>
 
+#include <cerrno>
+
 namespace orbel::newfile {
 
 namespace {
@@ -104,6 +106,9 @@ void NewFileTool::stop() {
     m_resumed = {};
     m_hotKeys.unregister(kHotKeyId);
     m_finderMenu->stop();
+    // A quit must not wait for a large template, nor leave half of it behind.
+    if (m_store)
+        m_store->stopCopies();
 }
 
 void NewFileTool::applyHotKey() {
@@ -161,6 +166,9 @@ void NewFileTool::createAt(const FileTemplate& file, const QString& folder) {
 void NewFileTool::finishCreate(const FileTemplate& file, const QString& folder,
                                const TemplateStore::Made& made) {
     if (!made.result) {
+        // Stopped with the tool: nothing to tell.
+        if (made.result.code == ECANCELED)
+            return;
         platform::service<platform::Log>().error(kLogCategory, made.result.message);
         platform::service<platform::Application>().activateSelf();
         platform::service<platform::Dialogs>().alert("Não foi possível criar o arquivo",

@@ -29,6 +29,15 @@ TemplateStore::TemplateStore(std::shared_ptr<platform::PreferenceSuite> defaults
     files().makeDirectories(m_folder);
 }
 
+TemplateStore::~TemplateStore() {
+    stopCopies();
+}
+
+void TemplateStore::stopCopies() {
+    m_stopCopies->store(true);
+    m_stopCopies = std::make_shared<std::atomic<bool>>(false);
+}
+
 void TemplateStore::reload() {
     if (!m_defaults->boolValue(kSeededKey)) {
         // Set first: the restore's own reload then only lists.
@@ -71,9 +80,9 @@ void TemplateStore::instantiate(const FileTemplate& file, const QString& destina
     // The copy reads and writes whole trees the user controls: never on the main thread. The name
     // is taken there too, atomically with making the item, so two copies never share one.
     scheduler.background(
-        [made, file, destination, date = scheduler.now(), &fileSystem = files()] {
+        [made, file, destination, date = scheduler.now(), &fileSystem = files(), stop = m_stopCopies] {
             const auto copied = fileSystem.copyIntoNewItem(
-                file.path, destination, [&file](int n) { return candidateName(file, n); }, date);
+                file.path, destination, [&file](int n) { return candidateName(file, n); }, date, *stop);
             *made = {copied.result, copied.path};
         },
         [made, done = std::move(done)] { done(*made); });

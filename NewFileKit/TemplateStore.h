@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@ class TemplateStore : public QObject {
 public:
     // Creates the folder when it is missing; a failure leaves the listing empty.
     TemplateStore(std::shared_ptr<platform::PreferenceSuite> defaults, QString folder);
+    // Stops the copies under way.
+    ~TemplateStore() override;
 
     const std::vector<FileTemplate>& templates() const { return m_templates; }
     const QString& folder() const { return m_folder; }
@@ -40,6 +43,9 @@ public:
         QString path;
     };
     void instantiate(const FileTemplate& file, const QString& destination, std::function<void(Made)> done);
+    // Ends the copies under way at once: each leaves nothing behind and is done with a failure of
+    // code ECANCELED. Later copies run as usual.
+    void stopCopies();
     // Writes each factory template that is missing; templates already there, edited or not, stay.
     void restoreFactory();
     // The icon of the template's kind of file, kept by file name while the store lives.
@@ -56,6 +62,8 @@ private:
     QString m_folder;
     std::vector<FileTemplate> m_templates;
     std::map<QString, QIcon> m_icons;
+    // Shared with the copies under way, which look at it as they go.
+    std::shared_ptr<std::atomic<bool>> m_stopCopies = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace orbel::newfile

@@ -17,8 +17,9 @@ constexpr auto kProbeURL = "https://tavrin.com.br";
 
 void logFailure(const QUrl& link, const QString& reason) {
     platform::service<platform::Log>().error(
-        platform::kProductCategory, QString("não foi possível abrir o link %1 no navegador reserva: %2")
-                                        .arg(link.toString(QUrl::FullyEncoded), reason));
+        platform::kProductCategory,
+        QString("não foi possível abrir o link %1 no navegador reserva: %2")
+            .arg(platform::Log::quoted(link.toString(QUrl::FullyEncoded)), reason));
 }
 } // namespace
 
@@ -66,19 +67,29 @@ void URLRouting::flush() {
     }
 }
 
-void URLRouting::openInFallback(const QUrl& link) {
+void URLRouting::openInFallback(const QUrl& link, std::function<void(bool opened)> done) {
     std::optional<QString> browser = fallbackBrowser();
     if (!browser)
         browser = platform::service<platform::Workspace>().systemBrowser();
     if (!browser) {
         logFailure(link, "nenhum navegador disponível");
+        if (done)
+            done(false);
         return;
     }
     // A link that cannot be opened is not dropped without a word.
-    platform::service<platform::Workspace>().openURLs({link}, *browser, [link](platform::Result result) {
-        if (!result.ok)
-            logFailure(link, result.message);
-    });
+    platform::service<platform::Workspace>().openURLs(
+        {link}, *browser, [link, done = std::move(done)](platform::Result result) {
+            if (!result.ok)
+                logFailure(link, result.message);
+            if (done)
+                done(result.ok);
+        });
+}
+
+bool URLRouting::isWebLink(const QUrl& link) {
+    const QString scheme = link.scheme().toLower();
+    return link.isValid() && (scheme == "http" || scheme == "https") && !link.host().isEmpty();
 }
 
 std::optional<QString> URLRouting::fallbackBrowser() const {

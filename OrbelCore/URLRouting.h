@@ -36,7 +36,12 @@ public:
     void receive(const QUrl& link, const Sender& sender = std::nullopt);
     // Called once when the launch has finished; delivers what is queued.
     void markReady();
-    void openInFallback(const QUrl& link);
+    // `done`, when given, hears whether the browser started.
+    void openInFallback(const QUrl& link, std::function<void(bool opened)> done = {});
+
+    // Only web links (http and https, with a host) are taken from outside: anything else could
+    // make us open local files or run handlers on someone else's behalf.
+    static bool isWebLink(const QUrl& link);
 
     // The application chosen for links nothing else takes; nullopt when none is chosen or the
     // chosen one is gone.

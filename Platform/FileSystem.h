@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -90,14 +91,19 @@ public:
     // or folder; links inside a folder are followed too, so the new item holds no link at all.
     // Fifos, sockets, devices and dangling links inside a folder are left out; at `from` they are
     // refused. Holes in files stay holes. Nothing is replaced, nothing of `from` is changed, and a
-    // failure leaves nothing behind; its message is the system's text. It reads and writes
-    // whole trees: call it off the main thread.
+    // failure leaves nothing behind; its message is the system's text. The item is made whole
+    // under a hidden temporary name in `folder` and only then given its name, so no half-made
+    // item ever stands under it, even when the process is killed; such a temporary left by a
+    // process that died is removed by a later copy into the folder. `stop` set (from any thread)
+    // ends the copy at once, as a failure (ECANCELED) that leaves nothing behind. It reads and
+    // writes whole trees: call it off the main thread.
     struct NewItem {
         Result result;
         QString path;
     };
     virtual NewItem copyIntoNewItem(const QString& from, const QString& folder,
-                                    const std::function<QString(int n)>& names, const QDateTime& date) = 0;
+                                    const std::function<QString(int n)>& names, const QDateTime& date,
+                                    const std::atomic<bool>& stop) = 0;
 
     // "/home/ana/x" → "~/x"; paths outside the home folder are returned unchanged.
     QString abbreviatingWithTilde(const QString& path) const;

@@ -27,6 +27,9 @@ namespace orbel {
 namespace {
 constexpr auto kHasLaunchedKey = "hasLaunched";
 constexpr double kSetAsideToastSeconds = 8;
+constexpr double kRefusedLinkToastSeconds = 4;
+// A scheme is a short word; anything longer is cut where the toast shows it.
+constexpr qsizetype kShownSchemeLength = 24;
 } // namespace
 
 AppDelegate::AppDelegate(std::vector<ToolFactory> factories, QObject* parent)
@@ -168,18 +171,26 @@ void AppDelegate::showSettings(const std::optional<QString>& toolId) {
     m_settingsWindow->present(toolId);
 }
 
+void AppDelegate::refuseLink(const QUrl& link) {
+    platform::service<platform::Log>().info(
+        platform::kProductCategory,
+        QString("link recusado (só http e https): %1").arg(platform::Log::quoted(link.toString())));
+    // The desktop sent it, so no terminal shows the log: the user is told the link did not open.
+    const QString scheme = link.scheme().toLower().left(kShownSchemeLength);
+    const bool webScheme = scheme == "http" || scheme == "https";
+    const QString message = scheme.isEmpty() || webScheme
+                                ? QString("Link recusado: não é um endereço da web")
+                                : QString("Link recusado: “%1:” não abre aqui, só http e https").arg(scheme);
+    m_context->toast().show(message, "exclamationmark.triangle.fill", std::nullopt, kRefusedLinkToastSeconds);
+}
+
 void AppDelegate::receiveLinks(const QList<QUrl>& links, std::optional<qint64> senderPid) {
     URLRouting::Sender sender;
     if (senderPid && *senderPid > 0)
         sender = platform::service<platform::Workspace>().runningApplication(*senderPid);
     for (const QUrl& link : links) {
-        // Only web links come in from outside; anything else could make us open local files
-        // or run handlers on someone else's behalf.
-        const QString scheme = link.scheme().toLower();
-        if (!link.isValid() || (scheme != "http" && scheme != "https") || link.host().isEmpty()) {
-            platform::service<platform::Log>().info(
-                platform::kProductCategory,
-                QString("link recusado (só http e https): %1").arg(link.toString()));
+        if (!URLRouting::isWebLink(link)) {
+            refuseLink(link);
             continue;
         }
         m_context->urlRouting().receive(link, sender);

@@ -55,6 +55,8 @@ public:
 
 private:
     void tellSetAside(const QString& suiteName);
+    // Logs a link that is not a web link and tells the user in a toast.
+    void refuseLink(const QUrl& link);
 
     // First, so it outlives everything made over it.
     std::unique_ptr<AppContext> m_context;

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "FallbackLinks.h"
 #include "ToolCatalog.h"
 
 #include "Platform/Application.h"
@@ -32,6 +33,11 @@ int main(int argc, char* argv[]) {
         ~PlatformLifetime() { orbel::platform::Services::clear(); }
     } platformLifetime;
 
+    // The launcher's hand-over found the running instance not answering.
+    if (arguments.value(0) == QLatin1String("--open-in-fallback")) {
+        quitSignals.listen([] { orbel::platform::service<orbel::platform::Application>().terminate(); });
+        return orbel::openLinksInFallbackAndEnd(arguments.mid(1));
+    }
     // Lives as long as the event loop runs, and goes before the application object does.
     orbel::AppDelegate delegate(orbel::toolFactories());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &orbel::AppDelegate::willTerminate);

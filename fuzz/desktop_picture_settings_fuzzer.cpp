@@ -6,10 +6,11 @@
 namespace linuxbackend = orbel::platform::linuxbackend;
 
 namespace {
-// A picture named is always an absolute path: never a relative one or another kind of link.
+// A picture named is always an absolute path on this machine: never a relative one, another
+// machine's ("//host/x") or another kind of link.
 void checkSetting(const std::optional<linuxbackend::PictureSetting>& setting) {
     if (setting)
-        FUZZ_CHECK(setting->path.startsWith(u'/'));
+        FUZZ_CHECK(setting->path.startsWith(u'/') && !setting->path.startsWith(QStringLiteral("//")));
 }
 } // namespace
 

@@ -4,6 +4,11 @@
 
 #include "Platform/Linux/DesktopSwitchKeys.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
 namespace keys = orbel::platform::linuxbackend::desktopkeys;
 
 namespace {

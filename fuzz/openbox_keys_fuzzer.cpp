@@ -33,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bindings = openboxPrintBindings(orbel::fuzz::bytesOf(data, size));
     QByteArray rewritten = "<openbox_config><keyboard>";
     decltype(openboxPrintBindings({})) single;
+    // Nested keybinds never make the bindings read out grow faster than the file: each is at most
+    // 16 keys of at most 64 characters, and every one takes a keybind of the file's own.
+    qsizetype readOut = 0;
+    for (const auto& binding : bindings)
+        readOut += binding.keys.size() + binding.command.size();
+    FUZZ_CHECK(readOut <= 100 * qsizetype(size));
     for (const auto& binding : bindings) {
         FUZZ_CHECK(binding.keys.endsWith(QLatin1String("Print"), Qt::CaseInsensitive));
         FUZZ_CHECK(binding.command == binding.command.simplified());

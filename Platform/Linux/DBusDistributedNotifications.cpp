@@ -107,9 +107,9 @@ void DBusDistributedNotifications::withSenderUser(const QString& sender, std::fu
 
 void DBusDistributedNotifications::deliver(const QString& name, const QString& object, bool sameUser) {
     if (!sameUser) {
-        m_log->info(
-            kProductCategory,
-            QString("aviso \"%1\" de outro usuário (ou de quem saiu sem se identificar) ignorado").arg(name));
+        m_log->info(kProductCategory,
+                    QString("aviso \"%1\" de outro usuário (ou de quem saiu sem se identificar) ignorado")
+                        .arg(Log::quoted(name)));
         return;
     }
     const auto observers = m_observers.find(name);

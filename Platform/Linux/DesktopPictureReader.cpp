@@ -40,7 +40,9 @@ QByteArray readSettingsFile(const QString& path) {
 
 // A Plasma wallpaper package keeps its pictures in contents/images, named by their size.
 QString largestPackageImage(const QString& folder) {
-    static const QRegularExpression kSize("^(\\d+)x(\\d+)\\.");
+    // Six digits a side at most: a bigger number names no real picture, and the area of two
+    // such numbers still fits.
+    static const QRegularExpression kSize("^(\\d{1,6})x(\\d{1,6})\\.");
     QString best;
     qint64 bestArea = -1;
     const QDir images(folder + "/contents/images");

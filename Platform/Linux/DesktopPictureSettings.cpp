@@ -13,13 +13,20 @@ namespace orbel::platform::linuxbackend {
 
 namespace {
 
-// A file: link or a plain absolute path; empty for anything else.
+// An absolute path on this machine, plain or as a file: link; empty for anything else. A relative
+// "file:fundo.png" would be read against whatever folder the program runs in, and a link naming
+// a host ("file://host/x.png") is not on this machine.
 QString localPath(const QString& text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.startsWith('/'))
-        return trimmed;
-    const QUrl url(trimmed);
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    QString path = trimmed;
+    if (!trimmed.startsWith('/')) {
+        QUrl url(trimmed);
+        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+            return {};
+        url.setHost({});
+        path = url.toLocalFile();
+    }
+    return path.startsWith('/') && !path.startsWith(QLatin1String("//")) ? path : QString();
 }
 
 std::optional<PictureSetting> settingFor(const QString& link, std::optional<PictureFit> fit) {

@@ -4,7 +4,7 @@
 #include "../Shared/FilePreferenceStore.h"
 #include "../Shared/SafeFiles.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace orbel::platform::linuxbackend {
@@ -27,7 +27,8 @@ QString LinuxPreferences::pathForDomain(const QString& name) const {
 }
 
 std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name) {
-    if (!isSafeDomainName(name) || !QDir().mkpath(m_folder)) {
+    // The folder is ours: a link standing in its place is set aside, never written through.
+    if (!isSafeDomainName(name) || !makeOwnDirectories(QFileInfo(m_folder).path(), m_folder)) {
         m_log->error(kProductCategory, QString("não foi possível abrir as preferências \"%1\"").arg(name));
         return nullptr;
     }
@@ -37,7 +38,7 @@ std::unique_ptr<PreferenceStore> LinuxPreferences::openStore(const QString& name
 }
 
 std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& name) {
-    if (!isSafeDomainName(name))
+    if (!isSafeDomainName(name) || !isOwnFolder(QFileInfo(m_folder).path(), m_folder + "/foreign"))
         return std::nullopt;
     const FileRead read = readRegularFile(m_folder + "/foreign/" + name + ".plist", kMaxPreferencesFileBytes,
                                           FileSystem::Links::refuse);
@@ -47,7 +48,8 @@ std::optional<QVariantMap> LinuxPreferences::readForeignDomain(const QString& na
 }
 
 std::optional<QByteArray> LinuxPreferences::readForeignFile(const QString& domain, const QString& fileName) {
-    if (!isSafeDomainName(domain) || !isSafeDomainName(fileName))
+    if (!isSafeDomainName(domain) || !isSafeDomainName(fileName) ||
+        !isOwnFolder(QFileInfo(m_folder).path(), m_folder + "/foreign/" + domain))
         return std::nullopt;
     FileRead read = readRegularFile(m_folder + "/foreign/" + domain + "/" + fileName,
                                     kMaxPreferencesFileBytes, FileSystem::Links::refuse);

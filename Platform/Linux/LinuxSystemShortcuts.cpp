@@ -7,7 +7,6 @@
 #include "../Scheduler.h"
 #include "OpenboxKeys.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -323,7 +322,9 @@ void LinuxSystemShortcuts::write(const QVariantMap& hotKeys) {
     forgetChangedFiles();
     QVariantMap domain = loadDomain();
     domain.insert(kDomainKey, rest);
-    QDir().mkpath(QFileInfo(m_file.path()).absolutePath());
+    // Our settings' "foreign" folder: a link standing in its place is set aside, not written through.
+    const QString folder = QFileInfo(m_file.path()).absolutePath();
+    makeOwnDirectories(QFileInfo(folder).path(), folder);
     m_file.save(domain);
     // Read again at the next use, as the save left it.
     m_domain.reset();

@@ -26,6 +26,12 @@ QString readableKeys(const QString& openbox) {
     return readable.join(u'+');
 }
 
+// openbox's own chains are two or three keys long and a key ("W-C-A-S-XF86MonBrightnessDown")
+// is short: deeper keybinds and longer keys are left out, so every binding read out is short and
+// a crafted file cannot make them grow faster than the file.
+constexpr std::size_t kMaxChainLength = 16;
+constexpr qsizetype kMaxKeyLength = 64;
+
 bool isPrint(const QString& openbox) {
     return openbox.section(u'-', -1).compare(QLatin1String("Print"), Qt::CaseInsensitive) == 0;
 }
@@ -35,11 +41,14 @@ bool isPrint(const QString& openbox) {
 std::vector<SystemShortcuts::Desktop::Binding> openboxPrintBindings(const QByteArray& rcXml) {
     struct Open {
         QString key;
+        // Where this key starts in `keys`, the chain's keys as users read them.
+        qsizetype keysStart = 0;
         QString command;
         bool hasCommand = false;
     };
     std::vector<SystemShortcuts::Desktop::Binding> bindings;
     std::vector<Open> chain;
+    QString keys;
     int executeDepth = 0; // inside an Execute action
     QXmlStreamReader xml(rcXml);
     while (!xml.atEnd() && !xml.hasError()) {
@@ -47,8 +56,15 @@ std::vector<SystemShortcuts::Desktop::Binding> openboxPrintBindings(const QByteA
         const QStringView name = xml.name();
         if (xml.isStartElement()) {
             if (name == QLatin1String("keybind")) {
-                chain.push_back(
-                    {xml.attributes().value(QLatin1String("key")).toString().trimmed(), {}, false});
+                const QString key = xml.attributes().value(QLatin1String("key")).toString().trimmed();
+                if (chain.size() == kMaxChainLength || key.size() > kMaxKeyLength) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                chain.push_back({key, keys.size(), {}, false});
+                if (!keys.isEmpty())
+                    keys += u' ';
+                keys += readableKeys(key);
             } else if (name == QLatin1String("action")) {
                 if (executeDepth > 0 || xml.attributes()
                                                 .value(QLatin1String("name"))
@@ -63,13 +79,10 @@ std::vector<SystemShortcuts::Desktop::Binding> openboxPrintBindings(const QByteA
             if (name == QLatin1String("action") && executeDepth > 0) {
                 --executeDepth;
             } else if (name == QLatin1String("keybind") && !chain.empty()) {
-                const Open done = chain.back();
-                if (isPrint(done.key)) {
-                    QStringList keys;
-                    for (const Open& each : chain)
-                        keys << readableKeys(each.key);
-                    bindings.push_back({keys.join(u' '), done.command});
-                }
+                const Open& done = chain.back();
+                if (isPrint(done.key))
+                    bindings.push_back({keys, done.command});
+                keys.truncate(done.keysStart);
                 chain.pop_back();
             }
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,6 +39,16 @@ void onQuitSignal(int) {
     sendQuitByte(gLoopWriteEnd, kQuitRequest);
     sendQuitByte(gWatchWriteEnd, kQuitRequest);
     errno = saved;
+}
+
+// The launcher blocks the signals before it becomes this program, so that a stop while the
+// libraries load waits for the handler: from here on they arrive, a pending one at once.
+void unblockQuitSignals() {
+    sigset_t quitSet;
+    sigemptyset(&quitSet);
+    for (const int number : kQuitSignals)
+        sigaddset(&quitSet, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &quitSet, nullptr);
 }
 
 // The main thread may hold any lock (the log's among them): straight to the file descriptor.
@@ -69,6 +80,7 @@ QuitSignals::QuitSignals(std::chrono::milliseconds grace, QObject* parent) : QOb
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_loopFds) != 0 ||
         ::pipe2(m_watchFds, O_CLOEXEC) != 0) {
         sayOnStderr("Tavrin Orbel: sem canal para os sinais de saída\n");
+        unblockQuitSignals();
         return;
     }
     // A full pipe drops the byte instead of stopping the handler.
@@ -82,6 +94,7 @@ QuitSignals::QuitSignals(std::chrono::milliseconds grace, QObject* parent) : QOb
     action.sa_flags = SA_RESTART;
     for (const int number : kQuitSignals)
         ::sigaction(number, &action, nullptr);
+    unblockQuitSignals();
 }
 
 QuitSignals::~QuitSignals() {

@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -49,6 +54,7 @@ public:
     }
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -77,12 +83,14 @@ int writeAll(int out, const char* data, std::size_t size, off_t at) {
 
 // Copies the first `size` bytes, skipping the holes so they stay holes; a clone where the file
 // system shares blocks between files.
-int copyData(int in, int out, off_t size) {
+int copyData(int in, int out, off_t size, const std::atomic<bool>& stop) {
     if (::ioctl(out, FICLONE, in) == 0)
         return 0;
     std::vector<char> buffer(kChunk);
     off_t offset = 0;
     while (offset < size) {
+        if (stop)
+            return ECANCELED;
         off_t data = ::lseek(in, offset, SEEK_DATA);
         if (data < 0) {
             if (errno == ENXIO)
@@ -95,6 +103,8 @@ int copyData(int in, int out, off_t size) {
         if (hole < 0 || hole > size)
             hole = size;
         for (off_t at = data; at < hole;) {
+            if (stop)
+                return ECANCELED;
             const ssize_t got =
                 ::pread(in, buffer.data(), std::size_t(std::min<off_t>(off_t(kChunk), hole - at)), at);
             if (got < 0) {
@@ -142,46 +152,155 @@ void removeMade(int parent, const char* name) {
     ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// The hidden names copies are made under before they take their own.
+constexpr char kTemporaryPrefix[] = ".tavrin-orbel-novo-";
+
+std::string temporaryName() {
+    std::uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, 0) != ssize_t(sizeof random))
+        random = std::uint64_t(::getpid()) << 32 ^ std::uint64_t(std::random_device{}());
+    char name[sizeof kTemporaryPrefix + 16];
+    std::snprintf(name, sizeof name, "%s%016llx", kTemporaryPrefix, static_cast<unsigned long long>(random));
+    return name;
+}
+
+// Whether `name` in `folder` is still the item open as `opened`.
+bool isStillAt(int folder, const char* name, const struct stat& opened) {
+    struct stat now {};
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(now) == identityOf(opened);
+}
+
+// A temporary is held locked (flock) by the copy making it, until it has its name: one whose lock
+// can be taken was left by a copy that died (a process killed) and is removed. Links and anything
+// that is neither file nor folder are not ours and stay.
+void removeStaleTemporaries(int folder) {
+    const int listing = ::dup(folder);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    ::rewinddir(dir);
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0)
+            stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        Descriptor item(
+            ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (!item.valid() || ::fstat(item.get(), &opened) != 0 ||
+            (!S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)))
+            continue;
+        if (::flock(item.get(), LOCK_EX | LOCK_NB) == 0 && isStillAt(folder, name.c_str(), opened))
+            removeMade(folder, name.c_str());
+    }
+}
+
+// Makes a new temporary file or folder in `folder` and takes its lock: its descriptor, or -1 with
+// errno set.
+int makeTemporary(int folder, bool isFolder, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName();
+        if (isFolder && ::mkdirat(folder, name.c_str(), (mode & 0777) | S_IRWXU) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        Descriptor made(isFolder
+                            ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                            : ::openat(folder, name.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
+        if (!made.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        struct stat info {};
+        if (::flock(made.get(), LOCK_EX) != 0 || ::fstat(made.get(), &info) != 0) {
+            const int failed = errno;
+            removeMade(folder, name.c_str());
+            errno = failed;
+            return -1;
+        }
+        // Another copy may have taken it for stale between its making and its lock.
+        if (isStillAt(folder, name.c_str(), info))
+            return made.release();
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the whole item `name`, never replacing anything there: 0, EEXIST when the name is taken,
+// or why it failed.
+int nameInPlace(int folder, const std::string& temporary, const QByteArray& name, bool isFolder) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a file is linked under its name, a folder takes the
+    // place of an empty folder made for it.
+    if (!isFolder) {
+        if (::linkat(folder, temporary.c_str(), folder, name.constData(), 0) != 0)
+            return errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return 0;
+    }
+    if (::mkdirat(folder, name.constData(), S_IRWXU) != 0)
+        return errno;
+    if (::renameat(folder, temporary.c_str(), folder, name.constData()) != 0) {
+        const int failed = errno;
+        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+        return failed;
+    }
+    return 0;
+}
+
 class TreeCopy {
 public:
-    // Whether the new item itself was made, so that a failure removes it and never what was there.
-    bool madeTop = false;
+    explicit TreeCopy(const std::atomic<bool>& stop) : m_stop(stop) {}
 
-    // Copies a regular file open at `in` into a new file `name` of `folder`.
-    int copyFile(int in, const struct stat& info, int folder, const char* name, const QDateTime* date) {
-        Descriptor out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                info.st_mode & 0777));
-        if (!out.valid())
-            return errno;
-        madeTop = madeTop || date != nullptr;
-        if (const int failed = copyData(in, out.get(), info.st_size))
+    // Copies a regular file open at `in` into the new file open at `out`.
+    int copyFileInto(int in, const struct stat& info, int out, const QDateTime* date) {
+        if (const int failed = copyData(in, out, info.st_size, m_stop))
             return failed;
-        return date ? setDates(out.get(), *date) : 0;
+        return date ? setDates(out, *date) : 0;
     }
 
-    // Copies the folder open at `in` into a new folder `name` of `folder`.
-    int copyFolder(int in, const struct stat& info, int folder, const char* name, const QDateTime* date,
-                   int depth) {
+    // Copies the folder open at `in` into the new folder open at `out`.
+    int copyFolderInto(int in, const struct stat& info, int out, const QDateTime* date, int depth) {
         if (depth > kMaxDepth || m_ancestors.count(identityOf(info)))
             return ELOOP;
-        if (::mkdirat(folder, name, (info.st_mode & 0777) | S_IRWXU) != 0)
-            return errno;
-        madeTop = madeTop || date != nullptr;
-        Descriptor out(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat made {};
-        if (!out.valid() || ::fstat(out.get(), &made) != 0)
+        if (::fstat(out, &made) != 0)
             return errno;
         // A template copied into its own tree must not meet its copy.
         m_made.insert(identityOf(made));
         m_ancestors.insert(identityOf(info));
-        const int failed = copyChildren(in, out.get(), depth);
+        const int failed = copyChildren(in, out, depth);
         m_ancestors.erase(identityOf(info));
         if (failed)
             return failed;
-        return date ? setDates(out.get(), *date) : 0;
+        return date ? setDates(out, *date) : 0;
     }
 
 private:
+    int copyFile(int in, const struct stat& info, int folder, const char* name) {
+        Descriptor out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                info.st_mode & 0777));
+        return out.valid() ? copyFileInto(in, info, out.get(), nullptr) : errno;
+    }
+
+    int copyFolder(int in, const struct stat& info, int folder, const char* name, int depth) {
+        if (::mkdirat(folder, name, (info.st_mode & 0777) | S_IRWXU) != 0)
+            return errno;
+        Descriptor out(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return out.valid() ? copyFolderInto(in, info, out.get(), nullptr, depth) : errno;
+    }
+
     int copyChildren(int in, int out, int depth) {
         const int listing = ::dup(in);
         if (listing < 0)
@@ -204,6 +323,8 @@ private:
         if (listed)
             return listed;
         for (const std::string& child : names) {
+            if (m_stop)
+                return ECANCELED;
             if (const int failed = copyChild(in, out, child.c_str(), depth))
                 return failed;
         }
@@ -230,10 +351,11 @@ private:
         if ((opened.st_mode & S_IFMT) != (info.st_mode & S_IFMT))
             return 0;
         if (S_ISDIR(opened.st_mode))
-            return copyFolder(source.get(), opened, out, name, nullptr, depth + 1);
-        return copyFile(source.get(), opened, out, name, nullptr);
+            return copyFolder(source.get(), opened, out, name, depth + 1);
+        return copyFile(source.get(), opened, out, name);
     }
 
+    const std::atomic<bool>& m_stop;
     std::set<Identity> m_ancestors;
     std::set<Identity> m_made;
 };
@@ -241,7 +363,25 @@ private:
 } // namespace
 
 QString systemErrorText(int code) {
-    return QString::fromUtf8(::strerror_l(code, messageLocale()));
+    // The reasons a new file most often cannot be made, in our own words: a system without the
+    // Portuguese messages (C.UTF-8, say) would give them in English.
+    switch (code) {
+    case EROFS:
+        return QStringLiteral("O disco só permite leitura");
+    case ENOSPC:
+        return QStringLiteral("Não há espaço livre no disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Sem permissão");
+    case EDQUOT:
+        return QStringLiteral("A cota de disco do usuário acabou");
+    case ENAMETOOLONG:
+        return QStringLiteral("O nome é longo demais");
+    case ELOOP:
+        return QStringLiteral("Há um atalho que leva a si mesmo, ou atalhos demais em sequência");
+    default:
+        return QString::fromUtf8(::strerror_l(code, messageLocale()));
+    }
 }
 
 FileSystem::ItemKind itemKindAt(const QString& path) {
@@ -258,7 +398,8 @@ FileSystem::ItemKind itemKindAt(const QString& path) {
 }
 
 FileSystem::NewItem copyIntoNewItemOnDisk(const QString& from, const QString& folder,
-                                          const std::function<QString(int)>& names, const QDateTime& date) {
+                                          const std::function<QString(int)>& names, const QDateTime& date,
+                                          const std::atomic<bool>& stop) {
     auto failure = [](int code) {
         return FileSystem::NewItem{Result::failure(systemErrorText(code), code), {}};
     };
@@ -278,26 +419,33 @@ FileSystem::NewItem copyIntoNewItemOnDisk(const QString& from, const QString& fo
     Descriptor target(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target.valid())
         return failure(errno);
-    for (int n = 1; n <= kMaxNames; ++n) {
+    removeStaleTemporaries(target.get());
+    const bool isFolder = S_ISDIR(info.st_mode);
+    std::string temporary;
+    Descriptor made(makeTemporary(target.get(), isFolder, info.st_mode, temporary));
+    if (!made.valid())
+        return failure(errno);
+    TreeCopy copy(stop);
+    int failed = isFolder ? copy.copyFolderInto(in.get(), info, made.get(), &date, 0)
+                          : copy.copyFileInto(in.get(), info, made.get(), &date);
+    for (int n = 1; failed == 0; ++n) {
         const QString name = names(n);
-        if (name.isEmpty() || name.contains('/') || name == "." || name == "..")
-            return failure(EINVAL);
-        const QByteArray encoded = QFile::encodeName(name);
-        TreeCopy copy;
-        const int failed = S_ISDIR(info.st_mode)
-                               ? copy.copyFolder(in.get(), info, target.get(), encoded.constData(), &date, 0)
-                               : copy.copyFile(in.get(), info, target.get(), encoded.constData(), &date);
-        if (failed == EEXIST && !copy.madeTop)
-            continue; // taken: the next name
-        if (failed) {
-            // A folder half made, or a file half written: nothing stays.
-            if (copy.madeTop)
-                removeMade(target.get(), encoded.constData());
-            return failure(failed);
+        if (stop) {
+            failed = ECANCELED;
+        } else if (n > kMaxNames) {
+            failed = EEXIST;
+        } else if (name.isEmpty() || name.contains('/') || name == "." || name == "..") {
+            failed = EINVAL;
+        } else if (const int named = nameInPlace(target.get(), temporary, QFile::encodeName(name), isFolder);
+                   named != EEXIST) {
+            if (named == 0)
+                return {Result::success(), folder + "/" + name};
+            failed = named;
         }
-        return {Result::success(), folder + "/" + name};
     }
-    return failure(EEXIST);
+    // Half made, or whole but unnamed: nothing stays.
+    removeMade(target.get(), temporary.c_str());
+    return failure(failed);
 }
 
 } // namespace orbel::platform

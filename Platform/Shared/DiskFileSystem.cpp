@@ -250,8 +250,8 @@ FileSystem::ItemKind DiskFileSystem::itemKind(const QString& path) const {
 
 FileSystem::NewItem DiskFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
                                                     const std::function<QString(int)>& names,
-                                                    const QDateTime& date) {
-    return copyIntoNewItemOnDisk(from, folder, names, date);
+                                                    const QDateTime& date, const std::atomic<bool>& stop) {
+    return copyIntoNewItemOnDisk(from, folder, names, date, stop);
 }
 
 } // namespace orbel::platform

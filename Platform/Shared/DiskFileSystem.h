@@ -45,7 +45,8 @@ public:
     bool setPermissions(const QString& path, int mode) override;
     ItemKind itemKind(const QString& path) const override;
     NewItem copyIntoNewItem(const QString& from, const QString& folder,
-                            const std::function<QString(int n)>& names, const QDateTime& date) override;
+                            const std::function<QString(int n)>& names, const QDateTime& date,
+                            const std::atomic<bool>& stop) override;
 
 private:
     Roots m_roots;

@@ -119,13 +119,19 @@ QString setAside(const QString& path, const QString& suffix) {
     return aside;
 }
 
-bool makeOwnDirectories(const QString& base, const QString& path) {
+namespace {
+
+enum class Missing { make, leave };
+
+// Walks from below `base` down to `path`, setting aside a link standing where a folder should be;
+// a missing folder is made or ends the walk.
+bool walkOwnFolders(const QString& base, const QString& path, Missing missing) {
     const QString root = QDir::cleanPath(base);
     const QString target = QDir::cleanPath(path);
     if (target != root && !target.startsWith(root + '/'))
         return false;
     // Above `base` the user's own arrangement (a linked data folder, say) is followed.
-    if (!QDir().mkpath(root))
+    if (missing == Missing::make ? !QDir().mkpath(root) : !QFileInfo(root).isDir())
         return false;
     QString folder = root;
     for (const QString& name : target.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
@@ -133,6 +139,11 @@ bool makeOwnDirectories(const QString& base, const QString& path) {
         const QByteArray encoded = QFile::encodeName(folder);
         if (isRealFolder(encoded))
             continue;
+        if (missing == Missing::leave) {
+            if (isLink(encoded))
+                setAside(folder, QStringLiteral(".corrupt"));
+            return false;
+        }
         if (::mkdir(encoded.constData(), 0777) == 0 || (errno == EEXIST && isRealFolder(encoded)))
             continue;
         // A link is moved aside; a file (or anything else) that is no link stays and the folder
@@ -143,6 +154,16 @@ bool makeOwnDirectories(const QString& base, const QString& path) {
             return false;
     }
     return isRealFolder(QFile::encodeName(target));
+}
+
+} // namespace
+
+bool makeOwnDirectories(const QString& base, const QString& path) {
+    return walkOwnFolders(base, path, Missing::make);
+}
+
+bool isOwnFolder(const QString& base, const QString& path) {
+    return walkOwnFolders(base, path, Missing::leave);
 }
 
 } // namespace orbel::platform

@@ -37,4 +37,8 @@ QString setAside(const QString& path, const QString& suffix);
 // folder made in its place, so nothing under `base` leads outside it; false where a file stands.
 bool makeOwnDirectories(const QString& base, const QString& path);
 
+// Whether `path` and every folder from below `base` down to it are real folders; a symbolic link
+// standing where one should be is set aside as makeOwnDirectories does. Nothing is made.
+bool isOwnFolder(const QString& base, const QString& path);
+
 } // namespace orbel::platform

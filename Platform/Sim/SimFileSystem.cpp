@@ -101,10 +101,10 @@ Result SimFileSystem::copyItem(const QString& from, const QString& to) {
 
 FileSystem::NewItem SimFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
                                                    const std::function<QString(int)>& names,
-                                                   const QDateTime& date) {
+                                                   const QDateTime& date, const std::atomic<bool>& stop) {
     if (m_failingCopies.erase(from) > 0)
         return {Result::failure("simulated copy failure"), {}};
-    NewItem made = DiskFileSystem::copyIntoNewItem(from, folder, names, date);
+    NewItem made = DiskFileSystem::copyIntoNewItem(from, folder, names, date, stop);
     // The simulated disk keeps the birth time given, as setItemDates does.
     if (made.result.ok)
         pinCreationDate(made.path, date);

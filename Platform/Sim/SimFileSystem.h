@@ -31,7 +31,8 @@ public:
     std::optional<QDateTime> creationDate(const QString& path) const override;
     bool setItemDates(const QString& path, const QDateTime& date) override;
     NewItem copyIntoNewItem(const QString& from, const QString& folder,
-                            const std::function<QString(int n)>& names, const QDateTime& date) override;
+                            const std::function<QString(int n)>& names, const QDateTime& date,
+                            const std::atomic<bool>& stop) override;
 
     void failNextWrite(const QString& path) { m_failingWrites.insert(path); }
     void failNextMove(const QString& from) { m_failingMoves.insert(from); }

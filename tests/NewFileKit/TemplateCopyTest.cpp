@@ -10,10 +10,12 @@
 #include <QJsonObject>
 #include <QMenu>
 
+#include <atomic>
 #include <cstring>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -228,6 +230,129 @@ TEST_F(TemplateCopyTest, AFailedCopyShowsTheSystemsReason) {
     ASSERT_EQ(sim.dialogs->alerts.size(), 1u);
     EXPECT_EQ(sim.dialogs->alerts[0].detail, docs + "\n\n" + platform::systemErrorText(EFBIG));
     EXPECT_TRUE(QDir(docs).isEmpty()) << "the half-written file is removed";
+}
+
+// A copy is whole before it takes its name: until then it stands under a hidden name, so a copy
+// killed halfway never leaves half a file under the name the user sees.
+TEST_F(TemplateCopyTest, ACopyIsWholeBeforeItTakesItsName) {
+    const QByteArray content(3 * 1024 * 1024 + 17, 'x');
+    write(templatesFolder() + "/Grande.txt", content);
+    const QString docs = folder("Docs");
+    QStringList seenWhenNamed;
+    QByteArray hiddenWhenNamed;
+    std::atomic<bool> stop{false};
+    const auto made = platform::copyIntoNewItemOnDisk(
+        templatesFolder() + "/Grande.txt", docs,
+        [&](int n) {
+            if (n == 1) {
+                seenWhenNamed = QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                QFile hidden(docs + "/" + seenWhenNamed.value(0));
+                if (hidden.open(QIODevice::ReadOnly))
+                    hiddenWhenNamed = hidden.readAll();
+            }
+            return n == 1 ? QString("sem título.txt") : QString("sem título %1.txt").arg(n);
+        },
+        QDateTime::currentDateTime(), stop);
+    ASSERT_TRUE(made.result.ok) << made.result.message.toStdString();
+    ASSERT_EQ(seenWhenNamed.size(), 1) << seenWhenNamed.join(", ").toStdString();
+    EXPECT_TRUE(seenWhenNamed[0].startsWith('.')) << "made under a hidden name";
+    EXPECT_EQ(hiddenWhenNamed, content) << "whole before it is named";
+    EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"sem título.txt"});
+    QFile copy(made.path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), content);
+}
+
+// What a copy that was killed left under its hidden name is cleared by the next copy into that
+// folder; a copy still under way (holding its temporary) and anything that is not ours stay.
+TEST_F(TemplateCopyTest, WhatAKilledCopyLeftIsClearedByTheNextCopyThere) {
+    write(templatesFolder() + "/Notas.txt", "notas");
+    tool->store().reload();
+    const QString docs = folder("Docs");
+    write(docs + "/.tavrin-orbel-novo-00000000deadbeef", QByteArray(4096, 'm'));
+    ASSERT_TRUE(QDir().mkpath(docs + "/.tavrin-orbel-novo-00000000deadf01d/dentro"));
+    write(docs + "/.tavrin-orbel-novo-00000000deadf01d/dentro/a.txt", "a");
+    write(docs + "/.tavrin-orbel-novo-00000000000b05e5", "copiando");
+    const int busy =
+        ::open(QFile::encodeName(docs + "/.tavrin-orbel-novo-00000000000b05e5").constData(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    const QString outside = folder("Fora") + "/guardado.txt";
+    write(outside, "guardado");
+    ASSERT_TRUE(QFile::link(outside, docs + "/.tavrin-orbel-novo-000000000000a11c"));
+
+    tool->create(templateNamed("Notas.txt"), docs);
+    sim.scheduler->drain();
+    ::close(busy);
+    EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".tavrin-orbel-novo-000000000000a11c", ".tavrin-orbel-novo-00000000000b05e5",
+                           "sem título.txt"}));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "guardado");
+}
+
+// Stopping the tool (as a quit does) ends its copies at once, leaves nothing behind and tells
+// nothing.
+TEST_F(TemplateCopyTest, StoppingTheToolEndsItsCopiesAndLeavesNothing) {
+    write(templatesFolder() + "/Grande.txt", QByteArray(2 * 1024 * 1024, 'x'));
+    ASSERT_TRUE(QDir().mkpath(templatesFolder() + "/Projeto"));
+    write(templatesFolder() + "/Projeto/leia.txt", "leia");
+    tool->store().reload();
+    const QString docs = folder("Docs");
+    tool->create(templateNamed("Grande.txt"), docs);
+    tool->create(templateNamed("Projeto"), docs);
+    tool->stop();
+    sim.scheduler->drain();
+    EXPECT_TRUE(QDir(docs).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << QDir(docs)
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(", ")
+               .toStdString();
+    EXPECT_TRUE(sim.dialogs->alerts.empty());
+
+    tool->start();
+    tool->create(templateNamed("Grande.txt"), docs);
+    sim.scheduler->drain();
+    EXPECT_TRUE(QFileInfo::exists(docs + "/sem título.txt")) << "a copy after a new start runs";
+}
+
+// The common reasons a new file cannot be made are said in Portuguese whatever the system's
+// language; others in the system's words.
+TEST(SystemErrorTextTest, CommonReasonsAreInPortuguese) {
+    const std::pair<int, const char*> cases[] = {
+        {EROFS, "O disco só permite leitura"},
+        {ENOSPC, "Não há espaço livre no disco"},
+        {EACCES, "Sem permissão"},
+        {EPERM, "Sem permissão"},
+        {EDQUOT, "A cota de disco do usuário acabou"},
+        {ENAMETOOLONG, "O nome é longo demais"},
+        {ELOOP, "Há um atalho que leva a si mesmo, ou atalhos demais em sequência"},
+    };
+    const QString other = platform::systemErrorText(EIO);
+    EXPECT_FALSE(other.isEmpty());
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(platform::systemErrorText(code), QString::fromUtf8(text)) << code;
+        EXPECT_NE(other, QString::fromUtf8(text));
+    }
+}
+
+// A refused request quotes what it was sent cut short: nobody fills the log by sending us text.
+TEST_F(TemplateCopyTest, ARefusedRequestQuotesItsTextCutShortInTheLog) {
+    write(templatesFolder() + "/Notas.txt", "notas");
+    const QString docs = folder("Docs");
+    const QString huge(10 * 1024 * 1024, u'a');
+    const QString cases[][2] = {{huge, "Notas.txt"}, {docs + "/" + huge, "Notas.txt"}, {docs, huge}};
+    for (const auto& [requestFolder, templateId] : cases) {
+        sim.log->lines.clear();
+        requestCreate(templateId, requestFolder);
+        ASSERT_EQ(sim.log->lines.size(), 1);
+        EXPECT_LT(sim.log->lines[0].size(), 1000);
+        const qsizetype sent = templateId == huge ? templateId.size() : requestFolder.size();
+        EXPECT_TRUE(sim.log->lines[0].contains(QString("… (%1 caracteres)").arg(sent)))
+            << sim.log->lines[0].left(400).toStdString();
+    }
 }
 
 // A create request's folder is taken in its normal form, and the file lands where that form reads.

@@ -35,6 +35,13 @@ TEST(DesktopPictureSettingsTest, GnomesLinkAndOptionsNameThePictureAndItsLayout)
         {"", "zoom", std::nullopt},
         {"https://example.com/a.png", "zoom", std::nullopt},
         {"a.png", "zoom", std::nullopt},
+        // Only an absolute path on this machine names a picture.
+        {"file:x.png", "zoom", std::nullopt},
+        {"file:pasta/x.png", "zoom", std::nullopt},
+        {"file://host/x.png", "zoom", std::nullopt},
+        {"file:////host/x.png", "zoom", std::nullopt},
+        {"//host/x.png", "zoom", std::nullopt},
+        {"file://localhost/srv/a.png", "zoom", PictureSetting{"/srv/a.png", Fit::fill}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gnomeBackground(c.uri, c.options), c.expected) << c.uri << " " << c.options;
@@ -104,6 +111,10 @@ SlidePaths=/usr/share/wallpapers/
     EXPECT_EQ(plasmaBackground("[Containments][1]\nplugin=org.kde.plasma.folder\n"), std::nullopt);
     EXPECT_EQ(plasmaBackground("[Containments][1][Wallpaper][org.kde.image][General]\nImage=\n"),
               std::nullopt);
+    EXPECT_EQ(
+        plasmaBackground("[Containments][1][Wallpaper][org.kde.image][General]\nImage=file:fundo.png\n"),
+        std::nullopt)
+        << "a relative picture path";
 }
 
 // 200 × 100: the left half red, the right half blue.
@@ -257,6 +268,23 @@ TEST_F(DesktopPictureReaderTest, ThePictureIsReadAndLaidOutOrNothingWhenItIsNoRe
     write("config/plasma-org.kde.plasma.desktop-appletsrc",
           "[Containments][1][Wallpaper][org.kde.image][General]\nImage=/nowhere/at/all.png\n");
     EXPECT_TRUE(reader("KDE").read(screen).isNull());
+}
+
+TEST_F(DesktopPictureReaderTest, APackageGivesItsLargestPictureAndNoNameOverflowsTheArea) {
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(QColor(0, 0, 255));
+    QImage large(16, 16, QImage::Format_RGB32);
+    large.fill(QColor(255, 0, 0));
+    const QString images = folder.filePath("serra/contents/images");
+    ASSERT_TRUE(QDir().mkpath(images));
+    ASSERT_TRUE(small.save(images + "/640x480.png"));
+    ASSERT_TRUE(large.save(images + "/1920x1080.png"));
+    // Each side fits a 64-bit number, their product does not.
+    ASSERT_TRUE(small.save(images + "/9999999999x9999999999.png"));
+    ASSERT_TRUE(small.save(images + "/99999999999999999999x2.png"));
+    const QImage read = readPictureFile(folder.filePath("serra"), Fit::centre, QSize(100, 100));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.pixelColor(0, 0), QColor(255, 0, 0)) << "the 1920x1080 picture";
 }
 
 TEST_F(DesktopPictureReaderTest, AHugePictureIsDecodedScaledDown) {

@@ -182,6 +182,26 @@ TEST(OpenboxKeysTest, PrintBindingsAreReadFromRcXml) {
     EXPECT_TRUE(openboxPrintBindings("<openbox_config><keyboard><keybind key=\"Print\">").empty());
 }
 
+// Keybinds nested in one another, each on Print: what is read out stays within a small multiple of
+// the file, however deep the nesting.
+TEST(OpenboxKeysTest, DeeplyNestedKeybindsReadOutNoMoreThanTheFileHolds) {
+    QByteArray rc = "<openbox_config><keyboard>";
+    constexpr int kLevels = 500;
+    for (int level = 0; level < kLevels; ++level)
+        rc += "<keybind key=\"Print\">";
+    rc += "<action name=\"Execute\"><command>scrot</command></action>";
+    for (int level = 0; level < kLevels; ++level)
+        rc += "</keybind>";
+    rc += "</keyboard></openbox_config>";
+    const auto bindings = openboxPrintBindings(rc);
+    ASSERT_FALSE(bindings.empty());
+    EXPECT_EQ(bindings.back().keys, "Print") << "the outermost keybind, closed last, is read";
+    qsizetype readOut = 0;
+    for (const auto& binding : bindings)
+        readOut += binding.keys.size() + binding.command.size();
+    EXPECT_LE(readOut, 20 * rc.size());
+}
+
 TEST(OpenboxKeysTest, OpenboxIsDescribedWithItsBindingsAndNoHotKeys) {
     QTemporaryDir dir;
     const QString rc = dir.path() + "/rc.xml";

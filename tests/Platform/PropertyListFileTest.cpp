@@ -343,6 +343,43 @@ TEST_F(PropertyListFileTest, ForeignDomainsAreReadFromBinaryOrXml) {
     EXPECT_FALSE(prefs->readForeignDomain("absent.domain").has_value());
 }
 
+// A link standing in place of the settings folder, or of its "foreign" folder, is set aside: no
+// file is written or read through it, and it is kept beside with ".corrupt" in its name.
+TEST(PropertyListFolderTest, ALinkInPlaceOfTheSettingsFoldersIsSetAsideNotFollowed) {
+    QTemporaryDir config;
+    QTemporaryDir outside;
+    const QString folder = config.path() + "/tavrin-orbel";
+    ASSERT_TRUE(QFile::link(outside.path(), folder));
+    auto log = std::make_shared<sim::SimLog>();
+    {
+        LinuxPreferences prefs("br.com.tavrin.orbel", folder, log);
+        auto suite = prefs.suite("br.com.tavrin.orbel.vistrel");
+        ASSERT_NE(suite, nullptr);
+        suite->set("format", QString("png"));
+    }
+    EXPECT_TRUE(
+        QDir(outside.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_TRUE(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
+    EXPECT_TRUE(QFile::exists(folder + "/br.com.tavrin.orbel.vistrel.plist"));
+    EXPECT_TRUE(QFileInfo(folder + ".corrupt").isSymLink());
+
+    // The foreign folder, and a domain's folder in it, as links to folders holding what would read.
+    const auto domain = PropertyList::encode(QVariantMap{{"menuBarIcon", true}});
+    ASSERT_TRUE(domain.has_value());
+    QFile file(outside.path() + "/br.com.tavrin.vistrel.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*domain);
+    file.close();
+    ASSERT_TRUE(QFile::link(outside.path(), folder + "/foreign"));
+    LinuxPreferences prefs("br.com.tavrin.orbel", folder, log);
+    EXPECT_FALSE(prefs.readForeignDomain("br.com.tavrin.vistrel").has_value());
+    EXPECT_TRUE(QFileInfo(folder + "/foreign.corrupt").isSymLink());
+    ASSERT_TRUE(QDir().mkdir(folder + "/foreign"));
+    ASSERT_TRUE(QFile::link(outside.path(), folder + "/foreign/vistrel"));
+    EXPECT_FALSE(prefs.readForeignFile("vistrel", "br.com.tavrin.vistrel.plist").has_value());
+    EXPECT_TRUE(QFileInfo(folder + "/foreign/vistrel.corrupt").isSymLink());
+}
+
 TEST(PropertyListTest, NonDictionaryRootsAndGarbageAreNotDomains) {
     EXPECT_FALSE(PropertyList::decodeDictionary("").has_value());
     EXPECT_FALSE(PropertyList::decodeDictionary("not a plist").has_value());

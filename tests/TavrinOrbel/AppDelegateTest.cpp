@@ -4,6 +4,7 @@
 #include "TavrinOrbel/ToolRegistry.h"
 #include "TavrinOrbel/WaylandNotice.h"
 #include "tests/support/FakeTool.h"
+#include "tests/support/ShownToast.h"
 #include "tests/support/SimTest.h"
 
 #include "OrbelCore/URLRouting.h"
@@ -132,6 +133,31 @@ TEST_F(AppDelegateTest, OnlyWebLinksFromOutsideAreTakenAndTheyWaitForTheLaunch) 
     sim.scheduler->drain();
     EXPECT_EQ(opened(), (QList<QUrl>{QUrl("https://example.org/a"), QUrl("http://example.org/b"),
                                      QUrl("HTTPS://x.org")}));
+}
+
+// A link the desktop sends that is refused is told to the user, by its scheme: no terminal shows
+// the log.
+TEST_F(AppDelegateTest, ARefusedLinkIsToldInAToastNamingItsScheme) {
+    auto delegate = makeDelegate();
+    ASSERT_TRUE(delegate->didFinishLaunching());
+    struct Case {
+        const char* link;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", "Link recusado: “file:” não abre aqui, só http e https"},
+        {"JavaScript:alert(1)", "Link recusado: “javascript:” não abre aqui, só http e https"},
+        {"data:text/html,oi", "Link recusado: “data:” não abre aqui, só http e https"},
+        {"ftp://example.org/a", "Link recusado: “ftp:” não abre aqui, só http e https"},
+        {"mailto:ana@example.org", "Link recusado: “mailto:” não abre aqui, só http e https"},
+        {"https:sem-servidor", "Link recusado: não é um endereço da web"},
+    };
+    for (const Case& c : cases) {
+        sim.application->openURLs({QUrl(c.link)}, std::int64_t(4321));
+        EXPECT_EQ(test::shownToast(), QString(c.toast)) << c.link;
+    }
+    sim.scheduler->drain();
+    EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(AppDelegateTest, ALinksSenderIsTheRunningApplicationOfTheProcessThatSentIt) {

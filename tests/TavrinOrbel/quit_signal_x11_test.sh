@@ -73,19 +73,26 @@ done
 
 # A stop while the program is still starting ends it cleanly too: the signal is sent as soon as
 # the program catches it (its caught-signal mask in /proc shows SIGTERM), before it is set up.
-catches_sigterm() {
+# Whether SIGTERM is in a process's mask of that name (SigCgt: caught, SigBlk: blocked), once the
+# process runs our command or program (not the shell that is about to start it).
+sigterm_in() {
   local mask
-  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  case "$(readlink "/proc/$2/exe" 2>/dev/null)" in */tavrin-orbel | */tavrin-orbel-app) ;; *) return 1 ;; esac
+  mask=$(awk -v field="$1:" '$1 == field {print $2}' "/proc/$2/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
+# Looks closely until SIGTERM is in that mask; fails once the process has ended.
+wait_for_sigterm_in() {
+  for _ in $(seq 1 2000); do
+    sigterm_in "$1" "$2" && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.002
+  done
+  return 1
 }
 "$program" >>"$work/app.log" 2>&1 &
 app_pid=$!
-for _ in $(seq 1 2000); do
-  catches_sigterm "$app_pid" && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.005
-done
-catches_sigterm "$app_pid" || fail "the program never caught SIGTERM"
+wait_for_sigterm_in SigCgt "$app_pid" || fail "the program never caught SIGTERM"
 kill -s TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
@@ -94,6 +101,42 @@ app_pid=""
 wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
   org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
   fail "the instance's name outlived a stop during start-up"
+
+# A stop at the very start, through the command the desktop runs, before the program has loaded
+# its libraries: the command holds it (SIGTERM blocked) from its first step, and the program
+# takes it once its handler is in place, ending cleanly. First a stop already waiting, blocked,
+# when the command starts; then stops sent as soon as the command holds them.
+/usr/bin/python3 -c 'import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
+os.kill(os.getpid(), signal.SIGTERM)
+os.execv(sys.argv[1], sys.argv[1:])' "$program" >>"$work/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 1 300); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "a stop waiting at the start never reached the program"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "a stop waiting at the start ended the program with status $status"
+for attempt in 1 2 3 4 5; do
+  "$program" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 1 2000); do
+    sigterm_in SigBlk "$app_pid" || sigterm_in SigCgt "$app_pid" && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.002
+  done
+  kill -s TERM "$app_pid"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "SIGTERM at the very start ended the program with status $status (attempt $attempt)"
+  wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean false'" ||
+    fail "the instance's name outlived a stop at the very start"
+done
 
 # A stop while the main thread is stuck still ends the program within seconds, with status 0 and
 # the files written before intact. Here it is stuck in its very first step: connecting to an X
@@ -119,12 +162,7 @@ mute_pid=$!
 wait_for test -f "$work/mute-ready" || fail "the silent X server did not start"
 DISPLAY=":$mute_display" "$program" >>"$work/app.log" 2>&1 &
 app_pid=$!
-for _ in $(seq 1 2000); do
-  catches_sigterm "$app_pid" && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.005
-done
-catches_sigterm "$app_pid" || fail "the program never caught SIGTERM before connecting to the X server"
+wait_for_sigterm_in SigCgt "$app_pid" || fail "the program never caught SIGTERM before connecting to the X server"
 kill -s TERM "$app_pid"
 # Far beyond the watchdog's 4 s: only a program that ignores the stop reaches it.
 for _ in $(seq 1 300); do
