@@ -1,6 +1,7 @@
 #include "AtspiAccessibilityTree.h"
 
 #include "AtspiSupport.h"
+#include "TerminalProcess.h"
 
 namespace orbel::platform::linuxbackend {
 
@@ -129,8 +130,14 @@ std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid,
 
 namespace {
 FocusedElementKind kindOf(AtspiAccessible* accessible) {
-    return roleOf(accessible) == ATSPI_ROLE_PASSWORD_TEXT ? FocusedElementKind::password
-                                                          : FocusedElementKind::ordinary;
+    switch (roleOf(accessible)) {
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return FocusedElementKind::password;
+    case ATSPI_ROLE_TERMINAL:
+        return FocusedElementKind::terminal;
+    default:
+        return FocusedElementKind::ordinary;
+    }
 }
 
 std::shared_ptr<AtspiAccessible> held(AtspiAccessible* accessible) {
@@ -174,7 +181,17 @@ void AtspiAccessibilityTree::listenForFocus() {
 }
 
 FocusedElementKind AtspiAccessibilityTree::focusedElementKind(qint64 pid) {
-    if (pid <= 0 || !atspi::available(*m_log))
+    if (pid <= 0)
+        return FocusedElementKind::unknown;
+    const FocusedElementKind kind = searchFocus(pid);
+    if (kind != FocusedElementKind::unknown)
+        return kind;
+    // xterm and its kin have no tree; a terminal is still told by the pseudo-terminal it runs.
+    return runsTerminal(pid) ? FocusedElementKind::terminal : FocusedElementKind::unknown;
+}
+
+FocusedElementKind AtspiAccessibilityTree::searchFocus(qint64 pid) {
+    if (!atspi::available(*m_log))
         return FocusedElementKind::unknown;
     listenForFocus();
     // A focus event may have been missed: the element told last must still have the focus.

@@ -137,11 +137,18 @@ xdotool key ctrl+F5
 wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || fail "no chip under the loupe"
 
 # What lies under the chip changes while the chip shows: the loupe shows the new colour where
-# the chip is, 25 screen pixels left of the pointer.
+# the chip is, 25 screen pixels left of the pointer. The chip fades two seconds after its key,
+# which a loaded machine can outlast: it is shown again before each read and must still show
+# after it.
+read_under_chip() {
+  xdotool key ctrl+F5
+  wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || return 1
+  loupe_shows 90 140 "255 255 0" || return 1
+  xwininfo -id "$panel" | grep -q "IsViewable"
+}
 hsetroot -solid '#ffff00' >/dev/null
-wait_for_loupe 90 140 "255 255 0" ||
-  fail "the loupe shows $(colour_at "$shot" 90 140) where the chip lies, not the yellow under it"
-xwininfo -id "$panel" | grep -q "IsViewable" || fail "the chip went away before the loupe was read"
+wait_until read_under_chip ||
+  fail "the loupe shows $(colour_at "$shot" 90 140) where the chip lies, not the yellow under it (or the chip went away before the loupe was read)"
 # No pixel of the chip anywhere in the disc: inside the ring everything is yellow but where the
 # cursor is drawn (around the pointer and below it).
 others=$(convert "$shot" txt:- | awk -F'[,:( ]+' '
