@@ -97,13 +97,18 @@ void KeyCastView::modelChanged() {
         m_shown = true;
         return;
     }
+    // The panel leaves the screen when the model lets its entries go, not when the fade ends:
+    // without a compositor the fade shows nothing, and a key between the two would bring back
+    // entries already gone from the screen.
+    if (m_model.items().empty()) {
+        m_shown = false;
+        orderOut();
+        return;
+    }
     if (!m_shown)
         return;
     m_shown = false;
-    windows.animateOpacity(this, 0, KeyCastModel::kFadeOutSeconds, [this] {
-        if (!m_shown)
-            orderOut();
-    });
+    windows.animateOpacity(this, 0, KeyCastModel::kFadeOutSeconds);
 }
 
 void KeyCastView::paintEvent(QPaintEvent*) {

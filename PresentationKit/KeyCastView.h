@@ -11,7 +11,8 @@ class KeyCastModel;
 
 // The key panel: a strip along the bottom of a screen holding the chip of the keys shown,
 // centred, 70 points above the bottom edge. Only the chip is the window's shape; the chip fades
-// in and out with the model's visibility, and the panel leaves the screen once it has faded.
+// in and out with the model's visibility, and the panel leaves the screen once the model has let
+// its entries go.
 // The chip never grows past the strip: the newest keys always show, and the oldest text gives
 // way, cut at its start.
 class KeyCastView : public OverlayPanel {

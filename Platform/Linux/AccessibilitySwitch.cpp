@@ -1,8 +1,10 @@
 #include "AccessibilitySwitch.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+
+#include <optional>
+#include <utility>
 
 namespace orbel::platform::linuxbackend {
 
@@ -15,36 +17,35 @@ constexpr char kEnabled[] = "IsEnabled";
 constexpr int kTimeoutMs = 1000;
 
 // The switch as the launcher has it; nullopt when nobody answers.
-std::optional<bool> isEnabled() {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected())
+std::optional<bool> isEnabled(QDBusConnection& bus) {
+    if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties, "Get");
     get << QString(kStatus) << QString(kEnabled);
-    const QDBusMessage reply = session.call(get, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
-void setEnabled(bool on) {
+void setEnabled(QDBusConnection& bus, bool on) {
     QDBusMessage set = QDBusMessage::createMethodCall(kService, kPath, kProperties, "Set");
     set << QString(kStatus) << QString(kEnabled) << QVariant::fromValue(QDBusVariant(on));
     // The answer changes nothing: the programs hear the change from the launcher.
-    QDBusConnection::sessionBus().send(set);
+    bus.send(set);
 }
 } // namespace
 
 Handle AccessibilitySwitch::hold() {
     if (m_state->holds++ == 0) {
-        const auto enabled = isEnabled();
+        const auto enabled = isEnabled(m_state->bus);
         m_state->turnedOn = enabled && !*enabled;
         if (m_state->turnedOn)
-            setEnabled(true);
+            setEnabled(m_state->bus, true);
     }
     return Handle([state = m_state] {
         if (--state->holds == 0 && std::exchange(state->turnedOn, false))
-            setEnabled(false);
+            setEnabled(state->bus, false);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "../Handle.h"
 
+#include <QDBusConnection>
+
 #include <memory>
 
 namespace orbel::platform::linuxbackend {
@@ -13,14 +15,19 @@ namespace orbel::platform::linuxbackend {
 // bus or a launcher nothing changes.
 class AccessibilitySwitch {
 public:
+    explicit AccessibilitySwitch(QDBusConnection bus = QDBusConnection::sessionBus())
+        : m_state(std::make_shared<State>(std::move(bus))) {}
+
     Handle hold();
 
 private:
     struct State {
+        explicit State(QDBusConnection bus) : bus(std::move(bus)) {}
+        QDBusConnection bus;
         int holds = 0;
         bool turnedOn = false;
     };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace orbel::platform::linuxbackend

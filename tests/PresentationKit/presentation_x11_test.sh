@@ -9,7 +9,7 @@
 # Every step waits for a state (a field's focus, a chip on screen), never for a time: the chip
 # fades two seconds after the last key, so the keys it is read for are sent in one go.
 # Usage: presentation_x11_test.sh <tavrin-orbel> <accessible-test-window> <tk-password-window>
-#   (needs DISPLAY, a window manager, a session bus, xterm and ORBEL_KEYBOARD_HELD)
+#   (needs DISPLAY, a window manager, a session bus, xterm, ORBEL_KEYBOARD_HELD and ORBEL_CHIP_STRIP)
 set -euo pipefail
 program="$1"
 test_window="$2"
@@ -73,14 +73,8 @@ window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
 
 start_in_tray "$program"
 
-shot="$work/screen.png"
 # Left and right ends of the chip's dark backdrop on its middle row, or nothing when no chip shows.
-chip_extent() {
-  import -window root "$shot"
-  convert "$shot" -crop 1440x1+0+800 +repage txt:- |
-    awk -F'[,:( ]+' '/\(28,28,30/ { if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 }
-                     END { if (min != "") print min, max }'
-}
+chip_extent() { "$ORBEL_CHIP_STRIP" extent 800 || true; }
 chip_width() {
   local extent
   extent=$(chip_extent)
@@ -114,10 +108,7 @@ xdotool mousemove "$button_x" "$button_y"
 pressed_before=$(grep -c pressed "$work/window.log" || true)
 ripple_seen() {
   xdotool click 1
-  import -window root "$shot"
-  # Yellow ring pixels within the ripple's square around the click.
-  convert "$shot" -crop 76x76+$((button_x - 38))+$((button_y - 38)) +repage txt:- |
-    awk -F'[,:( ]+' '{ if ($3 > 200 && $4 > 140 && $5 + 0 < 90) n++ } END { exit !(n > 10) }'
+  "$ORBEL_CHIP_STRIP" ripple "$button_x" "$button_y"
 }
 wait_until ripple_seen || fail "no ripple around the click"
 pressed_after=$(grep -c pressed "$work/window.log" || true)
@@ -213,54 +204,37 @@ type_then_chip "abc"
 # Accents typed with dead keys on a Brazilian keyboard: the chip holds "ácção", as the terminal
 # does: as wide as "acçao", but not the same picture.
 setxkbmap br
-# The chip's strip once it stands still (the fade-in over), cut from the screen, and the chip's
-# width on it.
+# Sends the keys (xdotool's words), and cuts the chip's strip from the screen once it stands still
+# (every key come) into the file, its width in $still_width; again, once it has faded, should it
+# fade before it was read.
 still_chip() {
-  local previous="$work/previous.png" current="$1" extent
-  rm -f "$previous"
-  for _ in $(seq 1 50); do
-    import -window root "$shot"
-    convert "$shot" -crop 1440x90+0+750 +repage "$current"
-    extent=$(convert "$current" -crop 1440x1+0+50 +repage txt:- |
-      awk -F'[,:( ]+' '/\(28,28,30/ { if (min == "" || $1 < min) min = $1; if ($1 > max) max = $1 }
-                       END { if (min != "") print max - min + 1 }')
-    if [ -n "$extent" ] && [ -f "$previous" ] && [ "$(compare -metric AE "$previous" "$current" null: 2>&1)" = "0" ]; then
-      still_width=$extent
-      return 0
-    fi
-    cp "$current" "$previous"
+  local file="$1"
+  shift
+  for _ in 1 2 3; do
+    wait_until no_chip || fail "the chip did not fade"
+    xdotool "$@"
+    if still_width=$("$ORBEL_CHIP_STRIP" still 800 "$file"); then return 0; fi
   done
   return 1
 }
-wait_until no_chip || fail "the chip did not fade"
-xdotool type --delay 30 "acçao"
-still_chip "$work/plain.png" || fail "no steady chip for the plain letters"
+still_chip "$work/plain" type --delay 30 "acçao" || fail "no steady chip for the plain letters"
 plain_width=$still_width
-wait_until no_chip || fail "the chip did not fade"
-xdotool key --delay 30 dead_acute a c ccedilla dead_tilde a o
-still_chip "$work/accented.png" || fail "no steady chip for the accented letters"
+still_chip "$work/accented" key --delay 30 dead_acute a c ccedilla dead_tilde a o ||
+  fail "no steady chip for the accented letters"
 [ "$still_width" -eq "$plain_width" ] || fail "dead keys showed something else than the letters ($still_width vs $plain_width)"
-[ "$(compare -metric AE "$work/plain.png" "$work/accented.png" null: 2>&1)" != "0" ] ||
-  fail "the accents typed with dead keys did not show"
+! cmp -s "$work/plain" "$work/accented" || fail "the accents typed with dead keys did not show"
 # xdotool types letters the layout lacks on a keycode it binds for a moment: the same chip.
-wait_until no_chip || fail "the chip did not fade"
-xdotool type --delay 30 "ácção"
-still_chip "$work/bound.png" || fail "no steady chip for the letters typed on bound keycodes"
-[ "$(compare -metric AE "$work/accented.png" "$work/bound.png" null: 2>&1)" = "0" ] ||
+still_chip "$work/bound" type --delay 30 "ácção" || fail "no steady chip for the letters typed on bound keycodes"
+cmp -s "$work/accented" "$work/bound" ||
   fail "letters typed on keycodes bound for a moment did not all show (width $still_width vs $plain_width)"
 
 # A dead key then Space types the accent itself: the chip of ´ then Space under us intl is the
 # chip of the apostrophe typed on its own key.
 setxkbmap us
-wait_until no_chip || fail "the chip did not fade"
-xdotool key apostrophe
-still_chip "$work/apostrophe.png" || fail "no steady chip for the apostrophe"
+still_chip "$work/apostrophe" key apostrophe || fail "no steady chip for the apostrophe"
 setxkbmap us intl
-wait_until no_chip || fail "the chip did not fade"
-xdotool key --delay 30 dead_acute space
-still_chip "$work/dead-space.png" || fail "no steady chip for the dead key and Space"
-[ "$(compare -metric AE "$work/apostrophe.png" "$work/dead-space.png" null: 2>&1)" = "0" ] ||
-  fail "the dead key and Space did not show the accent it types"
+still_chip "$work/dead-space" key --delay 30 dead_acute space || fail "no steady chip for the dead key and Space"
+cmp -s "$work/apostrophe" "$work/dead-space" || fail "the dead key and Space did not show the accent it types"
 
 # The desktop without a compositor is said on the settings page; a normal start prints nothing of it.
 ! grep -q "sem compositor" "$work/app.log" || fail "the start printed the missing compositor"
