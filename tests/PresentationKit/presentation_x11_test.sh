@@ -4,7 +4,7 @@
 # still reaches the window, and nothing typed into its password field shows, though the Qt
 # program was started without accessibility of its own; a Tk password entry shows only the
 # shortcut. In a terminal without accessibility typing shows, accents typed with dead keys and
-# keys bound for a moment by xdotool too, but not while another program holds the whole keyboard,
+# letters bound to spare keycodes too, but not while another program holds the whole keyboard,
 # and again once a prompt that took the focus and the keyboard is killed.
 # Every step waits for a state (a field's focus, a chip on screen), never for a time: the chip
 # fades two seconds after the last key, so the keys it is read for are sent in one go.
@@ -223,10 +223,13 @@ still_chip "$work/accented" key --delay 30 dead_acute a c ccedilla dead_tilde a 
   fail "no steady chip for the accented letters"
 [ "$still_width" -eq "$plain_width" ] || fail "dead keys showed something else than the letters ($still_width vs $plain_width)"
 ! cmp -s "$work/plain" "$work/accented" || fail "the accents typed with dead keys did not show"
-# xdotool types letters the layout lacks on a keycode it binds for a moment: the same chip.
-still_chip "$work/bound" type --delay 30 "ácção" || fail "no steady chip for the letters typed on bound keycodes"
+# Letters the layout lacks, bound to spare keycodes as on-screen keyboards (and xdotool, for one
+# key) do: keys at no position of ours, read from the keymap as it changed; the same chip.
+xmodmap -e "keycode 8 = aacute" -e "keycode 255 = atilde"
+still_chip "$work/bound" key --delay 30 aacute c ccedilla atilde o ||
+  fail "no steady chip for the letters typed on bound keycodes"
 cmp -s "$work/accented" "$work/bound" ||
-  fail "letters typed on keycodes bound for a moment did not all show (width $still_width vs $plain_width)"
+  fail "letters typed on keycodes bound to them did not all show (width $still_width vs $plain_width)"
 
 # A dead key then Space types the accent itself: the chip of ´ then Space under us intl is the
 # chip of the apostrophe typed on its own key.
