@@ -101,8 +101,9 @@ wait_until loupe_closed || fail "the loupe did not close"
 
 # A chip: the mode on, a shortcut pressed. The key panel is a window of ours across the bottom of
 # the screen, 220 pixels high; the chip is drawn in it, centred, around row 800 of the screen.
+# Found whether or not its chip shows now: it fades two seconds after its key.
 panel_window() {
-  for window in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+  for window in $(xdotool search --pid "$app_pid" 2>/dev/null || true); do
     if xwininfo -id "$window" | grep -q "Height: 220"; then echo "$window"; fi
   done | head -1
 }
