@@ -54,7 +54,9 @@ near() {
 mkfifo "$work/terminal"
 xterm -geometry 40x12+400+200 -bg '#ff0000' -fg '#ff0000' -cr '#ff0000' +sb -e sh -c 'exec cat <>"$0"' "$work/terminal" &
 xterm_pid=$!
-terminal=$(xdotool search --sync --pid "$xterm_pid" | tail -1)
+# xdotool's search ends in an error when a window goes away while it reads it: searched again.
+wait_for xdotool search --pid "$xterm_pid" || fail "the terminal's window did not come up"
+terminal=$(xdotool search --pid "$xterm_pid" | tail -1)
 terminal_x=$(xwininfo -id "$terminal" | awk '/Absolute upper-left X/ { print $4 }')
 terminal_y=$(xwininfo -id "$terminal" | awk '/Absolute upper-left Y/ { print $4 }')
 terminal_w=$(xwininfo -id "$terminal" | awk '/Width:/ { print $2 }')

@@ -66,7 +66,9 @@ PLIST
 "$test_window" >"$work/window.log" 2>&1 &
 window_pid=$!
 wait_for grep -q ready "$work/window.log" || fail "the test window did not come up"
-window=$(xdotool search --sync --name "^Janela de teste$" | head -1)
+# xdotool's search ends in an error when a window goes away while it reads it: searched again.
+wait_for xdotool search --name "^Janela de teste$" || fail "no test window"
+window=$(xdotool search --name "^Janela de teste$" | head -1)
 # The client area's top-left corner on the screen.
 window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
 window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
@@ -159,7 +161,8 @@ type_then_chip ""
 /usr/bin/python3 "$tk_window" >"$work/tk.log" 2>&1 &
 tk_pid=$!
 wait_for grep -q ready "$work/tk.log" || fail "the Tk window did not come up"
-tk=$(xdotool search --sync --name "^Senha Tk$" | head -1)
+wait_for xdotool search --name "^Senha Tk$" || fail "no Tk window"
+tk=$(xdotool search --name "^Senha Tk$" | head -1)
 timeout 5 xdotool windowactivate --sync "$tk"
 xdotool mousemove 720 520 click 1
 wait_for grep -q focus "$work/tk.log" || fail "the Tk entry did not get the focus"
@@ -172,7 +175,8 @@ tk_pid=""
 # A terminal, which tells the accessibility tree nothing: typed letters show.
 xterm -geometry 60x8+300+450 -e cat >/dev/null 2>&1 &
 xterm_pid=$!
-terminal=$(xdotool search --sync --class "^xterm$" | head -1)
+wait_for xdotool search --class "^xterm$" || fail "no terminal window"
+terminal=$(xdotool search --class "^xterm$" | head -1)
 xdotool mousemove 500 520
 timeout 5 xdotool windowactivate --sync "$terminal"
 type_then_chip ""
