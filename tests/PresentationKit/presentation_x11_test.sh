@@ -84,13 +84,7 @@ chip_width() {
   set -- $extent
   echo $(($2 - $1 + 1))
 }
-chip_shows() { [ "$(chip_width)" -gt 0 ]; }
 no_chip() { [ "$(chip_width)" -eq 0 ]; }
-# The chip's width in $width, as soon as it shows.
-measure_chip() {
-  width=$(chip_width)
-  [ "$width" -gt 0 ]
-}
 
 # The mode's shortcut; a shortcut shows once the mode is on.
 xdotool key ctrl+alt+a
@@ -123,18 +117,19 @@ focus_field() {
   xdotool mousemove "$1" "$2" click 1
   wait_for sh -c "[ \$(grep -c '^focus $3\$' '$work/window.log') -gt $before ]" || fail "the field $3 did not get the focus"
 }
-# Types the text (which may be empty), presses Ctrl+X right after and measures the chip they end
-# on; sent again should the chip fade before it is read, once it has gone.
+# Presses Ctrl+X, types the text (which may be empty) right after and follows the chip until it
+# goes: its widest in $width, once every key has come. Again, once it has gone, should the chip
+# not show at all.
 type_then_chip() {
   for _ in 1 2 3; do
     wait_until no_chip || fail "the chip did not fade"
-    [ -n "$1" ] && xdotool type --delay 30 "$1"
     xdotool key ctrl+x
-    if wait_until measure_chip; then return 0; fi
+    [ -n "$1" ] && xdotool type --delay 30 "$1"
+    if width=$("$ORBEL_CHIP_STRIP" widest 800); then return 0; fi
   done
-  fail "no chip after typing \"$1\" and Ctrl+X"
+  fail "no chip after Ctrl+X and typing \"$1\""
 }
-# The chip of the shortcut alone, and of text typed before it, in the window's text field.
+# The chip of the shortcut alone, and of text typed after it, in the window's text field.
 text_x=$((window_x + 190)) text_y=$((window_y + 125))
 focus_field "$text_x" "$text_y" Nome
 type_then_chip ""

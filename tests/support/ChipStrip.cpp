@@ -6,10 +6,13 @@
 //                                    are the same and hold the chip (the keys sent have all come),
 //                                    writes them to the file and prints the chip's width; exits 1
 //                                    when the chip went away first or did not come.
+//   chip-strip widest <row>          waits for the chip, follows it until it goes away and prints
+//                                    the widest it was: every key sent has shown by then.
 //   chip-strip ripple <x> <y>        exits 0 when a click's yellow ring shows around the point.
 // Exits 2 without a display.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 struct Screen {
@@ -80,6 +85,23 @@ int main(int argc, char** argv) {
             }
         }
         return yellow > 10 ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "widest") == 0) {
+        constexpr int kReads = 12000;
+        int widest = 0;
+        for (int read = 0; read < kReads; ++read) {
+            const auto pixels = readRows(screen, row, 1);
+            const auto extent = pixels.empty() ? std::nullopt : chipExtent(pixels.data(), screen.width);
+            if (extent)
+                widest = std::max(widest, extent->second - extent->first + 1);
+            else if (widest > 0)
+                break;
+            usleep(5000);
+        }
+        if (widest == 0)
+            return 1;
+        std::printf("%d\n", widest);
+        return 0;
     }
     if (!still) {
         const auto pixels = readRows(screen, row, 1);
