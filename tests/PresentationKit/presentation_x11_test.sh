@@ -203,9 +203,9 @@ type_then_chip "abc"
 # Accents typed with dead keys on a Brazilian keyboard: the chip holds "ácção", as the terminal
 # does: as wide as "acçao", but not the same picture.
 setxkbmap br
-# Sends the keys (xdotool's words), and cuts the chip's strip from the screen once it stands still
-# (every key come) into the file, its width in $still_width; again, once it has faded, should it
-# fade before it was read.
+# Sends the keys (xdotool's words), and cuts the chip's strip from the screen as it was last seen
+# before it went (every key come) into the file, its width in $still_width; again, once it has
+# gone, should no chip come.
 still_chip() {
   local file="$1"
   shift

@@ -2,10 +2,10 @@
 // tool takes seconds on a loaded machine and the chip fades two seconds after its key.
 //   chip-strip extent <row>          prints the left and right ends of the chip's backdrop
 //                                    (28,28,30) on that row; exits 1 when no chip shows there.
-//   chip-strip still <row> <file>    reads the 90 rows around that row until two reads in a row
-//                                    are the same and hold the chip (the keys sent have all come),
-//                                    writes them to the file and prints the chip's width; exits 1
-//                                    when the chip went away first or did not come.
+//   chip-strip still <row> <file>    follows the 90 rows around that row until the chip goes away,
+//                                    writes them as last seen with the chip (every key sent had
+//                                    come) to the file and prints the chip's width there; exits 1
+//                                    when no chip came.
 //   chip-strip widest <row>          waits for the chip, follows it until it goes away and prints
 //                                    the widest it was: every key sent has shown by then.
 //   chip-strip ripple <x> <y>        exits 0 when a click's yellow ring shows around the point.
@@ -114,30 +114,27 @@ int main(int argc, char** argv) {
         return 2;
     constexpr int kAbove = 50;
     constexpr int kRows = 90;
-    constexpr int kReads = 2000;
-    std::vector<std::uint8_t> previous;
-    bool seen = false;
+    constexpr int kReads = 12000;
+    // The strip as last seen before the chip went: every key sent had come by then.
+    std::vector<std::uint8_t> last;
+    int width = 0;
     for (int read = 0; read < kReads; ++read) {
         auto pixels = readRows(screen, row - kAbove, kRows);
         const auto extent =
             pixels.empty() ? std::nullopt : chipExtent(pixels.data() + 4 * kAbove * screen.width, screen.width);
-        if (!extent) {
-            // Gone after it showed: the keys were read too late.
-            if (seen)
-                return 1;
-            continue;
-        }
-        seen = true;
-        if (pixels == previous) {
+        if (extent) {
+            last = std::move(pixels);
+            width = extent->second - extent->first + 1;
+        } else if (!last.empty()) {
             std::FILE* file = std::fopen(argv[3], "wb");
             if (!file)
                 return 2;
-            std::fwrite(pixels.data(), 1, pixels.size(), file);
+            std::fwrite(last.data(), 1, last.size(), file);
             std::fclose(file);
-            std::printf("%d\n", extent->second - extent->first + 1);
+            std::printf("%d\n", width);
             return 0;
         }
-        previous = std::move(pixels);
+        usleep(5000);
     }
     return 1;
 }
