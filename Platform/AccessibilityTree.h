@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Handle.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -28,8 +30,9 @@ public:
     virtual std::unique_ptr<AccessibleElement> parent() const = 0;
 };
 
-// What has the keyboard focus in an application, as far as hiding typed text goes.
-enum class FocusedElementKind { ordinary, password, unknown };
+// What has the keyboard focus in an application, as far as hiding typed text goes. A terminal
+// tells nothing of a prompt in it that hides what is typed.
+enum class FocusedElementKind { ordinary, password, terminal, unknown };
 
 // The accessibility trees of other applications, for pointing at their controls.
 class AccessibilityTree {
@@ -42,9 +45,16 @@ public:
     virtual std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
                                                          std::chrono::milliseconds timeout) = 0;
 
-    // Whether the element with the keyboard focus in that application is a password field;
-    // unknown when the application has no tree, does not answer or shows no focused element.
+    // Whether the element with the keyboard focus in that application is a password field or a
+    // terminal; a terminal also when the application has no tree but runs a terminal of its own;
+    // otherwise unknown when it has no tree, does not answer or shows no focused element.
     virtual FocusedElementKind focusedElementKind(qint64 pid) = 0;
+
+    // Keeps the desktop's accessibility on while the handle lives, as a screen reader does, so
+    // that programs which build their tree only then (Qt's, also those already running) tell
+    // where their password fields are. When the last handle goes it is switched back off, if it
+    // was off before the first.
+    virtual Handle keepTreesExposed() = 0;
 };
 
 } // namespace orbel::platform

@@ -85,6 +85,9 @@ constexpr std::uint16_t leftArrow = 123;
 constexpr std::uint16_t rightArrow = 124;
 constexpr std::uint16_t downArrow = 125;
 constexpr std::uint16_t upArrow = 126;
+// A key at no position the product knows: a keycode a program binds to a character for a moment,
+// as xdotool and on-screen keyboards do. Only what it types tells what it is.
+constexpr std::uint16_t unplaced = 0xFFFF;
 
 // F1 … F20 in order.
 constexpr std::array<std::uint16_t, 20> functionKeys = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,

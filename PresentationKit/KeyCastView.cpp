@@ -29,15 +29,49 @@ KeyCastView::KeyCastView(KeyCastModel& model, QWidget* parent)
     connect(&m_model, &KeyCastModel::changed, this, &KeyCastView::modelChanged);
 }
 
-QRect KeyCastView::chipRect() const {
-    if (m_model.items().empty())
-        return {};
+std::vector<KeyCastView::Part> KeyCastView::parts() const {
     const QFontMetrics metrics(chipFont());
-    int width = 0;
-    for (const auto& item : m_model.items())
-        width += metrics.horizontalAdvance(item.text);
-    width += kChipSpacing * int(m_model.items().size() - 1) + 2 * kChipPaddingX;
-    const int height = metrics.height() + 2 * kChipPaddingY;
+    const auto& items = m_model.items();
+    const int room = width() - 2 * (kSideMargin + kChipPaddingX);
+    std::vector<Part> parts;
+    int used = 0;
+    // From the newest back, each entry in the room the newer ones left; the first that does not
+    // fit is cut at its start, and the older ones are left out.
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        const int spacing = parts.empty() ? 0 : kChipSpacing;
+        const int left = room - used - spacing;
+        QString text = item->text;
+        int advance = metrics.horizontalAdvance(text);
+        const bool cut = advance > left;
+        if (cut) {
+            text = metrics.elidedText(text, Qt::ElideLeft, left);
+            advance = metrics.horizontalAdvance(text);
+        }
+        if (text.isEmpty())
+            break;
+        parts.insert(parts.begin(), Part{text, advance, item == items.rbegin()});
+        used += spacing + advance;
+        if (cut)
+            break;
+    }
+    return parts;
+}
+
+QStringList KeyCastView::shownTexts() const {
+    QStringList texts;
+    for (const Part& part : parts())
+        texts << part.text;
+    return texts;
+}
+
+QRect KeyCastView::chipRect() const {
+    const auto shown = parts();
+    if (shown.empty())
+        return {};
+    int width = 2 * kChipPaddingX + kChipSpacing * int(shown.size() - 1);
+    for (const Part& part : shown)
+        width += part.width;
+    const int height = QFontMetrics(chipFont()).height() + 2 * kChipPaddingY;
     return QRect((this->width() - width) / 2, this->height() - kBottomGap - height, width, height);
 }
 
@@ -63,13 +97,18 @@ void KeyCastView::modelChanged() {
         m_shown = true;
         return;
     }
+    // The panel leaves the screen when the model lets its entries go, not when the fade ends:
+    // without a compositor the fade shows nothing, and a key between the two would bring back
+    // entries already gone from the screen.
+    if (m_model.items().empty()) {
+        m_shown = false;
+        orderOut();
+        return;
+    }
     if (!m_shown)
         return;
     m_shown = false;
-    windows.animateOpacity(this, 0, KeyCastModel::kFadeOutSeconds, [this] {
-        if (!m_shown)
-            orderOut();
-    });
+    windows.animateOpacity(this, 0, KeyCastModel::kFadeOutSeconds);
 }
 
 void KeyCastView::paintEvent(QPaintEvent*) {
@@ -86,17 +125,14 @@ void KeyCastView::paintEvent(QPaintEvent*) {
         backdrop = QColor(28, 28, 30);
     painter.fillPath(theme::roundedRect(QRectF(chip), kChipRadius), backdrop);
     painter.setFont(chipFont());
-    const QFontMetrics metrics(chipFont());
+    const int height = QFontMetrics(chipFont()).height();
     int x = chip.x() + kChipPaddingX;
-    const auto& items = m_model.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (const Part& part : parts()) {
         QColor text(Qt::white);
-        text.setAlphaF(i + 1 == items.size() ? 1.0f : float(kOlderOpacity));
+        text.setAlphaF(part.newest ? 1.0f : float(kOlderOpacity));
         painter.setPen(text);
-        const int advance = metrics.horizontalAdvance(items[i].text);
-        painter.drawText(QRect(x, chip.y() + kChipPaddingY, advance, metrics.height()), Qt::AlignCenter,
-                         items[i].text);
-        x += advance + kChipSpacing;
+        painter.drawText(QRect(x, chip.y() + kChipPaddingY, part.width, height), Qt::AlignCenter, part.text);
+        x += part.width + kChipSpacing;
     }
 }
 

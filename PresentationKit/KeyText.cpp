@@ -20,12 +20,17 @@ std::optional<ShownKey> describe(const platform::KeyEvent& key) {
     if (isModifierKey(key.keyCode))
         return std::nullopt;
     const platform::ModifierFlags held = key.modifiers & shortcutMask;
-    if (held & (control | option | command))
-        return ShownKey{KeyNames::combination(held, KeyNames::displayName(key.keyCode)), false};
+    if (held & (control | option | command)) {
+        // A key bound for a moment has no position to name; what it types names it.
+        const QString name = key.keyCode == platform::KeyCode::unplaced ? key.characters.toUpper()
+                                                                        : KeyNames::displayName(key.keyCode);
+        return ShownKey{KeyNames::combination(held, name), false};
+    }
     const auto& named = KeyNames::specialKeyNames();
     if (key.keyCode != platform::KeyCode::space && named.contains(key.keyCode))
         return ShownKey{KeyNames::combination(held & shift, named.at(key.keyCode)), false};
-    if (key.keyCode == platform::KeyCode::space)
+    // Space after a dead key types the accent itself ("'" after ´ on us intl), not a space.
+    if (key.keyCode == platform::KeyCode::space && key.characters == QLatin1String(" "))
         return ShownKey{QStringLiteral("␣"), true};
     if (key.characters.isEmpty())
         return std::nullopt;

@@ -20,7 +20,7 @@ namespace KeyText {
 
 // A key with Ctrl, Alt or Super reads as this desktop writes a combination ("Super+Shift+4");
 // a named key (Return, Tab, the arrows, F1 to F20) likewise, with Shift if held; anything else
-// is typing: its characters as the layout typed them (Shift+a is "A"), Space as "␣". A key that
+// is typing: its characters as the layout typed them (Shift+a is "A"), a space as "␣". A key that
 // shows nothing (a modifier alone, a dead key) gives nullopt.
 std::optional<ShownKey> describe(const platform::KeyEvent& key);
 

@@ -45,6 +45,14 @@ const QString PresentationSettingsView::kNoCompositorText =
     "Teclas, cliques, holofote e lupa aparecem sem transparência, só com as suas formas. A lupa não vê o "
     "que muda debaixo dela nem das teclas: ali mostra o que viu por último, ou preto.";
 
+// What the key-cast cannot protect is said as it is: a terminal shows every key, also those of a
+// prompt that hides them, and where a program tells nothing of its focus only shortcuts show.
+const QString PresentationSettingsView::kKeysDetail =
+    "Embaixo, no meio da tela onde está o mouse. Campos de senha não aparecem; a senha que um terminal "
+    "pede sem mostrar aparece. Nos programas sem acessibilidade só aparecem os atalhos.";
+const QString PresentationSettingsView::kCoverDetail =
+    "Cobre a área de trabalho com o fundo de tela; nada no gerenciador de arquivos muda.";
+
 PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidget* parent)
     : QWidget(parent), m_tool(tool) {
     PresentationModel& model = tool.model();
@@ -82,7 +90,7 @@ PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidg
     auto* shown = new SettingsSection("O que aparece");
     m_keys = new SettingsSwitchRow(
         new SettingsLabel("Teclas na tela",
-                          QString("Embaixo, no meio da tela onde está o mouse. Senhas nunca aparecem."),
+                          PresentationSettingsView::kKeysDetail,
                           QString("keyboard"), red),
         Binding<bool>{[&model] { return model.showKeys(); },
                       [&model](const bool& on) { model.setShowKeys(on); }});
@@ -108,7 +116,7 @@ PresentationSettingsView::PresentationSettingsView(PresentationTool& tool, QWidg
     m_desktop = new SettingsSwitchRow(
         new SettingsLabel(
             "Esconder os ícones da área de trabalho",
-            QString("Cobre a área de trabalho com um fundo escuro; nada no gerenciador de arquivos muda."),
+            PresentationSettingsView::kCoverDetail,
             QString("menubar.dock.rectangle"), red),
         Binding<bool>{[&model] { return model.hideDesktop(); },
                       [&model](const bool& on) { model.setHideDesktop(on); }});

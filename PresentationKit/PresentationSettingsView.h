@@ -25,6 +25,8 @@ class PresentationSettingsView : public QWidget {
 public:
     static const QString kRefusedText;
     static const QString kNoCompositorText;
+    static const QString kKeysDetail;
+    static const QString kCoverDetail;
 
     explicit PresentationSettingsView(PresentationTool& tool, QWidget* parent = nullptr);
 
@@ -32,6 +34,7 @@ public:
     SettingsSection* compositorSection() const { return m_compositorSection; }
     SettingsSwitchRow* activeSwitch() const { return m_active; }
     SettingsSwitchRow* keysSwitch() const { return m_keys; }
+    SettingsSwitchRow* desktopSwitch() const { return m_desktop; }
     SettingsPickerRow* whichKeysPicker() const { return m_whichKeys; }
     SettingsPickerRow* zoomPicker() const { return m_zoom; }
     SettingsPickerRow* sizePicker() const { return m_size; }

@@ -54,7 +54,8 @@ void PresentationTool::start() {
     m_model.setActive(false);
     if (!m_toldNoCompositor && !OverlayPanel::translucent()) {
         m_toldNoCompositor = true;
-        platform::service<platform::Log>().info(
+        // Debug only: the settings page says it where the user can act on it.
+        platform::service<platform::Log>().debug(
             kToolId,
             "sem compositor: os efeitos aparecem sem transparência, só com as suas formas, e a lupa "
             "não vê o que muda debaixo dela nem das teclas: ali mostra o que viu por último, ou preto");
@@ -92,10 +93,18 @@ void PresentationTool::apply() {
                 click(right);
         };
         m_model.setTapFailed(!m_tap.start(m_model.showKeys(), m_model.showClicks()));
+        // Programs tell their password fields only while the desktop's accessibility is on.
+        if (m_model.showKeys() && !m_model.onlyShortcuts()) {
+            if (!m_treesExposed.isActive())
+                m_treesExposed = platform::service<platform::AccessibilityTree>().keepTreesExposed();
+        } else {
+            m_treesExposed = {};
+        }
         if (!m_model.showKeys() && m_keyPanel)
             m_keyPanel->orderOut();
     } else {
         m_tap.stop();
+        m_treesExposed = {};
         m_model.setTapFailed(false);
         if (m_keyPanel)
             m_keyPanel->orderOut();
@@ -145,7 +154,8 @@ bool PresentationTool::allowed(const ShownKey& shown, bool onlyShortcuts, platfo
         return false;
     if (!shown.typing)
         return true;
-    return !onlyShortcuts && !keyboardHeldElsewhere;
+    // A program that tells nothing of its focus may be hiding a password of its own (Tk's entry).
+    return !onlyShortcuts && !keyboardHeldElsewhere && focus != platform::FocusedElementKind::unknown;
 }
 
 void PresentationTool::keyDown(const platform::KeyEvent& key) {

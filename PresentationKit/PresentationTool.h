@@ -52,9 +52,10 @@ public:
     void applyHotKeys();
 
     // Whether a shown key may appear: nothing at all while a password field has the focus;
-    // shortcuts and named keys always otherwise; typing when the settings show it and no other
-    // program holds the whole keyboard (a password prompt or a screen locker). Where the focus
-    // is unknown (a program without accessibility, such as most terminals) typing shows.
+    // shortcuts and named keys always otherwise; typing when the settings show it, no other
+    // program holds the whole keyboard (a password prompt or a screen locker) and the focus is
+    // known: an ordinary element or a terminal. Where the focus is unknown (a program without
+    // accessibility, whose own password field could have it) typing does not show.
     static bool allowed(const ShownKey& shown, bool onlyShortcuts, platform::FocusedElementKind focus,
                         bool keyboardHeldElsewhere);
 
@@ -86,6 +87,8 @@ private:
     ClickRipples m_ripples;
     Loupe m_loupe;
     platform::Handle m_resumed;
+    // The desktop's accessibility kept on while typing may show.
+    platform::Handle m_treesExposed;
     // The screens as last read, for placing the key panel; dropped when they change.
     std::optional<std::vector<platform::Screen>> m_screens;
     platform::Handle m_screenChanges;

@@ -2,6 +2,7 @@
 
 #include "AtspiSupport.h"
 #include "MessageCatalog.h"
+#include "TerminalProcess.h"
 
 namespace orbel::platform::linuxbackend {
 
@@ -141,8 +142,14 @@ std::unique_ptr<AccessibleElement> AtspiAccessibilityTree::elementAt(qint64 pid,
 
 namespace {
 FocusedElementKind kindOf(AtspiAccessible* accessible) {
-    return roleOf(accessible) == ATSPI_ROLE_PASSWORD_TEXT ? FocusedElementKind::password
-                                                          : FocusedElementKind::ordinary;
+    switch (roleOf(accessible)) {
+    case ATSPI_ROLE_PASSWORD_TEXT:
+        return FocusedElementKind::password;
+    case ATSPI_ROLE_TERMINAL:
+        return FocusedElementKind::terminal;
+    default:
+        return FocusedElementKind::ordinary;
+    }
 }
 
 std::shared_ptr<AtspiAccessible> held(AtspiAccessible* accessible) {
@@ -186,7 +193,17 @@ void AtspiAccessibilityTree::listenForFocus() {
 }
 
 FocusedElementKind AtspiAccessibilityTree::focusedElementKind(qint64 pid) {
-    if (pid <= 0 || !atspi::available(*m_log))
+    if (pid <= 0)
+        return FocusedElementKind::unknown;
+    const FocusedElementKind kind = searchFocus(pid);
+    if (kind != FocusedElementKind::unknown)
+        return kind;
+    // xterm and its kin have no tree; a terminal is still told by the pseudo-terminal it runs.
+    return runsTerminal(pid) ? FocusedElementKind::terminal : FocusedElementKind::unknown;
+}
+
+FocusedElementKind AtspiAccessibilityTree::searchFocus(qint64 pid) {
+    if (!atspi::available(*m_log))
         return FocusedElementKind::unknown;
     listenForFocus();
     // A focus event may have been missed: the element told last must still have the focus.

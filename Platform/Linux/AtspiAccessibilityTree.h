@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../AccessibilityTree.h"
+#include "AccessibilitySwitch.h"
 #include "../Log.h"
 #include "../Screens.h"
 
@@ -27,8 +28,10 @@ public:
     std::unique_ptr<AccessibleElement> elementAt(qint64 pid, const QPointF& point,
                                                  std::chrono::milliseconds timeout) override;
     // Follows the accessibility bus's focus events from the first question on; an application
-    // no event has named yet is searched once, in its active window.
+    // no event has named yet is searched once, in its active window. One that tells nothing is
+    // a terminal when it runs one.
     FocusedElementKind focusedElementKind(qint64 pid) override;
+    Handle keepTreesExposed() override { return m_switch.hold(); }
 
 private:
     struct Focus {
@@ -37,6 +40,7 @@ private:
         // The focused element, held (a GObject reference) to check that it still has the focus.
         std::shared_ptr<AtspiAccessible> element;
     };
+    FocusedElementKind searchFocus(qint64 pid);
     static void focusChanged(AtspiEvent* event, void* tree);
     void listenForFocus();
 
@@ -46,6 +50,7 @@ private:
     std::shared_ptr<const MessageCatalog> m_roleNames;
     AtspiEventListener* m_focusListener = nullptr;
     std::optional<Focus> m_focus;
+    AccessibilitySwitch m_switch;
 };
 
 } // namespace orbel::platform::linuxbackend

@@ -4,6 +4,7 @@
 #include "../Shared/QtKeyCodes.h"
 #include "MacKeyCodes.h"
 #include "X11Connection.h"
+#include "XkbKeymapState.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -85,14 +86,7 @@ XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<Log> log) : m_log(std::move
     }
     m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     // The same choice of events Qt makes for itself on this connection, so neither undoes the other's.
-    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-    const std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
-                                   XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
-                                   XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_KEY_BEHAVIORS |
-                                   XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-    xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, mapParts, mapParts,
-                          nullptr);
+    XkbKeymapState::selectChanges(connection);
     xcb_flush(connection);
     loadKeymap();
     QCoreApplication::instance()->installNativeEventFilter(this);

@@ -20,6 +20,10 @@ public:
     XkbKeymapState(const XkbKeymapState&) = delete;
     XkbKeymapState& operator=(const XkbKeymapState&) = delete;
 
+    // Asks the server for the core keyboard's new-keyboard, map and state events on the connection,
+    // map events for every part of the keymap: a map event tells only of the parts selected, and
+    // a keycode bound for a moment (xdotool) changes nothing else.
+    static void selectChanges(xcb_connection_t* connection);
     // Reads the keymap and state afresh; false (and nothing kept) when the server has none.
     bool load(xkb_context* context, xcb_connection_t* connection);
     void clear();

@@ -35,6 +35,11 @@ public:
         return it == focusedKinds.end() ? FocusedElementKind::unknown : it->second;
     }
 
+    Handle keepTreesExposed() override {
+        ++treesExposed;
+        return Handle([this] { --treesExposed; });
+    }
+
     // Adds a node and answers its index, for children to name as their parent.
     std::size_t add(Node node) {
         nodes.push_back(std::move(node));
@@ -51,6 +56,8 @@ public:
     std::set<qint64> unresponsive;
     std::chrono::milliseconds lastTimeout{0};
     int hitTests = 0;
+    // Handles of keepTreesExposed alive.
+    int treesExposed = 0;
 };
 
 } // namespace orbel::platform::sim

@@ -1,4 +1,5 @@
 #include "PresentationKit/KeyCastModel.h"
+#include "PresentationKit/KeyCastView.h"
 #include "PresentationKit/KeyText.h"
 
 #include "Platform/KeyCodes.h"
@@ -27,11 +28,14 @@ TEST_F(KeyTextTest, DescribesShortcutsNamedKeysAndTyping) {
         {"Super+Space", {Key::space, command, " "}, ShownKey{"Super+Espaço", false}},
         {"Super+F13", {Key::functionKeys[12], command, ""}, ShownKey{"Super+F13", false}},
         {"Space alone types", {Key::space, 0, " "}, ShownKey{"␣", true}},
+        {"Space after a dead key types the accent", {Key::space, 0, "'"}, ShownKey{"'", true}},
         {"Shift+a types A", {Key::a, shift, "A"}, ShownKey{"A", true}},
         {"Shift+Tab is named", {Key::tab, shift, ""}, ShownKey{"Shift+Tab", false}},
         {"F5 alone", {Key::functionKeys[4], 0, ""}, ShownKey{"F5", false}},
         {"Return alone", {Key::returnKey, 0, "\r"}, ShownKey{"Return", false}},
         {"caps lock adds nothing", {Key::c, capsLock, "C"}, ShownKey{"C", true}},
+        {"a key bound for a moment types", {Key::unplaced, 0, "á"}, ShownKey{"á", true}},
+        {"a key bound for a moment in a shortcut", {Key::unplaced, option, "ç"}, ShownKey{"Alt+Ç", false}},
         {"a modifier alone", {56, shift, ""}, std::nullopt},
         {"a dead key", {Key::e, 0, ""}, std::nullopt},
     };
@@ -107,6 +111,40 @@ TEST_F(KeyCastModelTest, HidesAfterTwoSecondsAndEmptiesUnlessAKeyComesBack) {
     EXPECT_FALSE(model.isVisible());
     sim.scheduler->advance(platform::Duration(0.45));
     EXPECT_TRUE(model.items().empty());
+}
+
+TEST_F(KeyCastModelTest, TheChipStaysOnTheScreenWithTheNewestKeysWhole) {
+    KeyCastModel model;
+    // 160 characters typed quickly: four merged entries of 40, then a shortcut.
+    const QString typed = QString("abcdefghij").repeated(16);
+    for (QChar c : typed) {
+        model.push(QString(c), true);
+        sim.scheduler->advance(platform::Duration(0.05));
+    }
+    model.push("Ctrl+S", false);
+    ASSERT_EQ(model.items().size(), 5u);
+    KeyCastView view(model);
+    struct Case {
+        int panelWidth;
+        // The newest entry's text as it must end the chip.
+        QString newestEnd;
+    };
+    for (const Case& c : {Case{1920, "Ctrl+S"}, Case{1024, "Ctrl+S"}, Case{160, "S"}}) {
+        view.resize(c.panelWidth, KeyCastView::kStripHeight);
+        const QRect chip = view.chipRect();
+        EXPECT_GE(chip.left(), KeyCastView::kSideMargin) << c.panelWidth;
+        EXPECT_LE(chip.right(), c.panelWidth - KeyCastView::kSideMargin) << c.panelWidth;
+        const QStringList shown = view.shownTexts();
+        ASSERT_FALSE(shown.isEmpty()) << c.panelWidth;
+        EXPECT_TRUE(shown.back().endsWith(c.newestEnd)) << c.panelWidth;
+        // What gave way is the start of the oldest text shown.
+        EXPECT_TRUE(shown.front().startsWith(QChar(0x2026))) << c.panelWidth;
+        for (int i = 1; i < shown.size(); ++i)
+            EXPECT_FALSE(shown[i].contains(QChar(0x2026))) << c.panelWidth;
+    }
+    view.resize(1920, KeyCastView::kStripHeight);
+    EXPECT_EQ(view.shownTexts().back(), "Ctrl+S");
+    EXPECT_EQ(view.shownTexts()[view.shownTexts().size() - 2], model.items()[3].text);
 }
 
 } // namespace orbel::presentation::test

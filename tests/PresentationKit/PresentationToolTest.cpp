@@ -148,7 +148,7 @@ TEST_F(PresentationToolTest, TheKeyPanelFollowsTheScreensWhenTheyChange) {
     EXPECT_EQ(sim.ownWindows->frame(tool->keyPanel()), QRectF(0, 0, 1280, KeyCastView::kStripHeight));
 }
 
-TEST_F(PresentationToolTest, NothingShowsInPasswordFieldsAndTypingShowsWhereTheFocusIsUnknown) {
+TEST_F(PresentationToolTest, NothingShowsInPasswordFieldsAndTypingOnlyWhereTheFocusIsKnown) {
     startInMode();
     tool->model().setOnlyShortcuts(false);
     const auto pause = [&] { sim.scheduler->advance(platform::Duration(3)); };
@@ -165,23 +165,52 @@ TEST_F(PresentationToolTest, NothingShowsInPasswordFieldsAndTypingShowsWhereTheF
     press(KeyEvent{Key::a, control, ""});
     EXPECT_TRUE(shown().isEmpty());
 
-    // A terminal, a game: no accessibility, so the focus is unknown.
+    // A terminal shows what is typed, where demos are typed.
     pause();
-    sim.accessibilityTree->focusedKinds.clear();
+    sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::terminal;
     type("xyz");
     press(KeyEvent{Key::tab, 0, "\t"});
+    EXPECT_EQ(shown(), (QStringList{"xyz", "Tab"}));
+
+    // A program without accessibility (a Tk entry with show='*'): its focus is unknown and may be
+    // a password field, so only the named keys and shortcuts show.
+    pause();
+    sim.accessibilityTree->focusedKinds.clear();
+    type("senha123");
+    press(KeyEvent{Key::tab, 0, "\t"});
     press(KeyEvent{Key::s, command, ""});
-    EXPECT_EQ(shown(), (QStringList{"xyz", "Tab", "Super+S"}));
+    EXPECT_EQ(shown(), (QStringList{"Tab", "Super+S"}));
 
     // A password prompt or a screen locker holding the whole keyboard: its letters stay hidden.
     pause();
     sim.inputMonitors->keyboardHeld = true;
-    for (auto focus : {FocusedElementKind::unknown, FocusedElementKind::ordinary}) {
+    for (auto focus : {FocusedElementKind::terminal, FocusedElementKind::ordinary}) {
         sim.accessibilityTree->focusedKinds[kEditorPid] = focus;
         type("pin");
     }
     press(KeyEvent{Key::returnKey, 0, "\r"});
     EXPECT_EQ(shown(), QStringList{"Return"});
+}
+
+TEST_F(PresentationToolTest, AccessibilityStaysOnOnlyWhileTypingMayShow) {
+    const int before = sim.accessibilityTree->treesExposed;
+    startInMode();
+    tool->model().setOnlyShortcuts(false);
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before + 1);
+    // Settings changed again keep the one hold, so accessibility is not switched off and on.
+    tool->model().setShowClicks(false);
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before + 1);
+    tool->model().setOnlyShortcuts(true);
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before);
+    tool->model().setOnlyShortcuts(false);
+    tool->model().setShowKeys(false);
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before);
+    tool->model().setShowKeys(true);
+    tool->model().setActive(false);
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before);
+    tool->model().setActive(true);
+    tool->stop();
+    EXPECT_EQ(sim.accessibilityTree->treesExposed, before);
 }
 
 TEST_F(PresentationToolTest, TypingEverythingNeverShowsLessThanShortcutsOnly) {
@@ -194,7 +223,7 @@ TEST_F(PresentationToolTest, TypingEverythingNeverShowsLessThanShortcutsOnly) {
     for (bool onlyShortcuts : {true, false}) {
         startInMode();
         tool->model().setOnlyShortcuts(onlyShortcuts);
-        sim.accessibilityTree->focusedKinds.clear();
+        sim.accessibilityTree->focusedKinds[kEditorPid] = FocusedElementKind::ordinary;
         for (const auto& key : keys)
             press(key);
         seen[onlyShortcuts] = shown();
@@ -221,10 +250,11 @@ TEST_F(PresentationToolTest, ThePasswordRuleAsATable) {
         {letter, true, ordinary, false, false},    {named, true, unknown, false, true},
         {shortcut, true, unknown, false, true},    {named, true, password, false, false},
         {shortcut, true, password, false, false},  {letter, false, ordinary, false, true},
-        {letter, false, unknown, false, true},     {named, false, unknown, false, true},
+        {letter, false, terminal, false, true},    {letter, false, unknown, false, false},
+        {named, false, unknown, false, true},      {shortcut, false, terminal, false, true},
         {letter, false, password, false, false},   {named, false, password, false, false},
         {shortcut, false, password, false, false}, {letter, false, ordinary, true, false},
-        {letter, false, unknown, true, false},     {named, false, unknown, true, true},
+        {letter, false, terminal, true, false},    {named, false, unknown, true, true},
         {shortcut, false, ordinary, true, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -343,11 +373,29 @@ TEST_F(PresentationToolTest, SettingsPageShowsRefusalsAndTheMissingCompositor) {
     t.model().setShowKeys(false);
     EXPECT_FALSE(page->whichKeysPicker()->isEnabled());
     EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+    // Said on the page, where the user can act on it; a normal start prints nothing.
+    for (const auto& entry : sim.log->entries)
+        EXPECT_TRUE(!entry.message.contains("sem compositor") || entry.level == platform::LogLevel::debug);
     // The log says what the loupe cannot show without one.
     EXPECT_EQ(sim.log->lines.filter("a lupa não vê o que muda debaixo dela").size(), 1);
     t.stop();
     t.start();
     EXPECT_EQ(sim.log->lines.filter("sem compositor").size(), 1);
+}
+
+TEST_F(PresentationToolTest, SettingsPageSaysWhatTheKeysAndTheCoverDo) {
+    PresentationTool& t = makeTool();
+    std::unique_ptr<PresentationSettingsView> page(
+        static_cast<PresentationSettingsView*>(t.makeSettingsView()));
+    const QString keys = page->keysSwitch()->label()->detailLabel()->text();
+    // No promise it cannot keep: a terminal's hidden prompt shows, programs without accessibility
+    // show only shortcuts.
+    EXPECT_FALSE(keys.contains("nunca"));
+    EXPECT_TRUE(keys.contains("terminal"));
+    EXPECT_TRUE(keys.contains("sem acessibilidade"));
+    const QString cover = page->desktopSwitch()->label()->detailLabel()->text();
+    EXPECT_TRUE(cover.contains("fundo de tela"));
+    EXPECT_FALSE(cover.contains("escuro"));
 }
 
 TEST_F(PresentationToolTest, TheModeSwitchTurnsRedWhileTheModeIsOn) {

@@ -54,7 +54,9 @@ near() {
 mkfifo "$work/terminal"
 xterm -geometry 40x12+400+200 -bg '#ff0000' -fg '#ff0000' -cr '#ff0000' +sb -e sh -c 'exec cat <>"$0"' "$work/terminal" &
 xterm_pid=$!
-terminal=$(xdotool search --sync --pid "$xterm_pid" | tail -1)
+# xdotool's search ends in an error when a window goes away while it reads it: searched again.
+wait_for xdotool search --pid "$xterm_pid" || fail "the terminal's window did not come up"
+terminal=$(xdotool search --pid "$xterm_pid" | tail -1)
 terminal_x=$(xwininfo -id "$terminal" | awk '/Absolute upper-left X/ { print $4 }')
 terminal_y=$(xwininfo -id "$terminal" | awk '/Absolute upper-left Y/ { print $4 }')
 terminal_w=$(xwininfo -id "$terminal" | awk '/Width:/ { print $2 }')
@@ -101,8 +103,9 @@ wait_until loupe_closed || fail "the loupe did not close"
 
 # A chip: the mode on, a shortcut pressed. The key panel is a window of ours across the bottom of
 # the screen, 220 pixels high; the chip is drawn in it, centred, around row 800 of the screen.
+# Found whether or not its chip shows now: it fades two seconds after its key.
 panel_window() {
-  for window in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+  for window in $(xdotool search --pid "$app_pid" 2>/dev/null || true); do
     if xwininfo -id "$window" | grep -q "Height: 220"; then echo "$window"; fi
   done | head -1
 }
@@ -137,11 +140,18 @@ xdotool key ctrl+F5
 wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || fail "no chip under the loupe"
 
 # What lies under the chip changes while the chip shows: the loupe shows the new colour where
-# the chip is, 25 screen pixels left of the pointer.
+# the chip is, 25 screen pixels left of the pointer. The chip fades two seconds after its key,
+# which a loaded machine can outlast: it is shown again before each read and must still show
+# after it.
+read_under_chip() {
+  xdotool key ctrl+F5
+  wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || return 1
+  loupe_shows 90 140 "255 255 0" || return 1
+  xwininfo -id "$panel" | grep -q "IsViewable"
+}
 hsetroot -solid '#ffff00' >/dev/null
-wait_for_loupe 90 140 "255 255 0" ||
-  fail "the loupe shows $(colour_at "$shot" 90 140) where the chip lies, not the yellow under it"
-xwininfo -id "$panel" | grep -q "IsViewable" || fail "the chip went away before the loupe was read"
+wait_until read_under_chip ||
+  fail "the loupe shows $(colour_at "$shot" 90 140) where the chip lies, not the yellow under it (or the chip went away before the loupe was read)"
 # No pixel of the chip anywhere in the disc: inside the ring everything is yellow but where the
 # cursor is drawn (around the pointer and below it).
 others=$(convert "$shot" txt:- | awk -F'[,:( ]+' '

@@ -1,0 +1,86 @@
+#include "Platform/Linux/AccessibilitySwitch.h"
+
+#include "tests/support/PrivateSessionBus.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace orbel::platform::linuxbackend {
+namespace {
+
+// The accessibility bus launcher's switch, answered from a thread of its own so that the switch's
+// blocking question gets its answer.
+class FakeStatus : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool IsEnabled READ isEnabled WRITE setEnabled)
+public:
+    bool isEnabled() const { return enabled; }
+    void setEnabled(bool on) {
+        enabled = on;
+        ++writes;
+    }
+    std::atomic<bool> enabled = false;
+    std::atomic<int> writes = 0;
+};
+
+class AccessibilitySwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::PrivateSessionBus::available())
+            GTEST_SKIP() << "needs dbus-daemon";
+        ASSERT_TRUE(m_bus.start());
+        m_thread.start();
+        m_status.moveToThread(&m_thread);
+        QDBusConnection launcher = m_bus.connect("orbel-a11y-launcher");
+        ASSERT_TRUE(launcher.registerService("org.a11y.Bus"));
+        ASSERT_TRUE(launcher.registerObject("/org/a11y/bus", &m_status, QDBusConnection::ExportAllProperties));
+    }
+    void TearDown() override {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    test::PrivateSessionBus m_bus;
+    QThread m_thread;
+    FakeStatus m_status;
+};
+
+TEST_F(AccessibilitySwitchTest, TurnsAccessibilityOnWhileHeldAndBackOffOnlyWhenItWasOff) {
+    QDBusConnection user = m_bus.connect("orbel-a11y-user");
+    AccessibilitySwitch accessibility(user);
+    // The launcher's answer, asked on the switch's own connection: after anything it sent there.
+    const auto answered = [&] {
+        QDBusMessage get =
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+        get << QString("org.a11y.Status") << QString("IsEnabled");
+        const QDBusMessage reply = user.call(get);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return !reply.arguments().isEmpty() && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    };
+    {
+        Handle first = accessibility.hold();
+        EXPECT_TRUE(answered());
+        Handle second = accessibility.hold();
+        first.release();
+        EXPECT_TRUE(answered());
+    }
+    EXPECT_FALSE(answered());
+    EXPECT_EQ(m_status.writes, 2);
+
+    // Switched on by someone else (a screen reader): held and dropped, it is never written.
+    m_status.enabled = true;
+    accessibility.hold().release();
+    EXPECT_TRUE(answered());
+    EXPECT_EQ(m_status.writes, 2);
+}
+
+} // namespace
+} // namespace orbel::platform::linuxbackend
+
+#include "AccessibilitySwitchTest.moc"
