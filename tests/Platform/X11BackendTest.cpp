@@ -371,9 +371,12 @@ TEST_F(X11BackendTest, TheDesktopsAreAskedOnceThenFollowTheWindowManagerWithoutA
     }
     xcb_disconnect(other);
     ASSERT_TRUE(switched) << "the window manager did not switch the desktop";
+    // Our own connection hears of the change after the other client did: wait for it there.
     auto now = spaces.displays();
-    ASSERT_EQ(now.size(), 1u);
-    EXPECT_EQ(now.front().current, next);
+    EXPECT_TRUE(waitFor([&] {
+        now = spaces.displays();
+        return now.size() == 1 && now.front().current == next;
+    })) << "the desktops still read " << (now.empty() ? -1 : int(now.front().current));
 
     // Once the change is read, the new answer is kept in its turn.
     ASSERT_TRUE(
