@@ -37,6 +37,8 @@ void setEnabled(QDBusConnection& bus, bool on) {
 } // namespace
 
 Handle AccessibilitySwitch::hold() {
+    if (!m_state)
+        m_state = std::make_shared<State>(QDBusConnection::sessionBus());
     if (m_state->holds++ == 0) {
         const auto enabled = isEnabled(m_state->bus);
         m_state->turnedOn = enabled && !*enabled;

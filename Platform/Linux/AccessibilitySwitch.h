@@ -15,8 +15,10 @@ namespace orbel::platform::linuxbackend {
 // bus or a launcher nothing changes.
 class AccessibilitySwitch {
 public:
-    explicit AccessibilitySwitch(QDBusConnection bus = QDBusConnection::sessionBus())
-        : m_state(std::make_shared<State>(std::move(bus))) {}
+    // On the session bus, reached at the first hold: connecting when made would tie the program
+    // to whatever session bus the environment named before anything needed one.
+    AccessibilitySwitch() = default;
+    explicit AccessibilitySwitch(QDBusConnection bus) : m_state(std::make_shared<State>(std::move(bus))) {}
 
     Handle hold();
 
