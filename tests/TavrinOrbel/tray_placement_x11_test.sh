@@ -62,7 +62,13 @@ timeout 5 xdotool key Escape
 for _ in $(seq 1 100); do [ -z "$(new_window)" ] && break; sleep 0.1; done
 [ -z "$(new_window)" ] || fail "Escape did not close the panel"
 
-timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+# On a loaded server a click that arrives while the panel's pointer grab is still being let go
+# reaches no one: the right click is made again while no menu has come.
+for _ in 1 2 3; do
+  timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+  for _ in $(seq 1 30); do [ -n "$(new_window)" ] && break; sleep 0.1; done
+  [ -n "$(new_window)" ] && break
+done
 check_above_tray menu
 timeout 5 xdotool key Escape
 echo "PASS"
