@@ -59,29 +59,36 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 
-# One reading of the program: seconds since its start, resident MB, CPU ms, context switches,
-# threads, descriptors.
+# One reading of the program: seconds since its start, resident MB, CPU ms, context switches of
+# its threads, threads, descriptors. Each reading also keeps every thread's own count in a file
+# named by the reading's moment, so wake-ups are counted over the threads alive at both ends
+# (the count of a thread that ended leaves the process's sum).
 ticks=$(getconf CLK_TCK)
 started=$(date +%s.%N)
 reading() {
-  local rss cpu switches=0 threads fds
+  local rss cpu switches threads fds readings
+  readings=$(date +%s%N)
+  for task in /proc/"$app_pid"/task/*; do
+    echo "${task##*/} $(awk '/ctxt_switches/ {s += $2} END {print s + 0}' "$task/status" 2>/dev/null || echo 0)"
+  done >"$work/threads.$readings"
   rss=$(awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$app_pid/status")
   cpu=$(awk -v t="$ticks" '{printf "%d", ($14 + $15) * 1000 / t}' "/proc/$app_pid/stat")
-  for task in /proc/"$app_pid"/task/*/status; do
-    switches=$((switches + $(awk '/ctxt_switches/ {s += $2} END {print s + 0}' "$task" 2>/dev/null || echo 0)))
-  done
-  threads=$(ls "/proc/$app_pid/task" | wc -l)
+  switches=$(awk '{s += $2} END {print s + 0}' "$work/threads.$readings")
+  threads=$(wc -l <"$work/threads.$readings")
   fds=$(ls "/proc/$app_pid/fd" | wc -l)
-  echo "$(awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN {printf "%.0f", n - s}') $rss $cpu $switches $threads $fds"
+  echo "$(awk -v s="$started" -v n="$(date +%s.%N)" 'BEGIN {printf "%.0f", n - s}') $rss $cpu $switches $threads $fds $readings"
 }
-# Wake-ups a second and CPU ms a minute between two readings.
+# Wake-ups a second (threads alive at both readings) and CPU ms a minute between two readings.
 rates() {
-  awk -v a="$1" -v b="$2" 'BEGIN {split(a, x, " "); split(b, y, " "); dt = y[1] - x[1]; if (dt <= 0) dt = 1
-    printf "%.2f wake-ups/s, %.0f ms CPU/min", (y[4] - x[4]) / dt, (y[3] - x[3]) * 60 / dt}'
+  local woken
+  woken=$(awk 'NR == FNR {before[$1] = $2; next} ($1 in before) {s += $2 - before[$1]} END {print s + 0}' \
+    "$work/threads.$(cut -d' ' -f7 <<<"$1")" "$work/threads.$(cut -d' ' -f7 <<<"$2")")
+  awk -v a="$1" -v b="$2" -v w="$woken" 'BEGIN {split(a, x, " "); split(b, y, " "); dt = y[1] - x[1]; if (dt <= 0) dt = 1
+    printf "%.2f wake-ups/s, %.0f ms CPU/min", w / dt, (y[3] - x[3]) * 60 / dt}'
 }
 row() { printf '%-12s %s\n' "$1" "$2"; }
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg); screen ${width}x${height}; $minutes min of use, $idle_seconds s idle"
-echo "phase        seconds rss_mb cpu_ms switches threads fds"
+echo "phase        seconds rss_mb cpu_ms switches threads fds reading"
 
 sleep 30
 idle_from=$(reading)
@@ -167,10 +174,7 @@ echo "use: $round rounds, $copy_count copies: $(rates "$idle_to" "$last_action")
 echo "first / last round: $(cut -d' ' -f2 <<<"${rounds[0]}") MB / $(cut -d' ' -f2 <<<"${rounds[-1]}") MB resident," \
   "$(cut -d' ' -f5 <<<"${rounds[0]}") / $(cut -d' ' -f5 <<<"${rounds[-1]}") threads," \
   "$(cut -d' ' -f6 <<<"${rounds[0]}") / $(cut -d' ' -f6 <<<"${rounds[-1]}") descriptors"
-# Switches of threads that ended are no longer counted: wake-ups are read over the last minute,
-# when the threads a round started have gone; CPU from 30 s after the last action.
-echo "CPU from 30 s after the last action: $(rates "${idle_end[2]}" "${idle_end[-1]}" | sed 's/.*, //')"
-echo "wake-ups in the last minute: $(rates "${idle_end[-7]}" "${idle_end[-1]}" | sed 's/,.*//')"
+echo "from 30 s after the last action: $(rates "${idle_end[2]}" "${idle_end[-1]}")"
 echo "resident 60 s after the last action: $(cut -d' ' -f2 <<<"${idle_end[5]}") MB (idle before use: ${idle_rss} MB)"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 kill -0 "$app_pid" 2>/dev/null || { echo "soak: the program ended during the run" >&2; sed 's/^/  app: /' "$work/app.log" >&2; exit 1; }
