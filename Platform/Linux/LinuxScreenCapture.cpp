@@ -2,7 +2,6 @@
 
 #include "../CaptureImages.h"
 #include "TrayIconWidget.h"
-#include "X11Atoms.h"
 #include "X11Connection.h"
 #include "X11FrameStream.h"
 #include "X11WindowList.h"
@@ -75,31 +74,6 @@ QImage cut(const QImage& grab, const QRect& area, ImageRecycler& images) {
                     grab.constScanLine(y) + inside.left() * 4, static_cast<std::size_t>(inside.width()) * 4);
     return part;
 }
-
-// Our windows come back after the grab, which the user did not ask for: a window manager that
-// gives new windows the keyboard (openbox) would take it from the window the user works in. A user
-// time of 0 tells it not to, set where the window keeps its time (Qt names a window of its own).
-void mapAgainWithoutFocus(xcb_connection_t* connection, const std::vector<X11Uncover::Window>& windows) {
-    if (windows.empty())
-        return;
-    const xcb_atom_t userTime = internAtom(connection, "_NET_WM_USER_TIME");
-    const xcb_atom_t userTimeWindow = internAtom(connection, "_NET_WM_USER_TIME_WINDOW");
-    for (const X11Uncover::Window& window : windows) {
-        xcb_window_t timeKeeper = window.id;
-        XcbReply<xcb_get_property_reply_t> named(
-            xcb_get_property_reply(connection,
-                                   xcb_get_property(connection, 0, window.id, userTimeWindow, XCB_ATOM_WINDOW, 0, 1),
-                                   nullptr),
-            &std::free);
-        if (named && named->format == 32 && xcb_get_property_value_length(named.get()) == 4)
-            std::memcpy(&timeKeeper, xcb_get_property_value(named.get()), sizeof timeKeeper);
-        const std::uint32_t never = 0;
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, timeKeeper, userTime, XCB_ATOM_CARDINAL, 32, 1,
-                            &never);
-        xcb_map_window(connection, window.id);
-    }
-}
-
 } // namespace
 
 LinuxScreenCapture::LinuxScreenCapture(std::shared_ptr<Screens> screens,
@@ -202,7 +176,8 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
     std::optional<X11ScreenGrabber::Cursor> cursor;
     if (options.includeCursor)
         cursor = m_grabber->cursor();
-    mapAgainWithoutFocus(connection, hidden);
+    for (const X11Uncover::Window& window : hidden)
+        xcb_map_window(connection, window.id);
     xcb_flush(connection);
     if (!root)
         return Captured<FrozenScreens>::failed(CaptureFailure::failed,
