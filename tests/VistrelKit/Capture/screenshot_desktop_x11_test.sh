@@ -108,8 +108,13 @@ menu_opens_above_the_cards() {
   local shown_before menu stacking menu_place card card_place
   shown_before=$(app_windows | sort)
   new_window() { comm -13 <(echo "$shown_before") <(app_windows | sort) | head -1; }
-  timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
-  for _ in $(seq 1 100); do [ -n "$(new_window)" ] && break; sleep 0.1; done
+  # On a loaded server a right click can reach no one (a grab of ours still being let go): it is
+  # made again while no menu has come.
+  for _ in 1 2 3; do
+    timeout 5 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+    for _ in $(seq 1 30); do [ -n "$(new_window)" ] && break; sleep 0.1; done
+    [ -n "$(new_window)" ] && break
+  done
   menu=$(new_window)
   [ -n "$menu" ] || fail "a right click did not open the menu; shown: $(app_windows | tr '\n' ' ')"
   # Children of the root, top first: the menu comes before every card, also once the cards have
