@@ -7,7 +7,7 @@ using orbel::platform::linuxbackend::MimeAssociations;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray contents = orbel::fuzz::bytesOf(data, size);
-    for (const QString type : {QStringLiteral("x-scheme-handler/https"), QStringLiteral("text/html")}) {
+    for (const QString& type : {QStringLiteral("x-scheme-handler/https"), QStringLiteral("text/html")}) {
         MimeAssociations associations;
         associations.addFile(contents, type);
         // Each id comes out once, whole: trimmed, without a separator or a line break.
