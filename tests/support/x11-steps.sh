@@ -126,3 +126,25 @@ our_tray_icon() {
   done
   return 1
 }
+
+# A window's frame as "x y w h", its window manager's decorations included.
+frame_of() {
+  local id="$1" info x y w h extents l r t b
+  info=$(xwininfo -id "$id")
+  x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
+  w=$(awk '/Width:/ {print $NF}' <<<"$info")
+  h=$(awk '/Height:/ {print $NF}' <<<"$info")
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+wait_for_frame() {
+  for _ in $(seq 1 100); do
+    [ "$(frame_of "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Whether the window manager has the window maximised both ways.
+maximized() { xprop -id "$1" _NET_WM_STATE | grep -q "MAXIMIZED_VERT.*MAXIMIZED_HORZ\|MAXIMIZED_HORZ.*MAXIMIZED_VERT"; }
