@@ -171,14 +171,18 @@ Captured<FrozenScreens> LinuxScreenCapture::freeze(const FreezeOptions& options)
 
     // Unmapped straight at the server: hiding through Qt would tell our observers they closed.
     const std::vector<X11Uncover::Window> hidden = ownWindowsOver(covered, scale);
+    std::vector<xcb_window_t> hiddenIds;
+    for (const X11Uncover::Window& window : hidden)
+        hiddenIds.push_back(window.id);
+    const std::vector<xcb_window_t> stacking =
+        hidden.empty() ? std::vector<xcb_window_t>{} : X11Connection::get()->clientStacking();
     m_uncover.unmapAndAwaitRepaint(hidden, covered);
     std::optional<QImage> root = m_grabber->grabInPlace(covered);
     std::optional<X11ScreenGrabber::Cursor> cursor;
     if (options.includeCursor)
         cursor = m_grabber->cursor();
-    for (const X11Uncover::Window& window : hidden)
-        xcb_map_window(connection, window.id);
-    xcb_flush(connection);
+    // Back as they were: the window the user had active stays active and on top.
+    X11Connection::get()->mapAgainInPlace(hiddenIds, stacking);
     if (!root)
         return Captured<FrozenScreens>::failed(CaptureFailure::failed,
                                                "Não foi possível ler a imagem da tela.");

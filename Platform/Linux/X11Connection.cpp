@@ -1,5 +1,6 @@
 #include "X11Connection.h"
 
+#include "X11Restack.h"
 #include "XcbReply.h"
 
 #include <QGuiApplication>
@@ -184,6 +185,26 @@ void X11Connection::setAllDesktops(xcb_window_t window) {
                                            XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     else
         xcb_ewmh_set_wm_desktop(&m_ewmh, window, kAllDesktops);
+    xcb_flush(m_connection);
+}
+
+void X11Connection::mapAgainInPlace(const std::vector<xcb_window_t>& windows,
+                                    const std::vector<xcb_window_t>& stackingBefore) {
+    for (const auto& [window, above] : placesUnder(stackingBefore, windows)) {
+        // A last user time of zero: not to be focused as it maps. Qt keeps the user time on a
+        // window of its own where the window manager supports that.
+        xcb_window_t timeWindow = window;
+        xcb_window_t separate = XCB_WINDOW_NONE;
+        if (xcb_ewmh_get_wm_user_time_window_reply(&m_ewmh, xcb_ewmh_get_wm_user_time_window(&m_ewmh, window),
+                                                   &separate, nullptr) &&
+            separate != XCB_WINDOW_NONE)
+            timeWindow = separate;
+        xcb_ewmh_set_wm_user_time(&m_ewmh, timeWindow, 0);
+        xcb_map_window(m_connection, window);
+        // The manager takes the map before this request, so the window it restacks is managed.
+        if (above != XCB_WINDOW_NONE)
+            xcb_ewmh_request_restack_window(&m_ewmh, m_screenNumber, window, above, XCB_STACK_MODE_BELOW);
+    }
     xcb_flush(m_connection);
 }
 

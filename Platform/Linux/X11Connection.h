@@ -48,6 +48,10 @@ public:
     // manager reads it when mapping) and by request to the window manager once it is mapped.
     void changeStates(xcb_window_t window, bool add, xcb_atom_t first, xcb_atom_t second);
     void setAllDesktops(xcb_window_t window);
+    // Maps windows of ours again that were unmapped for a moment, each back where it lay in
+    // `stackingBefore` (clientStacking() before they were unmapped) and without the focus: a
+    // window manager takes a mapped window for a new one, puts it on top and focuses it.
+    void mapAgainInPlace(const std::vector<xcb_window_t>& windows, const std::vector<xcb_window_t>& stackingBefore);
     // Asks the window manager to move a managed window to the desktop the user is on.
     void moveToCurrentDesktop(xcb_window_t window);
     // Sends every key to `window` until released, without changing the input focus. Fails while

@@ -39,6 +39,22 @@ wait_for xdotool search --onlyvisible --name "^probe$" || fail "the probe window
 app_pid=$!
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+
+# The first pick after the start, with the settings window open: the probe, active before it,
+# is active after it (the window manager once handed the activation to the settings window).
+timeout 5 xdotool windowactivate --sync "$probe"
+timeout 5 xdotool mousemove 1900 300
+timeout 5 xdotool key ctrl+alt+p
+wait_for sh -c "[ \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | wc -l)\" -ge 3 ]" ||
+  fail "Ctrl+Alt+P opened no sampler at the first pick"
+wait_for_keyboard_taken || fail "the sampler did not take the keyboard at the first pick"
+timeout 5 xdotool click 1
+wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'rgb(111, 114, 227)' ]" ||
+  fail "the first pick copied '$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)'"
+wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $probe ]" ||
+  fail "the first pick left $(xdotool getactivewindow) active, not the probe ($probe)"
+
 timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 
