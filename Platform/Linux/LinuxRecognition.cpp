@@ -117,7 +117,11 @@ std::shared_ptr<LinuxRecognition::Engines> LinuxRecognition::makeEngines(std::sh
         {.size = workers.workers(),
          .idleTime = idleTime,
          // glibc keeps what the engines freed for this process unless asked to give it back.
-         .afterRelease = [] { malloc_trim(0); },
+         .afterRelease =
+             [] {
+                 TesseractTextReader::dropUnusedLanguageData();
+                 malloc_trim(0);
+             },
          .makeEngine = [languages] { return std::make_unique<TesseractTextReader>(languages); }});
 }
 

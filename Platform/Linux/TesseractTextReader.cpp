@@ -134,6 +134,10 @@ TesseractTextReader::~TesseractTextReader() {
         m_api->End();
 }
 
+void TesseractTextReader::dropUnusedLanguageData() {
+    tesseract::TessBaseAPI::ClearPersistentCache();
+}
+
 bool TesseractTextReader::languageDataAvailable() {
     tesseract::TessBaseAPI probe;
     if (probe.Init(nullptr, kReadingLanguages, tesseract::OEM_LSTM_ONLY) != 0)

@@ -43,6 +43,9 @@ public:
 
     // Whether the installed language data covers every language a reading or a check uses.
     static bool languageDataAvailable();
+    // Tesseract keeps the dictionaries it loaded for the whole process, engines or not: drops
+    // those no engine uses now. Any thread.
+    static void dropUnusedLanguageData();
     const char* languages() const { return m_languages; }
 
 private:

@@ -15,8 +15,16 @@
 
 #include <thread>
 
+#include <malloc.h>
+
 namespace orbel::platform::linuxbackend {
 namespace {
+
+// Bytes this process holds from the allocator, mapped blocks included.
+std::size_t heldBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 int threadCount() {
     return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -94,6 +102,28 @@ TEST_F(TesseractThreadsTest, ACancelledRequestNeverAnswers) {
     EXPECT_GT(*answered, 0u);
     // Answers are posted in order: the cancelled one would have come first.
     EXPECT_EQ(cancelledAnswers, 0);
+}
+
+// The dictionaries an engine loaded stay with Tesseract once the engine is gone, megabytes of them,
+// until they are dropped; an engine made after that loads them again and reads as before.
+TEST_F(TesseractThreadsTest, DictionariesOutliveTheirEngineUntilDroppedAndLoadAgain) {
+    const QImage page = textPage();
+    const std::vector<TextRegion> regions = findTextRegions(page, 64);
+    ASSERT_FALSE(regions.empty());
+    const auto readLines = [&] {
+        TesseractTextReader reader;
+        EXPECT_TRUE(reader.load());
+        std::size_t lines = 0;
+        for (const TextRegion& region : regions)
+            lines += reader.read(page, region).size();
+        return lines;
+    };
+    ASSERT_GT(readLines(), 0u);
+
+    const std::size_t kept = heldBytes();
+    TesseractTextReader::dropUnusedLanguageData();
+    EXPECT_GT(kept, heldBytes() + (1u << 20)) << "no dictionary was let go";
+    EXPECT_GT(readLines(), 0u) << "an engine made after the drop reads";
 }
 
 } // namespace
