@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orbel::platform::linuxbackend {
 
@@ -33,16 +34,21 @@ void LastSeenPixels::takeIn(QImage picture, const QRect& where, const QRegion& c
         painter.drawImage(part.topLeft() - m_area.topLeft(), picture, part.translated(-where.topLeft()));
 }
 
-QImage LastSeenPixels::picture(const QRect& part) const {
-    if (m_pixels.isNull()) {
-        QImage black(part.size(), QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return black;
-    }
+QImage LastSeenPixels::picture(const QRect& part, QImage canvas) const {
     // The whole area is shared, not copied: the first change to either copy makes it its own.
-    if (part == m_area)
+    if (part == m_area && !m_pixels.isNull())
         return m_pixels;
-    return m_pixels.copy(part.translated(-m_area.topLeft()));
+    if (canvas.size() != part.size() || canvas.format() != QImage::Format_RGB32)
+        canvas = QImage(part.size(), QImage::Format_RGB32);
+    if (m_pixels.isNull()) {
+        canvas.fill(Qt::black);
+        return canvas;
+    }
+    const QPoint from = part.topLeft() - m_area.topLeft();
+    const auto rowBytes = static_cast<std::size_t>(part.width()) * 4;
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(canvas.scanLine(y), m_pixels.constScanLine(from.y() + y) + from.x() * 4, rowBytes);
+    return canvas;
 }
 
 QRect LastSeenPixels::reachAround(const QRect& focus, const std::vector<QRect>& ownFrames, const QRect& area) {

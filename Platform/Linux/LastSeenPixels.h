@@ -21,8 +21,9 @@ public:
     bool empty() const { return m_pixels.isNull(); }
     // `picture` shows `where` (inside the area) now; `covered` is where ours lay on it.
     void takeIn(QImage picture, const QRect& where, const QRegion& covered);
-    // `part` (inside the area) as last seen.
-    QImage picture(const QRect& part) const;
+    // `part` (inside the area) as last seen; written into `canvas` (RGB32, the part's size) when
+    // one is given, so the caller chooses where its memory comes from.
+    QImage picture(const QRect& part, QImage canvas = {}) const;
     void forget() { m_pixels = QImage(); }
 
     // The part to read for a frame of `focus` while windows of ours (`ownFrames`) may move with

@@ -200,7 +200,7 @@ void X11FrameStream::run(xcb_connection_t* connection, int screenNumber) {
         // A window of ours that showed during the grab may be in it.
         seen.takeIn(std::move(*grabbed), read, own.united(ownRegion()));
         if (!focus.isEmpty()) {
-            QImage frame = seen.picture(focus);
+            QImage frame = seen.picture(focus, grabber.images().take(focus.size()));
             drawCursor(grabber, frame, focus.topLeft());
             m_handOff.deliver(
                 StreamFrame{std::move(frame), secondsOf(takenAt), focus.translated(-m_geometry.area.topLeft())});
