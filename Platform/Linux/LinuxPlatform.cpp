@@ -76,6 +76,7 @@ QString commandPath() {
 
 // Far below a screen's picture, far above what the program allocates by the thousand.
 constexpr int kMappedOnTheirOwnBytes = 1 << 20;
+constexpr int kKeptAtTheHeapsTopBytes = 4 << 20;
 
 } // namespace
 
@@ -85,6 +86,10 @@ void installLinuxPlatform(LogLevel lowestLogged) {
     // first such free and keeps the later ones in the arenas of the threads that made them, where
     // neither a free nor malloc_trim gives them back.
     mallopt(M_MMAP_THRESHOLD, kMappedOnTheirOwnBytes);
+    // Setting that threshold leaves the heap's top trimmed above 128 KB: each repaint of a window
+    // (the moving loupe's, 30 times a second) then gave its scratch memory back and faulted it in
+    // again. A few of them stay; malloc_trim at a stream's end hands them back.
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTheHeapsTopBytes);
     auto log = std::make_shared<StderrLog>(std::cerr, lowestLogged);
     auto appInfo = std::make_shared<LinuxAppInfo>();
     const QString bundleId = appInfo->bundleIdentifier();

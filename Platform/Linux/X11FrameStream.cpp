@@ -1,5 +1,6 @@
 #include "X11FrameStream.h"
 
+#include "LastSeenPixels.h"
 #include "TrayIconWidget.h"
 #include "X11CompositedArea.h"
 #include "X11ScreenGrabber.h"
@@ -122,19 +123,24 @@ void X11FrameStream::focus(const QRectF& rect) {
 
 void X11FrameStream::noteOwnWindows() {
     QRegion region;
+    std::vector<QRect> frames;
     for (const OwnWindow& window : m_ownWindows->windows()) {
         if (!window.visible || !window.widget || isTrayIconWidget(window.widget))
             continue;
         const QWidget* widget = window.widget;
+        QRegion shown;
         if (widget->mask().isEmpty()) {
-            region += scaled(widget->frameGeometry(), m_geometry.scale);
+            shown = scaled(widget->frameGeometry(), m_geometry.scale);
         } else {
             for (const QRect& part : widget->mask())
-                region += scaled(part.translated(widget->geometry().topLeft()), m_geometry.scale);
+                shown += scaled(part.translated(widget->geometry().topLeft()), m_geometry.scale);
         }
+        region += shown;
+        frames.push_back(shown.boundingRect());
     }
     std::lock_guard lock(m_mutex);
     m_ownRegion = region;
+    m_ownFrames = std::move(frames);
 }
 
 QRegion X11FrameStream::ownRegion() {
@@ -152,8 +158,8 @@ void X11FrameStream::run(xcb_connection_t* connection, int screenNumber) {
     const bool exact = area.size() == m_geometry.pixelSize;
     const auto interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_interval));
-    // The picture without the cursor, whose pixels fill in where our windows cover the area.
-    QImage clean;
+    // The area as last seen without our windows, whose pixels fill in where ours cover it.
+    LastSeenPixels seen(area);
     // The first grab sets up the shared memory and touches the picture's pages, which takes
     // longer than a frame; done before the clock starts, it costs no frame of the movie.
     if (!area.isEmpty())
@@ -161,12 +167,14 @@ void X11FrameStream::run(xcb_connection_t* connection, int screenNumber) {
     Clock::time_point due = Clock::now();
     for (;;) {
         QRegion own;
+        std::vector<QRect> ownFrames;
         QRect focus;
         {
             std::unique_lock lock(m_mutex);
             if (m_wake.wait_until(lock, due, [this] { return m_stopping; }))
                 return;
             own = m_ownRegion;
+            ownFrames = m_ownFrames;
             focus = m_focus.intersected(rootArea);
         }
         const Clock::time_point takenAt = Clock::now();
@@ -176,39 +184,36 @@ void X11FrameStream::run(xcb_connection_t* connection, int screenNumber) {
             m_handOff.deliver(StreamFrame{std::move(*focused), secondsOf(takenAt),
                                           focus.translated(-m_geometry.area.topLeft())});
             // What the whole area held is stale from here on.
-            clean = QImage();
+            seen.forget();
             due = nextSlot(due, interval);
             continue;
         }
-        std::optional<QImage> grabbed = area.isEmpty() ? std::nullopt : grabber.grab(area);
+        // A focused frame reads only around the focus once the whole area has been seen.
+        const QRect read =
+            focus.isEmpty() || seen.empty() ? area : LastSeenPixels::reachAround(focus, ownFrames, area);
+        std::optional<QImage> grabbed = read.isEmpty() ? std::nullopt : grabber.grab(read);
+        if (!grabbed) {
+            ++m_late;
+            due = nextSlot(due, interval);
+            continue;
+        }
         // A window of ours that showed during the grab may be in it.
-        own = own.united(ownRegion()).intersected(area);
-        if (grabbed) {
-            QImage frame;
-            if (exact) {
-                frame = std::move(*grabbed);
-            } else {
-                frame = QImage(m_geometry.pixelSize, QImage::Format_RGB32);
-                frame.fill(Qt::black);
-                QPainter(&frame).drawImage(offset, *grabbed);
+        seen.takeIn(std::move(*grabbed), read, own.united(ownRegion()));
+        if (!focus.isEmpty()) {
+            QImage frame = seen.picture(focus, grabber.images().take(focus.size()));
+            drawCursor(grabber, frame, focus.topLeft());
+            m_handOff.deliver(
+                StreamFrame{std::move(frame), secondsOf(takenAt), focus.translated(-m_geometry.area.topLeft())});
+        } else {
+            QImage frame = seen.picture(area);
+            if (!exact) {
+                QImage padded(m_geometry.pixelSize, QImage::Format_RGB32);
+                padded.fill(Qt::black);
+                QPainter(&padded).drawImage(offset, frame);
+                frame = std::move(padded);
             }
-            if (!own.isEmpty()) {
-                // Where no pixels were seen without our windows, black: never our own windows.
-                const bool seen = clean.size() == frame.size();
-                QPainter painter(&frame);
-                for (const QRect& part : own) {
-                    const QRect local = part.translated(-m_geometry.area.topLeft());
-                    if (seen)
-                        painter.drawImage(local, clean, local);
-                    else
-                        painter.fillRect(local, Qt::black);
-                }
-            }
-            clean = frame;
             drawCursor(grabber, frame, m_geometry.area.topLeft());
             m_handOff.deliver(StreamFrame{std::move(frame), secondsOf(takenAt), {}});
-        } else {
-            ++m_late;
         }
         due = nextSlot(due, interval);
     }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -25,9 +26,10 @@ class X11ScreenGrabber;
 // connection of its own (MIT-SHM where the server offers it), with the XFixes cursor drawn at
 // the pointer. Our windows cannot be unmapped for every frame, so where one of them covers the
 // area the stream keeps the pixels it last saw there without it (black where it saw none); the
-// main thread tells the grabbing thread where our windows are. Once focused, and while a
-// compositing manager runs, it reads only the focus, put together from the other windows' own
-// contents (`X11CompositedArea`): what lies under our windows then shows as it is now.
+// main thread tells the grabbing thread where our windows are. Once focused it hands over only
+// the focus: while a compositing manager runs, put together from the other windows' own contents
+// (`X11CompositedArea`), so what lies under our windows shows as it is now; else read from the
+// root around the focus and our windows over it (`LastSeenPixels`), the whole area once first.
 class X11FrameStream : public FrameStream {
 public:
     struct Geometry {
@@ -71,6 +73,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     QRegion m_ownRegion;
+    // Each showing window of ours: the bounding rectangle of its part of the region.
+    std::vector<QRect> m_ownFrames;
     // Root pixels; empty reads the whole area.
     QRect m_focus;
 

@@ -15,6 +15,7 @@
 #include <xcb/shape.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -459,14 +460,30 @@ TEST_P(X11FrameStreamTest, WithACompositorAFocusedStreamShowsWhatIsUnderOurWindo
     EXPECT_EQ(greenPixels(last.image), 0);
 }
 
-TEST_P(X11FrameStreamTest, WithoutACompositorOurWindowsAreNeverInTheFrames) {
+TEST_P(X11FrameStreamTest, WithoutACompositorAFocusedStreamShowsWhatLayUnderOurWindowAsLastSeen) {
     ASSERT_FALSE(ownWindows->translucencyAvailable());
     ASSERT_NO_FATAL_FAILURE(startStream());
-    // Nothing can be read under our windows: the whole display comes, black where ours lie.
     stream->focus(QRectF(client));
-    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.area.isEmpty(); }));
+    const QPoint body = client.topLeft() + QPoint(200, 120);
+    // Our window lay there from the start: nothing was ever seen under it.
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.area == client; }));
     EXPECT_EQ(greenPixels(last.image), 0);
-    EXPECT_EQ(at(last, client.center()), qRgb(0, 0, 0));
+    EXPECT_EQ(at(last, body), qRgb(0, 0, 0));
+
+    ours->hide();
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return at(frame, body) == kBody; }))
+        << "what lay under our window never showed once it went";
+
+    ownWindows->orderFrontWithoutActivating(ours.get());
+    platform::linuxbackend::X11ScreenGrabber grabber(x11->connection(), x11->root(), false);
+    ASSERT_TRUE(waitFor([&] {
+        const auto image = grabber.grab(QRect(body, QSize(1, 1)));
+        return image && image->pixel(0, 0) == qRgb(0, 255, 0);
+    })) << "our window never showed again";
+    const double shown = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    ASSERT_TRUE(frameWhere([&](const platform::StreamFrame& frame) { return frame.time > shown; }));
+    EXPECT_EQ(at(last, body), kBody) << "under our window again, not as last seen";
+    EXPECT_EQ(greenPixels(last.image), 0);
 }
 
 TEST_P(X11FrameStreamTest, WhereAWindowsShapeCutsItAwayTheWindowBelowShows) {
