@@ -5,6 +5,7 @@
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/ZXingBarcodeReader.h"
 #include "benchmarks/support/DesktopWithText.h"
+#include "tests/support/TerminalScreen.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -83,6 +84,33 @@ BENCHMARK_CAPTURE(BM_RecognizeTextOfScreen, backgroundCheck, RecognitionUse::bac
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The check a full-screen capture runs on its own, over a terminal of 120 lines of a log with a
+// piece of sensitive data on each. `cpu_ms` is its cost; `planted_read` how many of the 120
+// pieces came out of it verbatim (what a cheaper reading must not lose).
+void BM_CheckTerminalScreen(benchmark::State& state) {
+    static const orbel::test::TerminalScreen screen = orbel::test::terminalScreen();
+    if (!TesseractTextReader::languageDataAvailable()) {
+        state.SkipWithError("Tesseract language data por+eng is not installed");
+        return;
+    }
+    auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
+    linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
+    recognize(recognition, screen.image, RecognitionUse::backgroundCheck);
+    const double cpuBefore = processCpuMs();
+    std::vector<TextObservation> found;
+    for (auto _ : state)
+        found = recognize(recognition, screen.image, RecognitionUse::backgroundCheck);
+    state.counters["cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["planted_read"] = static_cast<double>(
+        std::count_if(screen.planted.begin(), screen.planted.end(), [&](const QString& planted) {
+            const QString text = planted.section(QLatin1Char(':'), 1);
+            return std::any_of(found.begin(), found.end(), [&](const auto& line) {
+                return line.topCandidate() && line.topCandidate()->string().contains(text);
+            });
+        }));
+}
+BENCHMARK(BM_CheckTerminalScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // What a request pays for each engine that was released while idle: loading it again.
 void BM_LoadTextEngine(benchmark::State& state) {

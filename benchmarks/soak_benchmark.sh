@@ -16,26 +16,7 @@ idle_seconds="${ORBEL_SOAK_IDLE_SECONDS:-180}" # at least 70
 [ -n "${DISPLAY:-}" ] || { echo "soak: needs an X server (scripts/with-x11)" >&2; exit 1; }
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "soak: needs a session bus (dbus-run-session)" >&2; exit 1; }
 
-work="$(mktemp -d)"
-pids=()
-finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-plist() {
-  cat >"$XDG_CONFIG_HOME/tavrin-orbel/$1.plist" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>$2</dict></plist>
-PLIST
-}
+source "$root/benchmarks/support/scratch-home.sh"
 plist br.com.tavrin.orbel "<key>hasLaunched</key><true/>"
 plist br.com.tavrin.orbel.vistrel \
   "<key>varalMaxItems</key><integer>30</integer><key>afterSelection</key><string>immediate</string>"

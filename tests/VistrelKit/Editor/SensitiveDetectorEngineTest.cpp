@@ -11,6 +11,7 @@
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Services.h"
 #include "tests/support/SimTest.h"
+#include "tests/support/TerminalScreen.h"
 #include "tests/support/WaitFor.h"
 
 #include <QEventLoop>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <map>
 #include <optional>
 
 namespace orbel::vistrel {
@@ -214,6 +216,31 @@ TEST_F(SensitiveDetectorEngineTest, HidingSensitiveDataChangesTheInkOfEveryEmail
         }
         ASSERT_GT(ink, 0);
         EXPECT_GE(changed, ink * 9 / 10) << changed << " of " << ink << " ink pixels changed";
+    }
+}
+
+// A whole screen of a terminal's small text, a piece of data on each of its 120 lines: each kind
+// is found on nearly every line that carries it (a letter misread now and then may cost one).
+TEST_F(SensitiveDetectorEngineTest, AFullScreenTerminalYieldsEachKindOnTheLinesThatCarryIt) {
+    requireLanguageData();
+    const test::TerminalScreen screen = test::terminalScreen();
+    const auto found = analyze(screen.image, 1);
+    ASSERT_TRUE(found);
+    std::map<QString, int> planted;
+    std::map<QString, int> foundOnItsLine;
+    for (int line = 0; line < screen.planted.size(); ++line) {
+        const QString kind = screen.planted[line].section(':', 0, 0);
+        ++planted[kind];
+        const double top = line * test::TerminalScreen::kPitch;
+        const bool onLine = std::any_of(found->begin(), found->end(), [&](const SensitiveFinding& f) {
+            const double middle = f.rect.center().y();
+            return rawValue(f.kind) == kind && middle >= top && middle < top + test::TerminalScreen::kPitch;
+        });
+        foundOnItsLine[kind] += onLine ? 1 : 0;
+    }
+    for (const auto& [kind, count] : planted) {
+        SCOPED_TRACE(kind.toStdString());
+        EXPECT_GE(foundOnItsLine[kind], count * 3 / 4) << foundOnItsLine[kind] << " of " << count;
     }
 }
 
