@@ -4,6 +4,8 @@
 # unless set). Each round counts the copies made after the restart that are missing from the
 # history from the first one it recorded on (the moment recording began), and how long after
 # exec that first one was made. Prints one line a round and a total; exits 0 whatever it counts.
+# Every tool is on, as the program starts by default, unless TOOLS names those to keep on
+# (e.g. TOOLS=ambrix for the clipboard tool alone).
 # Usage: scripts/with-x11 dbus-run-session -- benchmarks/clipboard-copies-across-restarts.sh <path to tavrin-orbel>
 set -euo pipefail
 program="$1"
@@ -17,7 +19,7 @@ source "$(dirname "$0")/../tests/support/x11-steps.sh"
 source "$(dirname "$0")/../tests/clipboard-history/copying-steps.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-only_tools_enabled ambrix
+[ -z "${TOOLS:-}" ] || only_tools_enabled $TOOLS
 recorded() {
   find "$XDG_DATA_HOME" -name history.json -path '*Ambrix*' -exec grep -o 'copia-[0-9]*' {} + 2>/dev/null |
     sed 's/.*copia-0*//; s/^$/0/' | sort -n -u || true
@@ -27,7 +29,7 @@ start_program() {
   app_pid=$!
 }
 
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "tools on: ${TOOLS:-all}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 start_program
 total_lost=0
 for round in $(seq 1 "$rounds"); do

@@ -126,7 +126,8 @@ void LinuxPasteboard::onEvent(const xcb_generic_event_t& event) {
     const long long count = ++m_shared->changeCount;
     if (m_shared->observerCount.load() == 0)
         return;
-    readAt(count, [shared = m_shared](PasteboardContents contents) { shared->observers.notify(contents); });
+    readAt(count, m_reader->ask(QString(PasteboardTargets::kEarlyTextTarget)),
+           [shared = m_shared](PasteboardContents contents) { shared->observers.notify(contents); });
 }
 
 std::optional<Handle> LinuxPasteboard::observeChanges(std::function<void(PasteboardContents)> changed) {
@@ -141,15 +142,17 @@ std::optional<Handle> LinuxPasteboard::observeChanges(std::function<void(Pastebo
 }
 
 void LinuxPasteboard::read(std::function<void(PasteboardContents)> done) {
-    readAt(m_shared->changeCount.load(), std::move(done));
+    readAt(m_shared->changeCount.load(), nullptr, std::move(done));
 }
 
 // Safe from any thread: the reads run in order on their worker, the answers come in that order.
-void LinuxPasteboard::readAt(long long changeCount, std::function<void(PasteboardContents)> done) {
+void LinuxPasteboard::readAt(long long changeCount, std::shared_ptr<const X11SelectionReader::Request> asked,
+                             std::function<void(PasteboardContents)> done) {
     auto contents = std::make_shared<PasteboardContents>();
     contents->changeCount = changeCount;
-    m_reads->async([scheduler = m_scheduler, reader = m_reader, contents, done = std::move(done)]() mutable {
-        const auto reading = reader->read(PasteboardTargets::wantedTargets);
+    m_reads->async([scheduler = m_scheduler, reader = m_reader, contents, asked = std::move(asked),
+                    done = std::move(done)]() mutable {
+        const auto reading = reader->read(PasteboardTargets::wantedTargets, std::move(asked));
         if (!reading.targets.isEmpty())
             contents->items = {PasteboardTargets::itemFrom(reading.targets)};
         for (const QString& target : reading.tooLarge)

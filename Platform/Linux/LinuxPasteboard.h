@@ -2,6 +2,7 @@
 
 #include "../Pasteboard.h"
 #include "../Shared/ObserverTable.h"
+#include "X11SelectionReader.h"
 
 #include <xcb/xcb.h>
 
@@ -17,13 +18,11 @@ class SerialQueue;
 
 namespace orbel::platform::linuxbackend {
 
-class X11SelectionReader;
-
 // The X11 CLIPBOARD selection. Its changes are followed from the moment the backend is made, by
 // XFixes owner-change events read on a thread of its own through a connection of its own: the
-// change count is bumped there, so polling it costs nothing, and while someone observes, each
-// change is read on the read worker at once, whatever the main thread is busy with, since the
-// next copy replaces it. Writes go through Qt's clipboard, which answers other programs'
+// change count is bumped there, so polling it costs nothing, and while someone observes, the new
+// owner is asked for its targets and text right there, and each change is read on the read
+// worker, whatever the main thread is busy with, since the next copy replaces it. Writes go through Qt's clipboard, which answers other programs'
 // requests (large data included) while we own the selection.
 class LinuxPasteboard : public Pasteboard {
 public:
@@ -47,7 +46,8 @@ private:
     bool watch();
     void watchEvents();
     void onEvent(const xcb_generic_event_t& event);
-    void readAt(long long changeCount, std::function<void(PasteboardContents)> done);
+    void readAt(long long changeCount, std::shared_ptr<const X11SelectionReader::Request> asked,
+                std::function<void(PasteboardContents)> done);
 
     std::shared_ptr<Scheduler> m_scheduler;
     std::shared_ptr<Log> m_log;

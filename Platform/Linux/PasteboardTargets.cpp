@@ -11,7 +11,7 @@ const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString kLatin1Text = QStringLiteral("STRING");
 
 // UTF-8 text, best first.
-const std::array<QString, 3> kUtf8TextTargets{"text/plain;charset=utf-8", "UTF8_STRING", "text/plain"};
+const std::array<QString, 3> kUtf8TextTargets{QString(kEarlyTextTarget), "text/plain;charset=utf-8", "text/plain"};
 
 struct MimeName {
     const char* mime;

@@ -16,6 +16,10 @@ namespace PasteboardTargets {
 
 using TargetData = QList<std::pair<QString, QByteArray>>;
 
+// The text's name every X toolkit offers: asked for beside the target list as soon as an owner
+// takes the clipboard, and the one wantedTargets picks whenever it is offered.
+inline constexpr QLatin1StringView kEarlyTextTarget("UTF8_STRING");
+
 // The offered targets whose data is worth reading, in the owner's order: content and markers,
 // not the selection protocol's own targets (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS...), nor
 // one of the many image formats an owner converts to on request, and the text once: each of its

@@ -10,14 +10,44 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace orbel::platform::linuxbackend {
+
+struct X11SelectionReader::Request {
+    int generation = 0;
+    xcb_window_t window = 0;
+    xcb_atom_t earlyTarget = XCB_ATOM_NONE;
+};
 
 namespace {
 
 std::uint8_t eventType(const xcb_generic_event_t& event) {
     return event.response_type & 0x7f;
+}
+
+// The window an answer of the selection protocol is about; 0 for other events.
+xcb_window_t answerWindow(const xcb_generic_event_t& event) {
+    if (eventType(event) == XCB_SELECTION_NOTIFY)
+        return reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor;
+    if (eventType(event) == XCB_PROPERTY_NOTIFY)
+        return reinterpret_cast<const xcb_property_notify_event_t&>(event).window;
+    return 0;
+}
+
+bool isAnswer(const xcb_generic_event_t& event, xcb_window_t window, xcb_atom_t target, xcb_atom_t property) {
+    if (eventType(event) != XCB_SELECTION_NOTIFY)
+        return false;
+    const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+    // A refusal names no property.
+    return notify.requestor == window && notify.target == target &&
+           (notify.property == property || notify.property == XCB_ATOM_NONE);
+}
+
+bool isPropertyChange(const xcb_generic_event_t& event, xcb_window_t window, xcb_atom_t property) {
+    if (eventType(event) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    return notify.window == window && notify.atom == property;
 }
 
 } // namespace
@@ -31,29 +61,30 @@ X11SelectionReader::~X11SelectionReader() {
     disconnect();
 }
 
+// Under m_mutex.
 bool X11SelectionReader::connect() {
     if (m_connection && !xcb_connection_has_error(m_connection))
         return true;
     disconnect();
-    xcb_window_t root = 0;
-    xcb_connection_t* connection = X11EventStream::connectToDisplay(root);
+    xcb_connection_t* connection = X11EventStream::connectToDisplay(m_root);
     if (!connection)
         return false;
     m_connection = connection;
-    m_window = xcb_generate_id(connection);
-    // Property changes tell when each piece of a large transfer has arrived.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    ++m_generation;
     m_selection = atom(m_selectionName.toLatin1().constData());
     m_property = atom("ORBEL_SELECTION_DATA");
     m_spareProperty = atom("ORBEL_SELECTION_DATA_2");
+    m_earlyProperty = atom("ORBEL_SELECTION_EARLY");
     m_targets = atom("TARGETS");
     m_incr = atom("INCR");
     return true;
 }
 
 void X11SelectionReader::disconnect() {
+    for (xcb_generic_event_t* event : m_kept)
+        std::free(event);
+    m_kept.clear();
+    m_asked.clear();
     if (m_connection)
         xcb_disconnect(m_connection);
     m_connection = nullptr;
@@ -63,17 +94,84 @@ xcb_atom_t X11SelectionReader::atom(const char* name) {
     return internAtom(m_connection, name);
 }
 
-QString X11SelectionReader::atomName(xcb_atom_t atom) {
-    XcbReply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr), &std::free);
-    if (!reply)
-        return {};
-    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
-                               xcb_get_atom_name_name_length(reply.get()));
+QStringList X11SelectionReader::atomNames(const QList<xcb_atom_t>& atoms) {
+    // Every question first, then the answers: one round trip for the whole list.
+    QList<xcb_get_atom_name_cookie_t> cookies;
+    for (xcb_atom_t atom : atoms)
+        cookies << xcb_get_atom_name(m_connection, atom);
+    QStringList names;
+    for (const auto& cookie : cookies) {
+        XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(m_connection, cookie, nullptr),
+                                                  &std::free);
+        names << (reply ? QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                                              xcb_get_atom_name_name_length(reply.get()))
+                        : QString());
+    }
+    return names;
+}
+
+std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::ask(const QString& target) {
+    std::lock_guard lock(m_mutex);
+    // A broken connection is made again by the reading thread only, which may be using it.
+    if (m_connection && xcb_connection_has_error(m_connection))
+        return nullptr;
+    if (!connect())
+        return nullptr;
+    return askLocked(target);
+}
+
+std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::askLocked(const QString& target) {
+    auto request = std::make_shared<Request>();
+    request->generation = m_generation;
+    request->window = xcb_generate_id(m_connection);
+    // Property changes tell when each piece of a large transfer has arrived.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, request->window, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    requestConversion(request->window, m_targets, m_property);
+    if (!target.isEmpty()) {
+        if (target != m_earlyTargetName || m_earlyTargetGeneration != m_generation) {
+            m_earlyTarget = atom(target.toLatin1().constData());
+            m_earlyTargetName = target;
+            m_earlyTargetGeneration = m_generation;
+        }
+        request->earlyTarget = m_earlyTarget;
+        if (m_earlyTarget != XCB_ATOM_NONE)
+            requestConversion(request->window, m_earlyTarget, m_earlyProperty);
+    }
+    xcb_flush(m_connection);
+    m_asked.insert(request->window);
+    return request;
+}
+
+// The window goes with the read, unless an owner may still write to it.
+void X11SelectionReader::finish(const Transfer& transfer) {
+    std::lock_guard lock(m_mutex);
+    m_asked.remove(transfer.window);
+    std::erase_if(m_kept, [&](xcb_generic_event_t* event) {
+        const bool its = answerWindow(*event) == transfer.window;
+        if (its)
+            std::free(event);
+        return its;
+    });
+    if (!transfer.leftUnfinished && !xcb_connection_has_error(m_connection)) {
+        xcb_destroy_window(m_connection, transfer.window);
+        xcb_flush(m_connection);
+    }
+}
+
+void X11SelectionReader::requestConversion(xcb_window_t window, xcb_atom_t target, xcb_atom_t property) {
+    xcb_convert_selection(m_connection, window, m_selection, target, property, XCB_CURRENT_TIME);
 }
 
 xcb_generic_event_t*
 X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)>& accept) {
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](auto* event) { return accept(*event); });
+    if (kept != m_kept.end()) {
+        xcb_generic_event_t* event = *kept;
+        m_kept.erase(kept);
+        return event;
+    }
     using Clock = std::chrono::steady_clock;
     const auto deadline =
         Clock::now() + (m_ownerAnswered ? m_limits.patienceOnceAnswered : m_limits.patience);
@@ -82,7 +180,11 @@ X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             if (accept(*event))
                 return event;
-            std::free(event);
+            std::lock_guard lock(m_mutex);
+            if (m_asked.contains(answerWindow(*event)))
+                m_kept.push_back(event);
+            else
+                std::free(event);
         }
         if (xcb_connection_has_error(m_connection))
             return nullptr;
@@ -96,27 +198,35 @@ X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)
     }
 }
 
-QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budget, qint64 announcedLimit,
-                                       bool* tooLarge) {
+QByteArray X11SelectionReader::convert(Transfer& transfer, xcb_atom_t target, bool& ok, qint64 budget,
+                                       qint64 announcedLimit, bool* tooLarge) {
+    xcb_delete_property(m_connection, transfer.window, transfer.property);
+    requestConversion(transfer.window, target, transfer.property);
+    return receive(transfer, target, transfer.property, ok, budget, announcedLimit, tooLarge);
+}
+
+QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xcb_atom_t property, bool& ok,
+                                       qint64 budget, qint64 announcedLimit, bool* tooLarge) {
     ok = false;
-    xcb_delete_property(m_connection, m_window, m_property);
-    xcb_convert_selection(m_connection, m_window, m_selection, target, m_property, XCB_CURRENT_TIME);
+    const xcb_window_t window = transfer.window;
     // An answer to an earlier request that came too late names another target.
-    XcbReply<xcb_generic_event_t> notify(waitFor([this, target](const xcb_generic_event_t& event) {
-                                             if (eventType(event) != XCB_SELECTION_NOTIFY)
-                                                 return false;
-                                             const auto& notify =
-                                                 reinterpret_cast<const xcb_selection_notify_event_t&>(event);
-                                             return notify.requestor == m_window && notify.target == target;
-                                         }),
-                                         &std::free);
+    XcbReply<xcb_generic_event_t> notify(
+        waitFor([&](const xcb_generic_event_t& event) { return isAnswer(event, window, target, property); }),
+        &std::free);
+    // The owner writing its answer is no piece of it.
+    std::erase_if(m_kept, [&](xcb_generic_event_t* event) {
+        const bool stale = isPropertyChange(*event, window, property);
+        if (stale)
+            std::free(event);
+        return stale;
+    });
     if (!notify || reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
         return {};
 
-    const auto takeProperty = [this](xcb_atom_t& type) -> std::optional<QByteArray> {
+    const auto takeProperty = [&](xcb_atom_t& type) -> std::optional<QByteArray> {
         XcbReply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 1, m_window, m_property,
+                                   xcb_get_property(m_connection, 1, window, property,
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
                                    nullptr),
             &std::free);
@@ -141,35 +251,36 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
     // Deleting the property (done by the read) asks for the next piece; an empty piece ends it.
     // The owner's announced size (a lower bound) is taken at once, so that the data is not
     // copied again and again as it grows.
+    const bool leftBefore = std::exchange(transfer.leftUnfinished, true);
     QByteArray data;
     if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
         const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
         if (announcedLimit >= 0 && announced > announcedLimit && tooLarge) {
-            // Not led on: the property is left as it is, so the owner is never asked for a piece
-            // (it gives up on its own), and later conversions use the other property. Our window
-            // stays: an owner writing to a window that is gone could be ended by the error.
+            // Not led on: the piece the owner writes now is never taken, so it is never asked
+            // for the next (it gives up on its own), and later conversions use another property.
             *tooLarge = true;
-            std::swap(m_property, m_spareProperty);
+            if (property == transfer.property)
+                std::swap(transfer.property, transfer.spareProperty);
             return {};
         }
         data.reserve(qsizetype(std::min<qint64>(announced, budget)));
     }
     bool overBudget = false;
     while (true) {
-        XcbReply<xcb_generic_event_t> piece(
-            waitFor([this](const xcb_generic_event_t& event) {
-                if (eventType(event) != XCB_PROPERTY_NOTIFY)
-                    return false;
-                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-                return notify.window == m_window && notify.atom == m_property &&
-                       notify.state == XCB_PROPERTY_NEW_VALUE;
-            }),
-            &std::free);
+        XcbReply<xcb_generic_event_t> piece(waitFor([&](const xcb_generic_event_t& event) {
+                                                return isPropertyChange(event, window, property) &&
+                                                       reinterpret_cast<const xcb_property_notify_event_t&>(event)
+                                                               .state == XCB_PROPERTY_NEW_VALUE;
+                                            }),
+                                            &std::free);
         if (!piece)
             return {};
         const auto bytes = takeProperty(type);
         if (!bytes)
             return {};
+        // A notice that came before the owner's answer, with no piece behind it yet.
+        if (type == XCB_ATOM_NONE)
+            continue;
         if (bytes->isEmpty())
             break;
         // The owner is led to the end even when the data is too large, so it is not left waiting.
@@ -180,18 +291,45 @@ QByteArray X11SelectionReader::convert(xcb_atom_t target, bool& ok, qint64 budge
             data.clear();
         }
     }
+    transfer.leftUnfinished = leftBefore;
     ok = !overBudget;
     return ok ? data : QByteArray();
 }
 
-X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose) {
-    Reading reading;
-    if (!connect())
-        return reading;
+X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::shared_ptr<const Request> asked) {
+    Transfer transfer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!connect())
+            return {};
+        if (!asked || asked->generation != m_generation)
+            asked = askLocked({});
+        transfer = {asked->window, m_property, m_spareProperty, asked->earlyTarget, m_earlyProperty};
+    }
     m_timedOut = false;
     m_ownerAnswered = false;
+    Reading reading = readOffered(transfer, choose);
+    if (transfer.earlyTarget != XCB_ATOM_NONE && !m_timedOut)
+        dropEarlyAnswer(transfer);
+    // The window goes only once every request on it was answered: an owner answering a window
+    // that is gone could be ended by the error.
+    transfer.leftUnfinished |= m_timedOut || transfer.earlyTarget != XCB_ATOM_NONE;
+    finish(transfer);
+    return reading;
+}
+
+// An owner may serve one transfer at a time, and some answer every target with their one content:
+// the early answer is taken and dropped, a transfer in pieces led to its end.
+void X11SelectionReader::dropEarlyAnswer(Transfer& transfer) {
     bool ok = false;
-    const QByteArray targetList = convert(m_targets, ok, 64 * 1024);
+    const xcb_atom_t target = std::exchange(transfer.earlyTarget, XCB_ATOM_NONE);
+    receive(transfer, target, transfer.earlyProperty, ok, 0, -1, nullptr);
+}
+
+X11SelectionReader::Reading X11SelectionReader::readOffered(Transfer& transfer, const Choose& choose) {
+    Reading reading;
+    bool ok = false;
+    const QByteArray targetList = receive(transfer, m_targets, transfer.property, ok, 64 * 1024, -1, nullptr);
     if (!ok)
         return reading;
     m_ownerAnswered = true;
@@ -199,13 +337,11 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose) {
     const qsizetype count = targetList.size() / qsizetype(sizeof(xcb_atom_t));
 
     QList<xcb_atom_t> offered;
-    QStringList names;
     for (qsizetype i = 0; i < count; ++i) {
-        if (offered.contains(atoms[i]))
-            continue;
-        offered << atoms[i];
-        names << atomName(atoms[i]);
+        if (!offered.contains(atoms[i]))
+            offered << atoms[i];
     }
+    const QStringList names = atomNames(offered);
     const QStringList chosen = choose(names);
 
     // Each chosen target's data, in the owner's order; those announced too large wait until it
@@ -218,8 +354,14 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose) {
         if (budget <= 0)
             return;
         bool large = false;
-        QByteArray bytes =
-            convert(offered[i], ok, budget, mayPutOff ? m_limits.maxLoneTargetBytes : -1, &large);
+        const qint64 limit = mayPutOff ? m_limits.maxLoneTargetBytes : -1;
+        QByteArray bytes;
+        if (offered[i] == transfer.earlyTarget) {
+            // Asked for when the owner took the selection.
+            transfer.earlyTarget = XCB_ATOM_NONE;
+            bytes = receive(transfer, offered[i], transfer.earlyProperty, ok, budget, limit, &large);
+        } else
+            bytes = convert(transfer, offered[i], ok, budget, limit, &large);
         if (large) {
             tooLarge << i;
             return;
@@ -229,8 +371,15 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose) {
         total += bytes.size();
         data[i] = std::move(bytes);
     };
+    const auto isChosen = [&](qsizetype i) { return !names[i].isEmpty() && chosen.contains(names[i]); };
+    // The early answer first, before the owner is asked for anything else.
+    const qsizetype early = offered.indexOf(transfer.earlyTarget);
+    if (early >= 0 && isChosen(early))
+        readTarget(early, true);
+    else if (transfer.earlyTarget != XCB_ATOM_NONE)
+        dropEarlyAnswer(transfer);
     for (qsizetype i = 0; i < offered.size(); ++i) {
-        if (!names[i].isEmpty() && chosen.contains(names[i]))
+        if (i != early && isChosen(i))
             readTarget(i, true);
         // Half of what an owner offers could leave out its markers (a password's, say).
         if (m_timedOut)

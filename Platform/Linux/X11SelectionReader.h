@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,14 +11,18 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace orbel::platform::linuxbackend {
 
 // Reads what the owner of an X11 selection offers, on a connection of its own, so that it can
 // run on a worker thread and give up on an owner that does not answer. Large data arrives in
-// pieces (INCR) and is put together. One reader serves one thread at a time.
+// pieces (INCR) and is put together. One reader serves one thread at a time; `ask` may be called
+// from another.
 class X11SelectionReader {
 public:
     struct Limits {
@@ -41,38 +46,81 @@ public:
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
+    // The requests sent to the owner of the moment: its target list and the data of one target,
+    // answered to a window of their own.
+    struct Request;
+    // Sends them now, from any thread: the owner is asked before a quick next copy can replace
+    // it, whatever reads are still to come before its own. Nullptr when there is no display.
+    std::shared_ptr<const Request> ask(const QString& target);
+
     // The targets the owner offers, in its order; `choose` picks from their names those whose
     // data is read. Empty when nobody owns the selection, there is no display or the owner does
-    // not answer.
+    // not answer. With `asked`, the answers to those requests are read, else the owner is asked
+    // now.
     using Choose = std::function<QStringList(const QStringList& offered)>;
     struct Reading {
         QList<std::pair<QString, QByteArray>> targets;
         QStringList tooLarge;
     };
-    Reading read(const Choose& choose);
+    Reading read(const Choose& choose, std::shared_ptr<const Request> asked = nullptr);
 
 private:
+    // What one read owns of the conversation: its window and the properties answers go to.
+    struct Transfer {
+        xcb_window_t window = 0;
+        xcb_atom_t property = XCB_ATOM_NONE;
+        // Used once a transfer was left unfinished in `property`.
+        xcb_atom_t spareProperty = XCB_ATOM_NONE;
+        // The target asked for with the list, and where its answer goes; XCB_ATOM_NONE once the
+        // answer was taken.
+        xcb_atom_t earlyTarget = XCB_ATOM_NONE;
+        xcb_atom_t earlyProperty = XCB_ATOM_NONE;
+        // An owner left in the middle of a transfer still writes to the window when a property
+        // goes: it is kept, since an owner writing to a window that is gone could be ended by
+        // the error.
+        bool leftUnfinished = false;
+    };
+
     bool connect();
     void disconnect();
+    Reading readOffered(Transfer& transfer, const Choose& choose);
+    void dropEarlyAnswer(Transfer& transfer);
+    std::shared_ptr<const Request> askLocked(const QString& target);
+    void finish(const Transfer& transfer);
     xcb_atom_t atom(const char* name);
-    QString atomName(xcb_atom_t atom);
+    QStringList atomNames(const QList<xcb_atom_t>& atoms);
+    void requestConversion(xcb_window_t window, xcb_atom_t target, xcb_atom_t property);
     // The data converted to `target`; `ok` false when the owner refused or did not answer. An
     // announced size over `announcedLimit` is not read: `tooLarge` is set.
-    QByteArray convert(xcb_atom_t target, bool& ok, qint64 budget, qint64 announcedLimit = -1,
-                       bool* tooLarge = nullptr);
+    QByteArray convert(Transfer& transfer, xcb_atom_t target, bool& ok, qint64 budget,
+                       qint64 announcedLimit = -1, bool* tooLarge = nullptr);
+    // The same for a conversion already requested into `property`.
+    QByteArray receive(Transfer& transfer, xcb_atom_t target, xcb_atom_t property, bool& ok, qint64 budget,
+                       qint64 announcedLimit, bool* tooLarge);
     // Waits for the next event that `accept` takes, up to the patience; nullptr on timeout.
+    // Events for windows of requests not yet read are kept for their read.
     xcb_generic_event_t* waitFor(const std::function<bool(const xcb_generic_event_t&)>& accept);
 
     QString m_selectionName;
     Limits m_limits;
+    // Guards the connection's making and the windows asked for, shared with `ask`.
+    std::mutex m_mutex;
     xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_window = 0;
+    // Tells requests made on an earlier connection from those on this one.
+    int m_generation = 0;
+    xcb_window_t m_root = 0;
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
-    // Used once a transfer was left unfinished in m_property.
     xcb_atom_t m_spareProperty = XCB_ATOM_NONE;
+    xcb_atom_t m_earlyProperty = XCB_ATOM_NONE;
     xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;
+    QString m_earlyTargetName;
+    xcb_atom_t m_earlyTarget = XCB_ATOM_NONE;
+    int m_earlyTargetGeneration = 0;
+    QSet<xcb_window_t> m_asked;
+    // Touched by the reading thread only.
+    std::deque<xcb_generic_event_t*> m_kept;
     // Set when an answer did not come in time: the owner is taken for dead.
     bool m_timedOut = false;
     bool m_ownerAnswered = false;

@@ -87,6 +87,23 @@ protected:
                     return label->accessibleName();
         return {};
     }
+    // A client that takes the clipboard and then reads no requests at all; nullptr without one.
+    static xcb_connection_t* ownSilently() {
+        xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(silent)) {
+            xcb_disconnect(silent);
+            return nullptr;
+        }
+        const xcb_window_t window = xcb_generate_id(silent);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent)).data;
+        xcb_create_window(silent, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        auto* atom = xcb_intern_atom_reply(silent, xcb_intern_atom(silent, 0, 9, "CLIPBOARD"), nullptr);
+        xcb_set_selection_owner(silent, window, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+        return silent;
+    }
     QByteArray indexOnDisk() {
         test::waitFor([&] { return QFile::exists(store->indexPath()); });
         QFile file(store->indexPath());
@@ -219,17 +236,8 @@ TEST_F(X11ClipboardTest, OurOwnWritesAreOfferedToOthersAndNotRecorded) {
 }
 
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
-    // A client that takes the clipboard and then reads no requests at all.
-    xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(silent), 0);
-    const xcb_window_t window = xcb_generate_id(silent);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent)).data;
-    xcb_create_window(silent, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    auto* atom = xcb_intern_atom_reply(silent, xcb_intern_atom(silent, 0, 9, "CLIPBOARD"), nullptr);
-    xcb_set_selection_owner(silent, window, atom->atom, XCB_CURRENT_TIME);
-    std::free(atom);
-    std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+    xcb_connection_t* silent = ownSilently();
+    ASSERT_NE(silent, nullptr);
 
     platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.patience = 200ms});
     EXPECT_TRUE(reader.read([](const QStringList& offered) { return offered; }).targets.isEmpty());
@@ -241,6 +249,29 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
     });
     EXPECT_FALSE(answered) << "the main thread does not wait for the owner";
     EXPECT_TRUE(test::waitFor([&] { return answered; }, 5000));
+    xcb_disconnect(silent);
+}
+
+TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRecorded) {
+    // While the reads wait (up to a second) for an owner that never answers, two copies follow;
+    // the first owner is gone before the reads reach it unless it was asked when it came.
+    const long long before = pasteboard->changeCount();
+    xcb_connection_t* silent = ownSilently();
+    ASSERT_NE(silent, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return pasteboard->changeCount() > before; }));
+    const long long hanging = pasteboard->changeCount();
+
+    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
+    own(owner, {"text/plain=primeira"});
+    QByteArray served;
+    ASSERT_TRUE(test::waitFor([&] {
+        served += owners.back()->readAllStandardOutput();
+        return served.contains("served text/plain");
+    }));
+    EXPECT_LT(monitor->lastChangeCount(), hanging) << "asked only once the hanging read had ended";
+    own(owner, {"text/plain=segunda"});
+    ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segunda"; }));
+    EXPECT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeira"; }));
     xcb_disconnect(silent);
 }
 
