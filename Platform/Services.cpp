@@ -8,8 +8,18 @@
 namespace orbel::platform {
 
 std::map<std::type_index, std::shared_ptr<void>>& Services::registry() {
-    static std::map<std::type_index, std::shared_ptr<void>> services;
+    // Never destroyed: what still runs as the process exits (other statics, a service left
+    // installed) may look a service up after a static map would be gone.
+    static auto& services = *new std::map<std::type_index, std::shared_ptr<void>>;
     return services;
+}
+
+void Services::clear() {
+    // One at a time, each out of the map before it ends: a service that looks another up on its
+    // way out finds the registry whole.
+    auto& services = registry();
+    while (!services.empty())
+        services.extract(services.begin());
 }
 
 std::string Services::typeName(const std::type_info& type) {

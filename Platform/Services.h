@@ -31,7 +31,7 @@ public:
     }
 
     // Drops every service (tests call it between cases).
-    static void clear() { registry().clear(); }
+    static void clear();
 
     // The readable C++ name of a type, for messages.
     static std::string typeName(const std::type_info& type);

@@ -85,7 +85,12 @@ void SpacesTool::appendMenuItems(QMenu* menu) {
             title, symbol, "", 0,
             [alive = std::weak_ptr<bool>(m_alive), this, set, get] {
                 if (!alive.expired())
+// With UndefinedBehaviorSanitizer on, GCC takes the member-pointer call's own temporary for
+// an uninitialised read; set and get are both captured above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
                     (m_model.*set)(!(m_model.*get)());
+#pragma GCC diagnostic pop
             },
             menu);
         item->setCheckable(true);

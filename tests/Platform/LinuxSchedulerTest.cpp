@@ -113,7 +113,9 @@ TEST(LinuxSchedulerTest, TimersWithSlackShareTheirWakeUps) {
     LinuxScheduler clock;
     CoalescedTimers timers([&clock] { return clock.uptime(); });
     int wakeUps = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+    // Ends the count with the test: the dispatcher outlives it, and later tests wake it too.
+    QObject counting;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
                      [&] { ++wakeUps; });
     std::vector<int> fastWakeUps, slowWakeUps;
     const Handle fast = timers.add(0.1, 0.05, [&] { fastWakeUps.push_back(wakeUps); });

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <typeindex>
 
@@ -61,6 +62,36 @@ TEST_F(ServicesTest, AMissingServiceStopsTheProgramNamingIt) {
     EXPECT_DEATH(service<Screens>(), "serviço da plataforma não instalado: orbel::platform::Screens");
     Services::clear();
     EXPECT_DEATH(service<Log>(), "não instalado: orbel::platform::Log");
+}
+
+// Looks every service up as it ends, as a service that logs or unregisters on its way out does,
+// and notes whether it found itself still listed.
+struct LooksUpWhenItEnds {
+    bool* foundItself;
+    ~LooksUpWhenItEnds() {
+        AllServices::forEach([]<typename Service>() { Services::has<Service>(); });
+        *foundItself = Services::has<LooksUpWhenItEnds>();
+    }
+};
+
+TEST_F(ServicesTest, TheRegistryStaysWholeWhileServicesEndAndAtExit) {
+    bool foundItself = true;
+    const auto install = [&] {
+        sim::SimPlatform::install(m_home.path());
+        Services::set(std::make_shared<LooksUpWhenItEnds>(&foundItself));
+    };
+    install();
+    Services::clear();
+    EXPECT_FALSE(foundItself);
+
+    // Whatever still runs as the process exits (a service left installed, other statics) may
+    // look a service up.
+    EXPECT_EXIT(
+        {
+            install();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ServicesTest, ABackendThatLeavesAServiceOutDoesNotInstall) {
