@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Handle.h"
 #include "ModifierFlags.h"
 
 #include <QString>
@@ -61,6 +62,10 @@ public:
     // The desktop follows the change by itself.
     virtual void write(const QVariantMap& hotKeys) = 0;
     virtual DesktopSwitching desktopSwitching() = 0;
+    // Calls `changed` on the main thread whenever what read() and desktopSwitching() answer may
+    // have changed, while the handle is held; one observer at a time. An inactive handle where
+    // such changes cannot be told: they are then only seen by asking again.
+    virtual Handle observeChanges(std::function<void()> changed) = 0;
     // Whether the window manager's own settings bind the key (a macOS key code with modifier
     // bits), as far as they can be read here: whoever holds a key it does not bind is another
     // program.

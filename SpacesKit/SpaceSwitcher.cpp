@@ -119,11 +119,24 @@ void SpaceSwitcher::log(const QString& message) const {
     platform::service<platform::Log>().info(kLogCategory, message);
 }
 
-void SpaceSwitcher::sync() {
-    const bool permitted = accessibilityTrusted();
+bool SpaceSwitcher::wantsKeyTap(bool permitted) const {
     // Where the desktop switches at once by itself, its keys stay with it; where it keeps them to
     // itself, they cannot be served.
-    if (keyboardEnabled && permitted && desktop.animates && desktop.keysCanBeTaken) {
+    return keyboardEnabled && permitted && desktop.animates && desktop.keysCanBeTaken;
+}
+
+bool SpaceSwitcher::wantsGestureTap(bool permitted) const {
+    return trackpadEnabled && permitted;
+}
+
+bool SpaceSwitcher::missesATap() const {
+    const bool permitted = accessibilityTrusted();
+    return (wantsKeyTap(permitted) && !m_keyTap) || (wantsGestureTap(permitted) && !m_gestureTap);
+}
+
+void SpaceSwitcher::sync() {
+    const bool permitted = accessibilityTrusted();
+    if (wantsKeyTap(permitted)) {
         if (!m_keyTap) {
             std::vector<InputMonitors::KeyCombo> combos;
             for (const SpaceShortcut& shortcut : {shortcuts.left, shortcuts.right}) {
@@ -169,7 +182,7 @@ void SpaceSwitcher::sync() {
         m_refusedShortcuts.clear();
     }
 
-    if (trackpadEnabled && permitted) {
+    if (wantsGestureTap(permitted)) {
         if (!m_gestureTap) {
             auto tap = platform::service<platform::Spaces>().tapGestures(
                 [this](platform::GestureEvent& event) { return gestureEvent(event); });

@@ -88,6 +88,9 @@ public:
     void syncFollow();
     // Drops taps that stopped working, then sync().
     void revive();
+    // Whether a tap that is wanted and permitted is not held (another program held its keys at
+    // the last sync, the server refused it): only then can revive() change anything.
+    bool missesATap() const;
 
     // One step on the display under the pointer.
     Outcome switchSpace(bool right);
@@ -104,6 +107,8 @@ private:
         double time = 0;
     };
 
+    bool wantsKeyTap(bool permitted) const;
+    bool wantsGestureTap(bool permitted) const;
     void removeKeyTap();
     void takeOverKeys();
     void giveBackKeys();

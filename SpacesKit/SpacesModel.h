@@ -77,6 +77,9 @@ public:
     void setRunning(bool running) { m_running = running; }
     void applyToSwitcher();
     void healthCheck();
+    // Whether a health check could now do more than read the desktop's keys again: take a wanted
+    // tap another program or the server kept from us, or save switches made since the last one.
+    bool healthCheckHasWork() const { return m_unsavedCount > 0 || m_switcher.missesATap(); }
     void refreshState();
     // One real switch in the direction, measured until the Space under the pointer changes.
     void test(bool right);

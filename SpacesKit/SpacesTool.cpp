@@ -12,6 +12,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Services.h"
 #include "Platform/SessionEvents.h"
+#include "Platform/SystemShortcuts.h"
 
 #include <QMenu>
 
@@ -35,22 +36,57 @@ void SpacesTool::start() {
     m_model.applyToSwitcher();
     SpaceSwitcher& switcher = m_model.switcher();
     auto& session = platform::service<platform::SessionEvents>();
-    m_observers.push_back(session.observeWake([&switcher] { switcher.revive(); }));
+    m_observers.push_back(session.observeWake([this, &switcher] {
+        switcher.revive();
+        scheduleHealthChecks();
+    }));
     m_observers.push_back(session.observeUnlock([this] { reviveLater(); }));
     m_observers.push_back(
         platform::service<platform::Permissions>().observeChanges([this] { reviveLater(); }));
+    m_keyChanges = platform::service<platform::SystemShortcuts>().observeChanges(
+        [alive = std::weak_ptr<bool>(m_alive), this] {
+            if (!alive.expired())
+                healthCheck();
+        });
+    // Settings and switches change what a check has to do; looked at once the change is applied.
+    m_modelChanges =
+        QObject::connect(&m_model, &SpacesModel::changed, [alive = std::weak_ptr<bool>(m_alive), this] {
+            platform::service<platform::Scheduler>().post([alive, this] {
+                if (!alive.expired() && m_running)
+                    scheduleHealthChecks();
+            });
+        });
+    scheduleHealthChecks();
+}
+
+void SpacesTool::healthCheck() {
+    m_model.healthCheck();
+    scheduleHealthChecks();
+}
+
+void SpacesTool::scheduleHealthChecks() {
+    const bool wanted = !m_keyChanges.isActive() || m_model.healthCheckHasWork();
+    if (wanted == m_healthTimer.isActive())
+        return;
+    if (!wanted) {
+        m_healthTimer.release();
+        return;
+    }
     m_healthTimer = platform::service<platform::Scheduler>().every(
         platform::Duration(kHealthSeconds),
         [alive = std::weak_ptr<bool>(m_alive), this] {
             if (!alive.expired())
-                m_model.healthCheck();
+                healthCheck();
         },
         platform::Duration(1));
 }
 
 void SpacesTool::reviveLater() {
-    m_delayedRevive = platform::service<platform::Scheduler>().after(
-        platform::Duration(kReviveDelaySeconds), [switcher = &m_model.switcher()] { switcher->revive(); });
+    m_delayedRevive =
+        platform::service<platform::Scheduler>().after(platform::Duration(kReviveDelaySeconds), [this] {
+            m_model.switcher().revive();
+            scheduleHealthChecks();
+        });
 }
 
 void SpacesTool::stop() {
@@ -68,6 +104,8 @@ void SpacesTool::stop() {
     m_observers.clear();
     m_delayedRevive = {};
     m_healthTimer = {};
+    m_keyChanges = {};
+    QObject::disconnect(m_modelChanges);
     m_model.saveSwitchCount();
 }
 
@@ -119,6 +157,8 @@ QWidget* SpacesTool::makeSettingsView() {
 
 void SpacesTool::replacedAppDidQuit() {
     m_model.switcher().revive();
+    if (m_running)
+        scheduleHealthChecks();
 }
 
 } // namespace orbel::spaces

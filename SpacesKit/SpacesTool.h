@@ -3,6 +3,8 @@
 #include "OrbelCore/ToolModule.h"
 #include "Platform/Handle.h"
 
+#include <QMetaObject>
+
 #include <memory>
 #include <vector>
 
@@ -11,8 +13,10 @@ namespace orbel::spaces {
 class SpacesModel;
 
 // Instant Space switching as the shell sees it: starting applies the model's settings to the
-// switcher and keeps its taps armed (after waking, unlocking, a change of permission, and every
-// 5 s); stopping gives every key, swipe and observer back and saves the switch counter.
+// switcher and keeps its taps armed (after waking, unlocking, a change of permission or of the
+// desktop's keys, and every 5 s while a tap is missing or switches are unsaved, or always where
+// the desktop's keys cannot be watched); stopping gives every key, swipe and observer back and
+// saves the switch counter.
 class SpacesTool : public ToolModule {
 public:
     static constexpr double kHealthSeconds = 5;
@@ -34,11 +38,17 @@ public:
 
 private:
     void reviveLater();
+    void healthCheck();
+    // Arms the 5-second health check while it has work or changes cannot be told, else drops it.
+    void scheduleHealthChecks();
 
     SpacesModel& m_model;
     bool m_running = false;
     std::vector<platform::Handle> m_observers;
     platform::Handle m_healthTimer;
+    // The desktop's keys told to have changed; inactive where they cannot be watched.
+    platform::Handle m_keyChanges;
+    QMetaObject::Connection m_modelChanges;
     platform::Handle m_delayedRevive;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

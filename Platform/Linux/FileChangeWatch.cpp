@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@ constexpr std::uint32_t kFolderEvents =
 FileChangeWatch::FileChangeWatch() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 FileChangeWatch::~FileChangeWatch() {
+    m_notifier.reset();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -39,6 +42,27 @@ void FileChangeWatch::watch(const QString& path) {
 bool FileChangeWatch::changed() {
     if (m_fd < 0)
         return true;
+    const bool any = drain();
+    return std::exchange(m_pending, false) || any;
+}
+
+bool FileChangeWatch::listen(std::function<void()> onChange) {
+    m_notifier.reset();
+    if (m_fd < 0)
+        return false;
+    if (!onChange)
+        return true;
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, onChange = std::move(onChange)] {
+        if (!drain())
+            return;
+        m_pending = true;
+        onChange();
+    });
+    return true;
+}
+
+bool FileChangeWatch::drain() {
     bool any = false;
     alignas(inotify_event) char events[4096];
     for (;;) {

@@ -214,6 +214,12 @@ SystemShortcuts::DesktopSwitching LinuxSystemShortcuts::desktopSwitching() {
     return {desktopkeys::displayName(running), animates, running == Desktop::gnome};
 }
 
+Handle LinuxSystemShortcuts::observeChanges(std::function<void()> changed) {
+    if (m_gnome || desktop() == desktopkeys::Desktop::gnome || !m_files.listen(std::move(changed)))
+        return {};
+    return Handle([this] { m_files.listen({}); });
+}
+
 LinuxSystemShortcuts::~LinuxSystemShortcuts() = default;
 
 std::pair<qint64, qint64> LinuxSystemShortcuts::parseAccelerator(const QString& accelerator) {

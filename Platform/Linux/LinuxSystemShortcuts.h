@@ -67,6 +67,9 @@ public:
     QVariantMap read() override;
     void write(const QVariantMap& hotKeys) override;
     DesktopSwitching desktopSwitching() override;
+    // Told by the kernel's notifications on the files read so far; GNOME's keys live in
+    // GSettings, which are not watched, so there the handle is inactive.
+    Handle observeChanges(std::function<void()> changed) override;
     bool windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) override;
     void describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) override;
 

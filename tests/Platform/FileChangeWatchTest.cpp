@@ -1,5 +1,7 @@
 #include "Platform/Linux/FileChangeWatch.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -62,6 +64,34 @@ TEST(FileChangeWatchTest, EachChangeToAWatchedFileIsToldOnceAndNothingElse) {
         watch.watch(rc);
         EXPECT_FALSE(watch.changed());
     }
+}
+
+// A listener hears of a change through the event loop, and the reader asking afterwards is told
+// of it as well, once; a listener dropped hears nothing more, and the reader still sees the change.
+TEST(FileChangeWatchTest, AListenerIsToldOfChangesWithoutTakingThemFromTheReader) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString rc = home.filePath("rc.xml");
+    FileChangeWatch watch;
+    watch.watch(rc);
+    int told = 0;
+    ASSERT_TRUE(watch.listen([&] { ++told; }));
+    ASSERT_TRUE(write(rc, "<openbox_config/>"));
+    const QDeadlineTimer deadline(30000);
+    while (told == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_GE(told, 1);
+    EXPECT_TRUE(watch.changed());
+    EXPECT_FALSE(watch.changed());
+    // The file now exists: the reader watches it itself after reading it.
+    watch.watch(rc);
+
+    ASSERT_TRUE(watch.listen({}));
+    const int before = told;
+    ASSERT_TRUE(write(rc, "<openbox_config> </openbox_config>", QIODevice::ReadWrite));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, before);
+    EXPECT_TRUE(watch.changed());
 }
 
 } // namespace

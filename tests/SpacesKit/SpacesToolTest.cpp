@@ -7,6 +7,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace orbel::spaces::test {
 
 class SpacesToolTest : public SpacesTest {
@@ -23,6 +25,11 @@ protected:
     bool everythingReleased() {
         return sim.inputMonitors->grabbedKeys().empty() && !sim.spaces->isTappingGestures() &&
                sim.spaces->observerCount() == 0 && sim.sessionEvents->observerCount() == 0;
+    }
+
+    // The repeating timers at the health check's period.
+    long healthChecksArmed() const {
+        return std::ranges::count(sim.scheduler->repeatingIntervals(), SpacesTool::kHealthSeconds);
     }
 
     std::unique_ptr<SpacesTool> m_tool;
@@ -140,6 +147,46 @@ TEST_F(SpacesToolTest, TheHealthCheckEveryFiveSecondsSavesTheCounter) {
     EXPECT_FALSE(sim.preferences->storedDomain(kSuite).contains("switchCount"));
     wait(2);
     EXPECT_EQ(sim.preferences->storedDomain(kSuite).value("switchCount").toLongLong(), 1);
+}
+
+// The desktop switches at once and keeps its keys: nothing of ours can be missing, so the keys are
+// read again when a change is told, and by the 5-second check only where none can be told.
+TEST_F(SpacesToolTest, TheDesktopsKeysAreReadAgainWhenAChangeIsToldElseEveryFiveSeconds) {
+    const auto entry = [](int keyCode) {
+        return QVariantMap{
+            {"enabled", true},
+            {"value", QVariantMap{{"parameters", QVariantList{65535, keyCode, qint64(kControl)}},
+                                  {"type", "standard"}}}};
+    };
+    constexpr int kPageUp = 116;
+    sim.systemShortcuts->switching = {"Openbox", false};
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "changes told" : "changes not told");
+        sim.systemShortcuts->toldOfChanges = told;
+        sim.systemShortcuts->hotKeys = {{"79", entry(kLeftArrow)}, {"81", entry(kRightArrow)}};
+        tool().start();
+        EXPECT_EQ(healthChecksArmed(), told ? 0 : 1);
+        sim.systemShortcuts->hotKeys["79"] = entry(kPageUp);
+        wait(6);
+        EXPECT_EQ(tool().model().shortcuts().left.keyCode, told ? kLeftArrow : kPageUp);
+        sim.systemShortcuts->change();
+        EXPECT_EQ(tool().model().shortcuts().left.keyCode, kPageUp);
+        tool().stop();
+        EXPECT_EQ(healthChecksArmed(), 0);
+    }
+}
+
+TEST_F(SpacesToolTest, KeysHeldElsewhereAreTakenByTheHealthCheckOnceFreedAndTheChecksThenStop) {
+    sim.inputMonitors->keysHeldElsewhere = {{kLeftArrow, kControl}, {kRightArrow, kControl}};
+    tool().start();
+    EXPECT_FALSE(tool().model().switcher().hasKeyTap());
+    EXPECT_EQ(healthChecksArmed(), 1);
+    wait(6);
+    EXPECT_EQ(healthChecksArmed(), 1) << "still held elsewhere";
+    sim.inputMonitors->keysHeldElsewhere.clear();
+    wait(5);
+    EXPECT_TRUE(tool().model().switcher().hasKeyTap());
+    EXPECT_EQ(healthChecksArmed(), 0);
 }
 
 TEST_F(SpacesToolTest, WakingRevivesAtOnceAndUnlockingOrAPermissionChangeHalfASecondLater) {
