@@ -1,9 +1,10 @@
 #include "AccessibilitySwitch.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 
-#include <optional>
 #include <utility>
 
 namespace orbel::platform::linuxbackend {
@@ -14,19 +15,6 @@ constexpr char kPath[] = "/org/a11y/bus";
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kStatus[] = "org.a11y.Status";
 constexpr char kEnabled[] = "IsEnabled";
-constexpr int kTimeoutMs = 1000;
-
-// The switch as the launcher has it; nullopt when nobody answers.
-std::optional<bool> isEnabled(QDBusConnection& bus) {
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties, "Get");
-    get << QString(kStatus) << QString(kEnabled);
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
-}
 
 void setEnabled(QDBusConnection& bus, bool on) {
     QDBusMessage set = QDBusMessage::createMethodCall(kService, kPath, kProperties, "Set");
@@ -39,11 +27,21 @@ void setEnabled(QDBusConnection& bus, bool on) {
 Handle AccessibilitySwitch::hold() {
     if (!m_state)
         m_state = std::make_shared<State>(QDBusConnection::sessionBus());
-    if (m_state->holds++ == 0) {
-        const auto enabled = isEnabled(m_state->bus);
-        m_state->turnedOn = enabled && !*enabled;
-        if (m_state->turnedOn)
-            setEnabled(m_state->bus, true);
+    if (m_state->holds++ == 0 && m_state->bus.isConnected()) {
+        // Asked without waiting: the launcher is started on demand, which on a busy machine takes
+        // longer than the program may stand still. The switch is turned on when the answer comes,
+        // if it is still held by then and nobody else has turned it on.
+        QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, kProperties, "Get");
+        get << QString(kStatus) << QString(kEnabled);
+        auto* watcher = new QDBusPendingCallWatcher(m_state->bus.asyncCall(get));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [state = m_state](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            const QDBusPendingReply<QDBusVariant> reply = *call;
+            if (reply.isError() || state->holds == 0 || state->turnedOn || reply.value().variant().toBool())
+                return;
+            state->turnedOn = true;
+            setEnabled(state->bus, true);
+        });
     }
     return Handle([state = m_state] {
         if (--state->holds == 0 && std::exchange(state->turnedOn, false))

@@ -9,9 +9,10 @@
 namespace orbel::platform::linuxbackend {
 
 // The session's accessibility switch (`IsEnabled` of `org.a11y.Status` on the accessibility bus's
-// launcher), which screen readers turn on and toolkits such as Qt follow, also while running:
-// only then do they put their windows on the accessibility bus. Held by handles: the first turns
-// it on, and the last one dropped turns it back off when it was off before. Without a session
+// launcher), which screen readers turn on and toolkits such as Qt follow (Qt 6.4 only as it starts
+// or as the launcher comes up; later ones also while running): only then do they put their
+// windows on the accessibility bus. Held by handles: the first turns it on once the launcher has
+// answered, and the last one dropped turns it back off when it was off before. Without a session
 // bus or a launcher nothing changes.
 class AccessibilitySwitch {
 public:

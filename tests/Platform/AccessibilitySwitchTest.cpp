@@ -1,9 +1,12 @@
 #include "Platform/Linux/AccessibilitySwitch.h"
 
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QSemaphore>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -13,20 +16,28 @@
 namespace orbel::platform::linuxbackend {
 namespace {
 
-// The accessibility bus launcher's switch, answered from a thread of its own so that the switch's
-// blocking question gets its answer.
+// The accessibility bus launcher's switch, answered from a thread of its own. While `late` is set
+// it answers a read only once the test lets it (`gate`), as a launcher still starting does.
 class FakeStatus : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
     Q_PROPERTY(bool IsEnabled READ isEnabled WRITE setEnabled)
 public:
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() {
+        if (late)
+            gate.acquire();
+        ++reads;
+        return enabled;
+    }
     void setEnabled(bool on) {
         enabled = on;
         ++writes;
     }
     std::atomic<bool> enabled = false;
     std::atomic<int> writes = 0;
+    std::atomic<int> reads = 0;
+    std::atomic<bool> late = false;
+    QSemaphore gate;
 };
 
 class AccessibilitySwitchTest : public ::testing::Test {
@@ -65,7 +76,7 @@ TEST_F(AccessibilitySwitchTest, TurnsAccessibilityOnWhileHeldAndBackOffOnlyWhenI
     };
     {
         Handle first = accessibility.hold();
-        EXPECT_TRUE(answered());
+        EXPECT_TRUE(test::waitFor(answered));
         Handle second = accessibility.hold();
         first.release();
         EXPECT_TRUE(answered());
@@ -73,10 +84,28 @@ TEST_F(AccessibilitySwitchTest, TurnsAccessibilityOnWhileHeldAndBackOffOnlyWhenI
     EXPECT_FALSE(answered());
     EXPECT_EQ(m_status.writes, 2);
 
-    // Switched on by someone else (a screen reader): held and dropped, it is never written.
+    // Switched on by someone else (a screen reader): held until its answer is in, then dropped,
+    // it is never written. The launcher's answer has come once a question asked after it has.
     m_status.enabled = true;
-    accessibility.hold().release();
+    const int reads = m_status.reads;
+    Handle held = accessibility.hold();
+    ASSERT_TRUE(test::waitFor([&] { return m_status.reads == reads + 1; }));
     EXPECT_TRUE(answered());
+    QCoreApplication::processEvents();
+    held.release();
+    EXPECT_TRUE(answered());
+    EXPECT_EQ(m_status.writes, 2);
+}
+
+TEST_F(AccessibilitySwitchTest, AHoldWaitsForNoLauncherAndTurnsAccessibilityOnOnceOneAnswers) {
+    QDBusConnection user = m_bus.connect("orbel-a11y-user");
+    AccessibilitySwitch accessibility(user);
+    m_status.late = true;
+    Handle held = accessibility.hold();
+    m_status.gate.release();
+    EXPECT_TRUE(test::waitFor([&] { return m_status.enabled.load(); }));
+    held.release();
+    EXPECT_TRUE(test::waitFor([&] { return !m_status.enabled; }));
     EXPECT_EQ(m_status.writes, 2);
 }
 

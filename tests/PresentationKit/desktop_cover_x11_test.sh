@@ -2,7 +2,8 @@
 # The desktop cover for real: a root pixmap set by another client (as hsetroot, feh or nitrogen
 # do) shows on the cover, read back from the cover's window by another client; without one the
 # cover is plain dark grey.
-# Usage: desktop_cover_x11_test.sh <tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+# Usage: desktop_cover_x11_test.sh <tavrin-orbel>   (needs DISPLAY, a window manager, a session bus
+#   and ORBEL_WINDOW_SHOT)
 set -euo pipefail
 program="$1"
 app_pid=""
@@ -45,15 +46,15 @@ cover_shows() {
   local window
   window=$(cover_window)
   [ -n "$window" ] || return 1
-  import -window "$window" "$work/cover.png" 2>/dev/null || return 1
-  [ "$(colour_at "$work/cover.png" 100 450)" = "$1" ] && [ "$(colour_at "$work/cover.png" 1340 450)" = "$2" ]
+  "$ORBEL_WINDOW_SHOT" "$window" "$work/cover.ppm" || return 1
+  [ "$(colour_at "$work/cover.ppm" 100 450)" = "$1" ] && [ "$(colour_at "$work/cover.ppm" 1340 450)" = "$2" ]
 }
 
 xdotool key ctrl+alt+a
 wait_for sh -c "[ -n \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null)\" ]" || fail "the mode showed no cover"
 for _ in $(seq 1 100); do cover_shows "$left" "$right" && break; sleep 0.1; done
 cover_shows "$left" "$right" ||
-  fail "the cover shows $(colour_at "$work/cover.png" 100 450) / $(colour_at "$work/cover.png" 1340 450), not the wallpaper's $left / $right"
+  fail "the cover shows $(colour_at "$work/cover.ppm" 100 450) / $(colour_at "$work/cover.ppm" 1340 450), not the wallpaper's $left / $right"
 
 # Without a root pixmap and without desktop settings: the plain grey cover.
 xdotool key ctrl+alt+a
@@ -64,5 +65,5 @@ xprop -root -remove ESETROOT_PMAP_ID 2>/dev/null || true
 xdotool key ctrl+alt+a
 grey="31,31,31"
 for _ in $(seq 1 100); do cover_shows "$grey" "$grey" && break; sleep 0.1; done
-cover_shows "$grey" "$grey" || fail "without a picture the cover shows $(colour_at "$work/cover.png" 100 450), not grey"
+cover_shows "$grey" "$grey" || fail "without a picture the cover shows $(colour_at "$work/cover.ppm" 100 450), not grey"
 echo "PASS"

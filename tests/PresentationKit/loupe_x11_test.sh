@@ -3,7 +3,7 @@
 # the resting pointer, and a key's chip lying in the square it magnifies is not in its picture:
 # what lies under the chip shows instead. Both read back from the loupe's window by another client.
 # Usage: loupe_x11_test.sh <tavrin-orbel>   (needs DISPLAY, a window manager, a session bus,
-#   xcompmgr, xterm and hsetroot)
+#   xcompmgr, xterm, hsetroot and ORBEL_WINDOW_SHOT)
 set -euo pipefail
 program="$1"
 app_pid=""
@@ -70,16 +70,15 @@ loupe_window() {
     xwininfo -id "$window" | grep -q "Width: 280" && xwininfo -id "$window" | grep -q "Height: 280" && echo "$window"
   done | head -1
 }
-shot="$work/loupe.png"
+shot="$work/loupe.ppm"
 # Whether the loupe's pixel (x, y) shows the colour; the disc's centre is (140, 140), 2 pixels
 # of it to one of the screen.
-loupe_shows() {
+shoot_loupe() {
   local window
   window=$(loupe_window)
-  [ -n "$window" ] || return 1
-  import -window "$window" "$shot" 2>/dev/null || return 1
-  near "$(colour_at "$shot" "$1" "$2")" "$3"
+  [ -n "$window" ] && "$ORBEL_WINDOW_SHOT" "$window" "$shot"
 }
+loupe_shows() { shoot_loupe && near "$(colour_at "$shot" "$1" "$2")" "$3"; }
 # wait_for for this script's own functions.
 wait_until() {
   for _ in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
@@ -141,13 +140,14 @@ wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || fail "no chip under
 
 # What lies under the chip changes while the chip shows: the loupe shows the new colour where
 # the chip is, 25 screen pixels left of the pointer. The chip fades two seconds after its key,
-# which a loaded machine can outlast: it is shown again before each read and must still show
-# after it.
+# which a loaded machine can outlast: it is shown again before each picture of the loupe, which
+# takes milliseconds, and must still show after it; the picture's colour is read after that.
 read_under_chip() {
   xdotool key ctrl+F5
   wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || return 1
-  loupe_shows 90 140 "255 255 0" || return 1
-  xwininfo -id "$panel" | grep -q "IsViewable"
+  shoot_loupe || return 1
+  xwininfo -id "$panel" | grep -q "IsViewable" || return 1
+  near "$(colour_at "$shot" 90 140)" "255 255 0"
 }
 hsetroot -solid '#ffff00' >/dev/null
 wait_until read_under_chip ||

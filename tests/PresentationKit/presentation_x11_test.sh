@@ -61,18 +61,6 @@ $plist_header
 <plist version="1.0"><dict><key>onlyShortcuts</key><false/></dict></plist>
 PLIST
 
-# Without QT_LINUX_ACCESSIBILITY_ALWAYS_ON: the program shows its tree only once the mode turns the
-# desktop's accessibility on.
-"$test_window" >"$work/window.log" 2>&1 &
-window_pid=$!
-wait_for grep -q ready "$work/window.log" || fail "the test window did not come up"
-# xdotool's search ends in an error when a window goes away while it reads it: searched again.
-wait_for xdotool search --name "^Janela de teste$" || fail "no test window"
-window=$(xdotool search --name "^Janela de teste$" | head -1)
-# The client area's top-left corner on the screen.
-window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
-window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
-
 start_in_tray "$program"
 
 # Left and right ends of the chip's dark backdrop on its middle row, or nothing when no chip shows.
@@ -96,6 +84,22 @@ press_and_see_chip() {
 wait_until press_and_see_chip || fail "no chip after switching the mode on"
 set -- $centre
 [ $(( ($1 + $2) / 2 )) -ge 715 ] && [ $(( ($1 + $2) / 2 )) -le 725 ] || fail "the chip is not centred: $centre"
+
+# Without QT_LINUX_ACCESSIBILITY_ALWAYS_ON: the program shows its tree because the mode turned the
+# desktop's accessibility on. It is started once the switch is on: Qt 6.4 reads the switch only
+# when it starts or when the accessibility bus comes up (which the mode's start brings about), not
+# when it changes, and on a busy machine it read it there before the mode had turned it on.
+wait_for sh -c "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+  --method org.freedesktop.DBus.Properties.Get org.a11y.Status IsEnabled | grep -q true" || fail "the mode did not turn the desktop's accessibility on"
+"$test_window" >"$work/window.log" 2>&1 &
+window_pid=$!
+wait_for grep -q ready "$work/window.log" || fail "the test window did not come up"
+# xdotool's search ends in an error when a window goes away while it reads it: searched again.
+wait_for xdotool search --name "^Janela de teste$" || fail "no test window"
+window=$(xdotool search --name "^Janela de teste$" | head -1)
+# The client area's top-left corner on the screen.
+window_x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
+window_y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
 
 # A click on the window's button: a ripple around the pointer, and the press reaches the button.
 button_x=$((window_x + 100))
