@@ -1,5 +1,7 @@
 #include "LinuxHotKeys.h"
 
+#include "ThreadHandOff.h"
+
 #include "../Log.h"
 #include "MacKeyCodes.h"
 #include "X11Connection.h"
@@ -135,15 +137,15 @@ void LinuxHotKeys::release(std::uint64_t key) {
 bool LinuxHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || !message)
         return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    switch (event->response_type & 0x7f) {
+    const auto event = copyHandedOver<xcb_generic_event_t>(message);
+    switch (event.response_type & 0x7f) {
     case XCB_KEY_PRESS: {
-        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        return handleKeyPress(key->detail, key->state, key->time);
+        const auto key = copyHandedOver<xcb_key_press_event_t>(message);
+        return handleKeyPress(key.detail, key.state, key.time);
     }
     case XCB_KEY_RELEASE: {
-        const auto* key = reinterpret_cast<const xcb_key_release_event_t*>(event);
-        return handleKeyRelease(key->detail, key->time);
+        const auto key = copyHandedOver<xcb_key_release_event_t>(message);
+        return handleKeyRelease(key.detail, key.time);
     }
     default:
         return false;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,9 +26,11 @@ constexpr char kMainFinished = 'f';
 // How long a forced exit waits for a file being renamed into place.
 constexpr std::chrono::milliseconds kCommitPatience{1000};
 
-// Written by the handler only; the one instance owns them.
-volatile int gLoopWriteEnd = -1;
-volatile int gWatchWriteEnd = -1;
+// Written by the handler only; the one instance owns them. Atomic: the handler runs on the
+// watchdog thread while the main thread may be letting go of them.
+std::atomic<int> gLoopWriteEnd{-1};
+std::atomic<int> gWatchWriteEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
 void sendQuitByte(int fd, char byte) {
     if (fd >= 0) [[maybe_unused]]
@@ -42,13 +45,16 @@ void onQuitSignal(int) {
 }
 
 // The launcher blocks the signals before it becomes this program, so that a stop while the
-// libraries load waits for the handler: from here on they arrive, a pending one at once.
-void unblockQuitSignals() {
+// libraries load waits for the handler. Once it is in place they arrive on the watchdog thread
+// alone, a pending one at once: the main thread and those it starts keep them blocked, so a main
+// thread stuck in a call never holds the handler back (a read restarted after it, or a handler
+// ThreadSanitizer defers until the call returns).
+void maskQuitSignals(int how) {
     sigset_t quitSet;
     sigemptyset(&quitSet);
     for (const int number : kQuitSignals)
         sigaddset(&quitSet, number);
-    ::pthread_sigmask(SIG_UNBLOCK, &quitSet, nullptr);
+    ::pthread_sigmask(how, &quitSet, nullptr);
 }
 
 // The main thread may hold any lock (the log's among them): straight to the file descriptor.
@@ -80,21 +86,24 @@ QuitSignals::QuitSignals(std::chrono::milliseconds grace, QObject* parent) : QOb
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_loopFds) != 0 ||
         ::pipe2(m_watchFds, O_CLOEXEC) != 0) {
         sayOnStderr("Tavrin Orbel: sem canal para os sinais de saída\n");
-        unblockQuitSignals();
+        maskQuitSignals(SIG_UNBLOCK);
         return;
     }
+    maskQuitSignals(SIG_BLOCK);
     // A full pipe drops the byte instead of stopping the handler.
     ::fcntl(m_watchFds[1], F_SETFL, ::fcntl(m_watchFds[1], F_GETFL) | O_NONBLOCK);
     gLoopWriteEnd = m_loopFds[1];
     gWatchWriteEnd = m_watchFds[1];
-    m_watchdog = std::thread([this] { watch(); });
     struct sigaction action = {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int number : kQuitSignals)
         ::sigaction(number, &action, nullptr);
-    unblockQuitSignals();
+    m_watchdog = std::thread([this] {
+        maskQuitSignals(SIG_UNBLOCK);
+        watch();
+    });
 }
 
 QuitSignals::~QuitSignals() {
@@ -110,6 +119,8 @@ QuitSignals::~QuitSignals() {
         ::fcntl(m_watchFds[1], F_SETFL, ::fcntl(m_watchFds[1], F_GETFL) & ~O_NONBLOCK);
         sendQuitByte(m_watchFds[1], kMainFinished);
         m_watchdog.join();
+        // With the handler gone, a later stop ends the program at once.
+        maskQuitSignals(SIG_UNBLOCK);
     }
     delete m_notifier.data();
     for (const int fd : {m_loopFds[0], m_loopFds[1], m_watchFds[0], m_watchFds[1]}) {

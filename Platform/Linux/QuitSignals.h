@@ -15,7 +15,8 @@ namespace orbel::platform::linuxbackend {
 // The handler only writes a byte to two pipes: one the main loop reads, one a watchdog thread
 // reads. Should the main thread not have finished `grace` after a request (it is stuck, or still
 // starting), the watchdog ends the process with status 0 (kForcedExitStatus), never while a file
-// is being renamed into place. One instance per process, made before anything slow.
+// is being renamed into place. One instance per process, made on the main thread before anything
+// slow and before any other thread: the signals reach the watchdog thread only.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:

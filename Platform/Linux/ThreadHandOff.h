@@ -14,7 +14,11 @@
 
 #ifdef ORBEL_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 #endif
+
+#include <cstring>
 
 namespace orbel::platform::linuxbackend {
 
@@ -30,6 +34,22 @@ inline void handOffAcquire([[maybe_unused]] void* token) {
 #ifdef ORBEL_THREAD_SANITIZER
     __tsan_acquire(token);
 #endif
+}
+
+// A copy of what came through a hand-off that no one on the giving side can mark: an X event Qt's
+// reader thread took from the connection (neither Qt nor libxcb is built with the sanitizer). The
+// sanitizer looks away while it is copied; the copy is this thread's own.
+template <typename T>
+T copyHandedOver(const void* from) {
+    T copy;
+#ifdef ORBEL_THREAD_SANITIZER
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+#endif
+    std::memcpy(&copy, from, sizeof(T));
+#ifdef ORBEL_THREAD_SANITIZER
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
+    return copy;
 }
 
 } // namespace orbel::platform::linuxbackend

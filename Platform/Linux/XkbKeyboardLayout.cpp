@@ -1,5 +1,7 @@
 #include "XkbKeyboardLayout.h"
 
+#include "ThreadHandOff.h"
+
 #include "../Log.h"
 #include "../Shared/QtKeyCodes.h"
 #include "MacKeyCodes.h"
@@ -174,24 +176,24 @@ ModifierFlags XkbKeyboardLayout::heldModifiers() const {
 bool XkbKeyboardLayout::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || !message || !m_context)
         return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != m_xkbEventBase)
+    const auto event = copyHandedOver<xcb_generic_event_t>(message);
+    if ((event.response_type & 0x7f) != m_xkbEventBase)
         return false;
     // Every XKB event starts with the same header; the second byte tells which one it is.
-    const auto* any = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
-    switch (any->xkbType) {
+    const auto any = copyHandedOver<xcb_xkb_new_keyboard_notify_event_t>(message);
+    switch (any.xkbType) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
     case XCB_XKB_MAP_NOTIFY:
         loadKeymap();
         m_observers.offer(0);
         break;
     case XCB_XKB_STATE_NOTIFY: {
-        const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-        if (!m_keyboard.state() || state->deviceID != m_keyboard.device())
+        const auto state = copyHandedOver<xcb_xkb_state_notify_event_t>(message);
+        if (!m_keyboard.state() || state.deviceID != m_keyboard.device())
             break;
         const xkb_layout_index_t before =
             xkb_state_serialize_layout(m_keyboard.state(), XKB_STATE_LAYOUT_EFFECTIVE);
-        m_keyboard.update(*state);
+        m_keyboard.update(state);
         if (xkb_state_serialize_layout(m_keyboard.state(), XKB_STATE_LAYOUT_EFFECTIVE) != before)
             m_observers.offer(0);
         break;

@@ -6,10 +6,16 @@
 
 namespace orbel::platform::sim {
 
+// Work may be queued from a real thread (a frame stream's), as it may be posted: the list is
+// guarded; it runs where `drain` is called.
 struct SimScheduler::Queue : SerialQueue {
+    std::mutex mutex;
     std::deque<std::function<void()>> work;
 
-    void async(std::function<void()> fn) override { work.push_back(std::move(fn)); }
+    void async(std::function<void()> fn) override {
+        std::lock_guard lock(mutex);
+        work.push_back(std::move(fn));
+    }
     void sync(std::function<void()> fn) override {
         // Whatever was queued earlier runs first, as on a real serial queue.
         runAll();
@@ -17,13 +23,18 @@ struct SimScheduler::Queue : SerialQueue {
     }
     bool runAll() {
         bool ran = false;
-        while (!work.empty()) {
-            auto fn = std::move(work.front());
-            work.pop_front();
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(mutex);
+                if (work.empty())
+                    return ran;
+                fn = std::move(work.front());
+                work.pop_front();
+            }
             fn();
             ran = true;
         }
-        return ran;
     }
 };
 

@@ -62,10 +62,13 @@ TEST_F(TesseractThreadsTest, AReadingKeepsToTheThreadThatAsks) {
     const std::vector<TextRegion> regions = findTextRegions(page, 64);
     ASSERT_FALSE(regions.empty());
 
-    const int before = threadCount();
+    // Counted on the worker: the first thread started may bring a runtime's own along
+    // (ThreadSanitizer's).
+    int before = 0;
     int during = 0;
     std::size_t lines = 0;
     std::thread worker([&] {
+        before = threadCount();
         for (const TextRegion& region : regions)
             lines += reader.read(page, region).size();
         // A team's threads stay parked for the thread that made it, as long as it lives.
@@ -73,7 +76,7 @@ TEST_F(TesseractThreadsTest, AReadingKeepsToTheThreadThatAsks) {
     });
     worker.join();
     EXPECT_GT(lines, 0u) << "the page was read";
-    EXPECT_EQ(during, before + 1) << "threads besides the worker itself ran the reading";
+    EXPECT_EQ(during, before) << "threads besides the worker itself ran the reading";
 }
 
 // A request cancelled before an engine takes it never loads, reads or answers; the one behind it
