@@ -155,7 +155,8 @@ TEST_F(X11BackendTest, TheFrontmostWindowsFullScreenStateIsRead) {
     const qint64 pid = ::getpid();
     ASSERT_TRUE(waitFor([&] { return windows.frontmostApplicationPid() == pid; }));
     EXPECT_TRUE(waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::focused) == true; }));
-    EXPECT_EQ(windows.isFullScreen(pid, platform::AppWindowRole::main), true);
+    // The main window is read from the window manager's client list, which may be told later.
+    EXPECT_TRUE(waitFor([&] { return windows.isFullScreen(pid, platform::AppWindowRole::main) == true; }));
     EXPECT_EQ(windows.isFullScreen(pid + 100000, platform::AppWindowRole::focused), std::nullopt);
 
     window.showNormal();
