@@ -22,8 +22,8 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
 
 split_into_two_monitors
-# Only the colour picker runs, copying in RGB.
-only_tools_enabled colorpicker
+# Only the colour picker runs, copying in RGB; the settings window is opened by a second start.
+extra_settings='<key>hasLaunched</key><true/>' only_tools_enabled colorpicker
 cat >"$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.colorpicker.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -37,9 +37,16 @@ wait_for xdotool search --onlyvisible --name "^probe$" || fail "the probe window
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
+wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean true'" ||
+  fail "the program did not claim its instance"
+# A second start is answered once the first has finished starting, so the settings window it
+# opens, and the activation that window asks for, come before the probe is activated below.
+"$program" >>"$work/second.log" 2>&1 || fail "a second start did not hand over"
+wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "a second start did not open the settings window"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
 probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $settings ]" || fail "the settings window did not become active"
 
 # The first pick after the start, with the settings window open: the probe, active before it,
 # is active after it (the window manager once handed the activation to the settings window).
@@ -53,7 +60,7 @@ timeout 5 xdotool click 1
 wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'rgb(111, 114, 227)' ]" ||
   fail "the first pick copied '$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)'"
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $probe ]" ||
-  fail "the first pick left $(xdotool getactivewindow) active, not the probe ($probe)"
+  fail "the first pick left $(xdotool getactivewindow) ('$(xdotool getactivewindow getwindowname)') active, not the probe ($probe)"
 
 timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
