@@ -44,6 +44,25 @@ GSettings* openGSettings(const char* schemaId, const QStringList& keys, const QS
     return settings;
 }
 
+QString gsettingsStoreFile(GSettings* settings) {
+    GSettingsBackend* backend = nullptr;
+    g_object_get(settings, "backend", &backend, nullptr);
+    if (!backend)
+        return {};
+    QString file;
+    if (g_strcmp0(G_OBJECT_TYPE_NAME(backend), "DConfSettingsBackend") == 0) {
+        // The database of dconf's default profile, where the desktop's own settings are written.
+        file = QString::fromUtf8(g_get_user_config_dir()) + "/dconf/user";
+    } else if (g_object_class_find_property(G_OBJECT_GET_CLASS(backend), "filename")) {
+        gchar* name = nullptr;
+        g_object_get(backend, "filename", &name, nullptr);
+        file = QString::fromUtf8(name);
+        g_free(name);
+    }
+    g_object_unref(backend);
+    return file;
+}
+
 std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schemaId, const QStringList& keys,
                                                                const QString& schemaFolder,
                                                                const QString& keyfile) {

@@ -18,6 +18,10 @@ namespace orbel::platform::linuxbackend {
 GSettings* openGSettings(const char* schema, const QStringList& keys, const QString& schemaFolder,
                          const QString& keyfile, bool realStoreOnly);
 
+// The file the settings' store keeps them in, replaced whole on each change: dconf's user database
+// or the keyfile; empty for a store without one (in memory).
+QString gsettingsStoreFile(GSettings* settings);
+
 // String keys of one GSettings schema, read once; nullopt where `openGSettings` gives nothing.
 std::optional<std::map<QString, QString>> readGSettingsStrings(const char* schema, const QStringList& keys,
                                                                const QString& schemaFolder = {},

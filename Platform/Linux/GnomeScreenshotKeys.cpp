@@ -92,4 +92,8 @@ void GnomeScreenshotKeys::sync() {
     g_settings_sync();
 }
 
+QString GnomeScreenshotKeys::storeFile() const {
+    return gsettingsStoreFile(d->settings);
+}
+
 } // namespace orbel::platform::linuxbackend

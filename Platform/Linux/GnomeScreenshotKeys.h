@@ -46,6 +46,8 @@ public:
     void reset(const char* name);
     // Waits until what was set has reached the backend.
     void sync();
+    // The file the values are kept in, replaced on each change (see gsettingsStoreFile).
+    QString storeFile() const;
 
 private:
     struct Private;

@@ -214,8 +214,33 @@ SystemShortcuts::DesktopSwitching LinuxSystemShortcuts::desktopSwitching() {
     return {desktopkeys::displayName(running), animates, running == Desktop::gnome};
 }
 
+QStringList LinuxSystemShortcuts::settingsStoreFiles() {
+    desktop();
+    QStringList files;
+    for (const GnomeScreenshotKeys* keys : {m_gnome.get(), m_workspaceKeys.get()}) {
+        if (keys)
+            files << keys->storeFile();
+    }
+    return files;
+}
+
 Handle LinuxSystemShortcuts::observeChanges(std::function<void()> changed) {
-    if (m_gnome || desktop() == desktopkeys::Desktop::gnome || !m_files.listen(std::move(changed)))
+    // GNOME's keys are in its settings store, whose file is replaced on each change: a store
+    // without one cannot be watched.
+    const QStringList stores = settingsStoreFiles();
+    if (stores.contains(QString()))
+        return {};
+    const auto watchStores = [this, stores] {
+        for (const QString& store : stores)
+            m_files.watch(store);
+    };
+    watchStores();
+    const bool listening = m_files.listen([watchStores, changed = std::move(changed)] {
+        // The replacement is watched from now on, as the file it replaced was.
+        watchStores();
+        changed();
+    });
+    if (!listening)
         return {};
     return Handle([this] { m_files.listen({}); });
 }

@@ -67,8 +67,8 @@ public:
     QVariantMap read() override;
     void write(const QVariantMap& hotKeys) override;
     DesktopSwitching desktopSwitching() override;
-    // Told by the kernel's notifications on the files read so far; GNOME's keys live in
-    // GSettings, which are not watched, so there the handle is inactive.
+    // Told by the kernel's notifications on the files read so far and, on GNOME, on the file of
+    // its settings store; inactive where that store keeps no file.
     Handle observeChanges(std::function<void()> changed) override;
     bool windowManagerBinds(std::uint16_t keyCode, ModifierFlags modifiers) override;
     void describeDesktop(std::function<void(SystemShortcuts::Desktop)> done) override;
@@ -92,6 +92,8 @@ private:
     QVariantMap switchEntry(const std::vector<desktopkeys::Key>& keys) const;
     void readSwitchKeys(QVariantMap& hotKeys);
     QByteArray readConfig(const QString& path) const;
+    // The files GNOME's settings in use are kept in; an empty name for a store without one.
+    QStringList settingsStoreFiles();
 
     // Our stored dictionary as last read.
     QVariantMap loadDomain();
@@ -99,7 +101,7 @@ private:
     void forgetChangedFiles() const;
 
     // The files as last read (empty where there is none), and our stored dictionary: read again
-    // only once the kernel tells of a change, as the Space tool asks every few seconds.
+    // only once the kernel tells of a change.
     mutable FileChangeWatch m_files;
     mutable std::map<QString, QByteArray> m_configs;
     mutable std::optional<QVariantMap> m_domain;

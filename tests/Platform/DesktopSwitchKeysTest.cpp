@@ -1,11 +1,11 @@
 #include "Platform/Linux/DesktopSwitchKeys.h"
 #include "Platform/Linux/LinuxSystemShortcuts.h"
 #include "Platform/ModifierFlags.h"
+#include "tests/support/CompiledSchema.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,20 +187,30 @@ TEST(DesktopSwitchKeysTest, TheStoreNamesOnlyTheRunningDesktopsOwnKeys) {
     EXPECT_EQ(kde.desktopSwitching(), (SystemShortcuts::DesktopSwitching{"KDE", true, false}));
 }
 
-TEST(DesktopSwitchKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {
-    const QString schema = "/usr/share/glib-2.0/schemas/org.gnome.desktop.wm.keybindings.gschema.xml";
-    const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
-    if (compiler.isEmpty() || !QFile::exists(schema))
-        GTEST_SKIP() << "needs glib-compile-schemas and gsettings-desktop-schemas";
-    QTemporaryDir dir;
-    const QString schemas = dir.path() + "/schemas";
-    QDir().mkpath(schemas);
-    ASSERT_TRUE(QFile::copy(schema, schemas + "/org.gnome.desktop.wm.keybindings.gschema.xml"));
-    ASSERT_EQ(QProcess::execute(compiler, {schemas}), 0);
-    const QString keyfile = dir.path() + "/keyfile";
-    LinuxSystemShortcuts gnome(
-        dir.path() + "/store.plist", nullptr, {},
-        {"GNOME", dir.path(), "", nullptr, GnomeScreenshotKeys::Options{schemas, keyfile}});
+// GNOME's workspace keybinding schema compiled into a scratch folder, its values in a keyfile there.
+class GnomeWorkspaceKeysTest : public ::testing::Test {
+protected:
+    static constexpr char kSchema[] = "org.gnome.desktop.wm.keybindings";
+    void SetUp() override {
+        if (!test::schemaCompilable(kSchema))
+            GTEST_SKIP() << "needs glib-compile-schemas and gsettings-desktop-schemas";
+        ASSERT_TRUE(test::compileSchema(kSchema, schemas()));
+    }
+    QString schemas() const { return m_dir.path() + "/schemas"; }
+    QString keyfile() const { return m_dir.path() + "/keyfile"; }
+    std::unique_ptr<LinuxSystemShortcuts> open() const {
+        return std::make_unique<LinuxSystemShortcuts>(
+            m_dir.path() + "/store.plist", nullptr, std::nullopt,
+            LinuxSystemShortcuts::DesktopOptions{"GNOME", m_dir.path(), "", nullptr,
+                                                 GnomeScreenshotKeys::Options{schemas(), keyfile()}});
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(GnomeWorkspaceKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {
+    auto store = open();
+    LinuxSystemShortcuts& gnome = *store;
     const QVariantMap pristine = gnome.read();
     const QVariantMap left = pristine.value("79").toMap();
     EXPECT_TRUE(left.value("enabled").toBool());
@@ -217,7 +227,7 @@ TEST(DesktopSwitchKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {
         off.insert(id, entry);
     }
     gnome.write(off);
-    QFile values(keyfile);
+    QFile values(keyfile());
     ASSERT_TRUE(values.open(QIODevice::ReadOnly));
     const QByteArray written = values.readAll();
     EXPECT_TRUE(written.contains("switch-to-workspace-left=[]")) << written.toStdString();
@@ -225,6 +235,33 @@ TEST(DesktopSwitchKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {
 
     gnome.write(pristine);
     EXPECT_EQ(gnome.read(), pristine);
+}
+
+// The settings store's file is replaced by whoever changes a key (here another program's
+// settings): the observer is told each time through the event loop, and the next read has the
+// new keys, with nothing asking again in between.
+TEST_F(GnomeWorkspaceKeysTest, KeysChangedElsewhereAreToldWithoutAsking) {
+    auto gnome = open();
+    const QVariantMap pristine = gnome->read();
+    int told = 0;
+    const Handle observing = gnome->observeChanges([&] { ++told; });
+    ASSERT_TRUE(observing.isActive());
+
+    auto elsewhere = open();
+    QVariantMap own = pristine;
+    QVariantMap left = own.value("79").toMap();
+    left.insert("accelerators", QStringList{"<Super>1"});
+    own.insert("79", left);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int before = told;
+        elsewhere->write(round == 1 ? own : pristine);
+        const qint64 keyCode = round == 1 ? 18 : 116;
+        EXPECT_TRUE(test::waitFor(
+            [&] { return told > before && parameters(gnome->read(), "79").value(1).toLongLong() == keyCode; },
+            30000))
+            << told - before << " changes told";
+    }
 }
 
 } // namespace

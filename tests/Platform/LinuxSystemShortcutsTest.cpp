@@ -2,11 +2,10 @@
 #include "Platform/Linux/KeyboardShortcutSettings.h"
 #include "Platform/Linux/OpenboxKeys.h"
 #include "Platform/Linux/X11Permissions.h"
+#include "tests/support/CompiledSchema.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@
 namespace orbel::platform::linuxbackend {
 namespace {
 
-const QString kInstalledSchema = "/usr/share/glib-2.0/schemas/org.gnome.shell.gschema.xml";
+const QString kSchema = "org.gnome.shell";
 
 QVariantMap hotKey(bool enabled, QVariantList parameters) {
     return {{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
@@ -24,12 +23,9 @@ QVariantMap hotKey(bool enabled, QVariantList parameters) {
 class LinuxSystemShortcutsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
-        if (compiler.isEmpty() || !QFile::exists(kInstalledSchema))
+        if (!test::schemaCompilable(kSchema))
             GTEST_SKIP() << "needs glib-compile-schemas and gnome-shell-common";
-        QDir().mkpath(schemas());
-        ASSERT_TRUE(QFile::copy(kInstalledSchema, schemas() + "/org.gnome.shell.gschema.xml"));
-        ASSERT_EQ(QProcess::execute(compiler, {schemas()}), 0);
+        ASSERT_TRUE(test::compileSchema(kSchema, schemas()));
     }
     QString schemas() const { return m_dir.path() + "/schemas"; }
     QString storeFile() const { return m_dir.path() + "/config/foreign/com.apple.symbolichotkeys.plist"; }

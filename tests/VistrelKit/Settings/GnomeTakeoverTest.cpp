@@ -3,12 +3,10 @@
 #include "Platform/Services.h"
 #include "VistrelKit/Settings/AppSettings.h"
 #include "VistrelKit/Settings/SystemScreenshotShortcuts.h"
+#include "tests/support/CompiledSchema.h"
 #include "tests/support/SimTest.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace orbel::vistrel {
 namespace {
@@ -19,14 +17,10 @@ class GnomeTakeoverTest : public test::SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        const QString schema = "/usr/share/glib-2.0/schemas/org.gnome.shell.gschema.xml";
-        const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
-        if (compiler.isEmpty() || !QFile::exists(schema))
+        if (!test::schemaCompilable("org.gnome.shell"))
             GTEST_SKIP() << "needs glib-compile-schemas and gnome-shell-common";
         const QString schemas = home() + "/schemas";
-        QDir().mkpath(schemas);
-        ASSERT_TRUE(QFile::copy(schema, schemas + "/org.gnome.shell.gschema.xml"));
-        ASSERT_EQ(QProcess::execute(compiler, {schemas}), 0);
+        ASSERT_TRUE(test::compileSchema("org.gnome.shell", schemas));
         keyfile = home() + "/keyfile";
         store = std::make_shared<platform::linuxbackend::LinuxSystemShortcuts>(
             home() + "/foreign.plist", sim.log,
