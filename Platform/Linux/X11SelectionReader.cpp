@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -85,6 +86,8 @@ void X11SelectionReader::disconnect() {
         std::free(event);
     m_kept.clear();
     m_asked.clear();
+    // Closing the connection destroys them.
+    m_windowsKept.clear();
     if (m_connection)
         xcb_disconnect(m_connection);
     m_connection = nullptr;
@@ -145,7 +148,7 @@ std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::askLocked
 }
 
 // The window goes with the read, unless an owner may still write to it.
-void X11SelectionReader::finish(const Transfer& transfer) {
+void X11SelectionReader::finish(const Transfer& transfer, xcb_window_t owner) {
     std::lock_guard lock(m_mutex);
     m_asked.remove(transfer.window);
     std::erase_if(m_kept, [&](xcb_generic_event_t* event) {
@@ -154,10 +157,36 @@ void X11SelectionReader::finish(const Transfer& transfer) {
             std::free(event);
         return its;
     });
-    if (!transfer.leftUnfinished && !xcb_connection_has_error(m_connection)) {
+    if (xcb_connection_has_error(m_connection))
+        return;
+    if (!transfer.leftUnfinished)
         xcb_destroy_window(m_connection, transfer.window);
-        xcb_flush(m_connection);
+    else {
+        m_windowsKept.push_back({transfer.window, owner});
+        if (m_windowsKept.size() > kMostWindowsKept) {
+            xcb_destroy_window(m_connection, m_windowsKept.front().window);
+            m_windowsKept.pop_front();
+        }
     }
+    xcb_flush(m_connection);
+}
+
+void X11SelectionReader::dropWindowsOfGoneOwners() {
+    if (m_windowsKept.empty())
+        return;
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (const KeptWindow& kept : m_windowsKept)
+        cookies.push_back(xcb_get_window_attributes(m_connection, kept.owner));
+    std::size_t next = 0;
+    std::erase_if(m_windowsKept, [&](const KeptWindow& kept) {
+        xcb_generic_error_t* error = nullptr;
+        std::free(xcb_get_window_attributes_reply(m_connection, cookies[next++], &error));
+        const bool gone = error && error->error_code == XCB_WINDOW;
+        std::free(error);
+        if (gone)
+            xcb_destroy_window(m_connection, kept.window);
+        return gone;
+    });
 }
 
 void X11SelectionReader::requestConversion(xcb_window_t window, xcb_atom_t target, xcb_atom_t property) {
@@ -306,6 +335,8 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
             asked = askLocked({});
         transfer = {asked->window, m_property, m_spareProperty, asked->earlyTarget, m_earlyProperty};
     }
+    const xcb_get_selection_owner_cookie_t ownerAsked = xcb_get_selection_owner(m_connection, m_selection);
+    dropWindowsOfGoneOwners();
     m_timedOut = false;
     m_ownerAnswered = false;
     Reading reading = readOffered(transfer, choose);
@@ -314,7 +345,9 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
     // The window goes only once every request on it was answered: an owner answering a window
     // that is gone could be ended by the error.
     transfer.leftUnfinished |= m_timedOut || transfer.earlyTarget != XCB_ATOM_NONE;
-    finish(transfer);
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(m_connection, ownerAsked, nullptr),
+                                                    &std::free);
+    finish(transfer, owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE));
     return reading;
 }
 

@@ -40,6 +40,9 @@ public:
         qint64 maxTotalBytes = 128LL << 20;
     };
 
+    // How many windows are kept at the most for owners left in the middle of a transfer.
+    static constexpr std::size_t kMostWindowsKept = 8;
+
     X11SelectionReader();
     X11SelectionReader(QString selection, Limits limits);
     ~X11SelectionReader();
@@ -76,8 +79,8 @@ private:
         xcb_atom_t earlyTarget = XCB_ATOM_NONE;
         xcb_atom_t earlyProperty = XCB_ATOM_NONE;
         // An owner left in the middle of a transfer still writes to the window when a property
-        // goes: it is kept, since an owner writing to a window that is gone could be ended by
-        // the error.
+        // goes: it is kept (m_windowsKept), since an owner writing to a window that is gone
+        // could be ended by the error.
         bool leftUnfinished = false;
     };
 
@@ -86,7 +89,10 @@ private:
     Reading readOffered(Transfer& transfer, const Choose& choose);
     void dropEarlyAnswer(Transfer& transfer);
     std::shared_ptr<const Request> askLocked(const QString& target);
-    void finish(const Transfer& transfer);
+    // Ends the read: its window goes, or is kept for `owner` (the selection's owner when asked).
+    void finish(const Transfer& transfer, xcb_window_t owner);
+    // Lets the windows kept for owners whose window is gone since go too: nobody writes to them.
+    void dropWindowsOfGoneOwners();
     xcb_atom_t atom(const char* name);
     QStringList atomNames(const QList<xcb_atom_t>& atoms);
     void requestConversion(xcb_window_t window, xcb_atom_t target, xcb_atom_t property);
@@ -121,6 +127,15 @@ private:
     QSet<xcb_window_t> m_asked;
     // Touched by the reading thread only.
     std::deque<xcb_generic_event_t*> m_kept;
+    // The windows kept for owners left in the middle of a transfer, oldest first, each with the
+    // owner's window; at most kMostWindowsKept, the oldest going beyond, as an owner that has not
+    // written to it over that many later reads is not coming back to it. Touched by the reading
+    // thread only.
+    struct KeptWindow {
+        xcb_window_t window = 0;
+        xcb_window_t owner = 0;
+    };
+    std::deque<KeptWindow> m_windowsKept;
     // Set when an answer did not come in time: the owner is taken for dead.
     bool m_timedOut = false;
     bool m_ownerAnswered = false;

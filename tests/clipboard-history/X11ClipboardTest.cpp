@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace orbel::ambrix {
 namespace {
@@ -103,6 +104,21 @@ protected:
         std::free(atom);
         std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
         return silent;
+    }
+    // The top-level windows on the display that were not there in `before`.
+    static std::set<xcb_window_t> newTopLevels(const std::set<xcb_window_t>& before = {}) {
+        std::set<xcb_window_t> windows;
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        if (auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                if (!before.contains(children[i]))
+                    windows.insert(children[i]);
+            std::free(tree);
+        }
+        xcb_disconnect(connection);
+        return windows;
     }
     QByteArray indexOnDisk() {
         test::waitFor([&] { return QFile::exists(store->indexPath()); });
@@ -250,6 +266,31 @@ TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersIsGivenUpOn) {
     EXPECT_FALSE(answered) << "the main thread does not wait for the owner";
     EXPECT_TRUE(test::waitFor([&] { return answered; }, 5000));
     xcb_disconnect(silent);
+}
+
+// Every read of an owner that never answers leaves a window it might still write to: a few are
+// kept while it lives, and none once it is gone.
+TEST_F(X11ClipboardTest, WindowsKeptForOwnersThatNeverAnsweredStayFewAndGoWithTheOwner) {
+    // Only this reader's windows are counted: the history's own reader is not asked.
+    monitor.reset();
+    xcb_connection_t* silent = ownSilently();
+    ASSERT_NE(silent, nullptr);
+    const std::set<xcb_window_t> before = newTopLevels();
+    platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.patience = 20ms});
+    const auto readAll = [&] { return reader.read([](const QStringList& offered) { return offered; }); };
+    constexpr std::size_t kReads = 4 * platform::linuxbackend::X11SelectionReader::kMostWindowsKept;
+    for (std::size_t i = 0; i < kReads; ++i)
+        ASSERT_TRUE(readAll().targets.isEmpty());
+    EXPECT_TRUE(test::waitFor([&] {
+        return newTopLevels(before).size() <= platform::linuxbackend::X11SelectionReader::kMostWindowsKept;
+    })) << newTopLevels(before).size() << " windows left after " << kReads << " reads";
+    EXPECT_FALSE(newTopLevels(before).empty()) << "the windows are kept while the owner lives";
+
+    xcb_disconnect(silent);
+    EXPECT_TRUE(test::waitFor([&] {
+        readAll();
+        return newTopLevels(before).empty();
+    })) << newTopLevels(before).size() << " windows left once the owner had gone";
 }
 
 TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRecorded) {
