@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include "tests/support/WaitFor.h"
@@ -44,6 +45,39 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     orbel::test::waitFor([&] { return order.size() == 2; });
     EXPECT_TRUE(continuationOnMain);
     EXPECT_EQ(order.size(), 2u);
+}
+
+// Qt starts a child process as a vfork child that runs on the main thread's ThreadSanitizer state
+// and leaves it unable to see the main thread's locks: the hand-offs to and from the main thread
+// must still be seen, or the sanitizer reports what each side wrote as a race.
+TEST(LinuxSchedulerTest, HandOffsToAndFromTheMainThreadHoldAfterAChildProcessRan) {
+    QProcess child;
+    child.start("true", {});
+    ASSERT_TRUE(child.waitForFinished());
+    LinuxScheduler scheduler;
+    std::vector<int> values{1, 2, 3};
+    {
+        auto queue = scheduler.serialQueue("test");
+        int sum = 0;
+        queue->sync([&] {
+            for (int value : values)
+                sum += value;
+            values.push_back(sum);
+        });
+        EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6}));
+        values.push_back(7);
+        queue->async([&] { values.push_back(values.size()); });
+    }
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6, 7, 5}));
+
+    std::vector<int> seen;
+    std::thread worker([&] {
+        std::vector<int> made{8, 9};
+        scheduler.post([&seen, made] { seen = made; });
+    });
+    worker.join();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<int>{8, 9}));
 }
 
 // Qt may drop its last hold on a posted closure on the posting thread, after the main thread ran it;
