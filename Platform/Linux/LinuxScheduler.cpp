@@ -21,30 +21,25 @@ namespace {
 
 // One worker thread running the queue's work in order. The queue may be released by one of its
 // own tasks (the last owner let go there): the thread then ends after that task instead of
-// waiting for itself, and keeps the state it still reads alive on its own. Work and its end are
-// also marked as handed over, beside the locks: see handOffRelease.
+// waiting for itself, and keeps the state it still reads alive on its own.
 class ThreadSerialQueue : public SerialQueue {
 public:
     ThreadSerialQueue() : m_state(std::make_shared<State>()), m_thread([state = m_state] { run(*state); }) {}
     ~ThreadSerialQueue() override {
         {
             std::lock_guard lock(m_state->mutex);
-            handOffRelease(m_state.get());
             m_state->stopping = true;
         }
         m_state->wake.notify_one();
-        if (std::this_thread::get_id() == m_thread.get_id()) {
+        if (std::this_thread::get_id() == m_thread.get_id())
             m_thread.detach();
-        } else {
+        else
             m_thread.join();
-            handOffAcquire(m_state.get());
-        }
     }
 
     void async(std::function<void()> work) override {
         {
             std::lock_guard lock(m_state->mutex);
-            handOffRelease(m_state.get());
             m_state->work.push_back(std::move(work));
         }
         m_state->wake.notify_one();
@@ -60,14 +55,12 @@ public:
         bool done = false;
         async([&] {
             work();
-            handOffRelease(m_state.get());
             std::lock_guard lock(doneMutex);
             done = true;
             doneSignal.notify_one();
         });
         std::unique_lock lock(doneMutex);
         doneSignal.wait(lock, [&] { return done; });
-        handOffAcquire(m_state.get());
     }
 
 private:
@@ -86,13 +79,10 @@ private:
                 state.wake.wait(lock, [&state] { return state.stopping || !state.work.empty(); });
                 if (state.work.empty())
                     return; // stopping, and everything queued has run
-                handOffAcquire(&state);
                 next = std::move(state.work.front());
                 state.work.pop_front();
             }
             next();
-            next = nullptr;
-            handOffRelease(&state);
         }
     }
 

@@ -1,7 +1,5 @@
 #include "MainThreadPost.h"
 
-#include "ThreadHandOff.h"
-
 #include <QCoreApplication>
 
 #include <memory>
@@ -14,8 +12,6 @@ namespace {
 // Held by the posting thread while Qt makes and queues the event, and taken by the main thread
 // before it reads anything that came with it: what the poster wrote, Qt's copy of the closure
 // included, is then seen to come first, also by ThreadSanitizer, which cannot see Qt's own locks.
-// The lock's address also marks the hand-off, for when the sanitizer does not see the main
-// thread take the lock (see handOffRelease).
 std::mutex& postingLock() {
     static std::mutex lock;
     return lock;
@@ -32,16 +28,12 @@ void postToMainThread(std::function<void()> fn) {
     QMetaObject::invokeMethod(
         target,
         [box] {
-            {
-                std::lock_guard posted(postingLock());
-                handOffAcquire(&postingLock());
-            }
+            { std::lock_guard posted(postingLock()); }
             const std::function<void()> run = std::move(*box);
             *box = nullptr;
             run();
         },
         Qt::QueuedConnection);
-    handOffRelease(&postingLock());
 }
 
 } // namespace orbel::platform::linuxbackend

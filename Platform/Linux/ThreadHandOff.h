@@ -3,10 +3,6 @@
 // ThreadSanitizer cannot see work handed over through Qt's queued events or its thread pool: Qt is
 // not built with it, and its locks are futexes of its own. These mark such a hand-off, so that
 // what one thread wrote before handing work over counts as seen by the thread that runs it.
-// Once Qt has started a child process the sanitizer no longer sees the main thread's own locks
-// either: the child, made with vfork, runs on the main thread's sanitizer state and leaves it
-// marked as inside Qt, whose calls into the C library the sanitizer is told to pass over. Our
-// hand-offs to and from the main thread are therefore marked as well as locked.
 // Without the sanitizer they are nothing.
 #if defined(__SANITIZE_THREAD__)
 #define ORBEL_THREAD_SANITIZER 1

@@ -47,27 +47,36 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     EXPECT_EQ(order.size(), 2u);
 }
 
-// Qt starts a child process as a vfork child that runs on the main thread's ThreadSanitizer state
-// and leaves it unable to see the main thread's locks: the hand-offs to and from the main thread
-// must still be seen, or the sanitizer reports what each side wrote as a race.
-TEST(LinuxSchedulerTest, HandOffsToAndFromTheMainThreadHoldAfterAChildProcessRan) {
+// Qt starts a child process as a clone that shares the parent's memory. Under ThreadSanitizer the
+// runtime must not take it for a fork (scripts/sanitize preloads what keeps it apart), or it stops
+// seeing the main thread's locks, or, where a thread already ran, all the main thread does: the
+// hand-offs to and from the main thread after a child process ran then read as races.
+class LinuxSchedulerChildProcessTest : public testing::TestWithParam<bool> {};
+
+TEST_P(LinuxSchedulerChildProcessTest, HandOffsToAndFromTheMainThreadHoldAfterAChildProcessRan) {
+    const bool queueRanBeforeTheChild = GetParam();
+    LinuxScheduler scheduler;
+    std::vector<int> values{1, 2, 3};
+    std::shared_ptr<SerialQueue> queue;
+    if (queueRanBeforeTheChild) {
+        queue = scheduler.serialQueue("test");
+        queue->sync([] {});
+    }
     QProcess child;
     child.start("true", {});
     ASSERT_TRUE(child.waitForFinished());
-    LinuxScheduler scheduler;
-    std::vector<int> values{1, 2, 3};
-    {
-        auto queue = scheduler.serialQueue("test");
-        int sum = 0;
-        queue->sync([&] {
-            for (int value : values)
-                sum += value;
-            values.push_back(sum);
-        });
-        EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6}));
-        values.push_back(7);
-        queue->async([&] { values.push_back(values.size()); });
-    }
+    if (!queue)
+        queue = scheduler.serialQueue("test");
+    int sum = 0;
+    queue->sync([&] {
+        for (int value : values)
+            sum += value;
+        values.push_back(sum);
+    });
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6}));
+    values.push_back(7);
+    queue->async([&] { values.push_back(values.size()); });
+    queue.reset();
     EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6, 7, 5}));
 
     std::vector<int> seen;
@@ -79,6 +88,8 @@ TEST(LinuxSchedulerTest, HandOffsToAndFromTheMainThreadHoldAfterAChildProcessRan
     ASSERT_TRUE(orbel::test::waitFor([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, (std::vector<int>{8, 9}));
 }
+
+INSTANTIATE_TEST_SUITE_P(AloneOrBesideAThread, LinuxSchedulerChildProcessTest, testing::Bool());
 
 // Qt may drop its last hold on a posted closure on the posting thread, after the main thread ran it;
 // what the closure captured must still end on the main thread.
