@@ -26,11 +26,22 @@ SimFileSystem::SimFileSystem(const QString& home, std::shared_ptr<const Schedule
     : DiskFileSystem(rootsUnder(home)), m_clock(std::move(clock)) {}
 
 void SimFileSystem::noteBorn(const QString& path) {
-    m_creationDates[cleanPath(path)] = m_clock->now();
+    pinCreationDate(path, m_clock->now());
+}
+
+void SimFileSystem::failNext(std::set<QString>& failing, const QString& key) {
+    std::lock_guard lock(m_mutex);
+    failing.insert(key);
+}
+
+bool SimFileSystem::takeFailure(std::set<QString>& failing, const QString& key) {
+    std::lock_guard lock(m_mutex);
+    return failing.erase(key) > 0;
 }
 
 void SimFileSystem::forgetUnder(const QString& path) {
     const QString root = cleanPath(path);
+    std::lock_guard lock(m_mutex);
     for (auto it = m_creationDates.begin(); it != m_creationDates.end();) {
         if (it->first == root || it->first.startsWith(root + '/'))
             it = m_creationDates.erase(it);
@@ -40,7 +51,9 @@ void SimFileSystem::forgetUnder(const QString& path) {
 }
 
 void SimFileSystem::pinCreationDate(const QString& path, const QDateTime& date) {
-    m_creationDates[cleanPath(path)] = date;
+    const QString key = cleanPath(path);
+    std::lock_guard lock(m_mutex);
+    m_creationDates[key] = date;
 }
 
 bool SimFileSystem::noteBornFolders(const QString& path, bool replacesLinks,
@@ -74,7 +87,7 @@ Result SimFileSystem::writeAtomically(const QString& path, const QByteArray& con
 }
 
 Result SimFileSystem::simulatedWrite(const QString& path, const std::function<Result()>& write) {
-    if (m_failingWrites.erase(path) > 0)
+    if (takeFailure(m_failingWrites, path))
         return Result::failure("simulated write failure");
     // An atomic write replaces the file, so the result is a new one.
     Result written = write();
@@ -91,7 +104,7 @@ bool SimFileSystem::remove(const QString& path) {
 }
 
 Result SimFileSystem::copyItem(const QString& from, const QString& to) {
-    if (m_failingCopies.erase(from) > 0)
+    if (takeFailure(m_failingCopies, from))
         return Result::failure("simulated copy failure");
     Result copied = DiskFileSystem::copyItem(from, to);
     if (copied.ok)
@@ -102,7 +115,7 @@ Result SimFileSystem::copyItem(const QString& from, const QString& to) {
 FileSystem::NewItem SimFileSystem::copyIntoNewItem(const QString& from, const QString& folder,
                                                    const std::function<QString(int)>& names,
                                                    const QDateTime& date, const std::atomic<bool>& stop) {
-    if (m_failingCopies.erase(from) > 0)
+    if (takeFailure(m_failingCopies, from))
         return {Result::failure("simulated copy failure"), {}};
     NewItem made = DiskFileSystem::copyIntoNewItem(from, folder, names, date, stop);
     // The simulated disk keeps the birth time given, as setItemDates does.
@@ -116,33 +129,39 @@ Result SimFileSystem::writePrivately(const QString& path, const QByteArray& cont
 }
 
 Result SimFileSystem::move(const QString& from, const QString& to) {
-    if (m_failingMoves.erase(from) > 0)
+    if (takeFailure(m_failingMoves, from))
         return Result::failure("simulated move failure");
     const auto born = creationDate(from);
     Result moved = DiskFileSystem::move(from, to);
     if (moved.ok) {
         forgetUnder(from);
         if (born)
-            m_creationDates[cleanPath(to)] = *born;
+            pinCreationDate(to, *born);
     }
     return moved;
 }
 
 Result SimFileSystem::hardLink(const QString& from, const QString& to) {
-    if (m_failingLinks.erase(from) > 0)
+    if (takeFailure(m_failingLinks, from))
         return Result::failure("simulated link failure");
     // Both names share one file, and so its birth time.
     const auto born = creationDate(from);
     Result linked = DiskFileSystem::hardLink(from, to);
     if (linked.ok && born)
-        m_creationDates[cleanPath(to)] = *born;
+        pinCreationDate(to, *born);
     return linked;
 }
 
 std::optional<QDateTime> SimFileSystem::creationDate(const QString& path) const {
-    const auto it = m_creationDates.find(cleanPath(path));
-    if (it != m_creationDates.end())
-        return QFileInfo::exists(path) ? std::optional(it->second) : std::nullopt;
+    std::optional<QDateTime> pinned;
+    {
+        const QString key = cleanPath(path);
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_creationDates.find(key); it != m_creationDates.end())
+            pinned = it->second;
+    }
+    if (pinned)
+        return QFileInfo::exists(path) ? pinned : std::nullopt;
     return DiskFileSystem::creationDate(path);
 }
 

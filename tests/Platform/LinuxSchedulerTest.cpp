@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include "tests/support/WaitFor.h"
@@ -45,6 +46,50 @@ TEST(LinuxSchedulerTest, WorkHopsBackToTheMainThreadInOrder) {
     EXPECT_TRUE(continuationOnMain);
     EXPECT_EQ(order.size(), 2u);
 }
+
+// Qt starts a child process as a clone that shares the parent's memory. Under ThreadSanitizer the
+// runtime must not take it for a fork (scripts/sanitize preloads what keeps it apart), or it stops
+// seeing the main thread's locks, or, where a thread already ran, all the main thread does: the
+// hand-offs to and from the main thread after a child process ran then read as races.
+class LinuxSchedulerChildProcessTest : public testing::TestWithParam<bool> {};
+
+TEST_P(LinuxSchedulerChildProcessTest, HandOffsToAndFromTheMainThreadHoldAfterAChildProcessRan) {
+    const bool queueRanBeforeTheChild = GetParam();
+    LinuxScheduler scheduler;
+    std::vector<int> values{1, 2, 3};
+    std::shared_ptr<SerialQueue> queue;
+    if (queueRanBeforeTheChild) {
+        queue = scheduler.serialQueue("test");
+        queue->sync([] {});
+    }
+    QProcess child;
+    child.start("true", {});
+    ASSERT_TRUE(child.waitForFinished());
+    if (!queue)
+        queue = scheduler.serialQueue("test");
+    int sum = 0;
+    queue->sync([&] {
+        for (int value : values)
+            sum += value;
+        values.push_back(sum);
+    });
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6}));
+    values.push_back(7);
+    queue->async([&] { values.push_back(values.size()); });
+    queue.reset();
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 6, 7, 5}));
+
+    std::vector<int> seen;
+    std::thread worker([&] {
+        std::vector<int> made{8, 9};
+        scheduler.post([&seen, made] { seen = made; });
+    });
+    worker.join();
+    ASSERT_TRUE(orbel::test::waitFor([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<int>{8, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AloneOrBesideAThread, LinuxSchedulerChildProcessTest, testing::Bool());
 
 // Qt may drop its last hold on a posted closure on the posting thread, after the main thread ran it;
 // what the closure captured must still end on the main thread.
