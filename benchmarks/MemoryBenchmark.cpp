@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <deque>
 #include <optional>
 
 #include <unistd.h>
@@ -109,17 +111,21 @@ bool showsWindow(qint64 pid) {
     return process.waitForFinished(5000) && !process.readAllStandardOutput().trimmed().isEmpty();
 }
 
-// The resident size once it moved less than 1 MB over two seconds (at most 30 s).
+// The resident size once it moved less than 1 MB over ten seconds (at most 60 s): on a loaded
+// machine the program's start can rest for seconds between its stages.
 double settledResidentMB(qint64 pid) {
-    double settled = 0;
-    for (int waited = 0; waited < 30; waited += 2) {
-        const double previous = residentMB(pid).value_or(0);
+    constexpr std::size_t kReadings = 6; // two seconds apart
+    std::deque<double> recent;
+    for (int waited = 0; waited < 60; waited += 2) {
         pause(2000);
-        settled = residentMB(pid).value_or(0);
-        if (waited >= 4 && std::abs(settled - previous) < 1)
+        recent.push_back(residentMB(pid).value_or(0));
+        if (recent.size() > kReadings)
+            recent.pop_front();
+        const auto [least, most] = std::minmax_element(recent.begin(), recent.end());
+        if (recent.size() == kReadings && *most - *least < 1)
             break;
     }
-    return settled;
+    return recent.back();
 }
 
 // Waits, drawing our windows, until the program shows a window or none; false after 15 s.

@@ -3,6 +3,7 @@
 #include "../LoadableModule.h"
 #include "../Log.h"
 #include "../Scheduler.h"
+#include "LibraryPages.h"
 
 #include <vector>
 
@@ -32,11 +33,15 @@ LazyRecognition::~LazyRecognition() = default;
 
 RecognitionEngineOrError LazyRecognition::loadModule(std::shared_ptr<Scheduler> scheduler,
                                                      std::shared_ptr<Log> log) {
+    const LibraryPaths before = loadedLibraries();
     const LoadedModule module = platform::loadModule(kRecognitionModuleFile, kRecognitionModuleEntry);
     if (!module)
         return {nullptr, module.error};
+    const std::function<void()> afterRelease = [brought = librariesLoadedSince(before)] {
+        releaseReadOnlyPages(brought);
+    };
     const auto entry = reinterpret_cast<RecognitionModuleEntry>(module.entry);
-    return {std::shared_ptr<Recognition>(entry(&scheduler, &log)), {}};
+    return {std::shared_ptr<Recognition>(entry(&scheduler, &log, &afterRelease)), {}};
 }
 
 void LazyRecognition::whenLoaded(std::function<void(Recognition*)> request) {

@@ -23,8 +23,10 @@ struct RecognitionEngineOrError {
 // The file of the recognition module and its entry point (see RecognitionModule.cpp).
 inline constexpr char kRecognitionModuleFile[] = "tavrin-orbel-recognition.so";
 inline constexpr char kRecognitionModuleEntry[] = "tavrin_orbel_recognition_engine";
+// `afterRelease` runs off the main thread each time the module's last engine has been released.
 using RecognitionModuleEntry = Recognition* (*)(const std::shared_ptr<Scheduler>* scheduler,
-                                                const std::shared_ptr<Log>* log);
+                                                const std::shared_ptr<Log>* log,
+                                                const std::function<void()>* afterRelease);
 
 // Tesseract and ZXing come with a module loaded on the first request, off the main thread, so the
 // program starts without them. Requests made while it loads are answered once it is in; when it
@@ -41,7 +43,10 @@ public:
                        Cancellation cancelled = {}) override;
     void detectBarcodes(const QImage& image, BarcodesDone done) override;
 
-    // The module beside the program.
+    // The module beside the program. Once its engines are released, the read-only pages of the
+    // libraries it brought (Tesseract, Leptonica, ZXing and theirs: megabytes of code and tables
+    // the dynamic loader and the readings touched) leave the resident memory too; the next reading
+    // faults back in what it uses.
     static RecognitionEngineOrError loadModule(std::shared_ptr<Scheduler> scheduler,
                                                std::shared_ptr<Log> log);
 

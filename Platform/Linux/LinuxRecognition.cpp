@@ -96,32 +96,55 @@ private:
     const Cancellation m_cancelled;
 };
 
+// Both pools of engines, so that whichever releases the last engine left can tell.
+struct LinuxRecognition::Pools {
+    std::weak_ptr<Engines> text;
+    std::weak_ptr<Engines> check;
+    AfterRelease afterLast;
+
+    bool noEngineLeft() const {
+        const auto textEngines = text.lock();
+        const auto checkEngines = check.lock();
+        return textEngines && checkEngines && textEngines->engineCount() == 0 &&
+               checkEngines->engineCount() == 0;
+    }
+};
+
 LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
-                                   int textWorkers, Duration idleTime)
+                                   int textWorkers, Duration idleTime, AfterRelease afterRelease)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
       m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text")),
       m_checkWorker(std::make_unique<WorkerPool>(1, "orbel-check", WorkerPool::Priority::idle)),
       m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
-    m_engines = makeEngines(m_scheduler, *m_textWorkers, idleTime, TesseractTextReader::kReadingLanguages);
-    m_checkEngines = makeEngines(m_scheduler, *m_checkWorker, idleTime, TesseractTextReader::kCheckLanguages);
+    auto pools = std::make_shared<Pools>();
+    pools->afterLast = std::move(afterRelease);
+    // glibc keeps what the engines freed for this process unless asked to give it back. What comes
+    // after the last engine runs on a text worker: the check's thread waits for an idle processor,
+    // and nothing that takes the process's memory locks may wait with it.
+    const auto released = [pools, onTextWorker = m_textWorkers->enqueuer()] {
+        TesseractTextReader::dropUnusedLanguageData();
+        malloc_trim(0);
+        if (pools->afterLast && pools->noEngineLeft())
+            onTextWorker([afterLast = pools->afterLast](const std::atomic<bool>&) { afterLast(); });
+    };
+    m_engines =
+        makeEngines(m_scheduler, *m_textWorkers, idleTime, TesseractTextReader::kReadingLanguages, released);
+    m_checkEngines =
+        makeEngines(m_scheduler, *m_checkWorker, idleTime, TesseractTextReader::kCheckLanguages, released);
+    pools->text = m_engines;
+    pools->check = m_checkEngines;
 }
 
-std::shared_ptr<LinuxRecognition::Engines> LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler,
-                                                                         WorkerPool& workers,
-                                                                         Duration idleTime,
-                                                                         const char* languages) {
+std::shared_ptr<LinuxRecognition::Engines>
+LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers, Duration idleTime,
+                              const char* languages, std::function<void()> afterRelease) {
     // A check's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
     return Engines::create(
         std::move(scheduler), workers.enqueuer(),
         {.size = workers.workers(),
          .idleTime = idleTime,
-         // glibc keeps what the engines freed for this process unless asked to give it back.
-         .afterRelease =
-             [] {
-                 TesseractTextReader::dropUnusedLanguageData();
-                 malloc_trim(0);
-             },
+         .afterRelease = std::move(afterRelease),
          .makeEngine = [languages] { return std::make_unique<TesseractTextReader>(languages); }});
 }
 

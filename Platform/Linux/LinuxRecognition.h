@@ -5,6 +5,7 @@
 #include "WorkerPool.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace orbel::platform {
@@ -26,10 +27,13 @@ class TesseractTextReader;
 class LinuxRecognition : public Recognition {
 public:
     static constexpr Duration kEngineIdleTime{15};
+    // Runs off the main thread each time the last engine left has been released and the memory
+    // it held handed back: what else only readings use may go too.
+    using AfterRelease = std::function<void()>;
 
     // `textWorkers` 0 means one per processor core this process may use, up to eight.
     LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log, int textWorkers = 0,
-                     Duration idleTime = kEngineIdleTime);
+                     Duration idleTime = kEngineIdleTime, AfterRelease afterRelease = {});
     ~LinuxRecognition() override;
 
     void recognizeText(const QImage& image, TextDone done, RecognitionUse use,
@@ -38,9 +42,11 @@ public:
 
 private:
     class TextRequest;
+    struct Pools;
     using Engines = EnginePool<TesseractTextReader>;
     static std::shared_ptr<Engines> makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers,
-                                                Duration idleTime, const char* languages);
+                                                Duration idleTime, const char* languages,
+                                                std::function<void()> afterRelease);
 
     std::shared_ptr<Scheduler> m_scheduler;
     std::shared_ptr<Log> m_log;

@@ -4,8 +4,10 @@
 
 extern "C" __attribute__((visibility("default"))) orbel::platform::Recognition*
 tavrin_orbel_recognition_engine(const std::shared_ptr<orbel::platform::Scheduler>* scheduler,
-                                const std::shared_ptr<orbel::platform::Log>* log) {
-    return new orbel::platform::linuxbackend::LinuxRecognition(*scheduler, *log);
+                                const std::shared_ptr<orbel::platform::Log>* log,
+                                const std::function<void()>* afterRelease) {
+    using orbel::platform::linuxbackend::LinuxRecognition;
+    return new LinuxRecognition(*scheduler, *log, 0, LinuxRecognition::kEngineIdleTime, *afterRelease);
 }
 
 static_assert(std::is_same_v<decltype(&tavrin_orbel_recognition_engine),

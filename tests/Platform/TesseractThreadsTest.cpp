@@ -1,9 +1,11 @@
 // What the real text engine costs in threads, and how a request nobody waits for any more ends.
+#include "Platform/Linux/LibraryPages.h"
 #include "Platform/Linux/LinuxRecognition.h"
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/TextRegions.h"
 #include "Platform/Sim/SimLog.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -127,6 +129,36 @@ TEST_F(TesseractThreadsTest, DictionariesOutliveTheirEngineUntilDroppedAndLoadAg
     TesseractTextReader::dropUnusedLanguageData();
     EXPECT_GT(kept, heldBytes() + (1u << 20)) << "no dictionary was let go";
     EXPECT_GT(readLines(), 0u) << "an engine made after the drop reads";
+}
+
+// Once the last engine has been released, whatever else only readings use may go: here the
+// read-only pages of every library in the process, Tesseract's among them. The next check loads
+// an engine again, faults back what it reads with, and reads the same lines.
+TEST_F(TesseractThreadsTest, AfterTheLastEngineIsReleasedTheNextCheckReadsAsBefore) {
+    auto scheduler = std::make_shared<LinuxScheduler>();
+    std::atomic<int> releases{0};
+    LinuxRecognition recognition(scheduler, std::make_shared<sim::SimLog>(), 1, Duration(0.1), [&releases] {
+        releaseReadOnlyPages(loadedLibraries());
+        ++releases;
+    });
+    const auto check = [&] {
+        std::optional<QStringList> lines;
+        recognition.recognizeText(
+            textPage(),
+            [&lines](std::vector<TextObservation> found) {
+                lines.emplace();
+                for (const TextObservation& line : found)
+                    *lines << line.topCandidate()->string();
+            },
+            RecognitionUse::backgroundCheck);
+        EXPECT_TRUE(test::waitFor([&] { return lines.has_value(); }, 180000)) << "the check answered";
+        return lines.value_or(QStringList());
+    };
+
+    const QStringList first = check();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return releases > 0; }, 180000)) << "the engine was released";
+    EXPECT_EQ(check(), first);
 }
 
 } // namespace
