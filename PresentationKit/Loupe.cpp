@@ -3,6 +3,7 @@
 #include "LoupeGeometry.h"
 #include "OverlayPanel.h"
 
+#include "OrbelCore/BandedDrawing.h"
 #include "OrbelCore/OrbelToast.h"
 #include "OrbelCore/ScreenUnderMouse.h"
 #include "OrbelCore/SystemPermission.h"
@@ -12,7 +13,6 @@
 #include "Platform/Services.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -22,6 +22,20 @@ namespace {
 constexpr char kWarningSymbol[] = "exclamationmark.triangle.fill";
 constexpr double kToastSeconds = 1.6;
 constexpr double kLoupeBorder = 3;
+
+// A white ring just inside a square of `size`, the rest transparent.
+QImage ringPicture(const QSize& size, float alpha) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring(Qt::white);
+    ring.setAlphaF(alpha);
+    painter.setPen(QPen(ring, kLoupeBorder));
+    const double half = kLoupeBorder / 2;
+    painter.drawEllipse(QRectF(picture.rect()).adjusted(half, half, -half, -half));
+    return picture;
+}
 } // namespace
 
 // The disc: the enlarged square of the last frame, a white ring around it, black until the
@@ -32,6 +46,10 @@ public:
         const int side = int(std::lround(diameter));
         resize(side, side);
         setMask(QRegion(rect(), QRegion::Ellipse));
+        // The border reads as white also where no compositor blends it. Asked once an opening:
+        // the answer costs a round trip to the server, too dear for every paint.
+        m_ringAlpha = translucent() ? 0.85f : 1.0f;
+        m_ring = QImage();
     }
     // `area`: where the frame lies in the screen's pixels; empty for the whole screen.
     void setFrame(QImage frame, const QRect& area = {}) {
@@ -54,13 +72,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath disc;
-        disc.addEllipse(QRectF(rect()));
-        painter.fillPath(disc, Qt::black);
+        // The window's shape cuts the square round.
+        painter.fillRect(rect(), Qt::black);
         if (!m_frame.isNull()) {
-            painter.setClipPath(disc);
             const QRectF pixels(m_source.x() * m_pixelScale - m_frameOrigin.x(),
                                 m_source.y() * m_pixelScale - m_frameOrigin.y(),
                                 m_source.width() * m_pixelScale, m_source.height() * m_pixelScale);
@@ -71,17 +85,16 @@ protected:
                 const double sx = width() / pixels.width(), sy = height() / pixels.height();
                 const QRectF target((held.x() - pixels.x()) * sx, (held.y() - pixels.y()) * sy,
                                     held.width() * sx, held.height() * sy);
-                painter.drawImage(target, m_frame, held);
+                // No clip to the disc: the window's shape cuts the picture round and the ring
+                // covers its edge, while an antialiased clip costs several times the drawing.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                drawInBands(painter, target.toAlignedRect().intersected(rect()),
+                            [&] { painter.drawImage(target, m_frame, held); });
             }
-            painter.setClipping(false);
         }
-        QColor ring(Qt::white);
-        // The border reads as white also where no compositor blends it.
-        ring.setAlphaF(translucent() ? 0.85f : 1.0f);
-        painter.setPen(QPen(ring, kLoupeBorder));
-        painter.setBrush(Qt::NoBrush);
-        const double half = kLoupeBorder / 2;
-        painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
+        if (m_ring.size() != size())
+            m_ring = ringPicture(size(), m_ringAlpha);
+        drawInBands(painter, rect(), [&] { painter.drawImage(0, 0, m_ring); });
     }
 
 private:
@@ -89,6 +102,9 @@ private:
     QPoint m_frameOrigin;
     QRectF m_source;
     double m_pixelScale = 1;
+    float m_ringAlpha = 1;
+    // The ring over a transparent square, drawn once an opening rather than at every paint.
+    QImage m_ring;
 };
 
 Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {}
