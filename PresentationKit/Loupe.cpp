@@ -68,6 +68,12 @@ public:
     }
     const QImage& frame() const { return m_frame; }
     const QRectF& source() const { return m_source; }
+    // Whether the frame holds all of `source` (screen points, `pixelScale` pixels a point).
+    bool holds(const QRectF& source, double pixelScale) const {
+        const QRectF pixels(source.x() * pixelScale, source.y() * pixelScale, source.width() * pixelScale,
+                            source.height() * pixelScale);
+        return !m_frame.isNull() && QRectF(m_frameOrigin, QSizeF(m_frame.size())).contains(pixels);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -107,7 +113,9 @@ private:
     QImage m_ring;
 };
 
-Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {}
+Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {
+    m_follower.pointSource = [this] { return discPlace(); };
+}
 
 Loupe::~Loupe() {
     stop();
@@ -172,6 +180,8 @@ void Loupe::begin(const platform::Screen& screen) {
             view()->setFrame(image, area);
             if (m_on && !m_follower.isFollowing())
                 m_follower.start();
+            else if (m_waitingForFrame)
+                m_follower.update();
         });
     };
     auto started = platform::service<platform::ScreenCapture>().startStream(
@@ -208,17 +218,39 @@ void Loupe::fail(const QString& message) {
     m_toast.show("Não deu para abrir a lupa", kWarningSymbol, std::nullopt, kToastSeconds);
 }
 
+QPointF Loupe::discPlace() {
+    const QPointF pointer = platform::service<platform::Screens>().pointerLocation();
+    m_waitingForFrame = false;
+    if (m_discPlace && m_stream && m_screen && m_screen->frame.contains(pointer)) {
+        const QRectF source = loupeSource(pointer, m_screen->frame, diameter, zoom);
+        if (!view()->holds(source, m_screen->scale)) {
+            // Where no compositor keeps our windows out of the picture nothing under the disc
+            // can be read: moved at once, it would show what was read there long before. It
+            // stays until a frame of the new place, read while it was elsewhere, comes.
+            focusAround(source);
+            m_waitingForFrame = true;
+            return *m_discPlace;
+        }
+    }
+    m_discPlace = pointer;
+    return pointer;
+}
+
 void Loupe::follow(const QPointF& point) {
     if (!m_screen)
         return;
     const QRectF source = loupeSource(point, m_screen->frame, diameter, zoom);
     view()->setSource(source, m_screen->scale);
-    if (m_stream) {
-        // With a margin of half the square all round, a frame read before a move still fills
-        // the disc after it.
-        const double margin = source.width() / 2;
-        m_stream->focus(source.adjusted(-margin, -margin, margin, margin));
-    }
+    focusAround(source);
+}
+
+void Loupe::focusAround(const QRectF& source) {
+    if (!m_stream)
+        return;
+    // With a margin of half the square all round, a frame read before a move still fills the
+    // disc after it.
+    const double margin = source.width() / 2;
+    m_stream->focus(source.adjusted(-margin, -margin, margin, margin));
 }
 
 void Loupe::changeScreen(const platform::Screen& screen) {
@@ -238,6 +270,8 @@ void Loupe::changeScreen(const platform::Screen& screen) {
 
 void Loupe::stop() {
     m_starting = false;
+    m_discPlace.reset();
+    m_waitingForFrame = false;
     ++*m_generation;
     if (m_stream) {
         m_stream->stop();
