@@ -59,11 +59,19 @@ public:
             return;
         m_frame = std::move(frame);
         m_frameOrigin = area.topLeft();
-        update();
+        m_changed = true;
     }
     void setSource(const QRectF& source, double pixelScale) {
         m_source = source;
         m_pixelScale = pixelScale;
+        m_changed = true;
+    }
+    // Frames (30 a second) and moves (at each refresh) come at their own paces: what changed
+    // since the last refresh is drawn once, at the next.
+    void showChanges() {
+        if (!m_changed)
+            return;
+        m_changed = false;
         update();
     }
     const QImage& frame() const { return m_frame; }
@@ -109,6 +117,7 @@ private:
     QRectF m_source;
     double m_pixelScale = 1;
     float m_ringAlpha = 1;
+    bool m_changed = false;
     // The ring over a transparent square, drawn once an opening rather than at every paint.
     QImage m_ring;
 };
@@ -203,6 +212,7 @@ void Loupe::begin(const platform::Screen& screen) {
         view()->setFrame(QImage());
         m_follower.onMove = [this](const QPointF& point, const platform::Screen&) { follow(point); };
         m_follower.onScreenChange = [this](const platform::Screen& next) { changeScreen(next); };
+        m_follower.onRefresh = [this] { view()->showChanges(); };
     }
     m_starting = false;
     if (!m_on) {
