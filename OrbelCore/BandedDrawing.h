@@ -13,12 +13,12 @@ namespace orbel {
 // in bands short enough to stay on the calling thread. `draw` is called once a band with the
 // painter clipped to it, in place of the painter's own clip (a clip `draw` sets must intersect
 // the band's); the painter's state is given back afterwards.
-template <typename Draw>
-void drawInBands(QPainter& painter, const QRect& area, Draw&& draw) {
+template <typename Draw> void drawInBands(QPainter& painter, const QRect& area, Draw&& draw) {
     constexpr int kBandRows = 64;
     painter.save();
     for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-        painter.setClipRect(QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
+        painter.setClipRect(
+            QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
         draw();
     }
     painter.restore();

@@ -23,9 +23,11 @@ constexpr char kWarningSymbol[] = "exclamationmark.triangle.fill";
 constexpr double kToastSeconds = 1.6;
 constexpr double kLoupeBorder = 3;
 
-// A white ring just inside a square of `size`, the rest transparent.
-QImage ringPicture(const QSize& size, float alpha) {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+// A white ring just inside a square of `size` points, the rest transparent, at the screen's
+// pixels a point.
+QImage ringPicture(const QSize& size, double pixelRatio, float alpha) {
+    QImage picture(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -33,7 +35,7 @@ QImage ringPicture(const QSize& size, float alpha) {
     ring.setAlphaF(alpha);
     painter.setPen(QPen(ring, kLoupeBorder));
     const double half = kLoupeBorder / 2;
-    painter.drawEllipse(QRectF(picture.rect()).adjusted(half, half, -half, -half));
+    painter.drawEllipse(QRectF(QPointF(), QSizeF(size)).adjusted(half, half, -half, -half));
     return picture;
 }
 } // namespace
@@ -106,8 +108,9 @@ protected:
                             [&] { painter.drawImage(target, m_frame, held); });
             }
         }
-        if (m_ring.size() != size())
-            m_ring = ringPicture(size(), m_ringAlpha);
+        if (m_ring.deviceIndependentSize() != QSizeF(size()) ||
+            m_ring.devicePixelRatio() != devicePixelRatioF())
+            m_ring = ringPicture(size(), devicePixelRatioF(), m_ringAlpha);
         drawInBands(painter, rect(), [&] { painter.drawImage(0, 0, m_ring); });
     }
 
