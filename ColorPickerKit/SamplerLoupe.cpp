@@ -82,7 +82,8 @@ void paint(QPainter& painter, const QImage& still, const Placement& placement, c
         painter.fillPath(shadow, QColor::fromRgbF(0, 0, 0, 0.08f));
     }
     painter.fillPath(circle, Qt::black);
-    painter.setClipPath(circle);
+    painter.save();
+    painter.setClipPath(circle, Qt::IntersectClip);
     // Whole pixels, unsmoothed: the part of the source lying off the still stays black.
     const QRect source = sourcePixels(hotspot);
     const QRect onStill = source.intersected(still.rect());
@@ -108,7 +109,7 @@ void paint(QPainter& painter, const QImage& still, const Placement& placement, c
     painter.drawRect(middle.adjusted(-1, -1, 1, 1));
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(middle);
-    painter.setClipping(false);
+    painter.restore();
 
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor picked = still.valid(hotspot) ? QColor(still.pixel(hotspot)) : QColor(Qt::black);

@@ -37,7 +37,7 @@ Placement place(const QPointF& pointer, const QString& value, const QRectF& boun
 // Everything the loupe paints at that placement: the lens, its ring, its shadow and the value.
 QRect paintedBounds(const Placement& placement);
 
-// Draws the loupe over what is already painted.
+// Draws the loupe over what is already painted, within the painter's clip.
 void paint(QPainter& painter, const QImage& still, const Placement& placement, const QPoint& hotspot,
            const QString& value);
 

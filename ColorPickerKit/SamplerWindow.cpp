@@ -3,6 +3,7 @@
 #include "ColorSampler.h"
 #include "SamplerLoupe.h"
 
+#include "OrbelCore/BandedDrawing.h"
 #include "OrbelCore/FullScreenWindow.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/KeyboardLayout.h"
@@ -126,7 +127,9 @@ void SamplerWindow::paintEvent(QPaintEvent* event) {
         return;
     const QPoint hotspot = loupe::hotspotPixel(*m_pointer, pixelScale(), m_still.image.size());
     const QString value = valueAt(*m_pointer);
-    loupe::paint(painter, m_still.image, loupe::place(*m_pointer, value, QRectF(rect())), hotspot, value);
+    const loupe::Placement placement = loupe::place(*m_pointer, value, QRectF(rect()));
+    drawInBands(painter, loupe::paintedBounds(placement).intersected(area),
+                [&] { loupe::paint(painter, m_still.image, placement, hotspot, value); });
 }
 
 void SamplerWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -66,6 +66,12 @@ void CursorFollower::stop() {
 void CursorFollower::update() {
     if (!m_following)
         return;
+    move();
+    if (onRefresh)
+        onRefresh();
+}
+
+void CursorFollower::move() {
     const QPointF point = pointSource();
     if (m_last && *m_last == point)
         return;

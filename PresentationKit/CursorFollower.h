@@ -26,6 +26,9 @@ public:
     std::function<void(const QPointF&, const platform::Screen&)> onMove;
     // Called when the pointer reaches another screen.
     std::function<void(const platform::Screen&)> onScreenChange;
+    // Called at every refresh, after the move if there was one: an overlay whose picture
+    // changes also between moves draws it here, once a refresh whatever changed.
+    std::function<void()> onRefresh;
     // Where the overlay should be, in screen space; the pointer by default.
     std::function<QPointF()> pointSource;
 
@@ -33,7 +36,7 @@ public:
     void start();
     void stop();
     bool isFollowing() const { return m_following; }
-    // One refresh: moves the overlay when the point moved.
+    // One refresh: moves the overlay when the point moved, then tells `onRefresh`.
     void update();
 
     OverlayPanel* panel() const { return m_panel.get(); }
@@ -45,6 +48,7 @@ public:
 private:
     platform::Screen screenUnder(const QPointF& point) const;
     void runAt(const platform::Screen& screen);
+    void move();
 
     std::unique_ptr<OverlayPanel> m_panel;
     bool m_following = false;

@@ -3,6 +3,7 @@
 #include "LoupeGeometry.h"
 #include "OverlayPanel.h"
 
+#include "OrbelCore/BandedDrawing.h"
 #include "OrbelCore/OrbelToast.h"
 #include "OrbelCore/ScreenUnderMouse.h"
 #include "OrbelCore/SystemPermission.h"
@@ -12,7 +13,6 @@
 #include "Platform/Services.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -22,6 +22,22 @@ namespace {
 constexpr char kWarningSymbol[] = "exclamationmark.triangle.fill";
 constexpr double kToastSeconds = 1.6;
 constexpr double kLoupeBorder = 3;
+
+// A white ring just inside a square of `size` points, the rest transparent, at the screen's
+// pixels a point.
+QImage ringPicture(const QSize& size, double pixelRatio, float alpha) {
+    QImage picture(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ring(Qt::white);
+    ring.setAlphaF(alpha);
+    painter.setPen(QPen(ring, kLoupeBorder));
+    const double half = kLoupeBorder / 2;
+    painter.drawEllipse(QRectF(QPointF(), QSizeF(size)).adjusted(half, half, -half, -half));
+    return picture;
+}
 } // namespace
 
 // The disc: the enlarged square of the last frame, a white ring around it, black until the
@@ -32,6 +48,10 @@ public:
         const int side = int(std::lround(diameter));
         resize(side, side);
         setMask(QRegion(rect(), QRegion::Ellipse));
+        // The border reads as white also where no compositor blends it. Asked once an opening:
+        // the answer costs a round trip to the server, too dear for every paint.
+        m_ringAlpha = translucent() ? 0.85f : 1.0f;
+        m_ring = QImage();
     }
     // `area`: where the frame lies in the screen's pixels; empty for the whole screen.
     void setFrame(QImage frame, const QRect& area = {}) {
@@ -41,26 +61,36 @@ public:
             return;
         m_frame = std::move(frame);
         m_frameOrigin = area.topLeft();
-        update();
+        m_changed = true;
     }
     void setSource(const QRectF& source, double pixelScale) {
         m_source = source;
         m_pixelScale = pixelScale;
+        m_changed = true;
+    }
+    // Frames (30 a second) and moves (at each refresh) come at their own paces: what changed
+    // since the last refresh is drawn once, at the next.
+    void showChanges() {
+        if (!m_changed)
+            return;
+        m_changed = false;
         update();
     }
     const QImage& frame() const { return m_frame; }
     const QRectF& source() const { return m_source; }
+    // Whether the frame holds all of `source` (screen points, `pixelScale` pixels a point).
+    bool holds(const QRectF& source, double pixelScale) const {
+        const QRectF pixels(source.x() * pixelScale, source.y() * pixelScale, source.width() * pixelScale,
+                            source.height() * pixelScale);
+        return !m_frame.isNull() && QRectF(m_frameOrigin, QSizeF(m_frame.size())).contains(pixels);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath disc;
-        disc.addEllipse(QRectF(rect()));
-        painter.fillPath(disc, Qt::black);
+        // The window's shape cuts the square round.
+        painter.fillRect(rect(), Qt::black);
         if (!m_frame.isNull()) {
-            painter.setClipPath(disc);
             const QRectF pixels(m_source.x() * m_pixelScale - m_frameOrigin.x(),
                                 m_source.y() * m_pixelScale - m_frameOrigin.y(),
                                 m_source.width() * m_pixelScale, m_source.height() * m_pixelScale);
@@ -71,17 +101,17 @@ protected:
                 const double sx = width() / pixels.width(), sy = height() / pixels.height();
                 const QRectF target((held.x() - pixels.x()) * sx, (held.y() - pixels.y()) * sy,
                                     held.width() * sx, held.height() * sy);
-                painter.drawImage(target, m_frame, held);
+                // No clip to the disc: the window's shape cuts the picture round and the ring
+                // covers its edge, while an antialiased clip costs several times the drawing.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                drawInBands(painter, target.toAlignedRect().intersected(rect()),
+                            [&] { painter.drawImage(target, m_frame, held); });
             }
-            painter.setClipping(false);
         }
-        QColor ring(Qt::white);
-        // The border reads as white also where no compositor blends it.
-        ring.setAlphaF(translucent() ? 0.85f : 1.0f);
-        painter.setPen(QPen(ring, kLoupeBorder));
-        painter.setBrush(Qt::NoBrush);
-        const double half = kLoupeBorder / 2;
-        painter.drawEllipse(QRectF(rect()).adjusted(half, half, -half, -half));
+        if (m_ring.deviceIndependentSize() != QSizeF(size()) ||
+            m_ring.devicePixelRatio() != devicePixelRatioF())
+            m_ring = ringPicture(size(), devicePixelRatioF(), m_ringAlpha);
+        drawInBands(painter, rect(), [&] { painter.drawImage(0, 0, m_ring); });
     }
 
 private:
@@ -89,9 +119,15 @@ private:
     QPoint m_frameOrigin;
     QRectF m_source;
     double m_pixelScale = 1;
+    float m_ringAlpha = 1;
+    bool m_changed = false;
+    // The ring over a transparent square, drawn once an opening rather than at every paint.
+    QImage m_ring;
 };
 
-Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {}
+Loupe::Loupe(OrbelToast& toast) : m_toast(toast), m_follower(std::make_unique<LoupeView>()) {
+    m_follower.pointSource = [this] { return discPlace(); };
+}
 
 Loupe::~Loupe() {
     stop();
@@ -156,6 +192,8 @@ void Loupe::begin(const platform::Screen& screen) {
             view()->setFrame(image, area);
             if (m_on && !m_follower.isFollowing())
                 m_follower.start();
+            else if (m_waitingForFrame)
+                m_follower.update();
         });
     };
     auto started = platform::service<platform::ScreenCapture>().startStream(
@@ -177,6 +215,7 @@ void Loupe::begin(const platform::Screen& screen) {
         view()->setFrame(QImage());
         m_follower.onMove = [this](const QPointF& point, const platform::Screen&) { follow(point); };
         m_follower.onScreenChange = [this](const platform::Screen& next) { changeScreen(next); };
+        m_follower.onRefresh = [this] { view()->showChanges(); };
     }
     m_starting = false;
     if (!m_on) {
@@ -192,17 +231,39 @@ void Loupe::fail(const QString& message) {
     m_toast.show("Não deu para abrir a lupa", kWarningSymbol, std::nullopt, kToastSeconds);
 }
 
+QPointF Loupe::discPlace() {
+    const QPointF pointer = platform::service<platform::Screens>().pointerLocation();
+    m_waitingForFrame = false;
+    if (m_discPlace && m_stream && m_screen && m_screen->frame.contains(pointer)) {
+        const QRectF source = loupeSource(pointer, m_screen->frame, diameter, zoom);
+        if (!view()->holds(source, m_screen->scale)) {
+            // Where no compositor keeps our windows out of the picture nothing under the disc
+            // can be read: moved at once, it would show what was read there long before. It
+            // stays until a frame of the new place, read while it was elsewhere, comes.
+            focusAround(source);
+            m_waitingForFrame = true;
+            return *m_discPlace;
+        }
+    }
+    m_discPlace = pointer;
+    return pointer;
+}
+
 void Loupe::follow(const QPointF& point) {
     if (!m_screen)
         return;
     const QRectF source = loupeSource(point, m_screen->frame, diameter, zoom);
     view()->setSource(source, m_screen->scale);
-    if (m_stream) {
-        // With a margin of half the square all round, a frame read before a move still fills
-        // the disc after it.
-        const double margin = source.width() / 2;
-        m_stream->focus(source.adjusted(-margin, -margin, margin, margin));
-    }
+    focusAround(source);
+}
+
+void Loupe::focusAround(const QRectF& source) {
+    if (!m_stream)
+        return;
+    // With a margin of half the square all round, a frame read before a move still fills the
+    // disc after it.
+    const double margin = source.width() / 2;
+    m_stream->focus(source.adjusted(-margin, -margin, margin, margin));
 }
 
 void Loupe::changeScreen(const platform::Screen& screen) {
@@ -222,6 +283,8 @@ void Loupe::changeScreen(const platform::Screen& screen) {
 
 void Loupe::stop() {
     m_starting = false;
+    m_discPlace.reset();
+    m_waitingForFrame = false;
     ++*m_generation;
     if (m_stream) {
         m_stream->stop();

@@ -55,7 +55,11 @@ public:
 private:
     void begin(const platform::Screen& screen);
     void fail(const QString& message);
+    // Where the disc goes now: on the pointer, unless the last frame does not hold the square
+    // there; the stream is then asked for it and the disc stays where it is.
+    QPointF discPlace();
     void follow(const QPointF& point);
+    void focusAround(const QRectF& source);
     void changeScreen(const platform::Screen& screen);
     LoupeView* view() const;
 
@@ -65,6 +69,8 @@ private:
     std::optional<platform::Screen> m_screen;
     bool m_on = false;
     bool m_starting = false;
+    std::optional<QPointF> m_discPlace;
+    bool m_waitingForFrame = false;
     // Frames of a replaced stream still on their way are told apart by this.
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };

@@ -1,8 +1,8 @@
 // The presentation loupe seen from outside: another client repaints a window under the resting
 // pointer → the loupe's window showing the new colour, read back by that client; and what the
 // program's process (every thread) spends per frame of the 30 a second the loupe reads, the
-// pointer resting and then going round, with the loupe's repaints counted through DAMAGE on its
-// window. Once with xcompmgr running (the loupe reads only its square, from the windows' own
+// pointer resting and then going round, with the loupe's repaints in each counted through DAMAGE
+// on its window. Once with xcompmgr running (the loupe reads only its square, from the windows' own
 // pixmaps) and once without (it grabs the whole screen). Also what twenty openings leave behind:
 // resident memory, threads and descriptors, at once and until they are back near their idle
 // figures. Needs an X server and a session bus:
@@ -244,6 +244,7 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
     double cpuPerFrame = 0;
     double cpuPerMovingFrame = 0;
     int frames = 0;
+    int movingFrames = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRepaints; ++i) {
             // Never the first colour again: a loupe that kept its first picture shows no change.
@@ -268,9 +269,10 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
         // The pointer going round once a second, moved every 10 ms: every frame is new.
         const double movingBefore = orbel::bench::processCpuMs(program.processId());
         const auto start = Clock::now();
+        movingFrames = 0;
         while (msSince(start) < kMovingSeconds * 1000) {
             watcher.movePointer(msSince(start) / 1000);
-            QThread::msleep(10);
+            movingFrames += watcher.drawnFrames(0.01);
         }
         cpuPerMovingFrame =
             (orbel::bench::processCpuMs(program.processId()) - movingBefore) / (kMovingSeconds * 30);
@@ -279,6 +281,7 @@ void measureLoupe(benchmark::State& state, bool withCompositor) {
     state.counters["p95_ms"] = orbel::bench::quantile(samples, 0.95);
     state.counters["missed"] = missed;
     state.counters["repaints_per_s"] = frames / kRestSeconds;
+    state.counters["repaints_per_s_moving"] = movingFrames / kMovingSeconds;
     state.counters["cpu_ms_per_frame"] = cpuPerFrame;
     state.counters["cpu_ms_per_frame_moving"] = cpuPerMovingFrame;
     state.counters["load_average"] = loadAverage();

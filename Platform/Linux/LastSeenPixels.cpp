@@ -7,19 +7,29 @@
 
 namespace orbel::platform::linuxbackend {
 
+namespace {
+// `from` (a part of `source`) into `target` at `to`, row by row: both RGB32. A painter would hand
+// a part taller than about a hundred rows to Qt's thread pool, which costs more than the copy.
+void copyPixels(QImage& target, const QPoint& to, const QImage& source, const QRect& from) {
+    const auto rowBytes = static_cast<std::size_t>(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(target.scanLine(to.y() + y) + to.x() * 4,
+                    source.constScanLine(from.y() + y) + from.x() * 4, rowBytes);
+}
+} // namespace
+
 void LastSeenPixels::takeIn(QImage picture, const QRect& where, const QRegion& covered) {
+    if (picture.format() != QImage::Format_RGB32)
+        picture.convertTo(QImage::Format_RGB32);
     const QRegion hidden = covered.intersected(where);
     if (where == m_area) {
         // A picture of the whole area becomes the memory; only where ours lay does the old one serve.
-        if (!hidden.isEmpty()) {
-            QPainter painter(&picture);
-            for (const QRect& part : hidden) {
-                const QRect local = part.translated(-m_area.topLeft());
-                if (m_pixels.isNull())
-                    painter.fillRect(local, Qt::black);
-                else
-                    painter.drawImage(local, m_pixels, local);
-            }
+        for (const QRect& part : hidden) {
+            const QRect local = part.translated(-m_area.topLeft());
+            if (m_pixels.isNull())
+                QPainter(&picture).fillRect(local, Qt::black);
+            else
+                copyPixels(picture, local.topLeft(), m_pixels, local);
         }
         m_pixels = std::move(picture);
         return;
@@ -28,10 +38,8 @@ void LastSeenPixels::takeIn(QImage picture, const QRect& where, const QRegion& c
         m_pixels = QImage(m_area.size(), QImage::Format_RGB32);
         m_pixels.fill(Qt::black);
     }
-    QPainter painter(&m_pixels);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& part : QRegion(where).subtracted(hidden))
-        painter.drawImage(part.topLeft() - m_area.topLeft(), picture, part.translated(-where.topLeft()));
+        copyPixels(m_pixels, part.topLeft() - m_area.topLeft(), picture, part.translated(-where.topLeft()));
 }
 
 QImage LastSeenPixels::picture(const QRect& part, QImage canvas) const {
@@ -44,14 +52,12 @@ QImage LastSeenPixels::picture(const QRect& part, QImage canvas) const {
         canvas.fill(Qt::black);
         return canvas;
     }
-    const QPoint from = part.topLeft() - m_area.topLeft();
-    const auto rowBytes = static_cast<std::size_t>(part.width()) * 4;
-    for (int y = 0; y < part.height(); ++y)
-        std::memcpy(canvas.scanLine(y), m_pixels.constScanLine(from.y() + y) + from.x() * 4, rowBytes);
+    copyPixels(canvas, QPoint(), m_pixels, part.translated(-m_area.topLeft()));
     return canvas;
 }
 
-QRect LastSeenPixels::reachAround(const QRect& focus, const std::vector<QRect>& ownFrames, const QRect& area) {
+QRect LastSeenPixels::reachAround(const QRect& focus, const std::vector<QRect>& ownFrames,
+                                  const QRect& area) {
     QRect around = focus;
     for (const QRect& frame : ownFrames) {
         if (frame.intersects(focus))

@@ -43,6 +43,14 @@ protected:
         loupe.reset();
         SimTest::TearDown();
     }
+    static QImage filled(const QSize& size, const QColor& colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+    QImage disc() const { return loupe->panel()->grab().toImage(); }
+    QPointF discCentre() const { return sim.ownWindows->record(loupe->panel())->frame.center(); }
+
     std::unique_ptr<Loupe> loupe;
     int stateChanges = 0;
 };
@@ -131,17 +139,41 @@ TEST_F(LoupeTest, ReadsOnlyTheDiscsSquareAndDrawsAFocusedFrameWhereItLies) {
             focused.setPixelColor(x, y, Qt::red);
     stream.push(focused, 1, area);
     sim.scheduler->drain();
-    const auto disc = [&] { return loupe->panel()->grab().toImage(); };
     ASSERT_TRUE(loupe->follower().isFollowing());
     for (const QPoint at : {QPoint(140, 140), QPoint(40, 140), QPoint(140, 240)})
         EXPECT_EQ(disc().pixelColor(at), QColor(Qt::red)) << at.x() << "," << at.y();
 
-    // The pointer moves far: the focus follows, and until a frame of the new place comes the
-    // disc shows no part of the old one.
+    // A move the frame still holds: the disc follows at once.
+    sim.screens->pointer = QPointF(760, 430);
+    sim.scheduler->advance(platform::Duration(0.05));
+    EXPECT_EQ(discCentre(), QPointF(760, 430));
+    EXPECT_EQ(disc().pixelColor(140, 140), QColor(Qt::red));
+}
+
+TEST_F(LoupeTest, AfterAJumpTheDiscFirstShowsThePixelsOfTheNewPlace) {
+    sim.screens->pointer = QPointF(720, 450);
+    loupe->toggle();
+    sim.scheduler->drain();
+    platform::sim::SimFrameStream& stream = *sim.screenCapture->streams[0];
+    stream.push(filled(QSize(560, 560), Qt::red), 1, QRect(1160, 620, 560, 560));
+    sim.scheduler->drain();
+    ASSERT_TRUE(loupe->follower().isFollowing());
+
+    // Past what the last frame holds: the stream is asked for the new place at once, while the
+    // disc stays where it is, showing what lies there, since a disc already covering the new
+    // place would keep it from being read.
     sim.screens->pointer = QPointF(5, 5);
     sim.scheduler->advance(platform::Duration(0.05));
     EXPECT_EQ(stream.focused, QRectF(-70, 690, 280, 280));
-    EXPECT_EQ(disc().pixelColor(140, 140), QColor(Qt::black));
+    EXPECT_EQ(discCentre(), QPointF(720, 450));
+    EXPECT_EQ(disc().pixelColor(140, 140), QColor(Qt::red));
+
+    // The frame of the new place (its focus cut to the screen's pixels) brings the disc there.
+    stream.push(filled(QSize(420, 420), Qt::green), 2, QRect(0, 1380, 420, 420));
+    sim.scheduler->drain();
+    EXPECT_EQ(discCentre(), QPointF(5, 5));
+    EXPECT_EQ(loupe->source(), QRectF(0, 760, 140, 140));
+    EXPECT_EQ(disc().pixelColor(140, 140), QColor(Qt::green));
 }
 
 TEST_F(LoupeTest, MovingToAnotherScreenRestartsTheStreamThere) {

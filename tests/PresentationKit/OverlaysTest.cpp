@@ -98,6 +98,29 @@ TEST_F(OverlaysTest, FollowerMovesOnlyWhenThePointerMovesAndTellsScreenChangesFi
     EXPECT_EQ(events.size(), 3);
 }
 
+TEST_F(OverlaysTest, FollowerTellsEveryRefreshAfterItsMove) {
+    CursorHalo halo;
+    CursorFollower& follower = halo.follower();
+    QStringList events;
+    follower.onMove = [&](const QPointF& point, const platform::Screen&) {
+        events << QString("move %1,%2").arg(point.x()).arg(point.y());
+    };
+    follower.onRefresh = [&] { events << "refresh"; };
+    sim.screens->pointer = QPointF(100, 100);
+    follower.start();
+    EXPECT_EQ(events, (QStringList{"move 100,100", "refresh"}));
+
+    // A refresh with the pointer resting is told too; a move comes before its refresh.
+    sim.scheduler->advance(platform::Duration(0.017));
+    sim.screens->pointer = QPointF(110, 100);
+    sim.scheduler->advance(platform::Duration(0.017));
+    EXPECT_EQ(events, (QStringList{"move 100,100", "refresh", "refresh", "move 110,100", "refresh"}));
+
+    follower.stop();
+    sim.scheduler->advance(platform::Duration(0.1));
+    EXPECT_EQ(events.size(), 5);
+}
+
 TEST_F(OverlaysTest, HaloKeepsOnlyItsRingWithoutACompositor) {
     sim.ownWindows->translucency = false;
     CursorHalo opaque;

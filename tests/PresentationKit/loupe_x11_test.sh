@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The loupe for real, with a compositor (xcompmgr): it shows what another program repaints under
 # the resting pointer, and a key's chip lying in the square it magnifies is not in its picture:
-# what lies under the chip shows instead. Both read back from the loupe's window by another client.
+# what lies under the chip shows instead. Then without one: after a jump far from where it was, it
+# shows what lies at the new place now, not what was read there when it opened. All read back
+# from the loupe's window by another client.
 # Usage: loupe_x11_test.sh <tavrin-orbel>   (needs DISPLAY, a window manager, a session bus,
 #   xcompmgr, xterm, hsetroot and ORBEL_WINDOW_SHOT)
 set -euo pipefail
@@ -161,4 +163,22 @@ others=$(convert "$shot" txt:- | awk -F'[,:( ]+' '
            if (!($3 > 230 && $4 > 230 && $5 < 25)) n++ }
   END { print n + 0 }')
 [ "$others" -eq 0 ] || fail "$others pixels of the disc are not the yellow under the chip"
+
+# Without a compositor the stream reads the screen itself, where the disc hides what it covers.
+xdotool key ctrl+alt+z
+wait_until loupe_closed || fail "the loupe did not close over the chip"
+kill "$compositor_pid"
+wait "$compositor_pid" 2>/dev/null || true
+compositor_pid=""
+wait_for sh -c "! xwininfo -root -children | grep -q '\"xcompmgr\"'" || fail "xcompmgr did not stop"
+hsetroot -solid '#00ff00' >/dev/null
+# Opened on the left, the loupe reads the whole screen once, then only around itself.
+xdotool mousemove 250 450
+xdotool key ctrl+alt+z
+wait_for_loupe 80 80 "0 255 0" || fail "the loupe does not show the green desktop: $(colour_at "$shot" 80 80)"
+# The desktop turns magenta; far to the right nothing has been read since the loupe opened.
+hsetroot -solid '#ff00ff' >/dev/null
+xdotool mousemove 1100 450
+wait_for_loupe 80 80 "255 0 255" ||
+  fail "after the jump the loupe shows $(colour_at "$shot" 80 80), not the magenta now under it"
 echo "PASS"
