@@ -18,14 +18,6 @@ stop_processes() {
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
 python=/usr/bin/python3
-# wait_for for this script's own functions (each of their calls has its own deadline).
-wait_until() {
-  for _ in $(seq 1 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # The assertion names follow the user's language; a C locale names none, and the program's own
 # (Portuguese) is used, as in every other text.

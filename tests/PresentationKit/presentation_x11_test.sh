@@ -32,14 +32,6 @@ stop_processes() {
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
 }
 source "$(dirname "$0")/../support/x11-steps.sh"
-# wait_for for this script's own functions (each of their calls has its own deadline).
-wait_until() {
-  for _ in $(seq 1 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 export LANGUAGE=pt_BR
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"

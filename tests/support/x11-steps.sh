@@ -47,6 +47,15 @@ wait_for() {
   return 1
 }
 
+# wait_for for a script's own functions (each of their calls has its own deadline).
+wait_until() {
+  for _ in $(seq 1 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits until a window of the program holds the keyboard, so keys typed next reach it.
 wait_for_keyboard_taken() {
   wait_for "${ORBEL_KEYBOARD_HELD:?the keyboard-held program}"

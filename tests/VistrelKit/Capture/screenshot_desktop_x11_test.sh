@@ -44,15 +44,19 @@ geometry_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
-# The varal's cards: our shown windows as wide as a card's panel.
+# The varal's cards: our shown windows as wide as a card's panel. The sizes come from one walk of
+# the window tree: a query a window costs seconds a capture on a loaded machine once twenty cards
+# show. The walk ends with an error when a window goes away meanwhile; it is then made again.
 cards() {
-  for window in $(app_windows); do
-    read -r _ _ w _ < <(geometry_of "$window")
-    [ "$w" = 254 ] && echo "$window"
-  done
-  return 0
+  local shown tree
+  shown=$(app_windows | xargs -r printf '0x%x\n')
+  [ -n "$shown" ] || return 0
+  for _ in 1 2 3 4 5; do tree=$(xwininfo -root -tree 2>/dev/null) && break; done
+  awk -v shown="$shown" 'BEGIN { n = split(shown, ids, "\n"); for (i = 1; i <= n; i++) ours[ids[i]] = 1 }
+    ($1 in ours) && / 254x[0-9]+\+/ { print $1 }' <<<"$tree"
 }
 card_count() { cards | wc -l; }
+cards_above() { [ "$(card_count)" -gt "$1" ]; }
 overlaps() { # x y w h of two rectangles
   [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
 }
@@ -60,8 +64,7 @@ capture_screen() {
   local before
   before=$(card_count)
   timeout 5 xdotool key ctrl+shift+3
-  wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | while read -r w; do xwininfo -id \$w | grep -q 'Width: 254\$' && echo \$w; done | wc -l) -gt $before ]" ||
-    fail "Ctrl+Shift+3 put no new card on the varal"
+  wait_until cards_above "$before" || fail "Ctrl+Shift+3 put no new card on the varal"
 }
 
 # A tray host that reserves no room, as trayer does by default.
