@@ -121,14 +121,9 @@ void SpacesTool::appendMenuItems(QMenu* menu) {
                                void (SpacesModel::*set)(bool), bool (SpacesModel::*get)() const) {
         auto* item = new ActionMenuItem(
             title, symbol, "", 0,
-            [alive = std::weak_ptr<bool>(m_alive), this, set, get] {
+            [alive = std::weak_ptr<bool>(m_alive), model = &m_model, set, get] {
                 if (!alive.expired())
-// With UndefinedBehaviorSanitizer on, GCC takes the member-pointer call's own temporary for
-// an uninitialised read; set and get are both captured above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-                    (m_model.*set)(!(m_model.*get)());
-#pragma GCC diagnostic pop
+                    (model->*set)(!(model->*get)());
             },
             menu);
         item->setCheckable(true);

@@ -18,14 +18,23 @@
 #include <thread>
 
 #include <malloc.h>
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's runtime exports it; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace orbel::platform::linuxbackend {
 namespace {
 
 // Bytes this process holds from the allocator, mapped blocks included.
 std::size_t heldBytes() {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's allocator serves every allocation; glibc's counters then stay at zero.
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 int threadCount() {

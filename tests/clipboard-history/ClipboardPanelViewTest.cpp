@@ -104,7 +104,11 @@ TEST_F(ClipboardPanelViewTest, TheThreeMostRecentEntriesShowAndClearingNeedsAnUn
 TEST_F(ClipboardPanelViewTest, ChoosingAnEntryWithoutAnApplicationInFrontOnlyWritesIt) {
     copy("um");
     copy("dois");
+// With UndefinedBehaviorSanitizer on, GCC follows the engaged branch of the empty optional's move.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     context().panelState().setPreviousApp(std::nullopt);
+#pragma GCC diagnostic pop
     open();
     auto rows = block->findChildren<PanelRow*>();
     ASSERT_EQ(rows.size(), 2);
