@@ -189,6 +189,13 @@ void EditorBottomBar::fitToolButtons() {
         button->setToolButtonStyle(style);
 }
 
+EditorBottomBar::~EditorBottomBar() {
+    // An open popover goes with the bar's children, after this bar's own part is gone: its
+    // destruction must no longer reach the handler that clears the pointers to it.
+    if (m_popover)
+        m_popover->disconnect(this);
+}
+
 void EditorBottomBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitToolButtons();

@@ -20,6 +20,7 @@ class EditorBottomBar : public QWidget {
     Q_OBJECT
 public:
     EditorBottomBar(EditorModel& model, EditorCommands commands, QWidget* parent = nullptr);
+    ~EditorBottomBar() override;
 
     SegmentedPicker* outputScalePicker() const { return m_outputScale; }
     QLabel* figuresLabel() const { return m_figures; }
