@@ -37,7 +37,7 @@ RecognitionEngineOrError LazyRecognition::loadModule(std::shared_ptr<Scheduler> 
     const LoadedModule module = platform::loadModule(kRecognitionModuleFile, kRecognitionModuleEntry);
     if (!module)
         return {nullptr, module.error};
-    const std::function<void()> afterRelease = [brought = librariesLoadedSince(before)] {
+    const std::function<void()> afterRelease = [brought = librariesBroughtBy(module.entry, before)] {
         releaseReadOnlyPages(brought);
     };
     const auto entry = reinterpret_cast<RecognitionModuleEntry>(module.entry);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 #include <sys/mman.h>
@@ -71,6 +72,41 @@ int releaseObject(dl_phdr_info* info, size_t, void* data) {
     return 0;
 }
 
+// The names under which an object asks the loader for the libraries it needs (DT_NEEDED).
+std::vector<const char*> neededNames(const link_map& object) {
+    if (!object.l_ld)
+        return {};
+    ElfW(Addr) strings = 0;
+    for (const ElfW(Dyn)* entry = object.l_ld; entry->d_tag != DT_NULL; ++entry)
+        if (entry->d_tag == DT_STRTAB)
+            strings = entry->d_un.d_ptr;
+    if (!strings)
+        return {};
+    // The loader rebases the addresses in a dynamic section it can write; in a read-only one they
+    // stay relative to the object's base.
+    if (strings < object.l_addr)
+        strings += object.l_addr;
+    std::vector<const char*> names;
+    for (const ElfW(Dyn)* entry = object.l_ld; entry->d_tag != DT_NULL; ++entry)
+        if (entry->d_tag == DT_NEEDED)
+            names.push_back(reinterpret_cast<const char*>(strings + entry->d_un.d_val));
+    return names;
+}
+
+// The loaded library the loader would give for `name`, as it resolved a dependency of that name;
+// null when none is (this never loads one).
+const link_map* loadedLibraryNamed(const char* name) {
+    void* handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    link_map* object = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &object) != 0)
+        object = nullptr;
+    // The library stays loaded: what needs it holds it.
+    dlclose(handle);
+    return object;
+}
+
 } // namespace
 
 LibraryPaths loadedLibraries() {
@@ -86,12 +122,31 @@ LibraryPaths loadedLibraries() {
     return paths;
 }
 
-LibraryPaths librariesLoadedSince(const LibraryPaths& before) {
-    LibraryPaths added = loadedLibraries();
-    std::erase_if(added, [&before](const std::string& path) {
-        return std::find(before.begin(), before.end(), path) != before.end();
-    });
-    return added;
+LibraryPaths librariesBroughtBy(const void* address, const LibraryPaths& before) {
+    Dl_info info;
+    link_map* library = nullptr;
+    if (!dladdr1(address, &info, reinterpret_cast<void**>(&library), RTLD_DL_LINKMAP) || !library)
+        return {};
+    const auto named = [](const link_map* object) { return object->l_name && object->l_name[0] == '/'; };
+    const auto loadedBefore = [&before](const link_map* object) {
+        return std::find(before.begin(), before.end(), object->l_name) != before.end();
+    };
+    if (!named(library) || loadedBefore(library))
+        return {};
+    // A library loaded before came with all it needs: the walk stops there.
+    std::vector<const link_map*> brought{library};
+    for (std::size_t i = 0; i < brought.size(); ++i) {
+        for (const char* name : neededNames(*brought[i])) {
+            const link_map* needed = loadedLibraryNamed(name);
+            if (needed && named(needed) && !loadedBefore(needed) &&
+                std::find(brought.begin(), brought.end(), needed) == brought.end())
+                brought.push_back(needed);
+        }
+    }
+    LibraryPaths paths;
+    for (const link_map* object : brought)
+        paths.emplace_back(object->l_name);
+    return paths;
 }
 
 void releaseReadOnlyPages(const LibraryPaths& libraries) {

@@ -11,8 +11,11 @@ using LibraryPaths = std::vector<std::string>;
 // The shared libraries loaded in this process now.
 LibraryPaths loadedLibraries();
 
-// Those loaded now that were not among `before`: what a library just loaded brought along.
-LibraryPaths librariesLoadedSince(const LibraryPaths& before);
+// The library that holds `address` and those it needs, directly or through others, leaving out
+// those among `before`: what loading that library brought into the process, found from its own
+// dependencies, so that a library another thread loaded meanwhile is not named. Takes the
+// dynamic loader's lock: not on the main thread.
+LibraryPaths librariesBroughtBy(const void* address, const LibraryPaths& before);
 
 // Takes the pages of these libraries' read-only segments (their code, constants and symbol tables)
 // out of this process's resident memory. Nothing is lost: those pages hold only what their files

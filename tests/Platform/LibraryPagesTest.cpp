@@ -60,12 +60,10 @@ std::uint32_t expectedSum() {
 }
 
 TEST(LibraryPagesTest, ReleasedReadOnlyPagesLeaveOnlyTheNamedLibraryAndComeBackOnItsNextUse) {
-    const LibraryPaths before = loadedLibraries();
     Fixture released(LIBRARY_PAGES_FIXTURE_A);
     Fixture kept(LIBRARY_PAGES_FIXTURE_B);
     ASSERT_TRUE(released.loaded()) << dlerror();
     ASSERT_TRUE(kept.loaded());
-    EXPECT_THAT(librariesLoadedSince(before), ::testing::UnorderedElementsAre(released.path, kept.path));
 
     for (Fixture* fixture : {&released, &kept}) {
         ASSERT_EQ(fixture->sum(1), expectedSum());
@@ -82,6 +80,20 @@ TEST(LibraryPagesTest, ReleasedReadOnlyPagesLeaveOnlyTheNamedLibraryAndComeBackO
     EXPECT_EQ(released.sum(1), expectedSum()) << "the table reads as before";
     EXPECT_EQ(released.count(), 2u) << "the library's writable data was kept";
     EXPECT_GE(residentFileKB(released.path), tableKB) << "its pages came back as they were used";
+}
+
+// What a library brought is what it needs and nothing more: not a library another thread loaded
+// while it was being opened, nor one that was in the process before.
+TEST(LibraryPagesTest, ALibraryBroughtWhatItNeedsNotWhatWasLoadedBesideIt) {
+    const LibraryPaths before = loadedLibraries();
+    Fixture module(LIBRARY_PAGES_FIXTURE_A);
+    Fixture loadedBeside(LIBRARY_PAGES_FIXTURE_B);
+    ASSERT_TRUE(module.loaded()) << dlerror();
+    ASSERT_TRUE(loadedBeside.loaded());
+    EXPECT_THAT(librariesBroughtBy(reinterpret_cast<const void*>(module.sum), before),
+                ::testing::UnorderedElementsAre(module.path, LIBRARY_PAGES_DEPENDENCY));
+    EXPECT_THAT(librariesBroughtBy(reinterpret_cast<const void*>(loadedBeside.sum), before),
+                ::testing::ElementsAre(loadedBeside.path));
 }
 
 } // namespace
