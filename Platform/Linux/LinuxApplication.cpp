@@ -1,5 +1,6 @@
 #include "LinuxApplication.h"
 
+#include "HeapTrim.h"
 #include "InstanceChannel.h"
 #include "LinuxOwnWindows.h"
 
@@ -10,8 +11,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QWidget>
-
-#include <malloc.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -117,7 +116,7 @@ HandOver LinuxApplication::handOver(QDBusConnection& bus, const QString& service
 
 void LinuxApplication::releaseFreedMemory() {
     // glibc keeps freed heap, and the top of large freed blocks, for this process unless asked.
-    malloc_trim(0);
+    trimHeapInBackground();
 }
 
 void LinuxApplication::terminate() {

@@ -119,14 +119,20 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
       m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
     auto pools = std::make_shared<Pools>();
     pools->afterLast = std::move(afterRelease);
-    // glibc keeps what the engines freed for this process unless asked to give it back. What comes
-    // after the last engine runs on a text worker: the check's thread waits for an idle processor,
-    // and nothing that takes the process's memory locks may wait with it.
-    const auto released = [pools, onTextWorker = m_textWorkers->enqueuer()] {
-        TesseractTextReader::dropUnusedLanguageData();
-        malloc_trim(0);
-        if (pools->afterLast && pools->noEngineLeft())
-            onTextWorker([afterLast = pools->afterLast](const std::atomic<bool>&) { afterLast(); });
+    // glibc keeps what the engines freed for this process unless asked to give it back. That, and
+    // what comes after the last engine, runs on a text worker: the check's thread waits for an idle
+    // processor, and nothing that takes the process's memory locks may wait with it. It is handed
+    // on through the main thread, since a worker started from the check's thread would inherit its
+    // idle priority.
+    const auto released = [pools, scheduler = m_scheduler, onTextWorker = m_textWorkers->enqueuer()] {
+        scheduler->post([pools, onTextWorker] {
+            onTextWorker([pools](const std::atomic<bool>&) {
+                TesseractTextReader::dropUnusedLanguageData();
+                malloc_trim(0);
+                if (pools->afterLast && pools->noEngineLeft())
+                    pools->afterLast();
+            });
+        });
     };
     m_engines =
         makeEngines(m_scheduler, *m_textWorkers, idleTime, TesseractTextReader::kReadingLanguages, released);

@@ -1,5 +1,6 @@
 #include "X11FrameStream.h"
 
+#include "HeapTrim.h"
 #include "LastSeenPixels.h"
 #include "TrayIconWidget.h"
 #include "X11CompositedArea.h"
@@ -12,8 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-
-#include <malloc.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -78,7 +77,7 @@ X11FrameStream::~X11FrameStream() {
     // once the frames already on their way to the main thread are gone too.
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [] { malloc_trim(0); }, Qt::QueuedConnection);
+            app, [] { trimHeapInBackground(); }, Qt::QueuedConnection);
 }
 
 bool X11FrameStream::start() {
