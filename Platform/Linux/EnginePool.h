@@ -33,6 +33,10 @@ public:
         // Runs off the main thread after released engines are gone (the allocator may then give
         // their memory back).
         std::function<void()> afterRelease;
+        // Where engines are taken apart and `afterRelease` runs, when not where jobs run: taking
+        // an engine apart and handing memory back take the allocator's locks, which must not wait
+        // on a job's thread of idle priority. Handed work from the main thread.
+        Executor releaseOn;
         std::function<std::unique_ptr<Engine>()> makeEngine = [] { return std::make_unique<Engine>(); };
     };
 
@@ -186,7 +190,8 @@ private:
         if (released->empty())
             return;
         // Taking an engine apart frees a great deal of memory: not on the main thread.
-        m_executor([released, after = m_options.afterRelease](const std::atomic<bool>&) {
+        const Executor& releaser = m_options.releaseOn ? m_options.releaseOn : m_executor;
+        releaser([released, after = m_options.afterRelease](const std::atomic<bool>&) {
             released->clear();
             if (after)
                 after();

@@ -119,38 +119,33 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
       m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
     auto pools = std::make_shared<Pools>();
     pools->afterLast = std::move(afterRelease);
-    // glibc keeps what the engines freed for this process unless asked to give it back. That, and
-    // what comes after the last engine, runs on a text worker: the check's thread waits for an idle
-    // processor, and nothing that takes the process's memory locks may wait with it. It is handed
-    // on through the main thread, since a worker started from the check's thread would inherit its
-    // idle priority.
-    const auto released = [pools, scheduler = m_scheduler, onTextWorker = m_textWorkers->enqueuer()] {
-        scheduler->post([pools, onTextWorker] {
-            onTextWorker([pools](const std::atomic<bool>&) {
-                TesseractTextReader::dropUnusedLanguageData();
-                malloc_trim(0);
-                if (pools->afterLast && pools->noEngineLeft())
-                    pools->afterLast();
-            });
-        });
+    // glibc keeps what the engines freed for this process unless asked to give it back. Engines of
+    // both pools are released on a text worker: the check's thread waits for an idle processor, and
+    // nothing that takes the process's memory locks may wait with it.
+    const auto released = [pools] {
+        TesseractTextReader::dropUnusedLanguageData();
+        malloc_trim(0);
+        if (pools->afterLast && pools->noEngineLeft())
+            pools->afterLast();
     };
-    m_engines =
-        makeEngines(m_scheduler, *m_textWorkers, idleTime, TesseractTextReader::kReadingLanguages, released);
-    m_checkEngines =
-        makeEngines(m_scheduler, *m_checkWorker, idleTime, TesseractTextReader::kCheckLanguages, released);
+    m_engines = makeEngines(m_scheduler, *m_textWorkers, *m_textWorkers, idleTime,
+                            TesseractTextReader::kReadingLanguages, released);
+    m_checkEngines = makeEngines(m_scheduler, *m_checkWorker, *m_textWorkers, idleTime,
+                                 TesseractTextReader::kCheckLanguages, released);
     pools->text = m_engines;
     pools->check = m_checkEngines;
 }
 
 std::shared_ptr<LinuxRecognition::Engines>
-LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers, Duration idleTime,
-                              const char* languages, std::function<void()> afterRelease) {
+LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers, WorkerPool& releasers,
+                              Duration idleTime, const char* languages, std::function<void()> afterRelease) {
     // A check's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
     return Engines::create(
         std::move(scheduler), workers.enqueuer(),
         {.size = workers.workers(),
          .idleTime = idleTime,
          .afterRelease = std::move(afterRelease),
+         .releaseOn = releasers.enqueuer(),
          .makeEngine = [languages] { return std::make_unique<TesseractTextReader>(languages); }});
 }
 

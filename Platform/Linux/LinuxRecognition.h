@@ -44,8 +44,9 @@ private:
     class TextRequest;
     struct Pools;
     using Engines = EnginePool<TesseractTextReader>;
+    // Engines that serve jobs on `workers` and are released on `releasers`.
     static std::shared_ptr<Engines> makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers,
-                                                Duration idleTime, const char* languages,
+                                                WorkerPool& releasers, Duration idleTime, const char* languages,
                                                 std::function<void()> afterRelease);
 
     std::shared_ptr<Scheduler> m_scheduler;

@@ -1,11 +1,17 @@
 #include "Platform/Linux/EnginePool.h"
+#include "Platform/Linux/LinuxScheduler.h"
+#include "Platform/Linux/WorkerPool.h"
 #include "Platform/Sim/SimScheduler.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
 #include <set>
+
+#include <sched.h>
+#include <unistd.h>
 
 namespace orbel::platform {
 namespace {
@@ -181,6 +187,61 @@ TEST_F(EnginePoolTest, ABackgroundCheckAloneLoadsOneEngineAndAPartOfWorkUnderWay
         [&](FakeEngine&, const std::atomic<bool>&) { order.push_back("part"); }, true);
     finishAll();
     EXPECT_EQ(order, (std::vector<QString>{"part", "queued"}));
+}
+
+// Where a piece of work ran: the scheduling policy of its thread, and whether that was the main one.
+struct Where {
+    std::atomic<int> policy{-1};
+    std::atomic<bool> onMainThread{false};
+
+    void note() {
+        onMainThread = gettid() == getpid();
+        policy = sched_getscheduler(0);
+    }
+};
+
+// An engine that notes where it was taken apart.
+class PlacedEngine {
+public:
+    explicit PlacedEngine(Where& gone) : m_gone(gone) {}
+    ~PlacedEngine() { m_gone.note(); }
+    void load() { m_loaded = true; }
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    Where& m_gone;
+    bool m_loaded = false;
+};
+
+// A background check's job runs at idle priority. Taking its engine apart and what follows (the
+// heap's trim) take the allocator's locks, which an idle-priority thread may hold while it waits
+// for a processor, and the main thread then waits too: both run at normal priority, off the main
+// thread.
+TEST(EnginePoolThreadsTest, AnIdlePriorityJobsEngineIsReleasedAtNormalPriorityOffTheMainThread) {
+    Where jobRan;
+    Where engineGone;
+    Where afterRelease;
+    linuxbackend::WorkerPool checkWorker(1, "test-check", linuxbackend::WorkerPool::Priority::idle);
+    linuxbackend::WorkerPool releaser(1, "test-release");
+    auto pool = EnginePool<PlacedEngine>::create(
+        std::make_shared<linuxbackend::LinuxScheduler>(), checkWorker.enqueuer(),
+        {.size = 1,
+         .idleTime = Duration(0.05),
+         .afterRelease = [&afterRelease] { afterRelease.note(); },
+         .releaseOn = releaser.enqueuer(),
+         .makeEngine = [&engineGone] { return std::make_unique<PlacedEngine>(engineGone); }});
+    pool->run(RecognitionUse::backgroundCheck, [&jobRan](PlacedEngine& engine, const std::atomic<bool>&) {
+        engine.load();
+        jobRan.note();
+    });
+    ASSERT_TRUE(test::waitFor([&] { return afterRelease.policy >= 0; }, 120000)) << "the engine was released";
+
+    EXPECT_EQ(jobRan.policy, SCHED_IDLE) << "the job ran at idle priority";
+    for (const auto& [what, where] : {std::pair{"engine taken apart", &engineGone},
+                                      std::pair{"after the release", &afterRelease}}) {
+        EXPECT_EQ(where->policy, SCHED_OTHER) << what;
+        EXPECT_FALSE(where->onMainThread) << what;
+    }
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/TextRegions.h"
 #include "Platform/Sim/SimLog.h"
-#include "tests/support/HeapTrims.h"
 #include "tests/support/WaitFor.h"
 
 #include <QDir>
@@ -19,8 +18,6 @@
 #include <thread>
 
 #include <malloc.h>
-#include <sched.h>
-#include <unistd.h>
 #ifdef __SANITIZE_ADDRESS__
 // AddressSanitizer's runtime exports it; GCC ships no header that declares it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -171,36 +168,6 @@ TEST_F(TesseractThreadsTest, AfterTheLastEngineIsReleasedTheNextCheckReadsAsBefo
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(test::waitFor([&] { return releases > 0; }, 180000)) << "the engine was released";
     EXPECT_EQ(check(), first);
-}
-
-// A check's engine is released off its idle-priority thread: the heap's trim takes every arena's
-// lock, and what comes after the last engine reads libraries back in, so neither may wait for an
-// idle processor while the main thread waits for what it holds. Both run at normal priority, and
-// not on the main thread.
-TEST_F(TesseractThreadsTest, WhatFollowsACheckEnginesReleaseRunsAtNormalPriorityOffTheMainThread) {
-    auto scheduler = std::make_shared<LinuxScheduler>();
-    std::atomic<int> afterPolicy{-1};
-    std::atomic<bool> afterOnMainThread{false};
-    LinuxRecognition recognition(scheduler, std::make_shared<sim::SimLog>(), 1, Duration(0.1), [&] {
-        afterOnMainThread = gettid() == getpid();
-        afterPolicy = sched_getscheduler(0);
-    });
-    const std::size_t trimsBefore = test::heapTrims().size();
-    bool answered = false;
-    recognition.recognizeText(
-        textPage(), [&answered](std::vector<TextObservation>) { answered = true; },
-        RecognitionUse::backgroundCheck);
-    ASSERT_TRUE(test::waitFor([&] { return answered; }, 180000)) << "the check answered";
-    ASSERT_TRUE(test::waitFor([&] { return afterPolicy >= 0; }, 180000)) << "the engine was released";
-
-    const std::vector<test::HeapTrim> trims = test::heapTrims();
-    ASSERT_GT(trims.size(), trimsBefore) << "the heap was trimmed";
-    for (std::size_t i = trimsBefore; i < trims.size(); ++i) {
-        EXPECT_EQ(trims[i].policy, SCHED_OTHER) << "trim " << i;
-        EXPECT_FALSE(trims[i].onMainThread) << "trim " << i;
-    }
-    EXPECT_EQ(afterPolicy, SCHED_OTHER);
-    EXPECT_FALSE(afterOnMainThread);
 }
 
 } // namespace
