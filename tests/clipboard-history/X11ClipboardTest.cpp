@@ -201,12 +201,20 @@ TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOthe
     ASSERT_TRUE(test::waitFor([&] { return toastText() == ClipboardMonitor::kTooLargeText; }, 10000))
         << "nothing said; the toast reads \"" << toastText().toStdString() << "\"";
 
-    // Read again: the owner's announcement is all that is taken.
+    // Read again: the owner's announcement is all that is taken, each time.
     std::optional<platform::PasteboardContents> read;
     pasteboard->read([&](const platform::PasteboardContents& contents) { read = contents; });
     ASSERT_TRUE(test::waitFor([&] { return read.has_value(); }, 10000));
     EXPECT_TRUE(read->items.isEmpty());
     EXPECT_EQ(read->tooLarge, QStringList{platform::PasteboardType::plainText});
+    // The owner serves in order: a piece asked for by the first read is sent before the second
+    // read's text is served.
+    QByteArray said;
+    ASSERT_TRUE(test::waitFor([&] {
+        said += owners.back()->readAllStandardOutput();
+        return said.count("served text/plain") == 2;
+    })) << said.toStdString();
+    EXPECT_FALSE(said.contains("sent a piece")) << "the owner was asked for the data";
 
     own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "pequena depois da enorme");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "pequena depois da enorme"; }));
