@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -303,22 +304,31 @@ TEST_F(X11ClipboardTest, WindowsKeptForOwnersThatNeverAnsweredStayFewAndGoWithTh
 
 TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRecorded) {
     // While the reads wait (up to a second) for an owner that never answers, two copies follow;
-    // the first owner is gone before the reads reach it unless it was asked when it came.
+    // the first owner is gone before the reads reach it unless it was asked when it came. Both
+    // are started beforehand, so that only their copies, not their starts, fall within that second.
+    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
+    QMap<QProcess*, QByteArray> said;
+    const auto says = [&](QProcess* process, const QByteArray& what) {
+        return test::waitFor([&] {
+            said[process] += process->readAllStandardOutput();
+            return said[process].contains(what);
+        });
+    };
+    own(owner, {"--when-told", "text/plain=primeira"});
+    own(owner, {"--when-told", "text/plain=segunda"});
+    QProcess* first = owners[0];
+    QProcess* second = owners[1];
+    ASSERT_TRUE(says(first, "waiting") && says(second, "waiting"));
     const long long before = pasteboard->changeCount();
     xcb_connection_t* silent = ownSilently();
     ASSERT_NE(silent, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return pasteboard->changeCount() > before; }));
     const long long hanging = pasteboard->changeCount();
 
-    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
-    own(owner, {"text/plain=primeira"});
-    QByteArray served;
-    ASSERT_TRUE(test::waitFor([&] {
-        served += owners.back()->readAllStandardOutput();
-        return served.contains("served text/plain");
-    }));
+    first->write("\n");
+    ASSERT_TRUE(says(first, "served text/plain"));
     EXPECT_LT(monitor->lastChangeCount(), hanging) << "asked only once the hanging read had ended";
-    own(owner, {"text/plain=segunda"});
+    second->write("\n");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segunda"; }));
     EXPECT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeira"; }));
     xcb_disconnect(silent);
