@@ -252,10 +252,10 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
     if (!notify || reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
         return {};
 
-    const auto takeProperty = [&](xcb_atom_t& type) -> std::optional<QByteArray> {
+    const auto takeProperty = [&](xcb_atom_t& type, bool remove) -> std::optional<QByteArray> {
         XcbReply<xcb_get_property_reply_t> reply(
             xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 1, window, property,
+                                   xcb_get_property(m_connection, remove, window, property,
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
                                    nullptr),
             &std::free);
@@ -266,27 +266,29 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
         return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), bytes);
     };
 
+    // Read where it is: deleting a transfer's announcement asks the owner for its first piece.
     xcb_atom_t type = XCB_ATOM_NONE;
-    const auto first = takeProperty(type);
+    const auto first = takeProperty(type, false);
     if (!first)
         return {};
     if (type != m_incr) {
+        xcb_delete_property(m_connection, window, property);
         if (first->size() > budget)
             return {};
         ok = true;
         return *first;
     }
 
-    // Deleting the property (done by the read) asks for the next piece; an empty piece ends it.
-    // The owner's announced size (a lower bound) is taken at once, so that the data is not
-    // copied again and again as it grows.
+    // Deleting the property asks for the next piece (done by the read from the second piece on);
+    // an empty piece ends it. The owner's announced size (a lower bound) is taken at once, so
+    // that the data is not copied again and again as it grows.
     const bool leftBefore = std::exchange(transfer.leftUnfinished, true);
     QByteArray data;
     if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
         const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
         if (announcedLimit >= 0 && announced > announcedLimit && tooLarge) {
-            // Not led on: the piece the owner writes now is never taken, so it is never asked
-            // for the next (it gives up on its own), and later conversions use another property.
+            // Not led on: the announcement stays, so the owner is never asked for a piece (it
+            // gives up on its own), and later conversions use another property.
             *tooLarge = true;
             if (property == transfer.property)
                 std::swap(transfer.property, transfer.spareProperty);
@@ -294,6 +296,7 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
         }
         data.reserve(qsizetype(std::min<qint64>(announced, budget)));
     }
+    xcb_delete_property(m_connection, window, property);
     bool overBudget = false;
     while (true) {
         XcbReply<xcb_generic_event_t> piece(waitFor([&](const xcb_generic_event_t& event) {
@@ -304,7 +307,7 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
                                             &std::free);
         if (!piece)
             return {};
-        const auto bytes = takeProperty(type);
+        const auto bytes = takeProperty(type, true);
         if (!bytes)
             return {};
         // A notice that came before the owner's answer, with no piece behind it yet.

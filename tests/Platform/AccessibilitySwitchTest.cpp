@@ -1,4 +1,5 @@
 #include "Platform/Linux/AccessibilitySwitch.h"
+#include "Platform/Linux/ThreadHandOff.h"
 
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/WaitFor.h"
@@ -46,6 +47,9 @@ protected:
         if (!test::PrivateSessionBus::available())
             GTEST_SKIP() << "needs dbus-daemon";
         ASSERT_TRUE(m_bus.start());
+        // Qt's wait for the thread is unseen by ThreadSanitizer: what the thread did to the fake
+        // is handed over at its end, before the fake goes.
+        QObject::connect(&m_thread, &QThread::finished, [this] { handOffRelease(&m_status); });
         m_thread.start();
         m_status.moveToThread(&m_thread);
         QDBusConnection launcher = m_bus.connect("orbel-a11y-launcher");
@@ -55,6 +59,7 @@ protected:
     void TearDown() override {
         m_thread.quit();
         m_thread.wait();
+        handOffAcquire(&m_status);
     }
 
     test::PrivateSessionBus m_bus;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTimer>
 
 #include "tests/support/WaitFor.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 namespace orbel::platform::linuxbackend {
@@ -115,6 +117,31 @@ TEST(LinuxSchedulerTest, WhatAPostFromAWorkerCapturedEndsOnTheMainThread) {
     worker.join();
     EXPECT_EQ(ran.load(), kPosts);
     EXPECT_EQ(endedElsewhere.load(), 0);
+}
+
+// A post still queued when the main thread drops its events (as when the application ends) never
+// runs, and what it captured ends on the main thread after the poster's hand-off. The poster
+// says it is done through Qt's semaphore, which ThreadSanitizer does not see, so only the
+// hand-off itself can order the two threads.
+TEST(LinuxSchedulerTest, APostDroppedBeforeItRanIsLetGoOfOnTheMainThread) {
+    LinuxScheduler scheduler;
+    const auto mainThread = std::this_thread::get_id();
+    bool ran = false;
+    std::optional<std::thread::id> endedOn;
+    QSemaphore posted;
+    std::thread worker([&] {
+        std::shared_ptr<int> probe(new int(1), [&](int* value) {
+            endedOn = std::this_thread::get_id();
+            delete value;
+        });
+        scheduler.post([probe = std::move(probe), &ran] { ran = *probe == 1; });
+        posted.release();
+    });
+    posted.acquire();
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(endedOn, mainThread);
+    worker.join();
 }
 
 TEST(LinuxSchedulerTest, AQueueReleasedByItsOwnLastTaskEndsQuietly) {

@@ -18,8 +18,9 @@
 #include <thread>
 
 #include <malloc.h>
-#ifdef __SANITIZE_ADDRESS__
-// AddressSanitizer's runtime exports it; GCC ships no header that declares it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORBEL_SANITIZER_ALLOCATOR 1
+// The sanitizers' runtimes export it; GCC ships no header that declares it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -28,8 +29,8 @@ namespace {
 
 // Bytes this process holds from the allocator, mapped blocks included.
 std::size_t heldBytes() {
-#ifdef __SANITIZE_ADDRESS__
-    // AddressSanitizer's allocator serves every allocation; glibc's counters then stay at zero.
+#ifdef ORBEL_SANITIZER_ALLOCATOR
+    // A sanitizer's allocator serves every allocation; glibc's counters then stay at zero.
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();

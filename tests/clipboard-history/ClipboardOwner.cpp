@@ -1,14 +1,35 @@
 // Another program on the X server: owns the clipboard with the given MIME types until it is ended.
-// Usage: clipboard-owner <type>=<text> ... ; <type>=@<path> offers the file's bytes.
-// Prints "ready" once it owns the clipboard and "served <type>" each time a reader takes a type.
+// Usage: clipboard-owner [--when-told] <type>=<text> ... ; <type>=@<path> offers the file's bytes.
+// With --when-told it starts up, prints "waiting" and takes the clipboard once a line comes in.
+// Prints "ready" once it owns the clipboard, "served <type>" each time a reader takes a type and
+// "sent a piece" for each piece of a large transfer it sends.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMimeData>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's X11 clipboard says in its debug messages when it sends a piece of a large transfer.
+void reportPieces(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg || std::strcmp(context.category, "qt.qpa.clipboard") != 0) {
+        qtHandler(type, context, message);
+        return;
+    }
+    if (message.startsWith("sending")) {
+        std::puts("sent a piece");
+        std::fflush(stdout);
+    }
+}
 
 class ServedMimeData : public QMimeData {
 protected:
@@ -22,9 +43,15 @@ protected:
 } // namespace
 
 int main(int argc, char** argv) {
+    QLoggingCategory::setFilterRules("qt.qpa.clipboard.debug=true");
+    qtHandler = qInstallMessageHandler(reportPieces);
     QGuiApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const bool whenTold = !arguments.isEmpty() && arguments.first() == "--when-told";
+    if (whenTold)
+        arguments.removeFirst();
     auto* mime = new ServedMimeData;
-    for (const QString& argument : app.arguments().mid(1)) {
+    for (const QString& argument : arguments) {
         const qsizetype split = argument.indexOf('=');
         const QString value = argument.mid(split + 1);
         QFile file(value.mid(1));
@@ -33,8 +60,22 @@ int main(int argc, char** argv) {
         else
             mime->setData(argument.left(split), value.toUtf8());
     }
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    std::puts("ready");
-    std::fflush(stdout);
+    const auto take = [mime] {
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+        std::puts("ready");
+        std::fflush(stdout);
+    };
+    // Told from inside the event loop, so that what Qt does as it starts is done by then.
+    QSocketNotifier told(STDIN_FILENO, QSocketNotifier::Read);
+    told.setEnabled(whenTold);
+    QObject::connect(&told, &QSocketNotifier::activated, [&] {
+        told.setEnabled(false);
+        take();
+    });
+    if (whenTold) {
+        std::puts("waiting");
+        std::fflush(stdout);
+    } else
+        take();
     return app.exec();
 }

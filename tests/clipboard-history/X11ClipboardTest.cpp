@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -201,12 +202,20 @@ TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOthe
     ASSERT_TRUE(test::waitFor([&] { return toastText() == ClipboardMonitor::kTooLargeText; }, 10000))
         << "nothing said; the toast reads \"" << toastText().toStdString() << "\"";
 
-    // Read again: the owner's announcement is all that is taken.
+    // Read again: the owner's announcement is all that is taken, each time.
     std::optional<platform::PasteboardContents> read;
     pasteboard->read([&](const platform::PasteboardContents& contents) { read = contents; });
     ASSERT_TRUE(test::waitFor([&] { return read.has_value(); }, 10000));
     EXPECT_TRUE(read->items.isEmpty());
     EXPECT_EQ(read->tooLarge, QStringList{platform::PasteboardType::plainText});
+    // The owner serves in order: a piece asked for by the first read is sent before the second
+    // read's text is served.
+    QByteArray said;
+    ASSERT_TRUE(test::waitFor([&] {
+        said += owners.back()->readAllStandardOutput();
+        return said.count("served text/plain") == 2;
+    })) << said.toStdString();
+    EXPECT_FALSE(said.contains("sent a piece")) << "the owner was asked for the data";
 
     own("xclip", {"-selection", "clipboard", "-quiet", "-i"}, "pequena depois da enorme");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "pequena depois da enorme"; }));
@@ -295,22 +304,31 @@ TEST_F(X11ClipboardTest, WindowsKeptForOwnersThatNeverAnsweredStayFewAndGoWithTh
 
 TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRecorded) {
     // While the reads wait (up to a second) for an owner that never answers, two copies follow;
-    // the first owner is gone before the reads reach it unless it was asked when it came.
+    // the first owner is gone before the reads reach it unless it was asked when it came. Both
+    // are started beforehand, so that only their copies, not their starts, fall within that second.
+    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
+    QMap<QProcess*, QByteArray> said;
+    const auto says = [&](QProcess* process, const QByteArray& what) {
+        return test::waitFor([&] {
+            said[process] += process->readAllStandardOutput();
+            return said[process].contains(what);
+        });
+    };
+    own(owner, {"--when-told", "text/plain=primeira"});
+    own(owner, {"--when-told", "text/plain=segunda"});
+    QProcess* first = owners[0];
+    QProcess* second = owners[1];
+    ASSERT_TRUE(says(first, "waiting") && says(second, "waiting"));
     const long long before = pasteboard->changeCount();
     xcb_connection_t* silent = ownSilently();
     ASSERT_NE(silent, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return pasteboard->changeCount() > before; }));
     const long long hanging = pasteboard->changeCount();
 
-    const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
-    own(owner, {"text/plain=primeira"});
-    QByteArray served;
-    ASSERT_TRUE(test::waitFor([&] {
-        served += owners.back()->readAllStandardOutput();
-        return served.contains("served text/plain");
-    }));
+    first->write("\n");
+    ASSERT_TRUE(says(first, "served text/plain"));
     EXPECT_LT(monitor->lastChangeCount(), hanging) << "asked only once the hanging read had ended";
-    own(owner, {"text/plain=segunda"});
+    second->write("\n");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segunda"; }));
     EXPECT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeira"; }));
     xcb_disconnect(silent);
