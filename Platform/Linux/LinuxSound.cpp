@@ -4,6 +4,12 @@
 
 #include <alsa/error.h>
 #include <canberra.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -13,6 +19,37 @@ constexpr uint32_t kShutterId = 1;
 // ALSA prints its errors to standard error, a screenful of them on a machine with no sound
 // device; a failed play is told once in our own log instead.
 void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether a loaded object is one of libcanberra's sound drivers: a module named after the library,
+// in a folder named after it.
+bool isSoundDriver(std::string_view path) {
+    constexpr std::string_view kPrefix = "libcanberra-";
+    const auto file = path.rfind('/');
+    if (file == std::string_view::npos || file == 0)
+        return false;
+    const auto folder = path.rfind('/', file - 1);
+    if (folder == std::string_view::npos)
+        return false;
+    return path.substr(file + 1).starts_with(kPrefix) && path.substr(folder + 1).starts_with(kPrefix);
+}
+
+// libcanberra unloads its driver when a context is destroyed, as soon as the driver's player
+// thread has said it is done but before that thread has returned through the driver's code: a
+// player destroyed while it plays (a quit just after a capture) would end the process there. The
+// drivers loaded so far stay loaded for the life of the process.
+void keepSoundDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && isSoundDriver(info->dlpi_name))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    // Outside the walk: it holds the loader's lock.
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
 } // namespace
 
 LinuxSound::LinuxSound(std::shared_ptr<Log> log) : m_log(std::move(log)) {
@@ -36,6 +73,8 @@ void LinuxSound::shutter() {
             m_context = nullptr;
             m_contextFailed = true;
             m_log->debug(kProductCategory, "sem som: o obturador da captura fica mudo");
+        } else if (ca_context_open(m_context) == CA_SUCCESS) {
+            keepSoundDriversLoaded();
         }
     }
     if (!m_context)

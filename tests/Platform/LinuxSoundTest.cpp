@@ -3,8 +3,10 @@
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace orbel::platform::linuxbackend {
 namespace {
@@ -34,6 +36,19 @@ protected:
     QByteArray m_oldHome;
 };
 
+int threadCount() {
+    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Whether a sound driver of libcanberra (a module it loads from a folder of its own) is mapped.
+bool soundDriverMapped() {
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression driver("/libcanberra-[^/]+/libcanberra-[^/]+\\.so");
+    return driver.match(QString::fromUtf8(maps.readAll())).hasMatch();
+}
+
 TEST_F(LinuxSoundTest, ShutterPlaysTheScreenCaptureSoundOfTheTheme) {
     if (!QFileInfo::exists("/usr/share/sounds/freedesktop/stereo/screen-capture.oga"))
         GTEST_SKIP() << "needs the freedesktop sound theme";
@@ -52,6 +67,23 @@ TEST_F(LinuxSoundTest, ShutterPlaysTheScreenCaptureSoundOfTheTheme) {
             return unchanged >= 30;
         },
         10000);
+}
+
+// The player's thread finishes after the library has been told the player is gone; the code it
+// returns through must still be there then, or a quit just after a capture ends in a crash.
+TEST_F(LinuxSoundTest, APlayerGoneMidSoundLeavesItsThreadTheCodeItReturnsThrough) {
+    if (!QFileInfo::exists("/usr/share/sounds/freedesktop/stereo/screen-capture.oga"))
+        GTEST_SKIP() << "needs the freedesktop sound theme";
+    const int threadsBefore = threadCount();
+    {
+        LinuxSound sound(sim.log);
+        sound.shutter();
+        ASSERT_TRUE(test::waitFor([&] { return QFileInfo(m_sink).size() > 0; }, 10000))
+            << "nothing reached the sound device";
+    }
+    EXPECT_TRUE(test::waitFor([&] { return threadCount() <= threadsBefore; }, 10000))
+        << "the player's thread never ended";
+    EXPECT_TRUE(soundDriverMapped()) << "the driver was unloaded under its player's thread";
 }
 
 } // namespace

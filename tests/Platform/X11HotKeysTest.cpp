@@ -173,15 +173,20 @@ TEST_F(X11HotKeysTest, AHeldKeyFiresOnceHowEverTheServerRepeatsIt) {
     auto grab = hotKeys->registerHotKey({platform::fourCharCode("TEST"), 7}, 40, command | option);
     ASSERT_TRUE(grab);
 
-    // Key events as the server sends them to the grabbing client.
+    // Key events as the server sends them to the grabbing client, laid out as libxcb hands every
+    // event over: the 32 bytes of the wire followed by the full sequence number.
     const auto send = [&](std::uint8_t type, std::uint16_t state, xcb_timestamp_t time) {
-        xcb_key_press_event_t event{};
-        event.response_type = type;
-        event.detail = KEY_K + 8;
-        event.state = state;
-        event.time = time;
-        event.root = root;
-        event.event = root;
+        struct {
+            xcb_key_press_event_t key;
+            std::uint32_t fullSequence;
+        } event{};
+        static_assert(sizeof(event) == sizeof(xcb_generic_event_t));
+        event.key.response_type = type;
+        event.key.detail = KEY_K + 8;
+        event.key.state = state;
+        event.key.time = time;
+        event.key.root = root;
+        event.key.event = root;
         return hotKeys->nativeEventFilter("xcb_generic_event_t", &event, nullptr);
     };
     // Repeats as more presses (detectable auto-repeat), then as release/press pairs sharing a time.

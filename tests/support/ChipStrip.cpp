@@ -10,6 +10,8 @@
 //                                    the widest it was: every key sent has shown by then.
 //   chip-strip ripple <x> <y>        exits 0 when a click's yellow ring shows around the point.
 // Exits 2 without a display.
+#include "XcbConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -64,8 +66,9 @@ int main(int argc, char** argv) {
         return 2;
     const bool still = std::strcmp(argv[1], "still") == 0;
     const int row = std::atoi(argv[2]);
+    const XcbConnection owned = connectToDisplay();
     Screen screen;
-    screen.connection = xcb_connect(nullptr, nullptr);
+    screen.connection = owned.get();
     if (xcb_connection_has_error(screen.connection))
         return 2;
     const xcb_screen_t& first = *xcb_setup_roots_iterator(xcb_get_setup(screen.connection)).data;

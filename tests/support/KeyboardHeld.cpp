@@ -3,6 +3,8 @@
 // takes the keyboard itself, as a password prompt or a screen locker does, prints "held" and keeps
 // it until ended (2 when it cannot take it). With --prompt it does so as ssh-askpass does: it shows
 // a window of its own, takes the keyboard for it and then gives it the focus.
+#include "XcbConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -33,11 +35,10 @@ xcb_window_t showWindow(xcb_connection_t* connection, const xcb_screen_t& screen
 int main(int argc, char** argv) {
     const bool prompt = argc > 1 && std::strcmp(argv[1], "--prompt") == 0;
     const bool hold = prompt || (argc > 1 && std::strcmp(argv[1], "--hold") == 0);
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const XcbConnection owned = connectToDisplay();
+    xcb_connection_t* connection = owned.get();
+    if (xcb_connection_has_error(connection))
         return 2;
-    }
     const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     // A prompt grabs the keyboard for its own window, which gets the focus only after.
     const xcb_window_t grabbing = prompt ? showWindow(connection, screen) : screen.root;
@@ -65,6 +66,5 @@ int main(int argc, char** argv) {
         xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
         xcb_flush(connection);
     }
-    xcb_disconnect(connection);
     return held ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 // its key, to go while the picture is taken.
 //   window-shot <window id> <file>
 // Exits 1 when the window cannot be read, 2 without a display or with other arguments.
+#include "XcbConnection.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -14,7 +16,8 @@ int main(int argc, char** argv) {
     if (argc != 3)
         return 2;
     const auto window = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const XcbConnection owned = connectToDisplay();
+    xcb_connection_t* connection = owned.get();
     if (xcb_connection_has_error(connection))
         return 2;
     auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);

@@ -19,6 +19,13 @@ cleanup() {
     echo "FAIL: a step ended with status $status" >&2
     show_logs
   fi
+  # Built with UndefinedBehaviorSanitizer (scripts/sanitize), the program writes its reports to its
+  # own output, which goes with the scratch folder.
+  if grep -q "runtime error: " "$work/app.log" 2>/dev/null; then
+    echo "FAIL: the program reported undefined behaviour" >&2
+    [ "$status" -ne 0 ] || show_logs
+    status=1
+  fi
   stop_processes
   # A program just told to stop may still be writing its settings into the scratch folder.
   for _ in 1 2 3 4 5 6 7 8 9 10; do
