@@ -35,7 +35,12 @@ protected:
             m_output += m_subject.readAllStandardOutput();
         }
     }
-    void signal(int number) { ASSERT_EQ(::kill(pid_t(m_subject.processId()), number), 0); }
+    // Never pid 0, which would signal this whole process group, when the program failed to start.
+    void signal(int number) {
+        const auto pid = pid_t(m_subject.processId());
+        ASSERT_GT(pid, 0) << "the program is not running";
+        ASSERT_EQ(::kill(pid, number), 0);
+    }
     void waitForEnd() {
         ASSERT_TRUE(m_subject.waitForFinished(kNeverMs)) << "the program did not end";
         m_output += m_subject.readAllStandardOutput();
