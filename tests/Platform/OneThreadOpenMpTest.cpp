@@ -96,7 +96,8 @@ TEST(OneThreadOpenMpTest, LoadTheModule) {
 }
 
 // Every OpenMP reference of Tesseract and Leptonica binds to the module (one it does not define
-// would bind to libgomp and run with libgomp's team of one), and nothing else binds to it.
+// would bind to libgomp and run with libgomp's team of one), and nothing else binds to the module
+// but the program's look-up of its entry point.
 TEST(OneThreadOpenMpTest, OnlyTheModulesLibrariesBindToItsEntryPoints) {
     if (!kOwnLibrariesFirstHonoured)
         GTEST_SKIP() << "a sanitizer's build loads the module programFirst";
@@ -109,21 +110,24 @@ TEST(OneThreadOpenMpTest, OnlyTheModulesLibrariesBindToItsEntryPoints) {
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
 
     static const QRegularExpression binding(
-        QStringLiteral("binding file (\\S+) \\[\\d+\\] to (\\S+) \\[\\d+\\]: normal symbol `(GOMP_\\w+)'"));
+        QStringLiteral("binding file (\\S+) \\[\\d+\\] to (\\S+) \\[\\d+\\]: normal symbol `([^']+)'"));
     static const QRegularExpression engineLibrary(QStringLiteral("/lib(tesseract|lept)[^/]*$"));
     const QString module = QFileInfo(QStringLiteral(RECOGNITION_MODULE)).canonicalFilePath();
-    std::map<std::string, QString> tesseractBindings; // library and symbol → the object it binds to
+    std::map<std::string, QString> openMpBindings; // library and symbol → the object it binds to
     std::set<std::string> othersBoundToTheModule;
     const QString trace = QString::fromLocal8Bit(run.readAllStandardError());
     for (const auto& match : binding.globalMatch(trace)) {
+        const QString from = QFileInfo(match.captured(1)).canonicalFilePath();
         const QString to = QFileInfo(match.captured(2)).canonicalFilePath();
-        if (match.captured(1).contains(engineLibrary))
-            tesseractBindings[(match.captured(1) + " " + match.captured(3)).toStdString()] = to;
-        else if (to == module)
-            othersBoundToTheModule.insert((match.captured(1) + " " + match.captured(3)).toStdString());
+        const QString symbol = match.captured(3);
+        const std::string reference = (match.captured(1) + " " + symbol).toStdString();
+        if (from.contains(engineLibrary) && symbol.startsWith("GOMP_"))
+            openMpBindings[reference] = to;
+        else if (to == module && from != module && symbol != kRecognitionModuleEntry)
+            othersBoundToTheModule.insert(reference);
     }
-    ASSERT_FALSE(tesseractBindings.empty()) << "no OpenMP reference of Tesseract's in the trace";
-    for (const auto& [reference, to] : tesseractBindings)
+    ASSERT_FALSE(openMpBindings.empty()) << "no OpenMP reference of Tesseract's in the trace";
+    for (const auto& [reference, to] : openMpBindings)
         EXPECT_TRUE(to == module) << reference << " binds to " << to.toStdString();
     EXPECT_TRUE(othersBoundToTheModule.empty()) << *othersBoundToTheModule.begin() << " binds to the module";
 }
