@@ -22,22 +22,28 @@ QStringList moduleSearchPaths(const QString& fileName) {
     return {folder.filePath(fileName), QDir::cleanPath(folder.filePath("../lib/tavrin-orbel/" + fileName))};
 }
 
-LoadedModule loadModule(const QString& fileName, const char* entryName) {
+LoadedModule loadModuleAt(const QString& path, const char* entryName, ModuleLookup lookup) {
+    if (!QFileInfo(path).isFile())
+        return {nullptr, path + ": não encontrado"};
+    // Local: the module's symbols never stand in for the program's.
+    int flags = RTLD_NOW | RTLD_LOCAL;
+    if (lookup == ModuleLookup::ownLibrariesFirst && kOwnLibrariesFirstHonoured)
+        flags |= RTLD_DEEPBIND;
+    void* handle = dlopen(QFile::encodeName(path).constData(), flags);
+    if (!handle)
+        return {nullptr, QString::fromLocal8Bit(dlerror())};
+    if (void* entry = dlsym(handle, entryName))
+        return {entry, {}};
+    return {nullptr, path + ": sem " + QString::fromLatin1(entryName)};
+}
+
+LoadedModule loadModule(const QString& fileName, const char* entryName, ModuleLookup lookup) {
     QStringList problems;
     for (const QString& path : moduleSearchPaths(fileName)) {
-        if (!QFileInfo(path).isFile()) {
-            problems << path + ": não encontrado";
-            continue;
-        }
-        // Local: the module's symbols never stand in for the program's.
-        void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            problems << QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        if (void* entry = dlsym(handle, entryName))
-            return {entry, {}};
-        problems << path + ": sem " + QString::fromLatin1(entryName);
+        const LoadedModule module = loadModuleAt(path, entryName, lookup);
+        if (module)
+            return module;
+        problems << module.error;
     }
     return {nullptr, "módulo " + fileName + " indisponível (" + problems.join("; ") + ")"};
 }

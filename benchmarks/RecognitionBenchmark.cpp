@@ -5,10 +5,9 @@
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/ZXingBarcodeReader.h"
 #include "benchmarks/support/DesktopWithText.h"
-#include "tests/support/TerminalScreen.h"
+#include "benchmarks/support/OffscreenBenchmarks.h"
+#include "benchmarks/support/RecognitionRequests.h"
 
-#include <QEventLoop>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,36 +18,13 @@
 
 #include <algorithm>
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace orbel::platform;
 using linuxbackend::TesseractTextReader;
 using orbel::bench::desktopWithText;
-
-// CPU time of every thread of this process, those that have ended among them (recognition
-// threads end once idle), the engines' own teams too, in milliseconds.
-double processCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-std::vector<TextObservation> recognize(Recognition& recognition, const QImage& image, RecognitionUse use) {
-    std::vector<TextObservation> lines;
-    QEventLoop loop;
-    recognition.recognizeText(
-        image,
-        [&](std::vector<TextObservation> found) {
-            lines = std::move(found);
-            loop.quit();
-        },
-        use);
-    loop.exec();
-    return lines;
-}
+using orbel::bench::ownProcessCpuMs;
+using orbel::bench::recognize;
 
 // The service as the program uses it, engines already loaded by an earlier request: an explicit
 // request with every engine, and the capture's own sensitive-data check with one. `cpu_ms` is what
@@ -62,11 +38,11 @@ void BM_RecognizeTextOfScreen(benchmark::State& state, RecognitionUse use) {
     auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
     linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
     recognize(recognition, image, use);
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = ownProcessCpuMs();
     std::vector<TextObservation> found;
     for (auto _ : state)
         found = recognize(recognition, image, use);
-    state.counters["cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (ownProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(found.size());
     // What a cheaper reading must not lose: the screen's e-mail addresses in small grey text, whole.
     static const QRegularExpression email(QStringLiteral("cobranca\\d+@empresa\\.com\\.br"));
@@ -84,33 +60,6 @@ BENCHMARK_CAPTURE(BM_RecognizeTextOfScreen, backgroundCheck, RecognitionUse::bac
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-
-// The check a full-screen capture runs on its own, over a terminal of 120 lines of a log with a
-// piece of sensitive data on each. `cpu_ms` is its cost; `planted_read` how many of the 120
-// pieces came out of it verbatim (what a cheaper reading must not lose).
-void BM_CheckTerminalScreen(benchmark::State& state) {
-    static const orbel::test::TerminalScreen screen = orbel::test::terminalScreen();
-    if (!TesseractTextReader::languageDataAvailable()) {
-        state.SkipWithError("Tesseract language data por+eng is not installed");
-        return;
-    }
-    auto scheduler = std::make_shared<linuxbackend::LinuxScheduler>();
-    linuxbackend::LinuxRecognition recognition(scheduler, nullptr);
-    recognize(recognition, screen.image, RecognitionUse::backgroundCheck);
-    const double cpuBefore = processCpuMs();
-    std::vector<TextObservation> found;
-    for (auto _ : state)
-        found = recognize(recognition, screen.image, RecognitionUse::backgroundCheck);
-    state.counters["cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
-    state.counters["planted_read"] = static_cast<double>(
-        std::count_if(screen.planted.begin(), screen.planted.end(), [&](const QString& planted) {
-            const QString text = planted.section(QLatin1Char(':'), 1);
-            return std::any_of(found.begin(), found.end(), [&](const auto& line) {
-                return line.topCandidate() && line.topCandidate()->string().contains(text);
-            });
-        }));
-}
-BENCHMARK(BM_CheckTerminalScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // What a request pays for each engine that was released while idle: loading it again.
 void BM_LoadTextEngine(benchmark::State& state) {
@@ -167,13 +116,5 @@ BENCHMARK(BM_DetectBarcodesOfScreen)->Unit(benchmark::kMillisecond)->UseRealTime
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orbel::bench::runOffscreenBenchmarks(argc, argv);
 }

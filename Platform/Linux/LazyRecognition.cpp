@@ -1,6 +1,5 @@
 #include "LazyRecognition.h"
 
-#include "../LoadableModule.h"
 #include "../Log.h"
 #include "../Scheduler.h"
 #include "LibraryPages.h"
@@ -34,7 +33,8 @@ LazyRecognition::~LazyRecognition() = default;
 RecognitionEngineOrError LazyRecognition::loadModule(std::shared_ptr<Scheduler> scheduler,
                                                      std::shared_ptr<Log> log) {
     const LibraryPaths before = loadedLibraries();
-    const LoadedModule module = platform::loadModule(kRecognitionModuleFile, kRecognitionModuleEntry);
+    const LoadedModule module =
+        platform::loadModule(kRecognitionModuleFile, kRecognitionModuleEntry, kRecognitionModuleLookup);
     if (!module)
         return {nullptr, module.error};
     const std::function<void()> afterRelease = [brought = librariesBroughtBy(module.entry, before)] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../LoadableModule.h"
 #include "../Recognition.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct RecognitionEngineOrError {
 // The file of the recognition module and its entry point (see RecognitionModule.cpp).
 inline constexpr char kRecognitionModuleFile[] = "tavrin-orbel-recognition.so";
 inline constexpr char kRecognitionModuleEntry[] = "tavrin_orbel_recognition_engine";
+// The module's libraries look in it first: Tesseract finds the module's OpenMP entry points
+// (OneThreadOpenMp.cpp) before libgomp's, which the program has loaded too.
+inline constexpr ModuleLookup kRecognitionModuleLookup = ModuleLookup::ownLibrariesFirst;
 // `afterRelease` runs off the main thread each time the module's last engine has been released.
 using RecognitionModuleEntry = Recognition* (*)(const std::shared_ptr<Scheduler>* scheduler,
                                                 const std::shared_ptr<Log>* log,

@@ -172,11 +172,14 @@ quits_at_once "a check ran"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "the program did not start again"
+# Read with the shell's own reads: a reading of this window lasts a fraction of a second, less than
+# starting a process for every thread takes on a loaded machine.
 text_reading() {
-  local task
+  local task name stat
   for task in /proc/"$app_pid"/task/*; do
-    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-text ] &&
-      [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1)" = R ] && return 0
+    { read -r name <"$task/comm" && [ "$name" = orbel-text ] && read -r stat <"$task/stat"; } 2>/dev/null || continue
+    stat=${stat##*) }
+    [ "${stat%% *}" = R ] && return 0
   done
   return 1
 }
