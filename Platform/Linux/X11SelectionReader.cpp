@@ -74,7 +74,6 @@ bool X11SelectionReader::connect() {
     ++m_generation;
     m_selection = atom(m_selectionName.toLatin1().constData());
     m_property = atom("ORBEL_SELECTION_DATA");
-    m_spareProperty = atom("ORBEL_SELECTION_DATA_2");
     m_earlyProperty = atom("ORBEL_SELECTION_EARLY");
     m_targets = atom("TARGETS");
     m_incr = atom("INCR");
@@ -126,11 +125,7 @@ std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::ask(const
 std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::askLocked(const QString& target) {
     auto request = std::make_shared<Request>();
     request->generation = m_generation;
-    request->window = xcb_generate_id(m_connection);
-    // Property changes tell when each piece of a large transfer has arrived.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, request->window, m_root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    request->window = answerWindowLocked();
     requestConversion(request->window, m_targets, m_property);
     if (!target.isEmpty()) {
         if (target != m_earlyTargetName || m_earlyTargetGeneration != m_generation) {
@@ -143,31 +138,56 @@ std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::askLocked
             requestConversion(request->window, m_earlyTarget, m_earlyProperty);
     }
     xcb_flush(m_connection);
-    m_asked.insert(request->window);
     return request;
+}
+
+xcb_window_t X11SelectionReader::answerWindowLocked() {
+    const xcb_window_t window = xcb_generate_id(m_connection);
+    // Property changes tell when each piece of a large transfer has arrived.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    m_asked.insert(window);
+    return window;
+}
+
+void X11SelectionReader::leaveWindow(Transfer& transfer) {
+    std::lock_guard lock(m_mutex);
+    forgetWindowLocked(transfer.window);
+    transfer.windowsLeft.push_back(transfer.window);
+    transfer.window = answerWindowLocked();
+}
+
+void X11SelectionReader::forgetWindowLocked(xcb_window_t window) {
+    m_asked.remove(window);
+    std::erase_if(m_kept, [&](xcb_generic_event_t* event) {
+        const bool its = answerWindow(*event) == window;
+        if (its)
+            std::free(event);
+        return its;
+    });
+}
+
+void X11SelectionReader::keepWindowLocked(xcb_window_t window, xcb_window_t owner) {
+    m_windowsKept.push_back({window, owner});
+    if (m_windowsKept.size() > kMostWindowsKept) {
+        xcb_destroy_window(m_connection, m_windowsKept.front().window);
+        m_windowsKept.pop_front();
+    }
 }
 
 // The window goes with the read, unless an owner may still write to it.
 void X11SelectionReader::finish(const Transfer& transfer, xcb_window_t owner) {
     std::lock_guard lock(m_mutex);
-    m_asked.remove(transfer.window);
-    std::erase_if(m_kept, [&](xcb_generic_event_t* event) {
-        const bool its = answerWindow(*event) == transfer.window;
-        if (its)
-            std::free(event);
-        return its;
-    });
+    forgetWindowLocked(transfer.window);
     if (xcb_connection_has_error(m_connection))
         return;
+    for (xcb_window_t left : transfer.windowsLeft)
+        keepWindowLocked(left, owner);
     if (!transfer.leftUnfinished)
         xcb_destroy_window(m_connection, transfer.window);
-    else {
-        m_windowsKept.push_back({transfer.window, owner});
-        if (m_windowsKept.size() > kMostWindowsKept) {
-            xcb_destroy_window(m_connection, m_windowsKept.front().window);
-            m_windowsKept.pop_front();
-        }
-    }
+    else
+        keepWindowLocked(transfer.window, owner);
     xcb_flush(m_connection);
 }
 
@@ -282,21 +302,20 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
     // Deleting the property asks for the next piece (done by the read from the second piece on);
     // an empty piece ends it. The owner's announced size (a lower bound) is taken at once, so
     // that the data is not copied again and again as it grows.
-    const bool leftBefore = std::exchange(transfer.leftUnfinished, true);
     QByteArray data;
     if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
         const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
         if (announcedLimit >= 0 && announced > announcedLimit && tooLarge) {
             // Not led on: the announcement stays, so the owner is never asked for a piece (it
-            // gives up on its own), and later conversions use another property.
+            // gives up on its own), and later conversions use another window.
             *tooLarge = true;
-            if (property == transfer.property)
-                std::swap(transfer.property, transfer.spareProperty);
+            leaveWindow(transfer);
             return {};
         }
         data.reserve(qsizetype(std::min<qint64>(announced, budget)));
     }
     xcb_delete_property(m_connection, window, property);
+    const bool leftBefore = std::exchange(transfer.leftUnfinished, true);
     bool overBudget = false;
     while (true) {
         XcbReply<xcb_generic_event_t> piece(waitFor([&](const xcb_generic_event_t& event) {
@@ -336,7 +355,7 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
             return {};
         if (!asked || asked->generation != m_generation)
             asked = askLocked({});
-        transfer = {asked->window, m_property, m_spareProperty, asked->earlyTarget, m_earlyProperty};
+        transfer = {asked->window, m_property, asked->earlyTarget, m_earlyProperty, false, {}};
     }
     const xcb_get_selection_owner_cookie_t ownerAsked = xcb_get_selection_owner(m_connection, m_selection);
     dropWindowsOfGoneOwners();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -72,8 +73,6 @@ private:
     struct Transfer {
         xcb_window_t window = 0;
         xcb_atom_t property = XCB_ATOM_NONE;
-        // Used once a transfer was left unfinished in `property`.
-        xcb_atom_t spareProperty = XCB_ATOM_NONE;
         // The target asked for with the list, and where its answer goes; XCB_ATOM_NONE once the
         // answer was taken.
         xcb_atom_t earlyTarget = XCB_ATOM_NONE;
@@ -82,6 +81,10 @@ private:
         // goes: it is kept (m_windowsKept), since an owner writing to a window that is gone
         // could be ended by the error.
         bool leftUnfinished = false;
+        // Earlier windows of this read, each with a transfer in pieces left unfinished. Nothing
+        // more is asked on them: an owner may keep one transfer per window, and when it gives up
+        // on the one left (on a clock of its own) it drops a later one on that window with it.
+        std::vector<xcb_window_t> windowsLeft;
     };
 
     bool connect();
@@ -89,7 +92,17 @@ private:
     Reading readOffered(Transfer& transfer, const Choose& choose);
     void dropEarlyAnswer(Transfer& transfer);
     std::shared_ptr<const Request> askLocked(const QString& target);
-    // Ends the read: its window goes, or is kept for `owner` (the selection's owner when asked).
+    // A window of ours that answers are sent to; under m_mutex.
+    xcb_window_t answerWindowLocked();
+    // Leaves the read's window to a transfer in pieces it will not finish; later requests go to
+    // a new window.
+    void leaveWindow(Transfer& transfer);
+    // No more answers to `window` are waited for: its kept events go; under m_mutex.
+    void forgetWindowLocked(xcb_window_t window);
+    // Keeps `window` for `owner`, who may still write to it; under m_mutex.
+    void keepWindowLocked(xcb_window_t window, xcb_window_t owner);
+    // Ends the read: its window goes, or is kept for `owner` (the selection's owner when asked),
+    // as are the windows it left.
     void finish(const Transfer& transfer, xcb_window_t owner);
     // Lets the windows kept for owners whose window is gone since go too: nobody writes to them.
     void dropWindowsOfGoneOwners();
@@ -117,7 +130,6 @@ private:
     xcb_window_t m_root = 0;
     xcb_atom_t m_selection = XCB_ATOM_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
-    xcb_atom_t m_spareProperty = XCB_ATOM_NONE;
     xcb_atom_t m_earlyProperty = XCB_ATOM_NONE;
     xcb_atom_t m_targets = XCB_ATOM_NONE;
     xcb_atom_t m_incr = XCB_ATOM_NONE;

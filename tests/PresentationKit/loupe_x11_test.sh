@@ -137,18 +137,23 @@ pointer_y=800
 xdotool mousemove "$pointer_x" "$pointer_y"
 xdotool key ctrl+alt+z
 wait_until loupe_open || fail "the loupe did not open over the chip"
+loupe=$(loupe_window || true)
+[ -n "$loupe" ] || fail "the loupe's window went away"
+chip_shows() { xwininfo -id "$panel" | grep -q IsViewable; }
 xdotool key ctrl+F5
-wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || fail "no chip under the loupe"
+wait_until chip_shows || fail "no chip under the loupe"
 
 # What lies under the chip changes while the chip shows: the loupe shows the new colour where
 # the chip is, 25 screen pixels left of the pointer. The chip fades two seconds after its key,
 # which a loaded machine can outlast: it is shown again before each picture of the loupe, which
 # takes milliseconds, and must still show after it; the picture's colour is read after that.
+# Between the key and the last look nothing else is asked of the server: the loupe's window is
+# the one found when it opened (searching our windows again took three seconds on two busy cores).
 read_under_chip() {
   xdotool key ctrl+F5
-  wait_for sh -c "xwininfo -id $panel | grep -q IsViewable" || return 1
-  shoot_loupe || return 1
-  xwininfo -id "$panel" | grep -q "IsViewable" || return 1
+  wait_until chip_shows || return 1
+  "$ORBEL_WINDOW_SHOT" "$loupe" "$shot" || return 1
+  chip_shows || return 1
   near "$(colour_at "$shot" 90 140)" "255 255 0"
 }
 hsetroot -solid '#ffff00' >/dev/null

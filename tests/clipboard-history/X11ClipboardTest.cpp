@@ -9,6 +9,7 @@
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PasteService.h"
+#include "tests/clipboard-history/PiecewiseClipboardOwner.h"
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
 
@@ -188,6 +189,27 @@ TEST_F(X11ClipboardTest, AFiftyMegabyteTextBesideSmallRichTextIsRecordedCut) {
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->items[0].value("public.html"), "<b>enorme</b>");
     EXPECT_FALSE(payload->items[0].contains("public.utf8-plain-text"));
+}
+
+// The large text's first transfer is left at its announcement while the HTML is read; it is then
+// read again, and an owner that keeps one transfer per window would drop a second one asked on
+// the window of the first as soon as it gives up on that one.
+TEST_F(X11ClipboardTest, ALargeTextPutOffIsReadWholeFromAnOwnerKeepingOneTransferPerWindow) {
+    // Only this reader asks the owner.
+    monitor.reset();
+    QByteArray text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "linha " + QByteArray::number(i) + "\n";
+    test::PiecewiseClipboardOwner owner(text, "<b>grande</b>", 64 * 1024);
+    ASSERT_TRUE(owner.owns());
+
+    platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {.maxLoneTargetBytes = 100000});
+    const auto reading = reader.read([](const QStringList&) { return QStringList{"UTF8_STRING", "text/html"}; });
+    EXPECT_TRUE(reading.tooLarge.isEmpty());
+    ASSERT_EQ(reading.targets.size(), 2);
+    EXPECT_EQ(reading.targets[0].first, "UTF8_STRING");
+    EXPECT_EQ(reading.targets[0].second, text);
+    EXPECT_EQ(reading.targets[1], std::make_pair(QString("text/html"), QByteArray("<b>grande</b>")));
 }
 
 TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOtherCopy) {

@@ -64,6 +64,10 @@ for round in 1 2 3; do
   kill_ms=$(now_ms)
   kill -9 "$app_pid"
   wait "$app_pid" 2>/dev/null || true
+  # On a busy machine the copies go on between the clock read above and the kill taking effect,
+  # and the old program may still record some: only copies begun once it is gone are its
+  # successor's.
+  gone_ms=$(now_ms)
   app_pid=""
   have=$(recorded | tr '\n' ' ')
   while read -r n at _; do
@@ -77,7 +81,7 @@ for round in 1 2 3; do
   last=$((base + 39))
   wait_for sh -c "grep -q 'copia-$last' \"\$(find '$XDG_DATA_HOME' -name history.json -path '*Ambrix*' | head -1)\"" ||
     fail "round $round: the last copy was never recorded"
-  killed_at=$(awk -v k="$kill_ms" -v b="$base" '$1 >= b && $2 <= k {n = $1} END {print n}' "$work/copies")
+  killed_at=$(awk -v k="$gone_ms" -v b="$base" '$1 >= b && $4 <= k {n = $1} END {print n}' "$work/copies")
   lost=$(missing_after_first $((killed_at + 1)) "$last")
   [ -z "${lost// /}" ] || fail "round $round: copies lost after the restart: $lost"
 done

@@ -4,12 +4,14 @@
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Copies "copia-<n>" for n from $1, $2 of them, one every 0.2 s; each line of "$work/copies":
-# n, the time in ms, xclip's pid.
+# n, the time in ms once xclip is started, xclip's pid, the time in ms before it was started (the
+# copy cannot be made earlier).
 copy_texts() {
-  local n
+  local n before
   for n in $(seq "$1" $(($1 + $2 - 1))); do
+    before=$(now_ms)
     printf 'copia-%03d' "$n" | xclip -selection clipboard -quiet -i >/dev/null 2>&1 &
-    echo "$n $(now_ms) $!" >>"$work/copies"
+    echo "$n $(now_ms) $! $before" >>"$work/copies"
     sleep 0.2
   done
 }

@@ -56,13 +56,19 @@ cards() {
     ($1 in ours) && / 254x[0-9]+\+/ { print $1 }' <<<"$tree"
 }
 card_count() { cards | wc -l; }
-cards_above() { [ "$(card_count)" -gt "$1" ]; }
+# How many cards showed at the last count; the varal starts empty and its cards stay.
+card_total=0
+cards_above() {
+  card_total=$(card_count)
+  [ "$card_total" -gt "$1" ]
+}
 overlaps() { # x y w h of two rectangles
   [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
 }
+# Each walk of the window tree costs seconds on a loaded machine: the count is not taken again
+# before the next capture.
 capture_screen() {
-  local before
-  before=$(card_count)
+  local before=$card_total
   timeout 5 xdotool key ctrl+shift+3
   wait_until cards_above "$before" || fail "Ctrl+Shift+3 put no new card on the varal"
 }
@@ -108,7 +114,7 @@ wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $b
 # The menu is a window that was not shown before the click (counting windows would miss it when a
 # toast of ours fades meanwhile).
 menu_opens_above_the_cards() {
-  local shown_before menu stacking menu_place card card_place
+  local shown_before menu stacking menu_place above
   shown_before=$(app_windows | sort)
   new_window() { comm -13 <(echo "$shown_before") <(app_windows | sort) | head -1; }
   # On a loaded server a right click can reach no one (a grab of ours still being let go): it is
@@ -127,10 +133,9 @@ menu_opens_above_the_cards() {
     stacking=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
     menu_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$menu")\$" | cut -d: -f1)
     [ -n "$menu_place" ] || fail "the menu is not a child of the root window"
-    for card in $(cards); do
-      card_place=$(echo "$stacking" | grep -n "^$(printf '0x%x' "$card")\$" | cut -d: -f1)
-      [ "$card_place" -gt "$menu_place" ] || fail "a card lies above the status menu ($(card_count) cards)"
-    done
+    # The cards listed before the menu, in one pass.
+    above=$(head -n "$menu_place" <<<"$stacking" | grep -Fx -f <(cards) || true)
+    [ -z "$above" ] || fail "a card lies above the status menu ($(card_count) cards)"
   done
   timeout 5 xdotool key Escape
   wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le $(echo "$shown_before" | wc -l) ]" || fail "Escape did not close the menu"
@@ -138,7 +143,7 @@ menu_opens_above_the_cards() {
 menu_opens_above_the_cards
 
 # Eight captures leave the shelf's tab free at the right edge.
-while [ "$(card_count)" -lt 8 ]; do capture_screen; done
+while [ "$card_total" -lt 8 ]; do capture_screen; done
 shelf=""
 for window in $(app_windows); do
   read -r x y w h < <(geometry_of "$window")
@@ -158,6 +163,6 @@ wait_for sh -c "xwininfo -id $shelf | awk '/Absolute upper-left X/ {exit !(\$NF 
 timeout 5 xdotool mousemove $((screen_w / 2)) $((screen_h / 2))
 
 # Twenty cards run down the whole edge, under the menu's column too.
-while [ "$(card_count)" -lt 20 ]; do capture_screen; done
+while [ "$card_total" -lt 20 ]; do capture_screen; done
 menu_opens_above_the_cards
 echo "screenshot desktop X11 test passed"
