@@ -3,6 +3,9 @@
 # keeps to one thread at a time, which runs at idle priority, the program is quiet again a few
 # seconds after the last capture with no recognition thread left, and SIGTERM ends it at once, by
 # its own orderly quit, while a check is under way.
+# It cannot hold where the processors it may use are never idle (a stress worker always runnable on
+# each): the check runs at idle priority on purpose, so it then gets a few ticks a minute and does
+# not settle within the wait. A busy machine with idle moments, as CI's is, gives it enough.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 set -euo pipefail
 program="$1"
