@@ -11,6 +11,7 @@
 #include "benchmarks/support/ClipboardHistoryFixture.h"
 #include "benchmarks/support/DesktopWithText.h"
 #include "benchmarks/support/ProcessCost.h"
+#include "benchmarks/support/RunBenchmarks.h"
 #include "benchmarks/support/ScratchHome.h"
 #include "benchmarks/support/TrayHost.h"
 
@@ -536,10 +537,5 @@ BENCHMARK(BM_IdleEveryToolOnBesideFlameshotAndCopyQ)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orbel::bench::runSpecifiedBenchmarks(argc, argv);
 }

@@ -5,7 +5,7 @@
 #include "Platform/Linux/TesseractTextReader.h"
 #include "Platform/Linux/ZXingBarcodeReader.h"
 #include "benchmarks/support/DesktopWithText.h"
-#include "benchmarks/support/OffscreenBenchmarks.h"
+#include "benchmarks/support/RunBenchmarks.h"
 #include "benchmarks/support/RecognitionRequests.h"
 
 #include <QProcess>

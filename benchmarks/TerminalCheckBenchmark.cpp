@@ -3,7 +3,7 @@
 // comes with the module and finds the module's own OpenMP entry points).
 #include "Platform/Linux/LazyRecognition.h"
 #include "Platform/Linux/LinuxScheduler.h"
-#include "benchmarks/support/OffscreenBenchmarks.h"
+#include "benchmarks/support/RunBenchmarks.h"
 #include "benchmarks/support/RecognitionRequests.h"
 #include "tests/support/TerminalScreen.h"
 

@@ -1,15 +1,15 @@
 #include "LinuxSound.h"
 
+#include "LibraryPages.h"
+
 #include <QApplication>
 
 #include <alsa/error.h>
 #include <canberra.h>
 #include <dlfcn.h>
-#include <link.h>
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
@@ -38,17 +38,9 @@ bool isSoundDriver(std::string_view path) {
 // player destroyed while it plays (a quit just after a capture) would end the process there. The
 // drivers loaded so far stay loaded for the life of the process.
 void keepSoundDriversLoaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            if (info->dlpi_name && isSoundDriver(info->dlpi_name))
-                static_cast<std::vector<std::string>*>(found)->emplace_back(info->dlpi_name);
-            return 0;
-        },
-        &drivers);
-    // Outside the walk: it holds the loader's lock.
-    for (const std::string& driver : drivers)
-        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    for (const std::string& library : loadedLibraries())
+        if (isSoundDriver(library))
+            dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 } // namespace
 
