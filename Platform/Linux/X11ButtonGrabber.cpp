@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <array>
-#include <cstdlib>
 
 namespace orbel::platform::linuxbackend {
 
@@ -65,35 +63,17 @@ InputMonitors::ButtonGrab X11ButtonGrabber::add(const std::vector<ButtonCombo>& 
 }
 
 bool X11ButtonGrabber::grabOne(xcb_connection_t* connection, const ButtonCombo& combo, bool drag) {
-    const std::uint16_t modifiers = LinuxHotKeys::xModifiers(combo.modifiers);
-    const auto variants = X11LockMasks::lockVariants(m_numLock);
     const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                  (drag ? XCB_EVENT_MASK_BUTTON_MOTION : 0);
     const std::uint8_t pointerMode = drag ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC;
-    std::array<xcb_void_cookie_t, 4> cookies{};
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        cookies[i] =
-            xcb_grab_button_checked(connection, 0, m_root, events, pointerMode, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                    XCB_NONE, xButton(combo.button), modifiers | variants[i]);
-    }
-    // Every variant is checked, so that the ones that did succeed can be undone when one failed
-    // (BadAccess: another client holds that button and modifier set).
-    std::array<bool, 4> granted{};
-    bool refused = false;
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        xcb_generic_error_t* error = xcb_request_check(connection, cookies[i]);
-        granted[i] = error == nullptr;
-        refused = refused || error != nullptr;
-        std::free(error);
-    }
-    if (refused) {
-        for (std::size_t i = 0; i < variants.size(); ++i) {
-            if (granted[i])
-                xcb_ungrab_button(connection, xButton(combo.button), m_root, modifiers | variants[i]);
-        }
-        roundTrip(connection);
-    }
-    return !refused;
+    const std::uint8_t button = xButton(combo.button);
+    return X11LockMasks::grabEveryVariant(
+        connection, LinuxHotKeys::xModifiers(combo.modifiers), m_numLock,
+        [&](std::uint16_t modifiers) {
+            return xcb_grab_button_checked(connection, 0, m_root, events, pointerMode, XCB_GRAB_MODE_ASYNC,
+                                           XCB_NONE, XCB_NONE, button, modifiers);
+        },
+        [&](std::uint16_t modifiers) { xcb_ungrab_button(connection, button, m_root, modifiers); });
 }
 
 void X11ButtonGrabber::ungrabOne(xcb_connection_t* connection, const ButtonCombo& combo) {

@@ -10,7 +10,6 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <array>
 #include <cstdlib>
 
 namespace orbel::platform::linuxbackend {
@@ -87,30 +86,13 @@ bool X11KeyGrabber::grabOne(const KeyCombo& combo) {
     const auto keycode = MacKeyCodes::xKeycode(combo.keyCode);
     if (!keycode)
         return false;
-    const std::uint16_t modifiers = LinuxHotKeys::xModifiers(combo.modifiers);
-    const auto variants = X11LockMasks::lockVariants(m_numLock);
-    std::array<xcb_void_cookie_t, 4> cookies{};
-    for (std::size_t i = 0; i < variants.size(); ++i)
-        cookies[i] = xcb_grab_key_checked(connection, 0, m_root, modifiers | variants[i], *keycode,
-                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
-    // Every variant is checked, so that the ones that did succeed can be undone when one failed
-    // (BadAccess: another client holds that key and modifier set).
-    std::array<bool, 4> granted{};
-    bool refused = false;
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        xcb_generic_error_t* error = xcb_request_check(connection, cookies[i]);
-        granted[i] = error == nullptr;
-        refused = refused || error != nullptr;
-        std::free(error);
-    }
-    if (refused) {
-        for (std::size_t i = 0; i < variants.size(); ++i) {
-            if (granted[i])
-                xcb_ungrab_key(connection, *keycode, m_root, modifiers | variants[i]);
-        }
-        roundTrip(connection);
-    }
-    return !refused;
+    return X11LockMasks::grabEveryVariant(
+        connection, LinuxHotKeys::xModifiers(combo.modifiers), m_numLock,
+        [&](std::uint16_t modifiers) {
+            return xcb_grab_key_checked(connection, 0, m_root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
+                                        XCB_GRAB_MODE_SYNC);
+        },
+        [&](std::uint16_t modifiers) { xcb_ungrab_key(connection, *keycode, m_root, modifiers); });
 }
 
 void X11KeyGrabber::ungrabOne(const KeyCombo& combo) {

@@ -1,5 +1,7 @@
 #include "X11LockMasks.h"
 
+#include "XcbReply.h"
+
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
@@ -34,6 +36,32 @@ std::uint16_t numLockMask(xcb_connection_t* connection) {
     if (symbols)
         xcb_key_symbols_free(symbols);
     return mask != 0 ? mask : std::uint16_t(XCB_MOD_MASK_2);
+}
+
+bool grabEveryVariant(xcb_connection_t* connection, std::uint16_t modifiers, std::uint16_t numLock,
+                      const std::function<xcb_void_cookie_t(std::uint16_t)>& grab,
+                      const std::function<void(std::uint16_t)>& ungrab) {
+    const auto variants = lockVariants(numLock);
+    std::array<xcb_void_cookie_t, variants.size()> cookies{};
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        cookies[i] = grab(modifiers | variants[i]);
+    // Every variant is checked, so that the ones that did succeed can be undone when one failed.
+    std::array<bool, variants.size()> granted{};
+    bool refused = false;
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        xcb_generic_error_t* error = xcb_request_check(connection, cookies[i]);
+        granted[i] = error == nullptr;
+        refused = refused || error != nullptr;
+        std::free(error);
+    }
+    if (refused) {
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            if (granted[i])
+                ungrab(modifiers | variants[i]);
+        }
+        roundTrip(connection);
+    }
+    return !refused;
 }
 
 } // namespace orbel::platform::linuxbackend::X11LockMasks

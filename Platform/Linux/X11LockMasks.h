@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace orbel::platform::linuxbackend {
 
@@ -21,6 +22,13 @@ std::uint16_t numLockMask(xcb_connection_t* connection);
 inline std::array<std::uint16_t, 4> lockVariants(std::uint16_t numLock) {
     return {0, XCB_MOD_MASK_LOCK, numLock, std::uint16_t(XCB_MOD_MASK_LOCK | numLock)};
 }
+
+// Grabs `modifiers` in every lock state through `grab`, all or none: when the server refuses one
+// (BadAccess: another client holds that combination), the variants it granted are undone through
+// `ungrab`. False when refused.
+bool grabEveryVariant(xcb_connection_t* connection, std::uint16_t modifiers, std::uint16_t numLock,
+                      const std::function<xcb_void_cookie_t(std::uint16_t)>& grab,
+                      const std::function<void(std::uint16_t)>& ungrab);
 
 } // namespace X11LockMasks
 
