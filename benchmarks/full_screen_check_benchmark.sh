@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the sensitive-data check of one full-screen capture costs the real program: an xterm of 120
 # lines of text over the whole screen, Ctrl+Shift+3, then the program's CPU time over the 60 s
-# after the capture, less what it spends idle in as long (read over the 20 s before).
+# after the capture (longer while the check is still reading), less what it spends idle in as
+# long (read over the 20 s before).
 # Run: dbus-run-session env ORBEL_XVFB_SCREEN=2560x1440x24 QT_QPA_PLATFORM=xcb scripts/with-x11 benchmarks/full_screen_check_benchmark.sh build
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,8 +54,29 @@ before=$(cpu_ms)
 xdotool key ctrl+shift+3
 for _ in $(seq 1 100); do [ -n "$(ls "$varal")" ] && break; sleep 0.1; done
 [ -n "$(ls "$varal")" ] || { echo "Ctrl+Shift+3 made no capture" >&2; exit 1; }
+# Whether the check's thread is running or waiting for a processor.
+check_busy() {
+  local task
+  for task in /proc/"$app_pid"/task/*; do
+    [ "$(cat "$task/comm" 2>/dev/null)" = orbel-check ] || continue
+    awk '{sub(/^.*\) /, ""); exit !($1 == "R")}' "$task/stat" 2>/dev/null && return 0
+  done
+  return 1
+}
+# The check runs at idle priority, so on a busy machine it may still be reading after 60 s: the
+# window then stretches, 5 s at a time, while its thread was seen wanting a processor.
 sleep 60
+seconds=60
+while [ "$seconds" -lt 900 ]; do
+  busy=0
+  for _ in $(seq 1 10); do
+    check_busy && busy=1
+    sleep 0.5
+  done
+  seconds=$((seconds + 5))
+  [ "$busy" = 1 ] || break
+done
 after=$(cpu_ms)
 read -r load _ </proc/loadavg
-awk -v a="$before" -v b="$after" -v i="$idle" -v l="$load" \
-  'BEGIN {printf "CPU over the 60 s after the capture: %.2f s, idle in as long: %.2f s, check: %.2f s (load average %s)\n", (b - a) / 1000, i / 1000, (b - a - i) / 1000, l}'
+awk -v a="$before" -v b="$after" -v i="$idle" -v s="$seconds" -v l="$load" \
+  'BEGIN {i = i * s / 60; printf "CPU over the %d s after the capture: %.2f s, idle in as long: %.2f s, check: %.2f s (load average %s)\n", s, (b - a) / 1000, i / 1000, (b - a - i) / 1000, l}'
