@@ -56,6 +56,8 @@ public:
         std::vector<Started> started;
         {
             std::lock_guard lock(m_mutex);
+            if (m_closed)
+                return; // a job under way asked for help after its owner went
             Waiting waiting{use, std::move(job)};
             if (first)
                 m_waiting.push_front(std::move(waiting));
@@ -64,6 +66,22 @@ public:
             started = startWhatMayRunLocked();
         }
         hand(std::move(started));
+    }
+
+    // The owner is going. Jobs still waiting never start, idle engines are taken apart here, on the
+    // caller's thread, and one still in use is kept, untouched, until the process ends: a job's
+    // thread may outlive the owner (a check's, see ~WorkerPool) and give it back only during the
+    // process's exit, once the engine library's own state (Tesseract's dictionary cache) is gone.
+    void close() {
+        std::deque<Waiting> waiting;
+        std::vector<Idle> idle;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            waiting.swap(m_waiting);
+            idle.swap(m_idle);
+        }
+        m_releaseTimer = Handle();
     }
 
     // Engines that exist, idle or in use.
@@ -140,12 +158,16 @@ private:
         std::vector<Started> started;
         {
             std::lock_guard lock(m_mutex);
-            // One its job never needed to load is not worth keeping: making one costs nothing.
-            if (engine->isLoaded())
-                m_idle.push_back(Idle{std::move(engine), m_scheduler->uptime()});
             --m_busy;
             if (use == RecognitionUse::backgroundCheck)
                 --m_busyBackground;
+            if (m_closed) {
+                keepUntilTheProcessEnds(std::move(engine));
+                return;
+            }
+            // One its job never needed to load is not worth keeping: making one costs nothing.
+            if (engine->isLoaded())
+                m_idle.push_back(Idle{std::move(engine), m_scheduler->uptime()});
             started = startWhatMayRunLocked();
         }
         hand(std::move(started));
@@ -154,6 +176,14 @@ private:
             if (const auto self = weak.lock())
                 self->armRelease();
         });
+    }
+
+    // Never freed, so still reachable at the process's end.
+    static void keepUntilTheProcessEnds(std::unique_ptr<Engine> engine) {
+        static std::mutex mutex;
+        static auto* const kept = new std::vector<std::unique_ptr<Engine>>();
+        std::lock_guard lock(mutex);
+        kept->push_back(std::move(engine));
     }
 
     // Main thread: the timer is set for the engine idle the longest.
@@ -206,6 +236,7 @@ private:
     std::vector<Idle> m_idle; // oldest first
     int m_busy = 0;
     int m_busyBackground = 0;
+    bool m_closed = false;
     Handle m_releaseTimer; // main thread only
 };
 

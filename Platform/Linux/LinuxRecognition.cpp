@@ -149,7 +149,15 @@ LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& 
          .makeEngine = [languages] { return std::make_unique<TesseractTextReader>(languages); }});
 }
 
-LinuxRecognition::~LinuxRecognition() = default;
+LinuxRecognition::~LinuxRecognition() {
+    // The workers stop first (the text workers' threads end here, the check's may live on); then
+    // the pools let their engines go, all but one a check's thread may still be using.
+    m_barcodeWorker.reset();
+    m_checkWorker.reset();
+    m_textWorkers.reset();
+    m_checkEngines->close();
+    m_engines->close();
+}
 
 void LinuxRecognition::recognizeText(const QImage& image, TextDone done, RecognitionUse use,
                                      Cancellation cancelled) {

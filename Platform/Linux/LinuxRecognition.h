@@ -54,7 +54,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_missingEngineReported;
     std::shared_ptr<Engines> m_engines;
     std::shared_ptr<Engines> m_checkEngines;
-    // Last: their threads stop before the rest goes. ZXing keeps nothing between reads.
+    // ZXing keeps nothing between reads.
     std::unique_ptr<WorkerPool> m_textWorkers;
     std::unique_ptr<WorkerPool> m_checkWorker;
     std::unique_ptr<WorkerPool> m_barcodeWorker;

@@ -189,6 +189,27 @@ TEST_F(EnginePoolTest, ABackgroundCheckAloneLoadsOneEngineAndAPartOfWorkUnderWay
     EXPECT_EQ(order, (std::vector<QString>{"part", "queued"}));
 }
 
+// A pool's owner may go while a job still runs on a thread that outlives it, a check's: that
+// thread may give its engine back only during the process's exit, after the engine library's own
+// state is gone. The idle engines go with the owner; the one in use is never taken apart after it,
+// and no job asked for after it starts.
+TEST_F(EnginePoolTest, WhenItsOwnerGoesIdleEnginesGoWithItAndTheOneInUseIsNeverTakenApart) {
+    auto pool = makePool();
+    for (int i = 0; i < kSize; ++i)
+        pool->run(RecognitionUse::explicitRequest, job());
+    while (running.size() > 1)
+        finishOne();
+    ASSERT_EQ(census.alive, kSize);
+    pool->close();
+    EXPECT_EQ(census.alive, 1) << "the idle engines went with the owner";
+    pool->run(RecognitionUse::explicitRequest, job());
+    pool.reset();
+
+    finishAll(); // the last job ends, holding the pool's last share
+    EXPECT_EQ(census.alive, 1) << "the engine in use was taken apart after its owner went";
+    EXPECT_EQ(census.made, kSize) << "a job started after its owner went";
+}
+
 // Where a piece of work ran: the scheduling policy of its thread, and whether that was the main one.
 struct Where {
     std::atomic<int> policy{-1};

@@ -73,14 +73,6 @@ done
 
 # A stop while the program is still starting ends it cleanly too: the signal is sent as soon as
 # the program catches it (its caught-signal mask in /proc shows SIGTERM), before it is set up.
-# Whether SIGTERM is in a process's mask of that name (SigCgt: caught, SigBlk: blocked), once the
-# process runs our command or program (not the shell that is about to start it).
-sigterm_in() {
-  local mask
-  case "$(readlink "/proc/$2/exe" 2>/dev/null)" in */tavrin-orbel | */tavrin-orbel-app) ;; *) return 1 ;; esac
-  mask=$(awk -v field="$1:" '$1 == field {print $2}' "/proc/$2/status" 2>/dev/null) || return 1
-  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
-}
 # Looks closely until SIGTERM is in that mask; fails once the process has ended.
 wait_for_sigterm_in() {
   for _ in $(seq 1 2000); do

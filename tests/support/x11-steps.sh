@@ -63,6 +63,15 @@ wait_until() {
   return 1
 }
 
+# Whether SIGTERM is in a process's mask of that name (SigCgt: caught, SigBlk: blocked), once the
+# process runs our command or program (not the shell that is about to start it).
+sigterm_in() {
+  local mask
+  case "$(readlink "/proc/$2/exe" 2>/dev/null)" in */tavrin-orbel | */tavrin-orbel-app) ;; *) return 1 ;; esac
+  mask=$(awk -v field="$1:" '$1 == field {print $2}' "/proc/$2/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
+
 # Waits until a window of the program holds the keyboard, so keys typed next reach it.
 wait_for_keyboard_taken() {
   wait_for "${ORBEL_KEYBOARD_HELD:?the keyboard-held program}"

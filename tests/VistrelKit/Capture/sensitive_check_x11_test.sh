@@ -152,15 +152,17 @@ until reading; do
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
-# Sends SIGTERM and checks that the program is gone within 2 s, by its own quit: status 0, and not
-# the watchdog's (which ends a program whose main thread did not quit in time with the same
-# status, and says so).
+# Sends SIGTERM and checks that the program's own quit is done within 2 s: its main thread has
+# finished, the last thing it does being to stop catching SIGTERM (or the program has ended). The
+# process's exit that follows is waited for, however long it takes (a sanitizer's leak check runs
+# there): status 0, and not the watchdog's (which ends a program whose main thread did not quit in
+# time with the same status, and says so).
 quits_at_once() {
   local signalled status=0
   kill -TERM "$app_pid"
   signalled=$(date +%s%N)
-  while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
-    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while $1"
+  while sigterm_in SigCgt "$app_pid"; do
+    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "the program's own quit did not end within 2 s of SIGTERM while $1"
     sleep 0.05
   done
   wait "$app_pid" || status=$?
