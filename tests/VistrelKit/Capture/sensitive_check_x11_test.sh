@@ -7,8 +7,10 @@
 # each): the check runs at idle priority on purpose, so it then gets a few ticks a minute and does
 # not settle within the wait. A busy machine with idle moments, as CI's is, gives it enough.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+# ORBEL_QUIT_SECONDS: how soon SIGTERM must end the program (2; more for a sanitizer's build).
 set -euo pipefail
 program="$1"
+quit_seconds="${ORBEL_QUIT_SECONDS:-2}"
 app_pid=""
 tray_pid=""
 text_pid=""
@@ -152,15 +154,16 @@ until reading; do
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
-# Sends SIGTERM and checks that the program is gone within 2 s, by its own quit: status 0, and not
-# the watchdog's (which ends a program whose main thread did not quit in time with the same
-# status, and says so).
+# Sends SIGTERM and checks that the program is gone within $quit_seconds, by its own quit: status
+# 0, and not the watchdog's (which ends a program whose main thread did not quit in time with the
+# same status, and says so).
 quits_at_once() {
   local signalled status=0
   kill -TERM "$app_pid"
   signalled=$(date +%s%N)
   while kill -0 "$app_pid" 2>/dev/null && [ "$(sed 's/.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -d' ' -f1)" != Z ]; do
-    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "SIGTERM did not end the program within 2 s while $1"
+    [ $(($(date +%s%N) - signalled)) -le $((quit_seconds * 1000000000)) ] ||
+      fail "SIGTERM did not end the program within $quit_seconds s while $1"
     sleep 0.05
   done
   wait "$app_pid" || status=$?
