@@ -272,39 +272,39 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
     if (!notify || reinterpret_cast<xcb_selection_notify_event_t*>(notify.get())->property == XCB_ATOM_NONE)
         return {};
 
-    const auto takeProperty = [&](xcb_atom_t& type, bool remove) -> std::optional<QByteArray> {
-        XcbReply<xcb_get_property_reply_t> reply(
+    // The reply is read in place: a piece of a large transfer can be 16 MB, copied once only.
+    const auto takeProperty = [&](bool remove) {
+        return XcbReply<xcb_get_property_reply_t>(
             xcb_get_property_reply(m_connection,
                                    xcb_get_property(m_connection, remove, window, property,
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
                                    nullptr),
             &std::free);
-        if (!reply)
-            return std::nullopt;
-        type = reply->type;
-        const int bytes = xcb_get_property_value_length(reply.get());
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), bytes);
+    };
+    const auto valueOf = [](const xcb_get_property_reply_t& reply) {
+        return QByteArrayView(static_cast<const char*>(xcb_get_property_value(&reply)),
+                              xcb_get_property_value_length(&reply));
     };
 
     // Read where it is: deleting a transfer's announcement asks the owner for its first piece.
-    xcb_atom_t type = XCB_ATOM_NONE;
-    const auto first = takeProperty(type, false);
-    if (!first)
+    const auto firstReply = takeProperty(false);
+    if (!firstReply)
         return {};
-    if (type != m_incr) {
+    const QByteArrayView first = valueOf(*firstReply);
+    if (firstReply->type != m_incr) {
         xcb_delete_property(m_connection, window, property);
-        if (first->size() > budget)
+        if (first.size() > budget)
             return {};
         ok = true;
-        return *first;
+        return first.toByteArray();
     }
 
     // Deleting the property asks for the next piece (done by the read from the second piece on);
     // an empty piece ends it. The owner's announced size (a lower bound) is taken at once, so
     // that the data is not copied again and again as it grows.
     QByteArray data;
-    if (first->size() >= qsizetype(sizeof(std::uint32_t))) {
-        const auto announced = *reinterpret_cast<const std::uint32_t*>(first->constData());
+    if (first.size() >= qsizetype(sizeof(std::uint32_t))) {
+        const auto announced = *reinterpret_cast<const std::uint32_t*>(first.data());
         if (announcedLimit >= 0 && announced > announcedLimit && tooLarge) {
             // Not led on: the announcement stays, so the owner is never asked for a piece (it
             // gives up on its own), and later conversions use another window.
@@ -326,17 +326,18 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
                                             &std::free);
         if (!piece)
             return {};
-        const auto bytes = takeProperty(type, true);
-        if (!bytes)
+        const auto pieceReply = takeProperty(true);
+        if (!pieceReply)
             return {};
         // A notice that came before the owner's answer, with no piece behind it yet.
-        if (type == XCB_ATOM_NONE)
+        if (pieceReply->type == XCB_ATOM_NONE)
             continue;
-        if (bytes->isEmpty())
+        const QByteArrayView bytes = valueOf(*pieceReply);
+        if (bytes.isEmpty())
             break;
         // The owner is led to the end even when the data is too large, so it is not left waiting.
-        if (!overBudget && data.size() + bytes->size() <= budget)
-            data += *bytes;
+        if (!overBudget && data.size() + bytes.size() <= budget)
+            data.append(bytes);
         else {
             overBudget = true;
             data.clear();

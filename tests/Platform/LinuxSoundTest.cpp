@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <thread>
+
 namespace orbel::platform::linuxbackend {
 namespace {
 
@@ -74,6 +76,9 @@ TEST_F(LinuxSoundTest, ShutterPlaysTheScreenCaptureSoundOfTheTheme) {
 TEST_F(LinuxSoundTest, APlayerGoneMidSoundLeavesItsThreadTheCodeItReturnsThrough) {
     if (!QFileInfo::exists("/usr/share/sounds/freedesktop/stereo/screen-capture.oga"))
         GTEST_SKIP() << "needs the freedesktop sound theme";
+    // Under ThreadSanitizer a process's first thread brings the runtime's own, which stays: one is
+    // started and ended first, so that only the player's is counted.
+    std::thread([] {}).join();
     const int threadsBefore = threadCount();
     {
         LinuxSound sound(sim.log);

@@ -7,8 +7,10 @@
 # each): the check runs at idle priority on purpose, so it then gets a few ticks a minute and does
 # not settle within the wait. A busy machine with idle moments, as CI's is, gives it enough.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
+# ORBEL_QUIT_SECONDS: how soon SIGTERM must end the program (2; more for a sanitizer's build).
 set -euo pipefail
 program="$1"
+quit_seconds="${ORBEL_QUIT_SECONDS:-2}"
 app_pid=""
 tray_pid=""
 text_pid=""
@@ -152,17 +154,18 @@ until reading; do
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
-# Sends SIGTERM and checks that the program's own quit is done within 2 s: its main thread has
-# finished, the last thing it does being to stop catching SIGTERM (or the program has ended). The
-# process's exit that follows is waited for, however long it takes (a sanitizer's leak check runs
-# there): status 0, and not the watchdog's (which ends a program whose main thread did not quit in
-# time with the same status, and says so).
+# Sends SIGTERM and checks that the program's own quit is done within $quit_seconds: its main
+# thread has finished, the last thing it does being to stop catching SIGTERM (or the program has
+# ended). The process's exit that follows is waited for, however long it takes (a sanitizer's leak
+# check runs there): status 0, and not the watchdog's (which ends a program whose main thread did
+# not quit in time with the same status, and says so).
 quits_at_once() {
   local signalled status=0
   kill -TERM "$app_pid"
   signalled=$(date +%s%N)
   while sigterm_in SigCgt "$app_pid"; do
-    [ $(($(date +%s%N) - signalled)) -le 2000000000 ] || fail "the program's own quit did not end within 2 s of SIGTERM while $1"
+    [ $(($(date +%s%N) - signalled)) -le $((quit_seconds * 1000000000)) ] ||
+      fail "the program's own quit did not end within $quit_seconds s of SIGTERM while $1"
     sleep 0.05
   done
   wait "$app_pid" || status=$?
