@@ -135,23 +135,32 @@ done
 # server that accepts the connection and never answers.
 keep="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.browser.plist"
 before=$(sha256sum "$keep")
-mute_display=1000
-while [ -e "/tmp/.X11-unix/X$mute_display" ] || [ -e "/tmp/.X$mute_display-lock" ]; do
-  mute_display=$((mute_display + 1))
-done
-mute_socket="/tmp/.X11-unix/X$mute_display"
-/usr/bin/python3 - "$mute_socket" "$work/mute-ready" <<'PYTHON' &
+# The silent server takes the first free display number from 1000 on itself, binding being the
+# only test no other run can slip between, and names it once it listens.
+/usr/bin/python3 - "$work/mute-ready" <<'PYTHON' &
 import os, socket, sys
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-server.bind(sys.argv[1])
+display = 1000
+while True:
+    if not os.path.exists("/tmp/.X%d-lock" % display):
+        try:
+            server.bind("/tmp/.X11-unix/X%d" % display)
+            break
+        except OSError:
+            pass
+    display += 1
 server.listen(8)
-open(sys.argv[2], "w").close()
+with open(sys.argv[1] + ".part", "w") as ready:
+    ready.write(str(display))
+os.rename(sys.argv[1] + ".part", sys.argv[1])
 held = []
 while True:
     held.append(server.accept()[0])
 PYTHON
 mute_pid=$!
 wait_for test -f "$work/mute-ready" || fail "the silent X server did not start"
+mute_display=$(cat "$work/mute-ready")
+mute_socket="/tmp/.X11-unix/X$mute_display"
 DISPLAY=":$mute_display" "$program" >>"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_sigterm_in SigCgt "$app_pid" || fail "the program never caught SIGTERM before connecting to the X server"
@@ -166,7 +175,9 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 kill "$mute_pid" 2>/dev/null || true
+mute_pid=""
 rm -f "$mute_socket"
+mute_socket="" # the number is free again, and may be another run's by the time this script exits
 [ "$status" -eq 0 ] || fail "a stop with the main thread stuck ended the program with status $status"
 grep -q "não atendeu ao pedido de saída" "$work/app.log" || fail "the watchdog did not say why it ended the program"
 [ "$(sha256sum "$keep")" = "$before" ] || fail "a file written before the stop changed"
