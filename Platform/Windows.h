@@ -42,8 +42,9 @@ public:
     // The steps the window's size goes in (a terminal's character cell, as the window asks the
     // window manager); 1 × 1 for a window that takes any size.
     virtual QSizeF sizeSteps(WindowId window) const = 0;
-    // Moves and sizes the window, taking it out of the maximised state first. It may settle on
-    // another size (size steps, minimum sizes): windowFrame tells what it took.
+    // Moves and sizes the window, taking it out of the maximised state first (placed once the
+    // window manager has let it go). It may settle on another size (size steps, minimum sizes):
+    // windowFrame tells what it took.
     virtual void setWindowFrame(WindowId window, const QRectF& frame) = 0;
     virtual void setWindowPosition(WindowId window, const QPointF& origin) = 0;
     // Whether the window manager keeps the window maximised (both ways).
@@ -51,10 +52,11 @@ public:
     // Maximises it again, as the window manager does; the frame it has now is the one the
     // window manager gives back when the window is let go.
     virtual void maximize(WindowId window) = 0;
-    // Lets a maximised window go, as the window manager does, and answers the frame it gave the
-    // window back: the window's own place and size from before it was maximised. None for a
-    // window that was not maximised or is gone.
-    virtual std::optional<QRectF> unmaximize(WindowId window) = 0;
+    // Lets a maximised window go, as the window manager does, and once it has, runs `done` on the
+    // main thread with the frame it gave the window back: the window's own place and size from
+    // before it was maximised. None (at once) for a window that was not maximised, or once it is
+    // gone.
+    virtual void unmaximize(WindowId window, std::function<void(std::optional<QRectF>)> done) = 0;
     virtual void setWindowSize(WindowId window, const QSizeF& size) = 0;
     // Brings the window to the front and gives it the focus, which activates its application.
     virtual void raiseWindow(WindowId window) = 0;

@@ -203,14 +203,25 @@ void WindowsTool::apply(WindowLayout layout, const std::optional<platform::Runni
             windows.maximize(*window);
         return;
     }
+    const auto snap = [this, layout, window = *window, frame, screens,
+                       visible = screens[*screenIndex].visibleFrame] {
+        auto& windows = platform::service<platform::Windows>();
+        const QRectF target = snapTarget(layout, frame, visible, m_model.gap(), windows.sizeSteps(window));
+        windows.setWindowFrame(window, toAX(target, screens));
+    };
+    if (!windows.isMaximized(*window)) {
+        remember(*window, *axFrame, false);
+        return snap();
+    }
     // A maximised window's own frame is the one the window manager gives back on letting it go;
-    // the maximised frame is not the window's to keep.
-    const bool maximized = windows.isMaximized(*window);
-    const auto ownFrame = maximized ? windows.unmaximize(*window) : axFrame;
-    remember(*window, ownFrame.value_or(*axFrame), maximized);
-    const QRectF target = snapTarget(layout, frame, screens[*screenIndex].visibleFrame, m_model.gap(),
-                                     windows.sizeSteps(*window));
-    windows.setWindowFrame(*window, toAX(target, screens));
+    // the maximised frame is not the window's to keep. The snap follows once it has let it go.
+    windows.unmaximize(*window, [alive = std::weak_ptr<bool>(m_alive), this, window = *window,
+                                 maximizedFrame = *axFrame, snap](std::optional<QRectF> ownFrame) {
+        if (alive.expired())
+            return;
+        remember(window, ownFrame.value_or(maximizedFrame), true);
+        snap();
+    });
 }
 
 void WindowsTool::remember(platform::WindowId window, const QRectF& frame, bool maximized) {

@@ -42,9 +42,11 @@ QMimeData* mimeDataFor(const QList<PasteboardItem>& items) {
 
 } // namespace
 
-LinuxPasteboard::LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log)
+LinuxPasteboard::LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
+                                 X11SelectionReader::Limits limits)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
-      m_reads(m_scheduler->serialQueue("pasteboard.read")), m_reader(std::make_shared<X11SelectionReader>()) {
+      m_reads(m_scheduler->serialQueue("pasteboard.read")),
+      m_reader(std::make_shared<X11SelectionReader>("CLIPBOARD", limits)) {
     if (!watch()) {
         m_log->info(kProductCategory, "área de transferência: sem X11 com XFixes, mudanças não são vistas");
         return;

@@ -26,7 +26,9 @@ namespace orbel::platform::linuxbackend {
 // requests (large data included) while we own the selection.
 class LinuxPasteboard : public Pasteboard {
 public:
-    LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log);
+    // `limits` bound each read of another program's copy.
+    LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Log> log,
+                    X11SelectionReader::Limits limits = {});
     ~LinuxPasteboard() override;
 
     long long changeCount() const override { return m_shared->changeCount.load(); }

@@ -1,15 +1,14 @@
 #include "LinuxWindows.h"
 
 #include "ClientListWatcher.h"
+#include "MaximizedRelease.h"
 #include "PixelEdges.h"
 #include "X11Connection.h"
 #include "X11WindowList.h"
 #include "XcbReply.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -165,37 +164,29 @@ void LinuxWindows::setWindowFrame(WindowId window, const QRectF& frame) {
     if (maximizedOneWay)
         x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                           x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
-    if (wasMaximized)
-        margins = letGo(window, margins);
-    moveResize(window, frame.topLeft(), frame.size(), margins);
+    if (!wasMaximized)
+        return moveResize(window, frame.topLeft(), frame.size(), margins);
+    // A maximised window ignores moves and keeps its size, and its frame is thinner while it is
+    // maximised (openbox drops the border): it is placed once the manager has let it go, with the
+    // frame it has then.
+    afterLetGo(window, [this, window, frame] {
+        moveResize(window, frame.topLeft(), frame.size(), frameExtents(window));
+    });
 }
 
-QMargins LinuxWindows::letGo(WindowId window, const QMargins& maximizedExtents) {
-    X11Connection* x11 = X11Connection::get();
-    // A maximised window ignores moves and keeps its size; and its frame is thinner while it is
-    // maximised (openbox drops the border), so the size is worked out once the manager has let it
-    // go and drawn the frame it will have. The state goes first; the frame may follow a moment
-    // later (openbox), or never change at all (most others), which the shorter wait allows for.
-    x11->changeStates(xcb_window_t(window), false, x11->ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                      x11->ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
-    constexpr int kUnmaximizeDeadlineMs = 250;
-    constexpr int kFrameDeadlineMs = 60;
-    QElapsedTimer waited;
-    waited.start();
-    while (isMaximized(window) && waited.elapsed() < kUnmaximizeDeadlineMs)
-        QThread::msleep(1);
-    waited.restart();
-    QMargins margins;
-    while ((margins = frameExtents(window)) == maximizedExtents && waited.elapsed() < kFrameDeadlineMs)
-        QThread::msleep(1);
-    return margins;
+void LinuxWindows::afterLetGo(WindowId window, std::function<void()> then) {
+    MaximizedRelease* release =
+        m_releases.emplace_back(std::make_unique<MaximizedRelease>(xcb_window_t(window))).get();
+    release->start([this, release, then = std::move(then)] {
+        std::erase_if(m_releases, [release](const auto& kept) { return kept.get() == release; });
+        then();
+    });
 }
 
-std::optional<QRectF> LinuxWindows::unmaximize(WindowId window) {
+void LinuxWindows::unmaximize(WindowId window, std::function<void(std::optional<QRectF>)> done) {
     if (!isMaximized(window))
-        return std::nullopt;
-    letGo(window, frameExtents(window));
-    return windowFrame(window);
+        return done(std::nullopt);
+    afterLetGo(window, [this, window, done = std::move(done)] { done(windowFrame(window)); });
 }
 
 QSizeF LinuxWindows::sizeSteps(WindowId window) const {

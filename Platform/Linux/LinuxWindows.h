@@ -9,10 +9,12 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace orbel::platform::linuxbackend {
 
 class ClientListWatcher;
+class MaximizedRelease;
 
 // Other applications' windows through EWMH: the active window, its process and its state, and
 // placing windows through the window manager.
@@ -36,7 +38,7 @@ public:
     // _NET_FRAME_EXTENTS as the window manager has them now; none when it sets none.
     QMargins frameExtents(WindowId window) const;
     void maximize(WindowId window) override;
-    std::optional<QRectF> unmaximize(WindowId window) override;
+    void unmaximize(WindowId window, std::function<void(std::optional<QRectF>)> done) override;
     void setWindowSize(WindowId window, const QSizeF& size) override;
     void raiseWindow(WindowId window) override;
     Handle observeWindowsClosed(std::function<void(WindowId)> onClosed) override;
@@ -51,9 +53,8 @@ private:
     void moveResize(WindowId window, std::optional<QPointF> origin, std::optional<QSizeF> frameSize,
                     const QMargins& extents);
     void clientListChanged();
-    // Takes the maximised state away and waits, briefly, for the manager to let the window go and
-    // draw its frame again; answers the frame extents the window has then.
-    QMargins letGo(WindowId window, const QMargins& maximizedExtents);
+    // Takes the maximised state away and runs `then` once the manager has let the window go.
+    void afterLetGo(WindowId window, std::function<void()> then);
 
     std::shared_ptr<Log> m_log;
     mutable bool m_reported = false;
@@ -61,6 +62,7 @@ private:
         std::make_shared<ObserverTable<void(WindowId)>>();
     std::unique_ptr<ClientListWatcher> m_clientList;
     std::set<WindowId> m_known;
+    std::vector<std::unique_ptr<MaximizedRelease>> m_releases;
 };
 
 } // namespace orbel::platform::linuxbackend

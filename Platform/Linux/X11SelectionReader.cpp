@@ -53,8 +53,6 @@ bool isPropertyChange(const xcb_generic_event_t& event, xcb_window_t window, xcb
 
 } // namespace
 
-X11SelectionReader::X11SelectionReader() : X11SelectionReader("CLIPBOARD", Limits{}) {}
-
 X11SelectionReader::X11SelectionReader(QString selection, Limits limits)
     : m_selectionName(std::move(selection)), m_limits(limits) {}
 

@@ -44,7 +44,6 @@ public:
     // How many windows are kept at the most for owners left in the middle of a transfer.
     static constexpr std::size_t kMostWindowsKept = 8;
 
-    X11SelectionReader();
     X11SelectionReader(QString selection, Limits limits);
     ~X11SelectionReader();
     X11SelectionReader(const X11SelectionReader&) = delete;

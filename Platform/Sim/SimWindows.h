@@ -93,7 +93,7 @@ public:
     }
     void setWindowFrame(WindowId id, const QRectF& frame) override {
         frameWrites.push_back({id, frame});
-        unmaximize(id);
+        letGo(id);
         place(id, frame);
     }
     bool isMaximized(WindowId id) const override {
@@ -110,14 +110,9 @@ public:
                 place(id, toTopLeft(shared->list.front().visibleFrame));
         }
     }
-    std::optional<QRectF> unmaximize(WindowId id) override {
-        Window* w = find(id);
-        if (!w || !w->maximized)
-            return std::nullopt;
-        w->maximized = false;
-        if (w->restoredFrame)
-            place(id, *std::exchange(w->restoredFrame, std::nullopt));
-        return windowFrame(id);
+    // The window manager lets the window go at once.
+    void unmaximize(WindowId id, std::function<void(std::optional<QRectF>)> done) override {
+        done(letGo(id));
     }
     void setWindowPosition(WindowId id, const QPointF& origin) override {
         if (auto frame = windowFrame(id)) {
@@ -203,6 +198,15 @@ public:
     }
 
 private:
+    std::optional<QRectF> letGo(WindowId id) {
+        Window* w = find(id);
+        if (!w || !w->maximized)
+            return std::nullopt;
+        w->maximized = false;
+        if (w->restoredFrame)
+            place(id, *std::exchange(w->restoredFrame, std::nullopt));
+        return windowFrame(id);
+    }
     // The window with its decorations, in screen space.
     static QRectF outerFrame(const Window& w) {
         const QMarginsF& d = w.decorations;

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -252,6 +253,66 @@ TEST_F(X11BackendTest, ClosingAndMinimisingOurWindowsAreReported) {
     EXPECT_TRUE(waitFor([&] { return seen(platform::OwnWindowEvent::deminiaturised); }));
     window.close();
     EXPECT_TRUE(seen(platform::OwnWindowEvent::willClose));
+}
+
+// A window manager may drop the maximised state before it gives the window its own size back
+// (openbox does): the frame the window was given back is told only once it has been resized. The
+// manager here is the test's own connection, for a window no real manager looks after.
+TEST_F(X11BackendTest, AMaximisedWindowIsToldLetGoOnceTheManagerHasResizedItNotWhenTheStateGoes) {
+    auto* ewmh = x11->ewmh();
+    xcb_window_t root = 0;
+    xcb_connection_t* manager = platform::linuxbackend::X11EventStream::connectToDisplay(root);
+    ASSERT_NE(manager, nullptr);
+    const auto disconnect = qScopeGuard([manager] { xcb_disconnect(manager); });
+    const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(manager, root, XCB_CW_EVENT_MASK, &rootMask);
+    const xcb_window_t window = xcb_generate_id(manager);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(manager, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1000, 700, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
+    const xcb_atom_t maximized[] = {ewmh->_NET_WM_STATE_MAXIMIZED_VERT, ewmh->_NET_WM_STATE_MAXIMIZED_HORZ};
+    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, window, ewmh->_NET_WM_STATE, XCB_ATOM_ATOM, 32, 2,
+                        maximized);
+    xcb_map_window(manager, window);
+    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    platform::linuxbackend::LinuxWindows windows(sim.log);
+    ASSERT_TRUE(windows.isMaximized(window));
+
+    bool told = false;
+    std::optional<QRectF> frame;
+    windows.unmaximize(window, [&](std::optional<QRectF> given) {
+        told = true;
+        frame = given;
+    });
+    const auto askedToLetGo = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(manager)) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            const bool asked = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                               message->window == window && message->type == ewmh->_NET_WM_STATE;
+            std::free(event);
+            if (asked)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(askedToLetGo));
+    xcb_change_property(manager, XCB_PROP_MODE_REPLACE, window, ewmh->_NET_WM_STATE, XCB_ATOM_ATOM, 32, 0,
+                        nullptr);
+    // Once the server has taken the change, the watch has been sent it.
+    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(told) << "told with the window still at its maximised size";
+
+    const std::uint32_t ownFrame[] = {100, 120, 400, 300};
+    xcb_configure_window(manager, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         ownFrame);
+    xcb_flush(manager);
+    ASSERT_TRUE(waitFor([&] { return told; }));
+    EXPECT_EQ(frame, QRectF(100, 120, 400, 300));
 }
 
 TEST_F(X11BackendTest, AWindowBroughtForwardComesToTheCurrentDesktopAndKeepsItsFrame) {

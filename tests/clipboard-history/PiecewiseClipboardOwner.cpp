@@ -82,6 +82,11 @@ void PiecewiseClipboardOwner::answer(const xcb_selection_request_event_t& reques
         m_transfers.insert(request.requestor, {property, 0});
     } else
         property = XCB_ATOM_NONE;
+    sendSelectionAnswer(m_connection, request, property);
+}
+
+void sendSelectionAnswer(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
+                         xcb_atom_t property) {
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request.time;
@@ -89,7 +94,7 @@ void PiecewiseClipboardOwner::answer(const xcb_selection_request_event_t& reques
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = property;
-    xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
 }
 
 void PiecewiseClipboardOwner::sendNextPiece(const xcb_property_notify_event_t& notify) {

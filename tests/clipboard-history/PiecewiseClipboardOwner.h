@@ -9,6 +9,10 @@
 
 namespace orbel::test {
 
+// An owner's answer to a request: the property it wrote the data to, or XCB_ATOM_NONE to refuse.
+void sendSelectionAnswer(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
+                         xcb_atom_t property);
+
 // Another client that owns the clipboard with a UTF-8 text, sent in pieces, and a small HTML.
 // Like a Qt owner it keeps one transfer in pieces per requesting window, and when it gives up on
 // one it drops whatever that window holds: asked for another transfer on a window whose transfer

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <xcb/xcb.h>
 
@@ -39,10 +40,15 @@ protected:
             << "these tests need the xcb platform";
         scheduler = std::make_shared<platform::linuxbackend::LinuxScheduler>();
         platform::Services::set<platform::Scheduler>(scheduler);
-        pasteboard = std::make_shared<platform::linuxbackend::LinuxPasteboard>(scheduler, sim.log);
-        platform::Services::set<platform::Pasteboard>(pasteboard);
         settings = std::make_unique<AppSettings>(context());
         store = std::make_unique<HistoryStore>(home() + "/Ambrix", [] { return 50; });
+        readWith({});
+    }
+    // A new pasteboard, its reads bounded by `limits`, and a new monitor recording from it.
+    void readWith(platform::linuxbackend::X11SelectionReader::Limits limits) {
+        monitor.reset();
+        pasteboard = std::make_shared<platform::linuxbackend::LinuxPasteboard>(scheduler, sim.log, limits);
+        platform::Services::set<platform::Pasteboard>(pasteboard);
         monitor = std::make_unique<ClipboardMonitor>(*store, *settings, context().toast());
         monitor->start();
     }
@@ -106,6 +112,18 @@ protected:
         std::free(atom);
         std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
         return silent;
+    }
+    // Refuses every request the silent owner has been sent so far, which ends the reads waiting on it.
+    static void refuseRequests(xcb_connection_t* silent) {
+        // Every request sent before this round trip has come in by its end.
+        std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(silent)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                test::sendSelectionAnswer(silent, *reinterpret_cast<const xcb_selection_request_event_t*>(event),
+                                          XCB_ATOM_NONE);
+            std::free(event);
+        }
+        xcb_flush(silent);
     }
     // The top-level windows on the display that were not there in `before`.
     static std::set<xcb_window_t> newTopLevels(const std::set<xcb_window_t>& before = {}) {
@@ -325,16 +343,21 @@ TEST_F(X11ClipboardTest, WindowsKeptForOwnersThatNeverAnsweredStayFewAndGoWithTh
 }
 
 TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRecorded) {
-    // While the reads wait (up to a second) for an owner that never answers, two copies follow;
-    // the first owner is gone before the reads reach it unless it was asked when it came. Both
-    // are started beforehand, so that only their copies, not their starts, fall within that second.
+    // While the reads wait for an owner that does not answer, two copies follow; the first owner
+    // is gone before the reads reach it unless it was asked when it came. The reads here wait
+    // longer than any loaded machine takes for the copies: the silent owner ends them by refusing
+    // once the first copy was served. Both owners are started beforehand, so that only their
+    // copies, not their starts, fall within the wait.
+    readWith({.patience = 10min});
     const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
     QMap<QProcess*, QByteArray> said;
     const auto says = [&](QProcess* process, const QByteArray& what) {
-        return test::waitFor([&] {
-            said[process] += process->readAllStandardOutput();
-            return said[process].contains(what);
-        });
+        return test::waitFor(
+            [&] {
+                said[process] += process->readAllStandardOutput();
+                return said[process].contains(what);
+            },
+            30000);
     };
     own(owner, {"--when-told", "text/plain=primeira"});
     own(owner, {"--when-told", "text/plain=segunda"});
@@ -344,16 +367,22 @@ TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRe
     const long long before = pasteboard->changeCount();
     xcb_connection_t* silent = ownSilently();
     ASSERT_NE(silent, nullptr);
+    // However the test ends, the reads waiting on the silent owner end with it.
+    const auto refuseAndLeave = qScopeGuard([silent] {
+        refuseRequests(silent);
+        xcb_disconnect(silent);
+    });
     ASSERT_TRUE(test::waitFor([&] { return pasteboard->changeCount() > before; }));
     const long long hanging = pasteboard->changeCount();
 
     first->write("\n");
-    ASSERT_TRUE(says(first, "served text/plain"));
-    EXPECT_LT(monitor->lastChangeCount(), hanging) << "asked only once the hanging read had ended";
+    ASSERT_TRUE(says(first, "served text/plain")) << "asked only once the hanging read had ended";
+    EXPECT_LT(monitor->lastChangeCount(), hanging)
+        << "the hanging read ended before the first owner was served";
+    refuseRequests(silent);
     second->write("\n");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segunda"; }));
     EXPECT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeira"; }));
-    xcb_disconnect(silent);
 }
 
 TEST_F(X11ClipboardTest, ThePasteChordReachesOnlyTheWindowThatIsActive) {

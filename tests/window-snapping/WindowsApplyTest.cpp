@@ -81,7 +81,9 @@ TEST_F(WindowsToolTest, AWindowMaximisedBeforeItsFirstSnapKeepsItsOwnFrameThroug
     tool().apply(WindowLayout::restore, std::nullopt);
     EXPECT_TRUE(sim.windows->isMaximized(id));
     // Let go again, it has the frame it had before it was first maximised, not the maximised one.
-    EXPECT_EQ(sim.windows->unmaximize(id), kStart);
+    std::optional<QRectF> letGo;
+    sim.windows->unmaximize(id, [&](std::optional<QRectF> frame) { letGo = frame; });
+    EXPECT_EQ(letGo, kStart);
 }
 
 TEST_F(WindowsToolTest, ATerminalShortOfTheHalfByLessThanItsSizeStepsStillWalksTheWidths) {
