@@ -20,9 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 namespace orbel::platform::linuxbackend {
 
@@ -56,13 +54,8 @@ LinuxPasteboard::LinuxPasteboard(std::shared_ptr<Scheduler> scheduler, std::shar
 
 LinuxPasteboard::~LinuxPasteboard() {
     if (m_watcher.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const auto written = ::write(m_wake[1], &stop, 1);
+        m_wake.wake();
         m_watcher.join();
-    }
-    for (int fd : m_wake) {
-        if (fd >= 0)
-            ::close(fd);
     }
     if (m_connection)
         xcb_disconnect(m_connection);
@@ -86,7 +79,7 @@ bool LinuxPasteboard::watch() {
             ? xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0), nullptr)
             : nullptr,
         &std::free);
-    if (!version || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+    if (!version || !m_wake.open()) {
         xcb_disconnect(connection);
         return false;
     }
@@ -103,7 +96,7 @@ bool LinuxPasteboard::watch() {
 
 // The watching thread: waits for the server's events or the word to stop.
 void LinuxPasteboard::watchEvents() {
-    pollfd waits[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    pollfd waits[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wake.readEnd(), POLLIN, 0}};
     while (!xcb_connection_has_error(m_connection)) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             onEvent(*event);

@@ -2,6 +2,7 @@
 
 #include "../Pasteboard.h"
 #include "../Shared/ObserverTable.h"
+#include "WakePipe.h"
 #include "X11SelectionReader.h"
 
 #include <xcb/xcb.h>
@@ -63,7 +64,7 @@ private:
     // changes are counted when we write, not again when the server reports them.
     std::uint32_t m_ownIdBase = 0;
     std::uint32_t m_ownIdMask = 0;
-    int m_wake[2] = {-1, -1};
+    WakePipe m_wake;
     std::thread m_watcher;
 };
 

@@ -2,9 +2,7 @@
 
 #include "Platform/Linux/X11Atoms.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -13,7 +11,7 @@ namespace orbel::test {
 PiecewiseClipboardOwner::PiecewiseClipboardOwner(QByteArray text, QByteArray html, int pieceBytes)
     : m_text(std::move(text)), m_html(std::move(html)), m_pieceBytes(pieceBytes) {
     m_connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_connection) || ::pipe2(m_wake, O_CLOEXEC) != 0)
+    if (xcb_connection_has_error(m_connection) || !m_wake.open())
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     m_window = xcb_generate_id(m_connection);
@@ -35,19 +33,14 @@ PiecewiseClipboardOwner::PiecewiseClipboardOwner(QByteArray text, QByteArray htm
 
 PiecewiseClipboardOwner::~PiecewiseClipboardOwner() {
     if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const auto written = ::write(m_wake[1], &stop, 1);
+        m_wake.wake();
         m_thread.join();
-    }
-    for (int fd : m_wake) {
-        if (fd >= 0)
-            ::close(fd);
     }
     xcb_disconnect(m_connection);
 }
 
 void PiecewiseClipboardOwner::serve() {
-    pollfd waits[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    pollfd waits[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0}, {m_wake.readEnd(), POLLIN, 0}};
     while (!xcb_connection_has_error(m_connection)) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             const std::uint8_t type = event->response_type & 0x7f;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMap>
 
+#include "Platform/Linux/WakePipe.h"
+
 #include <xcb/xcb.h>
 
 #include <thread>
@@ -48,7 +50,7 @@ private:
     bool m_owns = false;
     // Open transfers by requesting window.
     QMap<xcb_window_t, Transfer> m_transfers;
-    int m_wake[2] = {-1, -1};
+    platform::linuxbackend::WakePipe m_wake;
     std::thread m_thread;
 };
 
