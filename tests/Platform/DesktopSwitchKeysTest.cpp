@@ -188,24 +188,15 @@ TEST(DesktopSwitchKeysTest, TheStoreNamesOnlyTheRunningDesktopsOwnKeys) {
 }
 
 // GNOME's workspace keybinding schema compiled into a scratch folder, its values in a keyfile there.
-class GnomeWorkspaceKeysTest : public ::testing::Test {
+class GnomeWorkspaceKeysTest : public test::CompiledSchemaTest {
 protected:
-    static constexpr char kSchema[] = "org.gnome.desktop.wm.keybindings";
-    void SetUp() override {
-        if (!test::schemaCompilable(kSchema))
-            GTEST_SKIP() << "needs glib-compile-schemas and gsettings-desktop-schemas";
-        ASSERT_TRUE(test::compileSchema(kSchema, schemas()));
-    }
-    QString schemas() const { return m_dir.path() + "/schemas"; }
-    QString keyfile() const { return m_dir.path() + "/keyfile"; }
+    GnomeWorkspaceKeysTest() : CompiledSchemaTest("org.gnome.desktop.wm.keybindings", "gsettings-desktop-schemas") {}
     std::unique_ptr<LinuxSystemShortcuts> open() const {
         return std::make_unique<LinuxSystemShortcuts>(
-            m_dir.path() + "/store.plist", nullptr, std::nullopt,
-            LinuxSystemShortcuts::DesktopOptions{"GNOME", m_dir.path(), "", nullptr,
+            scratch() + "/store.plist", nullptr, std::nullopt,
+            LinuxSystemShortcuts::DesktopOptions{"GNOME", scratch(), "", nullptr,
                                                  GnomeScreenshotKeys::Options{schemas(), keyfile()}});
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(GnomeWorkspaceKeysTest, GnomesWorkspaceKeysAreTakenOffAndPutBack) {

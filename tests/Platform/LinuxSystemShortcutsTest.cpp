@@ -13,28 +13,19 @@
 namespace orbel::platform::linuxbackend {
 namespace {
 
-const QString kSchema = "org.gnome.shell";
-
 QVariantMap hotKey(bool enabled, QVariantList parameters) {
     return {{"enabled", enabled}, {"value", QVariantMap{{"parameters", parameters}, {"type", "standard"}}}};
 }
 
 // GNOME Shell's keybinding schema compiled into a scratch folder, its values in a keyfile there.
-class LinuxSystemShortcutsTest : public ::testing::Test {
+class LinuxSystemShortcutsTest : public test::CompiledSchemaTest {
 protected:
-    void SetUp() override {
-        if (!test::schemaCompilable(kSchema))
-            GTEST_SKIP() << "needs glib-compile-schemas and gnome-shell-common";
-        ASSERT_TRUE(test::compileSchema(kSchema, schemas()));
-    }
-    QString schemas() const { return m_dir.path() + "/schemas"; }
-    QString storeFile() const { return m_dir.path() + "/config/foreign/com.apple.symbolichotkeys.plist"; }
-    GnomeScreenshotKeys::Options gnome() const { return {schemas(), m_dir.path() + "/keyfile"}; }
+    LinuxSystemShortcutsTest() : CompiledSchemaTest("org.gnome.shell", "gnome-shell-common") {}
+    QString storeFile() const { return scratch() + "/config/foreign/com.apple.symbolichotkeys.plist"; }
+    GnomeScreenshotKeys::Options gnome() const { return {schemas(), keyfile()}; }
     std::unique_ptr<LinuxSystemShortcuts> open(const GnomeScreenshotKeys::Options& options) const {
         return std::make_unique<LinuxSystemShortcuts>(storeFile(), nullptr, options);
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(LinuxSystemShortcutsTest, GnomeScreenshotKeysStandForScreenAreaAndWindow) {
@@ -94,9 +85,9 @@ TEST_F(LinuxSystemShortcutsTest, AUsersOwnAcceleratorsComeBackExactly) {
 }
 
 TEST_F(LinuxSystemShortcutsTest, WithoutTheSchemaTheDictionaryIsKeptInAFileOfOurs) {
-    const QString empty = m_dir.path() + "/no-schemas";
+    const QString empty = scratch() + "/no-schemas";
     QDir().mkpath(empty);
-    auto store = open({empty, m_dir.path() + "/keyfile"});
+    auto store = open({empty, keyfile()});
     EXPECT_FALSE(store->usesDesktopKeys());
     // The desktop has none of the screenshot hot keys: each reads as off, naming no key.
     const QVariantMap none = store->read();

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace orbel::test {
 
@@ -26,5 +29,26 @@ inline bool compileSchema(const QString& name, const QString& folder) {
            QFile::copy(installedSchema(name), folder + "/" + name + ".gschema.xml") &&
            QProcess::execute(QStandardPaths::findExecutable("glib-compile-schemas"), {folder}) == 0;
 }
+
+// A test with one of the desktop's GSettings schemas compiled into a scratch folder of its own,
+// its values in a keyfile there; skipped where the schema (from `package`) or its compiler is
+// not installed.
+class CompiledSchemaTest : public ::testing::Test {
+protected:
+    CompiledSchemaTest(QString schema, QString package) : m_schema(std::move(schema)), m_package(std::move(package)) {}
+    void SetUp() override {
+        if (!schemaCompilable(m_schema))
+            GTEST_SKIP() << "needs glib-compile-schemas and " << m_package.toStdString();
+        ASSERT_TRUE(compileSchema(m_schema, schemas()));
+    }
+    QString scratch() const { return m_dir.path(); }
+    QString schemas() const { return scratch() + "/schemas"; }
+    QString keyfile() const { return scratch() + "/keyfile"; }
+
+private:
+    QString m_schema;
+    QString m_package;
+    QTemporaryDir m_dir;
+};
 
 } // namespace orbel::test
