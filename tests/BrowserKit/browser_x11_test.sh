@@ -73,10 +73,7 @@ wait_for xdotool search --class trayer || fail "the tray host did not start"
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
 # The status menu's first item, while we are not the default, makes us the default.
 before=$(visible_windows)

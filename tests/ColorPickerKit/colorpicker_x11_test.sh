@@ -62,7 +62,8 @@ wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'rgb(111, 
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $probe ]" ||
   fail "the first pick left $(xdotool getactivewindow) ('$(xdotool getactivewindow getwindowname)') active, not the probe ($probe)"
 
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+timeout 5 xdotool windowactivate --sync "$settings"
+timeout 5 xdotool key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 
 # "x y w h" of the program's shown windows as large as a monitor, one per line.

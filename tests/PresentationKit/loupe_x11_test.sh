@@ -81,11 +81,6 @@ shoot_loupe() {
   [ -n "$window" ] && "$ORBEL_WINDOW_SHOT" "$window" "$shot"
 }
 loupe_shows() { shoot_loupe && near "$(colour_at "$shot" "$1" "$2")" "$3"; }
-# wait_for for this script's own functions.
-wait_until() {
-  for _ in $(seq 1 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 wait_for_loupe() { wait_until loupe_shows "$@"; }
 loupe_open() { [ -n "$(loupe_window)" ]; }
 loupe_closed() { [ -z "$(loupe_window)" ]; }

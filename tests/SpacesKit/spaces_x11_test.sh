@@ -54,12 +54,7 @@ else
 </openbox_config>
 RC
 fi
-wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
-old_wm="$(wm_check)"
-openbox --replace --config-file "$rc" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
-  fail "openbox did not take over with the test's configuration"
+replace_window_manager "$rc"
 wait_for sh -c "xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= 4'" || fail "openbox did not make four desktops"
 
 desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }

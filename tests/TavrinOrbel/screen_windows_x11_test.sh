@@ -40,10 +40,7 @@ wait_for xdotool search --onlyvisible --name "^probe$" || fail "the probe window
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
 # The program's windows as large as a monitor, one id a line: shown ones, or all it made.
 screen_sized() {

@@ -51,10 +51,7 @@ app_pid=$!
 # The status icon docks into the tray host.
 wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
 # The first launch opens the settings window; Ctrl+W (the main menu's "Fechar") closes it.
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 # The icon is the only one in a tray aligned to the top right corner of the 1440-point screen.
 icon_x=1428
 icon_y=12
@@ -99,7 +96,8 @@ tray_icon=$(our_tray_icon) || fail "no window of ours in the tray"
 timeout 20 "$program" >>"$work/app.log" 2>&1 || fail "the reopening launch failed or hung"
 wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "reopening did not show the settings window"
 settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+h
+timeout 5 xdotool windowactivate --sync "$settings"
+timeout 5 xdotool key ctrl+h
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+H did not hide the settings window"
 xwininfo -id "$tray_icon" | grep -q "Map State: IsViewable" || fail "Ctrl+H hid the status icon's window"
 

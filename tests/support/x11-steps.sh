@@ -86,10 +86,18 @@ start_in_tray() {
   "$1" >"$work/app.log" 2>&1 &
   app_pid=$!
   wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status icon in the tray"
+  close_first_settings_window
+}
+
+# Waits for the settings window a first launch opens and closes it with Ctrl+W. The key goes to
+# the focus, not to the window named: xdotool asks a named window's properties again after each
+# key, and the window closed by it may already be gone (BadWindow).
+close_first_settings_window() {
   wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
   local settings
   settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-  timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
+  timeout 5 xdotool windowactivate --sync "$settings"
+  timeout 5 xdotool key ctrl+w
   wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 }
 
@@ -124,16 +132,29 @@ PLIST
 restore_window_manager() {
   local own="$1" before
   [ -n "$own" ] || return 0
-  before=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}')
+  before=$(window_manager_check)
   kill "$own" 2>/dev/null || true
   openbox --replace >/dev/null 2>&1 &
-  for _ in $(seq 1 100); do
-    local now
-    now=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}')
-    [ -n "$now" ] && [ "$now" != "$before" ] && return 0
-    sleep 0.1
-  done
-  return 0
+  wait_until window_manager_replaced "$before" || true
+}
+
+# Replaces the running window manager with an openbox under the configuration file $1 (its pid in
+# $wm_pid) and waits until it has taken over.
+replace_window_manager() {
+  local before
+  before=$(window_manager_check)
+  openbox --replace --config-file "$1" >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  wait_until window_manager_replaced "$before" || fail "openbox did not take over with $1"
+}
+
+# The window through which the running window manager names itself on the root window.
+window_manager_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
+# Whether a window manager other than the one that named itself through $1 now runs.
+window_manager_replaced() {
+  local now
+  now=$(window_manager_check)
+  [ -n "$now" ] && [ "$now" != "$1" ]
 }
 
 # The id of our status icon's window in the tray, waiting up to ~10 s for it. xwininfo ends with an
@@ -173,3 +194,21 @@ wait_for_frame() {
 }
 # Whether the window manager has the window maximised both ways.
 maximized() { xprop -id "$1" _NET_WM_STATE | grep -q "MAXIMIZED_VERT.*MAXIMIZED_HORZ\|MAXIMIZED_HORZ.*MAXIMIZED_VERT"; }
+
+# Toggles the window's maximised state as a user does: a double click on its title bar.
+double_click_title() {
+  local x y w h top
+  read -r x y w h <<<"$(frame_of "$1")"
+  top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
+  xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
+}
+
+# Starts the snap test program ($1) with its window (pid in $window_pid, id in $window) and waits
+# until the window manager has framed it.
+start_snap_test_window() {
+  "$1" snap-test-window >"$work/window.log" 2>&1 &
+  window_pid=$!
+  wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
+  window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
+  wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
+}

@@ -24,23 +24,10 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
 unset XDG_CURRENT_DESKTOP
 
-wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
-old_wm="$(wm_check)"
-openbox --replace --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
-  fail "openbox did not take over with its shipped configuration"
+replace_window_manager /etc/xdg/openbox/rc.xml
 
 only_tools_enabled windows
 
-# wait_for runs a command, not a function of this script.
-wait_until_maximized() {
-  for _ in $(seq 1 100); do
-    maximized "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 stored() {
   python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print("" if v is None else "%d %d" % (v["keyCode"], v["modifiers"]))' \
     "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist" "$1" 2>/dev/null || true
@@ -48,10 +35,7 @@ stored() {
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
 # The first start chose the free combination for the four halves and stored it (Super+Alt is
 # option and command: 0x180000), keeping every other default.
@@ -63,12 +47,8 @@ done
 [ "$(stored hotKeyReplaced.leftHalf)" = "123 786432" ] || fail "the refused default is not noted: '$(stored hotKeyReplaced.leftHalf)'"
 [ -z "$(stored hotKey.maximize)" ] || fail "the free default of maximize was replaced: $(stored hotKey.maximize)"
 
-"$test_window" snap-test-window >"$work/window.log" 2>&1 &
-window_pid=$!
-wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
-window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
+start_snap_test_window "$test_window"
 timeout 5 xdotool windowactivate --sync "$window"
-wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
 start="$(frame_of "$window")"
 
 # Every layout on a working key: the four halves on Super+Alt, the whole screen on its default.
@@ -93,16 +73,14 @@ wait_for sh -c "xprop -root _NET_CURRENT_DESKTOP | grep -q '= 0'" || fail "openb
 # Maximised by openbox (a double click on its title bar): the first snap is exact, and restore
 # maximises it again.
 timeout 5 xdotool windowactivate --sync "$window"
-read -r x y w h <<<"$(frame_of "$window")"
-top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
-xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
-wait_until_maximized "$window" || fail "openbox did not maximise the window"
+double_click_title "$window"
+wait_until maximized "$window" || fail "openbox did not maximise the window"
 maximized_frame="$(frame_of "$window")"
 xdotool key super+alt+Left
 wait_for_frame "$window" "0 0 720 900" || fail "the first Super+Alt+Left on a maximised window left it at $(frame_of "$window")"
 ! maximized "$window" || fail "the snapped window is still maximised"
 xdotool key ctrl+alt+BackSpace
-wait_until_maximized "$window" || fail "restore did not maximise the window again"
+wait_until maximized "$window" || fail "restore did not maximise the window again"
 wait_for_frame "$window" "$maximized_frame" || fail "restore left the window at $(frame_of "$window"), not $maximized_frame"
 grep -q "recus" "$work/app.log" && fail "a key was refused: $(cat "$work/app.log")"
 echo "PASS"

@@ -29,46 +29,20 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/tavrin-orbel" "$XDG_DATA_HOME"
 unset XDG_CURRENT_DESKTOP
 [ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" = "1920x1080" ] || fail "the test needs a 1920x1080 screen"
 
-wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
-old_wm="$(wm_check)"
-openbox --replace --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
-  fail "openbox did not take over with its shipped configuration"
+replace_window_manager /etc/xdg/openbox/rc.xml
 trayer --edge bottom --height 25 --SetDockType true --SetPartialStrut true --transparent false >/dev/null 2>&1 &
 tray_pid=$!
 wait_for sh -c "xprop -root _NET_WORKAREA | grep -q '0, 0, 1920, 1055'" || fail "the panel left the work area at $(xprop -root _NET_WORKAREA)"
 
 only_tools_enabled windows
 
-wait_until() {
-  for _ in $(seq 1 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 not_maximized() { ! maximized "$1"; }
-# Toggles the window's maximised state as a user does: a double click on its title bar.
-double_click_title() {
-  local x y w h top
-  read -r x y w h <<<"$(frame_of "$1")"
-  top=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f3)
-  xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
-}
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
-"$test_window" snap-test-window >"$work/window.log" 2>&1 &
-window_pid=$!
-wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
-window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
-wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
+start_snap_test_window "$test_window"
 
 # An odd work-area height: the halves meet on one row and neither reaches into the panel.
 timeout 5 xdotool windowactivate --sync "$window"

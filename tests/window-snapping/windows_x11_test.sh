@@ -37,50 +37,17 @@ cat >"$work/rc.xml" <<'RC'
   <mouse></mouse>
 </openbox_config>
 RC
-wm_check() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}'; }
-old_wm="$(wm_check)"
-openbox --replace --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wait_for sh -c "w=\$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print \$NF}'); [ -n \"\$w\" ] && [ \"\$w\" != '$old_wm' ]" ||
-  fail "openbox did not take over with the test's configuration"
+replace_window_manager "$work/rc.xml"
 
 only_tools_enabled windows
-
-# The frame of a window as another client sees it: "x y width height", decorations included.
-frame_of() {
-  local id="$1" info x y w h extents l r t b
-  info=$(xwininfo -id "$id")
-  x=$(awk '/Absolute upper-left X:/ {print $NF}' <<<"$info")
-  y=$(awk '/Absolute upper-left Y:/ {print $NF}' <<<"$info")
-  w=$(awk '/Width:/ {print $NF}' <<<"$info")
-  h=$(awk '/Height:/ {print $NF}' <<<"$info")
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-  IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
-  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-# Waits up to ~10 s for the window's frame to be the given one.
-wait_for_frame() {
-  for _ in $(seq 1 100); do
-    [ "$(frame_of "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 # The tools are started before the first launch opens the settings window.
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the program did not come up"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
-"$test_window" snap-test-window >"$work/window.log" 2>&1 &
-window_pid=$!
-wait_for xdotool search --onlyvisible --name "^snap-test-window$" || fail "the test window did not show"
-window=$(xdotool search --onlyvisible --name "^snap-test-window$" | head -1)
+start_snap_test_window "$test_window"
 timeout 5 xdotool windowactivate --sync "$window"
-wait_for sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q '='" || fail "openbox did not frame the test window"
 start="$(frame_of "$window")"
 
 # Ctrl+Alt+Left: the left half of the left monitor's work area (all of it: no panels here).

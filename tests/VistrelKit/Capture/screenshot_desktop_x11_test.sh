@@ -82,10 +82,7 @@ wait_for xdotool search --class trayer || fail "the tray host did not start"
 app_pid=$!
 tray_icon=$(our_tray_icon) || fail "no status icon in the tray"
 # The first launch opens the settings window; Ctrl+W closes it.
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "the first launch did not open the settings window"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
-wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
+close_first_settings_window
 
 # A capture freezes the screen; the status icon stays in its tray, mapped and at its size.
 for round in 1 2; do
