@@ -1,6 +1,7 @@
 #include "Platform/Linux/LinuxPasteboard.h"
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/LinuxSyntheticInput.h"
+#include "Platform/Linux/PasteboardTargets.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11SelectionReader.h"
 #include "Platform/Services.h"
@@ -9,6 +10,7 @@
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PasteService.h"
+#include "tests/clipboard-history/OneTransferClipboardOwner.h"
 #include "tests/clipboard-history/PiecewiseClipboardOwner.h"
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
@@ -228,6 +230,34 @@ TEST_F(X11ClipboardTest, ALargeTextPutOffIsReadWholeFromAnOwnerKeepingOneTransfe
     EXPECT_EQ(reading.targets[0].first, "UTF8_STRING");
     EXPECT_EQ(reading.targets[0].second, text);
     EXPECT_EQ(reading.targets[1], std::make_pair(QString("text/html"), QByteArray("<b>grande</b>")));
+}
+
+// xclip answers every target with its one content, so the early text asked for beside the target
+// list starts a transfer in pieces of the image. Deleting the list's answer on that transfer's
+// window would ask for its first piece behind the reader's back: the piece replaces the
+// announcement, the reader takes it for the whole answer, and the owner, left in the middle of the
+// transfer, never answers the request for the image.
+TEST_F(X11ClipboardTest, AnImageInPiecesIsReadWholeFromAnOwnerTakingAnyDeletionOnItsWindowForTheNextPiece) {
+    // Only this reader asks the owner.
+    monitor.reset();
+    QByteArray image(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 + i / 251);
+    test::OneTransferClipboardOwner owner("image/png", image, 64 * 1024);
+    ASSERT_TRUE(owner.owns());
+
+    platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {});
+    const auto asked = reader.ask(QString(platform::linuxbackend::PasteboardTargets::kEarlyTextTarget));
+    const auto reading = reader.read(
+        [&](const QStringList&) {
+            // The list's answer was read and deleted: the owner has acted on that by now.
+            EXPECT_TRUE(test::waitFor([&] { return owner.deletionsSeen() > 0; }));
+            return QStringList{"image/png"};
+        },
+        asked);
+    ASSERT_EQ(reading.targets.size(), 1);
+    EXPECT_EQ(reading.targets[0].first, "image/png");
+    EXPECT_EQ(reading.targets[0].second, image);
 }
 
 TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOtherCopy) {
