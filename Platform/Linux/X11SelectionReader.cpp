@@ -18,6 +18,7 @@ struct X11SelectionReader::Request {
     int generation = 0;
     xcb_window_t window = 0;
     xcb_atom_t earlyTarget = XCB_ATOM_NONE;
+    xcb_window_t earlyWindow = 0;
 };
 
 namespace {
@@ -132,8 +133,10 @@ std::shared_ptr<const X11SelectionReader::Request> X11SelectionReader::askLocked
             m_earlyTargetGeneration = m_generation;
         }
         request->earlyTarget = m_earlyTarget;
-        if (m_earlyTarget != XCB_ATOM_NONE)
-            requestConversion(request->window, m_earlyTarget, m_earlyProperty);
+        if (m_earlyTarget != XCB_ATOM_NONE) {
+            request->earlyWindow = answerWindowLocked();
+            requestConversion(request->earlyWindow, m_earlyTarget, m_earlyProperty);
+        }
     }
     xcb_flush(m_connection);
     return request;
@@ -149,11 +152,15 @@ xcb_window_t X11SelectionReader::answerWindowLocked() {
     return window;
 }
 
-void X11SelectionReader::leaveWindow(Transfer& transfer) {
+void X11SelectionReader::leaveWindow(Transfer& transfer, Channel& channel) {
+    if (&channel != &transfer.main) {
+        channel.leftUnfinished = true;
+        return;
+    }
     std::lock_guard lock(m_mutex);
-    forgetWindowLocked(transfer.window);
-    transfer.windowsLeft.push_back(transfer.window);
-    transfer.window = answerWindowLocked();
+    forgetWindowLocked(channel.window);
+    transfer.windowsLeft.push_back(channel.window);
+    channel.window = answerWindowLocked();
 }
 
 void X11SelectionReader::forgetWindowLocked(xcb_window_t window) {
@@ -174,19 +181,27 @@ void X11SelectionReader::keepWindowLocked(xcb_window_t window, xcb_window_t owne
     }
 }
 
-// The window goes with the read, unless an owner may still write to it.
+// The windows go with the read, unless an owner may still write to them.
 void X11SelectionReader::finish(const Transfer& transfer, xcb_window_t owner) {
     std::lock_guard lock(m_mutex);
-    forgetWindowLocked(transfer.window);
+    forgetWindowLocked(transfer.main.window);
+    forgetWindowLocked(transfer.early.window);
     if (xcb_connection_has_error(m_connection))
         return;
     for (xcb_window_t left : transfer.windowsLeft)
         keepWindowLocked(left, owner);
-    if (!transfer.leftUnfinished)
-        xcb_destroy_window(m_connection, transfer.window);
-    else
-        keepWindowLocked(transfer.window, owner);
+    finishChannelLocked(transfer.main, owner);
+    finishChannelLocked(transfer.early, owner);
     xcb_flush(m_connection);
+}
+
+void X11SelectionReader::finishChannelLocked(const Channel& channel, xcb_window_t owner) {
+    if (channel.window == 0)
+        return;
+    if (!channel.leftUnfinished)
+        xcb_destroy_window(m_connection, channel.window);
+    else
+        keepWindowLocked(channel.window, owner);
 }
 
 void X11SelectionReader::dropWindowsOfGoneOwners() {
@@ -247,15 +262,16 @@ X11SelectionReader::waitFor(const std::function<bool(const xcb_generic_event_t&)
 
 QByteArray X11SelectionReader::convert(Transfer& transfer, xcb_atom_t target, bool& ok, qint64 budget,
                                        qint64 announcedLimit, bool* tooLarge) {
-    xcb_delete_property(m_connection, transfer.window, transfer.property);
-    requestConversion(transfer.window, target, transfer.property);
-    return receive(transfer, target, transfer.property, ok, budget, announcedLimit, tooLarge);
+    xcb_delete_property(m_connection, transfer.main.window, transfer.main.property);
+    requestConversion(transfer.main.window, target, transfer.main.property);
+    return receive(transfer, transfer.main, target, ok, budget, announcedLimit, tooLarge);
 }
 
-QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xcb_atom_t property, bool& ok,
+QByteArray X11SelectionReader::receive(Transfer& transfer, Channel& channel, xcb_atom_t target, bool& ok,
                                        qint64 budget, qint64 announcedLimit, bool* tooLarge) {
     ok = false;
-    const xcb_window_t window = transfer.window;
+    const xcb_window_t window = channel.window;
+    const xcb_atom_t property = channel.property;
     // An answer to an earlier request that came too late names another target.
     XcbReply<xcb_generic_event_t> notify(
         waitFor([&](const xcb_generic_event_t& event) { return isAnswer(event, window, target, property); }),
@@ -307,13 +323,13 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
             // Not led on: the announcement stays, so the owner is never asked for a piece (it
             // gives up on its own), and later conversions use another window.
             *tooLarge = true;
-            leaveWindow(transfer);
+            leaveWindow(transfer, channel);
             return {};
         }
         data.reserve(qsizetype(std::min<qint64>(announced, budget)));
     }
     xcb_delete_property(m_connection, window, property);
-    const bool leftBefore = std::exchange(transfer.leftUnfinished, true);
+    const bool leftBefore = std::exchange(channel.leftUnfinished, true);
     bool overBudget = false;
     while (true) {
         XcbReply<xcb_generic_event_t> piece(waitFor([&](const xcb_generic_event_t& event) {
@@ -341,7 +357,7 @@ QByteArray X11SelectionReader::receive(Transfer& transfer, xcb_atom_t target, xc
             data.clear();
         }
     }
-    transfer.leftUnfinished = leftBefore;
+    channel.leftUnfinished = leftBefore;
     ok = !overBudget;
     return ok ? data : QByteArray();
 }
@@ -354,7 +370,7 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
             return {};
         if (!asked || asked->generation != m_generation)
             asked = askLocked({});
-        transfer = {asked->window, m_property, asked->earlyTarget, m_earlyProperty, false, {}};
+        transfer = {{asked->window, m_property}, {asked->earlyWindow, m_earlyProperty}, asked->earlyTarget, {}};
     }
     const xcb_get_selection_owner_cookie_t ownerAsked = xcb_get_selection_owner(m_connection, m_selection);
     dropWindowsOfGoneOwners();
@@ -363,9 +379,10 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
     Reading reading = readOffered(transfer, choose);
     if (transfer.earlyTarget != XCB_ATOM_NONE && !m_timedOut)
         dropEarlyAnswer(transfer);
-    // The window goes only once every request on it was answered: an owner answering a window
+    // A window goes only once every request on it was answered: an owner answering a window
     // that is gone could be ended by the error.
-    transfer.leftUnfinished |= m_timedOut || transfer.earlyTarget != XCB_ATOM_NONE;
+    transfer.main.leftUnfinished |= m_timedOut;
+    transfer.early.leftUnfinished |= m_timedOut || transfer.earlyTarget != XCB_ATOM_NONE;
     XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(m_connection, ownerAsked, nullptr),
                                                     &std::free);
     finish(transfer, owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE));
@@ -377,13 +394,13 @@ X11SelectionReader::Reading X11SelectionReader::read(const Choose& choose, std::
 void X11SelectionReader::dropEarlyAnswer(Transfer& transfer) {
     bool ok = false;
     const xcb_atom_t target = std::exchange(transfer.earlyTarget, XCB_ATOM_NONE);
-    receive(transfer, target, transfer.earlyProperty, ok, 0, -1, nullptr);
+    receive(transfer, transfer.early, target, ok, 0, -1, nullptr);
 }
 
 X11SelectionReader::Reading X11SelectionReader::readOffered(Transfer& transfer, const Choose& choose) {
     Reading reading;
     bool ok = false;
-    const QByteArray targetList = receive(transfer, m_targets, transfer.property, ok, 64 * 1024, -1, nullptr);
+    const QByteArray targetList = receive(transfer, transfer.main, m_targets, ok, 64 * 1024, -1, nullptr);
     if (!ok)
         return reading;
     m_ownerAnswered = true;
@@ -413,7 +430,7 @@ X11SelectionReader::Reading X11SelectionReader::readOffered(Transfer& transfer, 
         if (offered[i] == transfer.earlyTarget) {
             // Asked for when the owner took the selection.
             transfer.earlyTarget = XCB_ATOM_NONE;
-            bytes = receive(transfer, offered[i], transfer.earlyProperty, ok, budget, limit, &large);
+            bytes = receive(transfer, transfer.early, offered[i], ok, budget, limit, &large);
         } else
             bytes = convert(transfer, offered[i], ok, budget, limit, &large);
         if (large) {

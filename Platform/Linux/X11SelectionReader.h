@@ -50,7 +50,7 @@ public:
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
     // The requests sent to the owner of the moment: its target list and the data of one target,
-    // answered to a window of their own.
+    // each answered to a window of its own.
     struct Request;
     // Sends them now, from any thread: the owner is asked before a quick next copy can replace
     // it, whatever reads are still to come before its own. Nullptr when there is no display.
@@ -68,18 +68,25 @@ public:
     Reading read(const Choose& choose, std::shared_ptr<const Request> asked = nullptr);
 
 private:
-    // What one read owns of the conversation: its window and the properties answers go to.
-    struct Transfer {
+    // A window of ours and the property the owner's answers on it go to.
+    struct Channel {
         xcb_window_t window = 0;
         xcb_atom_t property = XCB_ATOM_NONE;
-        // The target asked for with the list, and where its answer goes; XCB_ATOM_NONE once the
-        // answer was taken.
-        xcb_atom_t earlyTarget = XCB_ATOM_NONE;
-        xcb_atom_t earlyProperty = XCB_ATOM_NONE;
         // An owner left in the middle of a transfer still writes to the window when a property
         // goes: it is kept (m_windowsKept), since an owner writing to a window that is gone
         // could be ended by the error.
         bool leftUnfinished = false;
+    };
+    // What one read owns of the conversation.
+    struct Transfer {
+        // The target list and each target's data.
+        Channel main;
+        // The answer to the target asked for with the list, on a window of its own: an owner in
+        // the middle of a transfer in pieces may take any property deleted on that transfer's
+        // window for the request of its next piece, the list's answer read and deleted included.
+        Channel early;
+        // That target; XCB_ATOM_NONE once its answer was taken.
+        xcb_atom_t earlyTarget = XCB_ATOM_NONE;
         // Earlier windows of this read, each with a transfer in pieces left unfinished. Nothing
         // more is asked on them: an owner may keep one transfer per window, and when it gives up
         // on the one left (on a clock of its own) it drops a later one on that window with it.
@@ -93,16 +100,18 @@ private:
     std::shared_ptr<const Request> askLocked(const QString& target);
     // A window of ours that answers are sent to; under m_mutex.
     xcb_window_t answerWindowLocked();
-    // Leaves the read's window to a transfer in pieces it will not finish; later requests go to
-    // a new window.
-    void leaveWindow(Transfer& transfer);
+    // Leaves the channel's window to a transfer in pieces it will not finish; later requests of
+    // the main channel go to a new window.
+    void leaveWindow(Transfer& transfer, Channel& channel);
     // No more answers to `window` are waited for: its kept events go; under m_mutex.
     void forgetWindowLocked(xcb_window_t window);
     // Keeps `window` for `owner`, who may still write to it; under m_mutex.
     void keepWindowLocked(xcb_window_t window, xcb_window_t owner);
-    // Ends the read: its window goes, or is kept for `owner` (the selection's owner when asked),
+    // Ends the read: its windows go, or are kept for `owner` (the selection's owner when asked),
     // as are the windows it left.
     void finish(const Transfer& transfer, xcb_window_t owner);
+    // The channel's window goes, or is kept for `owner`; under m_mutex.
+    void finishChannelLocked(const Channel& channel, xcb_window_t owner);
     // Lets the windows kept for owners whose window is gone since go too: nobody writes to them.
     void dropWindowsOfGoneOwners();
     xcb_atom_t atom(const char* name);
@@ -112,8 +121,8 @@ private:
     // announced size over `announcedLimit` is not read: `tooLarge` is set.
     QByteArray convert(Transfer& transfer, xcb_atom_t target, bool& ok, qint64 budget,
                        qint64 announcedLimit = -1, bool* tooLarge = nullptr);
-    // The same for a conversion already requested into `property`.
-    QByteArray receive(Transfer& transfer, xcb_atom_t target, xcb_atom_t property, bool& ok, qint64 budget,
+    // The same for a conversion already requested on `channel`.
+    QByteArray receive(Transfer& transfer, Channel& channel, xcb_atom_t target, bool& ok, qint64 budget,
                        qint64 announcedLimit, bool* tooLarge);
     // Waits for the next event that `accept` takes, up to the patience; nullptr on timeout.
     // Events for windows of requests not yet read are kept for their read.

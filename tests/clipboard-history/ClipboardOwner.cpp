@@ -1,8 +1,9 @@
 // Another program on the X server: owns the clipboard with the given MIME types until it is ended.
 // Usage: clipboard-owner [--when-told] <type>=<text> ... ; <type>=@<path> offers the file's bytes.
 // With --when-told it starts up, prints "waiting" and takes the clipboard once a line comes in.
-// Prints "ready" once it owns the clipboard, "served <type>" each time a reader takes a type and
-// "sent a piece" for each piece of a large transfer it sends.
+// Prints "ready" once it owns the clipboard, "served <type>" each time a reader takes a type,
+// "sent a piece" for each piece of a large transfer it sends and "saw another owner" each time it
+// has seen another program take the clipboard.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -65,6 +66,15 @@ int main(int argc, char** argv) {
         std::puts("ready");
         std::fflush(stdout);
     };
+    // Qt takes the clipboard with the time of the last event it has seen, which the server
+    // ignores when it is earlier than the current owner's: a test tells it to take the clipboard
+    // once it has seen that owner come.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !QGuiApplication::clipboard()->ownsClipboard()) {
+            std::puts("saw another owner");
+            std::fflush(stdout);
+        }
+    });
     // Told from inside the event loop, so that what Qt does as it starts is done by then.
     QSocketNotifier told(STDIN_FILENO, QSocketNotifier::Read);
     told.setEnabled(whenTold);

@@ -1,6 +1,8 @@
 #include "Platform/Linux/LinuxPasteboard.h"
 #include "Platform/Linux/LinuxScheduler.h"
 #include "Platform/Linux/LinuxSyntheticInput.h"
+#include "Platform/Linux/PasteboardTargets.h"
+#include "Platform/Linux/X11Atoms.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11SelectionReader.h"
 #include "Platform/Services.h"
@@ -9,6 +11,7 @@
 #include "clipboard-history/ContentHash.h"
 #include "clipboard-history/HistoryStore.h"
 #include "clipboard-history/PasteService.h"
+#include "tests/clipboard-history/OneTransferClipboardOwner.h"
 #include "tests/clipboard-history/PiecewiseClipboardOwner.h"
 #include "tests/support/SimTest.h"
 #include "tests/support/WaitFor.h"
@@ -24,6 +27,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace orbel::ambrix {
 namespace {
@@ -58,6 +62,7 @@ protected:
             process->waitForFinished();
             delete process;
         }
+        leaveClipboardUnowned();
         monitor.reset();
         store.reset();
         settings.reset();
@@ -96,6 +101,18 @@ protected:
                     return label->accessibleName();
         return {};
     }
+    // Gives the clipboard to nobody, and returns once the server has done it. The next test's
+    // reads then never meet an owner of this one: one whose going the server reports only later
+    // (a program ended, a connection closed) owns nothing by then, and that is reported to nobody.
+    static void leaveClipboardUnowned() {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const xcb_atom_t clipboard = platform::linuxbackend::internAtom(connection, "CLIPBOARD");
+        xcb_set_selection_owner(connection, XCB_NONE, clipboard, XCB_CURRENT_TIME);
+        auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+        EXPECT_TRUE(owner && owner->owner == XCB_NONE) << "the clipboard is still owned";
+        std::free(owner);
+        xcb_disconnect(connection);
+    }
     // A client that takes the clipboard and then reads no requests at all; nullptr without one.
     static xcb_connection_t* ownSilently() {
         xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
@@ -113,16 +130,23 @@ protected:
         std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
         return silent;
     }
-    // Refuses every request the silent owner has been sent so far, which ends the reads waiting on it.
-    static void refuseRequests(xcb_connection_t* silent) {
-        // Every request sent before this round trip has come in by its end.
-        std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+    // Adds the requests that have come in for the silent owner to `requests`.
+    static void takeRequests(xcb_connection_t* silent, std::vector<xcb_selection_request_event_t>& requests) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(silent)) {
             if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
-                test::sendSelectionAnswer(silent, *reinterpret_cast<const xcb_selection_request_event_t*>(event),
-                                          XCB_ATOM_NONE);
+                requests.push_back(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
             std::free(event);
         }
+    }
+    // Refuses every request the silent owner has been sent so far, those taken into `requests`
+    // too, which ends the reads waiting on it.
+    static void refuseRequests(xcb_connection_t* silent, std::vector<xcb_selection_request_event_t>& requests) {
+        // Every request sent before this round trip has come in by its end.
+        std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+        takeRequests(silent, requests);
+        for (const auto& request : requests)
+            test::sendSelectionAnswer(silent, request, XCB_ATOM_NONE);
+        requests.clear();
         xcb_flush(silent);
     }
     // The top-level windows on the display that were not there in `before`.
@@ -228,6 +252,34 @@ TEST_F(X11ClipboardTest, ALargeTextPutOffIsReadWholeFromAnOwnerKeepingOneTransfe
     EXPECT_EQ(reading.targets[0].first, "UTF8_STRING");
     EXPECT_EQ(reading.targets[0].second, text);
     EXPECT_EQ(reading.targets[1], std::make_pair(QString("text/html"), QByteArray("<b>grande</b>")));
+}
+
+// xclip answers every target with its one content, so the early text asked for beside the target
+// list starts a transfer in pieces of the image. Deleting the list's answer on that transfer's
+// window would ask for its first piece behind the reader's back: the piece replaces the
+// announcement, the reader takes it for the whole answer, and the owner, left in the middle of the
+// transfer, never answers the request for the image.
+TEST_F(X11ClipboardTest, AnImageInPiecesIsReadWholeFromAnOwnerTakingAnyDeletionOnItsWindowForTheNextPiece) {
+    // Only this reader asks the owner.
+    monitor.reset();
+    QByteArray image(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 + i / 251);
+    test::OneTransferClipboardOwner owner("image/png", image, 64 * 1024);
+    ASSERT_TRUE(owner.owns());
+
+    platform::linuxbackend::X11SelectionReader reader("CLIPBOARD", {});
+    const auto asked = reader.ask(QString(platform::linuxbackend::PasteboardTargets::kEarlyTextTarget));
+    const auto reading = reader.read(
+        [&](const QStringList&) {
+            // The list's answer was read and deleted: the owner has acted on that by now.
+            EXPECT_TRUE(test::waitFor([&] { return owner.deletionsSeen() > 0; }));
+            return QStringList{"image/png"};
+        },
+        asked);
+    ASSERT_EQ(reading.targets.size(), 1);
+    EXPECT_EQ(reading.targets[0].first, "image/png");
+    EXPECT_EQ(reading.targets[0].second, image);
 }
 
 TEST_F(X11ClipboardTest, ACopyTooLargeToKeepIsLeftUnreadSaidOnceAndHoldsUpNoOtherCopy) {
@@ -351,11 +403,11 @@ TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRe
     readWith({.patience = 10min});
     const QString owner = QCoreApplication::applicationDirPath() + "/clipboard-owner";
     QMap<QProcess*, QByteArray> said;
-    const auto says = [&](QProcess* process, const QByteArray& what) {
+    const auto says = [&](QProcess* process, const QByteArray& what, qsizetype times = 1) {
         return test::waitFor(
             [&] {
                 said[process] += process->readAllStandardOutput();
-                return said[process].contains(what);
+                return said[process].count(what) >= times;
             },
             30000);
     };
@@ -367,19 +419,30 @@ TEST_F(X11ClipboardTest, EachOwnerIsAskedAtOnceSoCopiesInQuickSuccessionAreAllRe
     const long long before = pasteboard->changeCount();
     xcb_connection_t* silent = ownSilently();
     ASSERT_NE(silent, nullptr);
+    std::vector<xcb_selection_request_event_t> requests;
     // However the test ends, the reads waiting on the silent owner end with it.
-    const auto refuseAndLeave = qScopeGuard([silent] {
-        refuseRequests(silent);
+    const auto refuseAndLeave = qScopeGuard([silent, &requests] {
+        refuseRequests(silent, requests);
         xcb_disconnect(silent);
     });
     ASSERT_TRUE(test::waitFor([&] { return pasteboard->changeCount() > before; }));
     const long long hanging = pasteboard->changeCount();
+    // A change is counted before its owner is asked: until the question has reached the silent
+    // owner, a copy would take it to the new owner, and no read would wait.
+    ASSERT_TRUE(test::waitFor([&] {
+        takeRequests(silent, requests);
+        return !requests.empty();
+    })) << "the silent owner was never asked";
+    // Qt takes the clipboard with the time of the last event it has seen, and the server ignores
+    // a time earlier than the current owner's: each owner is told once it has seen that owner come.
+    ASSERT_TRUE(says(first, "saw another owner"));
 
     first->write("\n");
     ASSERT_TRUE(says(first, "served text/plain")) << "asked only once the hanging read had ended";
     EXPECT_LT(monitor->lastChangeCount(), hanging)
         << "the hanging read ended before the first owner was served";
-    refuseRequests(silent);
+    refuseRequests(silent, requests);
+    ASSERT_TRUE(says(second, "saw another owner", 2));
     second->write("\n");
     ASSERT_TRUE(recorded([](const ClipItem& item) { return item.text == "segunda"; }));
     EXPECT_TRUE(recorded([](const ClipItem& item) { return item.text == "primeira"; }));
