@@ -79,6 +79,7 @@ timeout 5 xdotool windowactivate --sync "$settings" key ctrl+w
 wait_for sh -c "! xdotool search --onlyvisible --name '^Tavrin Orbel$'" || fail "Ctrl+W did not close the settings window"
 
 # The status menu's first item, while we are not the default, makes us the default.
+wait_for_tray_icon_at 1428 12 || fail "the status icon did not come to the tray's right end"
 before=$(visible_windows)
 timeout 5 xdotool mousemove 1428 12 click 3
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"
