@@ -76,6 +76,7 @@ wait_for sh -c "xwininfo -tree -root | grep -qi 'tavrin'" || fail "no status ico
 close_first_settings_window
 
 # The status menu's first item, while we are not the default, makes us the default.
+wait_for_tray_icon_at 1428 12 || fail "the status icon did not come to the tray's right end"
 before=$(visible_windows)
 timeout 5 xdotool mousemove 1428 12 click 3
 wait_for sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -gt $before ]" || fail "a right click did not open the menu"

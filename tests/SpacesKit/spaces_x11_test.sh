@@ -65,9 +65,11 @@ wait_for_desktop() {
   done
   return 1
 }
-# The switch counter as the program stored it.
+# The switch counter as the program stored it. Plists are read with Debian's python: the python3
+# first on PATH can be a version manager's shim, whose own processes take seconds to start on a
+# loaded machine.
 switch_count() {
-  python3 -c 'import plistlib, sys; print(plistlib.load(open(sys.argv[1], "rb")).get("switchCount", 0))' \
+  /usr/bin/python3 -c 'import plistlib, sys; print(plistlib.load(open(sys.argv[1], "rb")).get("switchCount", 0))' \
     "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.spaces.plist" 2>/dev/null || echo 0
 }
 
@@ -181,7 +183,7 @@ else
   # naming our own tool as the holder.
   windows_plist="$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist"
   stored_key() {
-    python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print(v if isinstance(v, str) else "%d %d" % (v["keyCode"], v["modifiers"]))' "$windows_plist" "$1" 2>/dev/null || true
+    /usr/bin/python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print(v if isinstance(v, str) else "%d %d" % (v["keyCode"], v["modifiers"]))' "$windows_plist" "$1" 2>/dev/null || true
   }
   wait_for sh -c "[ -f '$windows_plist' ]" || fail "window snapping stored nothing"
   [ "$(stored_key hotKey.leftHalf)" = "123 1310720" ] || fail "the left half went to '$(stored_key hotKey.leftHalf)', not Super+Ctrl+Left"

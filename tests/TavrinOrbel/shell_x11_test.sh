@@ -55,6 +55,7 @@ close_first_settings_window
 # The icon is the only one in a tray aligned to the top right corner of the 1440-point screen.
 icon_x=1428
 icon_y=12
+wait_for_tray_icon_at "$icon_x" "$icon_y" || fail "the status icon did not come to the tray's right end"
 before=$(visible_windows)
 
 timeout 5 xdotool mousemove "$icon_x" "$icon_y" click 1

@@ -32,6 +32,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace orbel::ambrix {
 namespace {
@@ -54,6 +55,24 @@ constexpr int kTolerance = 3;
 // Qt's accessible line edit measures its characters from the field's edge, not from where its
 // text starts inside the frame and margin: the caret it reports is a few pixels to the left.
 constexpr int kToleranceX = 5;
+
+// How many times the panel is opened in search of one whose read of the caret got an answer.
+constexpr int kOpensForAnAnsweredCaret = 5;
+
+// The caret as the panel reads it, keeping whether its latest read got an answer.
+class ObservedCaret final : public platform::TextCaret {
+public:
+    explicit ObservedCaret(std::shared_ptr<platform::TextCaret> caret) : m_caret(std::move(caret)) {}
+    std::optional<QRectF> caretRect(qint64 pid, std::chrono::milliseconds timeout) override {
+        std::optional<QRectF> rect = m_caret->caretRect(pid, timeout);
+        latestAnswered = rect.has_value();
+        return rect;
+    }
+    std::optional<bool> latestAnswered; // none before the first read
+
+private:
+    std::shared_ptr<platform::TextCaret> m_caret;
+};
 
 // libatspi starts once per process, so each of these tests needs a process of its own, as CTest
 // gives it.
@@ -88,7 +107,8 @@ protected:
         platform::Services::set<platform::SyntheticInput>(
             std::make_shared<linuxbackend::LinuxSyntheticInput>(sim.log));
         caret = std::make_shared<linuxbackend::AtspiTextCaret>(screens, sim.log);
-        platform::Services::set<platform::TextCaret>(caret);
+        panelCaret = std::make_shared<ObservedCaret>(caret);
+        platform::Services::set<platform::TextCaret>(panelCaret);
     }
     void TearDown() override {
         tool.reset();
@@ -181,6 +201,24 @@ protected:
     bool openWithShortcut() {
         return outside.type({kShiftL, kSuperL, kLowerV}) && test::waitFor([&] { return panelOpen(); });
     }
+    // Opens the panel with the shortcut, again while its read of the caret got no answer: the panel
+    // gives the field's program a bound for each question and opens at the mouse past it, which a
+    // loaded machine can make the field's program miss. A panel that never asked is left to the
+    // caller's checks of where it opened.
+    bool openWithAnsweredCaret() {
+        for (int open = 1; open <= kOpensForAnAnsweredCaret; ++open) {
+            panelCaret->latestAnswered.reset();
+            if (!openWithShortcut())
+                return false;
+            if (panelCaret->latestAnswered != false)
+                return true;
+            std::cout << "open " << open << ": the field's program did not answer the panel's read of its caret\n";
+            if (!outside.type({kEscape}) ||
+                !test::waitFor([&] { return !panelShown() && outside.canGrabKeyboard(); }))
+                return false;
+        }
+        return false;
+    }
     // The shortcut's keys going down, or up in the reverse order.
     bool shortcutKeys(bool down) {
         const std::vector<xcb_keysym_t> keys{kShiftL, kSuperL, kLowerV};
@@ -267,6 +305,7 @@ protected:
     test::XTestClient outside;
     test::PrivateSessionBus bus;
     std::shared_ptr<linuxbackend::AtspiTextCaret> caret;
+    std::shared_ptr<ObservedCaret> panelCaret;
     std::unique_ptr<AmbrixTool> tool;
     QList<QProcess*> programs;
     QProcess* field = nullptr;
@@ -279,7 +318,7 @@ TEST_F(X11HistoryPanelTest, TheShortcutOpensThePanelBelowTheCaretAndReturnPastes
     ASSERT_NO_FATAL_FAILURE(prepare({"primeiro", "segundo", "terceiro"}, QPoint(200, 150), true));
     const QImage before = test::rootScreenshot(home(), "before-panel");
 
-    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithAnsweredCaret()) << "⇧⌘V did not open the panel, or never with its caret read";
     const QRect panel = panelOnScreen();
     EXPECT_EQ(panel.size(), QSize(400, 560));
     EXPECT_NEAR(panel.left(), caretX() - kCaretGapX, kToleranceX);
@@ -323,7 +362,7 @@ TEST_F(X11HistoryPanelTest, NearTheBottomOfTheScreenThePanelOpensAboveTheCaret) 
     ASSERT_NO_FATAL_FAILURE(
         prepare({"primeiro"}, QPoint(200, outside.screen()->height_in_pixels - 120), true));
 
-    ASSERT_TRUE(openWithShortcut()) << "⇧⌘V did not open the panel";
+    ASSERT_TRUE(openWithAnsweredCaret()) << "⇧⌘V did not open the panel, or never with its caret read";
     const QRect panel = panelOnScreen();
     EXPECT_NEAR(panel.left(), caretX() - kCaretGapX, kToleranceX);
     EXPECT_NEAR(panel.bottom() + 1, fieldCaret.top() - kCaretGap, kTolerance)

@@ -173,6 +173,20 @@ our_tray_icon() {
   return 1
 }
 
+# Whether window $1 covers the point $2,$3 of the screen.
+window_covers() {
+  xwininfo -id "$1" 2>/dev/null | awk -v px="$2" -v py="$3" '/Absolute upper-left X:/ {x = $NF}
+    /Absolute upper-left Y:/ {y = $NF} /Width:/ {w = $NF} /Height:/ {h = $NF}
+    END {exit !(w > 0 && px >= x && px < x + w && py >= y && py < y + h)}'
+}
+# Waits up to ~10 s until our status icon covers the point $1,$2. Once docked the icon still moves:
+# the tray lays it out, and the window manager then moves the tray as it grows to hold it.
+wait_for_tray_icon_at() {
+  local icon
+  icon=$(our_tray_icon) || return 1
+  wait_until window_covers "$icon" "$1" "$2"
+}
+
 # A window's frame as "x y w h", its window manager's decorations included.
 frame_of() {
   local id="$1" info x y w h extents l r t b

@@ -28,8 +28,10 @@ replace_window_manager /etc/xdg/openbox/rc.xml
 
 only_tools_enabled windows
 
+# Debian's python, as every plist here is read: the python3 first on PATH can be a version manager's
+# shim, whose own processes take seconds to start on a loaded machine.
 stored() {
-  python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print("" if v is None else "%d %d" % (v["keyCode"], v["modifiers"]))' \
+  /usr/bin/python3 -c 'import plistlib, sys; v = plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]); print("" if v is None else "%d %d" % (v["keyCode"], v["modifiers"]))' \
     "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist" "$1" 2>/dev/null || true
 }
 
@@ -40,7 +42,7 @@ close_first_settings_window
 # The first start chose the free combination for the four halves and stored it (Super+Alt is
 # option and command: 0x180000), keeping every other default.
 for layout in leftHalf rightHalf topHalf bottomHalf; do
-  wait_for sh -c "[ -n \"\$(python3 -c 'import plistlib,sys; print(plistlib.load(open(sys.argv[1],\"rb\")).get(sys.argv[2],\"\"))' '$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist' hotKey.$layout 2>/dev/null)\" ]" ||
+  wait_for sh -c "[ -n \"\$(/usr/bin/python3 -c 'import plistlib,sys; print(plistlib.load(open(sys.argv[1],\"rb\")).get(sys.argv[2],\"\"))' '$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.windows.plist' hotKey.$layout 2>/dev/null)\" ]" ||
     fail "no key was chosen for $layout"
 done
 [ "$(stored hotKey.leftHalf)" = "123 1572864" ] || fail "left half went to '$(stored hotKey.leftHalf)', not Super+Alt+Left"

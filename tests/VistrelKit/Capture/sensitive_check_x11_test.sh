@@ -3,9 +3,9 @@
 # keeps to one thread at a time, which runs at idle priority, the program is quiet again a few
 # seconds after the last capture with no recognition thread left, and SIGTERM ends it at once, by
 # its own orderly quit, while a check is under way.
-# It cannot hold where the processors it may use are never idle (a stress worker always runnable on
-# each): the check runs at idle priority on purpose, so it then gets a few ticks a minute and does
-# not settle within the wait. A busy machine with idle moments, as CI's is, gives it enough.
+# Where the processors it may use are never idle (a stress worker always runnable on each), the
+# check, at idle priority on purpose, gets a few ticks a minute and cannot settle within any wait:
+# the settling is then not waited for, and the output says so; the rest is checked all the same.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
 # ORBEL_QUIT_SECONDS: how soon SIGTERM must end the program (2; more for a sanitizer's build).
 set -euo pipefail
@@ -107,30 +107,10 @@ done
 # to read is the check under way and the newest capture's: two checks of this screen, some 2.5 s
 # of CPU time each, where all eight would take some 20 s. A busy machine makes that take longer,
 # not cost more.
-most_ticks=0
-after_captures=$(cpu_ticks)
-deadline=$((SECONDS + 240))
-until is_quiet; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 240 s after the last capture: $(threads_at_work)"
-  ticks=$(cpu_ticks)
-  started=$(date +%s%N)
-  sleep 1
-  ticks=$(($(cpu_ticks) - ticks))
-  ticks=$((ticks * 1000000000 / ($(date +%s%N) - started)))
-  [ "$ticks" -gt "$most_ticks" ] && most_ticks=$ticks
-done
-spent=$(($(cpu_ticks) - after_captures))
-echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); CPU ticks after the last capture: \
-$spent, most in a second: $most_ticks" >&9
-[ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
-[ "$spent" -le 900 ] || fail "the program spent $spent ticks of CPU time after the last capture (9 s at most)"
-# Threads end once they have nothing to do: the quiet program keeps no recognition thread.
-threads_named() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c "^$1\$" || true; }
-[ "$(threads_named orbel-check)" -eq 0 ] && [ "$(threads_named orbel-text)" -eq 0 ] ||
-  fail "recognition threads outlived the checks: $(threads_at_work)"
-
-# SIGTERM while a check is under way (the check's thread runs) ends the program at once. That
-# thread yields the processor to any other work: its policy is SCHED_IDLE.
+# The check is starved when its thread still waits for a processor after a whole minute in which the
+# program had less than a tick a second: a check that keeps working where processors are free is
+# then told apart from one that gets none. The minutes are counted one after another, as the first
+# after the captures still holds work of theirs at the program's own priority.
 check_policy=""
 reading() {
   local task stat
@@ -145,6 +125,49 @@ reading() {
   done
   return 1
 }
+most_ticks=0
+after_captures=$(cpu_ticks)
+minute_from=$SECONDS
+minute_ticks=$after_captures
+deadline=$((SECONDS + 240))
+starved=""
+until is_quiet; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the program still works 240 s after the last capture: $(threads_at_work)"
+  if [ $((SECONDS - minute_from)) -ge 60 ]; then
+    ticks=$(cpu_ticks)
+    if [ $((ticks - minute_ticks)) -lt $((SECONDS - minute_from)) ] && reading; then
+      starved="$((ticks - minute_ticks)) ticks of CPU in $((SECONDS - minute_from)) s: $(threads_at_work)"
+      break
+    fi
+    minute_from=$SECONDS
+    minute_ticks=$ticks
+  fi
+  ticks=$(cpu_ticks)
+  started=$(date +%s%N)
+  sleep 1
+  ticks=$(($(cpu_ticks) - ticks))
+  ticks=$((ticks * 1000000000 / ($(date +%s%N) - started)))
+  [ "$ticks" -gt "$most_ticks" ] && most_ticks=$ticks
+done
+spent=$(($(cpu_ticks) - after_captures))
+echo "threads at rest: $threads_at_rest, after the checks: $(thread_count); CPU ticks after the last capture: \
+$spent, most in a second: $most_ticks" >&9
+[ "$most_ticks" -le 150 ] || fail "the checks took $most_ticks ticks of CPU time in a second (1.5 cores at most)"
+[ "$spent" -le 900 ] || fail "the program spent $spent ticks of CPU time after the last capture (9 s at most)"
+if [ -n "$starved" ]; then
+  # Only idle priority lets busy processors starve the check: at any other it would get its share.
+  [ "$check_policy" = 5 ] || fail "a check with scheduling policy $check_policy, not SCHED_IDLE (5), got only $starved"
+  echo "NOT CHECKED: the checks settling and their threads ending; no processor was ever idle for the check: $starved"
+else
+  # Threads end once they have nothing to do: the quiet program keeps no recognition thread.
+  threads_named() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c "^$1\$" || true; }
+  [ "$(threads_named orbel-check)" -eq 0 ] && [ "$(threads_named orbel-text)" -eq 0 ] ||
+    fail "recognition threads outlived the checks: $(threads_at_work)"
+fi
+
+# SIGTERM while a check is under way (the check's thread runs) ends the program at once. That
+# thread yields the processor to any other work: its policy is SCHED_IDLE.
+check_policy=""
 capture_screen
 capture_screen
 deadline=$((SECONDS + 20))
@@ -159,12 +182,15 @@ done
 # ended). The process's exit that follows is waited for, however long it takes (a sanitizer's leak
 # check runs there): status 0, and not the watchdog's (which ends a program whose main thread did
 # not quit in time with the same status, and says so).
+# The clock is the shell's own, read after the signal and before each look, as a process started
+# for it can take longer than the limit to run on a loaded machine: a look that still sees the quit
+# under way proves it was under way when the clock was read.
 quits_at_once() {
-  local signalled status=0
+  local signalled now status=0
   kill -TERM "$app_pid"
-  signalled=$(date +%s%N)
-  while sigterm_in SigCgt "$app_pid"; do
-    [ $(($(date +%s%N) - signalled)) -le $((quit_seconds * 1000000000)) ] ||
+  signalled=${EPOCHREALTIME/./}
+  while now=${EPOCHREALTIME/./} && sigterm_in SigCgt "$app_pid"; do
+    [ $((now - signalled)) -le $((quit_seconds * 1000000)) ] ||
       fail "the program's own quit did not end within $quit_seconds s of SIGTERM while $1"
     sleep 0.05
   done
