@@ -11,7 +11,7 @@ program="$1"
 app_pid=""
 tray_pid=""
 stop_processes() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$app_pid" ] && end_program "$app_pid"
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
 }
 source "$(dirname "$0")/../support/x11-steps.sh"

@@ -63,6 +63,22 @@ wait_until() {
   return 1
 }
 
+# Stops the program (pid $1) as a logout does and waits until it has gone. For a script that runs
+# inside an X server of its own, which goes as soon as the script ends: a program still quitting
+# then loses its connection, and Qt ends it on the spot, its threads and services left standing.
+# SIGKILL when it has not gone after ~30 s.
+end_program() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 1 300); do
+    # Ended, whether or not the shell has collected it yet.
+    [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = "Z" ] && break
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 # Whether SIGTERM is in a process's mask of that name (SigCgt: caught, SigBlk: blocked), once the
 # process runs our command or program (not the shell that is about to start it).
 sigterm_in() {

@@ -14,7 +14,7 @@ window_pid=""
 wm_pid=""
 stop_processes() {
   xdotool keyup ctrl alt super 2>/dev/null || true
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$app_pid" ] && end_program "$app_pid"
   [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null || true
   restore_window_manager "$wm_pid"
 }

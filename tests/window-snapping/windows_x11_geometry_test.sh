@@ -17,7 +17,8 @@ tray_pid=""
 wm_pid=""
 stop_processes() {
   xdotool keyup ctrl alt super 2>/dev/null || true
-  for pid in "$app_pid" "$window_pid" "$term_pid" "$tray_pid"; do
+  [ -n "$app_pid" ] && end_program "$app_pid"
+  for pid in "$window_pid" "$term_pid" "$tray_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   restore_window_manager "$wm_pid"
