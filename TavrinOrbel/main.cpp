@@ -4,13 +4,16 @@
 
 #include "Platform/Application.h"
 #include "Platform/Linux/LinuxPlatform.h"
+#include "Platform/Linux/ProcessEnd.h"
 #include "Platform/Linux/QtTranslations.h"
 #include "Platform/Linux/QuitSignals.h"
 #include "Platform/Services.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int runProgram(int argc, char* argv[]) {
     // A logout's SIGTERM, Ctrl+C and a closed terminal quit as the menu's quit does. Caught before
     // anything else: start-up takes seconds on a busy machine, and a stop meanwhile waits for the
     // loop (or the watchdog) instead of killing the program. Goes last, after every write.
@@ -45,4 +48,10 @@ int main(int argc, char* argv[]) {
         return 0;
     quitSignals.listen([] { orbel::platform::service<orbel::platform::Application>().terminate(); });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    orbel::platform::linuxbackend::endProcess(runProgram(argc, argv));
 }

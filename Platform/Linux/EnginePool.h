@@ -70,8 +70,8 @@ public:
 
     // The owner is going. Jobs still waiting never start, idle engines are taken apart here, on the
     // caller's thread, and one still in use is kept, untouched, until the process ends: a job's
-    // thread may outlive the owner (a check's, see ~WorkerPool) and give it back only during the
-    // process's exit, once the engine library's own state (Tesseract's dictionary cache) is gone.
+    // thread may outlive the owner (see ~WorkerPool) and give it back only during the process's
+    // exit, once the engine library's own state (Tesseract's dictionary cache) may be gone.
     void close() {
         std::deque<Waiting> waiting;
         std::vector<Idle> idle;

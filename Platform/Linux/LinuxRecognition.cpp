@@ -114,8 +114,11 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
                                    int textWorkers, Duration idleTime, AfterRelease afterRelease)
     : m_scheduler(std::move(scheduler)), m_log(std::move(log)),
       m_missingEngineReported(std::make_shared<std::atomic<bool>>(false)),
-      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text")),
-      m_checkWorker(std::make_unique<WorkerPool>(1, "orbel-check", WorkerPool::Priority::idle)),
+      // A text engine's load takes a second and cannot be stopped: quitting leaves it to end.
+      m_textWorkers(std::make_unique<WorkerPool>(textWorkerCount(textWorkers), "orbel-text",
+                                                 WorkerPool::Priority::normal, WorkerPool::Ending::leaveJobsToEnd)),
+      m_checkWorker(std::make_unique<WorkerPool>(1, "orbel-check", WorkerPool::Priority::idle,
+                                                 WorkerPool::Ending::leaveJobsToEnd)),
       m_barcodeWorker(std::make_unique<WorkerPool>(1, "orbel-codes")) {
     auto pools = std::make_shared<Pools>();
     pools->afterLast = std::move(afterRelease);
@@ -139,7 +142,7 @@ LinuxRecognition::LinuxRecognition(std::shared_ptr<Scheduler> scheduler, std::sh
 std::shared_ptr<LinuxRecognition::Engines>
 LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& workers, WorkerPool& releasers,
                               Duration idleTime, const char* languages, std::function<void()> afterRelease) {
-    // A check's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
+    // A job's thread may outlive its pool (see ~WorkerPool), and hand work on as it ends.
     return Engines::create(
         std::move(scheduler), workers.enqueuer(),
         {.size = workers.workers(),
@@ -150,8 +153,8 @@ LinuxRecognition::makeEngines(std::shared_ptr<Scheduler> scheduler, WorkerPool& 
 }
 
 LinuxRecognition::~LinuxRecognition() {
-    // The workers stop first (the text workers' threads end here, the check's may live on); then
-    // the pools let their engines go, all but one a check's thread may still be using.
+    // The workers stop first (a thread still loading an engine lives on, as does the check's);
+    // then the pools let their engines go, all but those such threads may still be using.
     m_barcodeWorker.reset();
     m_checkWorker.reset();
     m_textWorkers.reset();
@@ -185,6 +188,8 @@ void LinuxRecognition::recognizeText(const QImage& image, TextDone done, Recogni
             answerEmpty(!reported->exchange(true)); // a missing engine is reported once
             return;
         }
+        if (stopping)
+            return; // the program quit while the engine loaded
         std::shared_ptr<TextRequest> request;
         try {
             QImage page = opaqueGrayscale(image);

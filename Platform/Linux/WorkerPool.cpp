@@ -27,12 +27,13 @@ void lowerThisThreadToIdle() {
 
 // Shared with the threads, so that a thread left to end by itself never outlives what it uses.
 struct WorkerPool::State {
-    State(int workers, std::string name, Priority priority)
-        : workers(std::max(1, workers)), name(std::move(name)), priority(priority) {}
+    State(int workers, std::string name, Priority priority, Ending ending)
+        : workers(std::max(1, workers)), name(std::move(name)), priority(priority), ending(ending) {}
 
     const int workers;
     const std::string name;
     const Priority priority;
+    const Ending ending;
     std::mutex mutex;
     std::deque<Job> jobs;
     std::atomic<bool> stopping{false};
@@ -55,8 +56,8 @@ struct WorkerPool::State {
     }
 };
 
-WorkerPool::WorkerPool(int workers, std::string name, Priority priority)
-    : m_state(std::make_shared<State>(workers, std::move(name), priority)) {}
+WorkerPool::WorkerPool(int workers, std::string name, Priority priority, Ending ending)
+    : m_state(std::make_shared<State>(workers, std::move(name), priority, ending)) {}
 
 WorkerPool::~WorkerPool() {
     std::vector<std::thread> threads;
@@ -67,7 +68,7 @@ WorkerPool::~WorkerPool() {
         threads = std::move(m_state->threads);
     }
     for (std::thread& thread : threads) {
-        if (m_state->priority == Priority::idle)
+        if (m_state->ending == Ending::leaveJobsToEnd)
             thread.detach();
         else
             thread.join();

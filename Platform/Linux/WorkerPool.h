@@ -20,12 +20,20 @@ public:
         idle,
     };
 
+    // What the pool's end does with a job under way.
+    enum class Ending {
+        waitForJobs,
+        // Its thread ends by itself, holding what it uses: for jobs that may not see the stop for
+        // seconds (one at idle priority waiting for a processor, one inside a call nothing can stop
+        // such as a text engine's load), which quitting must not wait for.
+        leaveJobsToEnd,
+    };
+
     // `name` names the threads (at most 15 bytes), so that they can be told apart from outside.
-    explicit WorkerPool(int workers, std::string name = {}, Priority priority = Priority::normal);
-    // Stops the pool: a job under way is told to stop and none waiting starts. A normal pool waits
-    // for its threads. An idle one does not: at idle priority a thread may wait seconds for a
-    // processor before it sees the stop, and quitting must not wait that long; it ends by itself,
-    // holding what it uses.
+    explicit WorkerPool(int workers, std::string name = {}, Priority priority = Priority::normal,
+                        Ending ending = Ending::waitForJobs);
+    // Stops the pool: a job under way is told to stop and none waiting starts; its thread is waited
+    // for or left to end as the pool's `Ending` says.
     ~WorkerPool();
 
     WorkerPool(const WorkerPool&) = delete;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <sched.h>
+#include <thread>
 
 namespace orbel::platform::linuxbackend {
 namespace {
@@ -72,21 +73,43 @@ TEST(WorkerPoolTest, AnIdlePoolRunsItsJobsAtIdlePriorityAndANormalOneAtNormalPri
     EXPECT_EQ(normalPolicy, SCHED_OTHER);
 }
 
-// At idle priority a thread may wait long for a processor; the program's quit must not wait for it.
-TEST(WorkerPoolTest, AnIdlePoolGoesWithoutWaitingForItsJobWhichStillSeesTheStop) {
-    Gate gate;
-    auto sawStop = std::make_shared<std::atomic<int>>(-1);
-    {
-        WorkerPool idle(1, "test-idle", WorkerPool::Priority::idle);
-        idle.enqueue([&gate, sawStop](const std::atomic<bool>& stopping) {
-            gate.pass();
-            *sawStop = stopping ? 1 : 0;
+// A pool's end tells a job under way to stop; one that waits for its jobs returns once the job
+// has ended, one that leaves them returns at once (a job at idle priority may wait long for a
+// processor, and an engine's load cannot be stopped: the program's quit must not wait for them).
+TEST(WorkerPoolTest, APoolsEndWaitsForAJobUnderWayOrLeavesItToEndAsItsEndingSays) {
+    for (const auto ending : {WorkerPool::Ending::waitForJobs, WorkerPool::Ending::leaveJobsToEnd}) {
+        const bool waits = ending == WorkerPool::Ending::waitForJobs;
+        SCOPED_TRACE(waits ? "waits" : "leaves");
+        Gate gate;
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        auto jobEnded = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<bool> poolGone{false};
+        std::atomic<bool> jobEndedWhenPoolWent{false};
+        auto pool = std::make_unique<WorkerPool>(1, "test-ending", WorkerPool::Priority::normal, ending);
+        pool->enqueue([&gate, started, jobEnded](const std::atomic<bool>& stopping) {
+            *started = true;
+            while (!stopping)
+                std::this_thread::yield();
+            gate.pass(); // the stop was seen
+            *jobEnded = true;
+        });
+        // A pool that ends before its job started drops the job.
+        ASSERT_TRUE(test::waitFor([&] { return started->load(); }, 60000)) << "the job never started";
+        std::thread ender([&] {
+            pool.reset();
+            jobEndedWhenPoolWent = jobEnded->load();
+            poolGone = true;
         });
         gate.waitForWaiting(1);
-    } // the pool goes while its job is held
-    gate.open();
-    ASSERT_TRUE(test::waitFor([&] { return *sawStop >= 0; }, 60000));
-    EXPECT_EQ(*sawStop, 1);
+        if (waits)
+            EXPECT_FALSE(poolGone) << "the pool went while its job was under way";
+        else
+            EXPECT_TRUE(test::waitFor([&] { return poolGone.load(); }, 60000)) << "the pool waited for its job";
+        gate.open();
+        ender.join();
+        ASSERT_TRUE(test::waitFor([&] { return jobEnded->load(); }, 60000)) << "the job never ended";
+        EXPECT_EQ(jobEndedWhenPoolWent, waits);
+    }
 }
 
 } // namespace

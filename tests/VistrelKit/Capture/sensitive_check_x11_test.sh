@@ -173,7 +173,7 @@ capture_screen
 deadline=$((SECONDS + 20))
 until reading; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its check ran"
-  [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures: $(threads_at_work)"
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
