@@ -65,7 +65,9 @@ void VaralStore::load() {
             fileSystem.makeOwnDirectory(directory);
             return;
         }
-        auto found = std::make_shared<Restored>(restoreAll(directory, options));
+        // A quit waits for the queue: the rest is not read once the store is gone.
+        auto found = std::make_shared<Restored>(
+            restoreAll(directory, options, [&alive] { return !alive.expired(); }));
         platform::service<platform::Scheduler>().post([found, generation, alive, this] {
             if (!alive.lock() || generation != m_loadGeneration)
                 return;
@@ -82,12 +84,15 @@ void VaralStore::load() {
     });
 }
 
-VaralStore::Restored VaralStore::restoreAll(const QString& directory, const ExportOptions& options) {
+VaralStore::Restored VaralStore::restoreAll(const QString& directory, const ExportOptions& options,
+                                            const std::function<bool()>& stillWanted) {
     auto& fileSystem = files();
     QThread* const mainThread =
         QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
     Restored found;
     for (const QString& name : fileSystem.list(directory).value_or(QStringList())) {
+        if (!stillWanted())
+            break;
         const QString path = directory + "/" + name;
         // A link is no capture of ours, wherever it leads.
         if (!fileSystem.isRealDirectory(path))

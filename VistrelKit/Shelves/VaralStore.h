@@ -85,19 +85,24 @@ public:
     // Removes the oldest captures no editor holds while there are more than the setting allows.
     void trim();
 
-signals:
-    void itemsChanged();
-    // The last hold on the capture was dropped (before the varal is trimmed again).
-    void holdReleased(const QUuid& id);
-
-private:
     // What a load found on disk, made off the main thread.
     struct Restored {
         Items items;
         std::vector<std::pair<std::shared_ptr<CaptureItem>, QString>> rebuilt;
         QStringList deleted;
     };
-    static Restored restoreAll(const QString& directory, const ExportOptions& options);
+    // The load's reading: every capture kept in `directory`, exported afresh, its record made
+    // again from its image when lost, and each folder without a readable image deleted. Asks
+    // `stillWanted` before each capture and stops when it says no, leaving the rest as they are.
+    static Restored restoreAll(const QString& directory, const ExportOptions& options,
+                               const std::function<bool()>& stillWanted);
+
+signals:
+    void itemsChanged();
+    // The last hold on the capture was dropped (before the varal is trimmed again).
+    void holdReleased(const QUuid& id);
+
+private:
     static std::shared_ptr<CaptureItem> restore(const QString& folder, bool& rebuilt);
     void adopt(Restored found);
     // Renders the capture's export into `folder`, replacing the one there, and tells the item.

@@ -181,6 +181,29 @@ TEST_F(VaralStoreTest, LoadDeletesFoldersWithoutAReadableImageAndLeavesOtherEntr
     EXPECT_TRUE(exists(folderOf(*good) + "/original.png"));
 }
 
+// A quit waits for the store's queue, so the reading back stops once the store is gone: the
+// captures it did not reach stay on disk as they were, for the next launch.
+TEST_F(VaralStoreTest, ReadingBackStopsWhenNoLongerWantedAndLeavesTheRestAsTheyWere) {
+    const std::vector kept = {added(), added(), added()};
+    sim.scheduler->drain();
+    for (const int wanted : {0, 1, 3}) {
+        SCOPED_TRACE(wanted);
+        for (const auto& item : kept)
+            QFile::remove(exportPath(*item));
+        int asked = 0;
+        const VaralStore::Restored found =
+            VaralStore::restoreAll(store->directory(), settings->exportOptions(), [&] { return asked++ < wanted; });
+        EXPECT_EQ(found.items.size(), wanted);
+        int exported = 0;
+        for (const auto& item : kept) {
+            EXPECT_TRUE(exists(folderOf(*item) + "/original.png"));
+            EXPECT_TRUE(exists(folderOf(*item) + "/item.json"));
+            exported += exists(exportPath(*item)) ? 1 : 0;
+        }
+        EXPECT_EQ(exported, wanted) << "exported afresh";
+    }
+}
+
 TEST_F(VaralStoreTest, AFullVaralLetsItsOldestGoBeforeTheNewOneArrives) {
     struct Case {
         qint64 limit;
