@@ -20,13 +20,7 @@ namespace orbel::platform::linuxbackend {
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-#if defined(__SANITIZE_THREAD__)
-    // A quit waits for a text engine being loaded, which ThreadSanitizer's bookkeeping of every
-    // allocation stretches from a fraction of a second to several.
-    static constexpr std::chrono::milliseconds kGrace{12000};
-#else
     static constexpr std::chrono::milliseconds kGrace{4000};
-#endif
     static constexpr int kForcedExitStatus = 0;
 
     // The signals are caught from here on; requests wait until `listen`.

@@ -7,10 +7,9 @@
 # check, at idle priority on purpose, gets a few ticks a minute and cannot settle within any wait:
 # the settling is then not waited for, and the output says so; the rest is checked all the same.
 # Usage: sensitive_check_x11_test.sh <path to tavrin-orbel>   (needs DISPLAY, a window manager and a session bus)
-# ORBEL_QUIT_SECONDS: how soon SIGTERM must end the program (2; more for a sanitizer's build).
 set -euo pipefail
 program="$1"
-quit_seconds="${ORBEL_QUIT_SECONDS:-2}"
+quit_seconds=2
 app_pid=""
 tray_pid=""
 text_pid=""
