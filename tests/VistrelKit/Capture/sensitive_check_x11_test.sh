@@ -172,7 +172,14 @@ capture_screen
 deadline=$((SECONDS + 20))
 until reading; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its check ran"
-  [ "$SECONDS" -lt "$deadline" ] || fail "no check ran after the captures: $(threads_at_work)"
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    # Where each thread waits, when a debugger is at hand: a check that never starts has been seen
+    # on a quiet machine, twice, with no clue to its cause.
+    if command -v gdb >/dev/null; then
+      timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt 25" 2>/dev/null | grep -E "^Thread|^#" >&2 || true
+    fi
+    fail "no check ran after the captures: $(threads_at_work)"
+  fi
   sleep 0.02
 done
 [ "$check_policy" = 5 ] || fail "the check ran with scheduling policy $check_policy, not SCHED_IDLE (5)"
