@@ -12,7 +12,9 @@ app_pid=""
 probe_pid=""
 owner_pid=""
 stop_processes() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # Its X server goes with this script: the program is waited for, or it would lose its
+  # connection while quitting.
+  [ -n "$app_pid" ] && end_program "$app_pid"
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
   [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null || true
 }
