@@ -103,7 +103,14 @@ public:
         // The menu builds its items as it opens: it is bounded and placed once they are there,
         // just before it maps (the Show event).
         m_openMenu = menu;
-        menu->exec(QCursor::pos());
+        m_menuLostToDeactivation = false;
+        const QAction* chosen = menu->exec(QCursor::pos());
+        // Qt tells the application that it lost the focus 100 ms after the X server did, and
+        // closes every popup as it does. The menu holds the keyboard, so a loss it hears of while
+        // the menu is open came before the click (a window of ours that had just closed) and
+        // reaches a busy program only now: the menu it closed is opened again, once.
+        if (!chosen && std::exchange(m_menuLostToDeactivation, false))
+            menu->exec(QCursor::pos());
         m_openMenu = nullptr;
     }
 
@@ -118,6 +125,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationDeactivate && m_openMenu)
+            m_menuLostToDeactivation = true;
         if (event->type() == QEvent::Show && watched == m_openMenu) {
             placeMenu(*m_openMenu);
             return false;
@@ -214,6 +223,8 @@ private:
     // is the one a new picture of ours asked for.
     mutable bool m_backgroundRead = false;
     bool m_ownRepaint = false;
+    // Whether the application was deactivated while the menu was open.
+    bool m_menuLostToDeactivation = false;
 };
 
 } // namespace

@@ -42,12 +42,16 @@ app_pid=$!
 wait_for sh -c "dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
   org.freedesktop.DBus.NameHasOwner string:br.com.tavrin.orbel | grep -q 'boolean true'" ||
   fail "the program did not claim its instance"
-# A second start is answered once the first has finished starting, so the settings window it
-# opens, and the activation that window asks for, come before the probe is activated below.
-"$program" >>"$work/second.log" 2>&1 || fail "a second start did not hand over"
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "a second start did not open the settings window"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+# Starts the program again, which opens the settings window (its id in $settings, the probe's in
+# $probe).
+open_settings_by_second_start() {
+  "$program" >>"$work/second.log" 2>&1 || fail "a second start did not hand over: $(cat "$work/second.log")"
+  wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "a second start did not open the settings window"
+  settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
+  probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+}
+# A second start is answered once the first has finished starting.
+open_settings_by_second_start
 wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $settings ]" || fail "the settings window did not become active"
 
 # The first pick after the start, with the settings window open: the probe, active before it,
@@ -75,6 +79,7 @@ samplers() {
       /Width:/ {w=$NF} /Height:/ {h=$NF} END {if (w == 1440 && h == 900) print x, y, w, h}'
   done | sort -n
 }
+samplers_gone() { [ -z "$(samplers)" ]; }
 clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null || true; }
 open_sampler() {
   timeout 5 xdotool key ctrl+alt+p
@@ -106,8 +111,7 @@ open_sampler
 timeout 5 xdotool click 1
 wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'rgb(111, 114, 227)' ]" ||
   fail "the click copied '$(clipboard)', not rgb(111, 114, 227)"
-wait_for sh -c "[ -z \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | while read -r w; do xwininfo -id \$w | grep -q 'Width: 1440' && echo \$w; done)\" ]" ||
-  fail "the samplers stayed after the click"
+wait_until samplers_gone || fail "the samplers stayed after the click"
 wait_for grep -q "<string>#6F72E3</string>" "$XDG_CONFIG_HOME/tavrin-orbel/br.com.tavrin.orbel.colorpicker.plist" ||
   fail "the colour was not kept among the recent ones"
 
@@ -119,10 +123,15 @@ wait_for sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" != 'rgb(111,
   fail "a click on the left monitor copied the probe's colour again"
 # With the settings window open, a pick leaves the window that was active before it active and on
 # top (the window manager once handed the activation to the settings window).
-"$program" >>"$work/second.log" 2>&1 || fail "a second start did not hand over"
-wait_for xdotool search --onlyvisible --name "^Tavrin Orbel$" || fail "a second start did not open the settings window"
-settings=$(xdotool search --onlyvisible --name "^Tavrin Orbel$" | head -1)
-probe=$(xdotool search --onlyvisible --name "^probe$" | head -1)
+open_settings_by_second_start
+# The settings window asked to be activated before it was mapped. Qt holds such a request until the
+# map reaches the program and sends it then: on a loaded machine after the window manager has shown
+# the window, and after a probe activated at once, which then loses the activation to it before
+# the first pick. A shortcut typed now is handled after that map, so once its sampler has come and
+# gone the request has reached the window manager ahead of the probe's activation.
+open_sampler
+timeout 5 xdotool key Escape
+wait_until samplers_gone || fail "Escape left the samplers open with the settings window open"
 timeout 5 xdotool windowactivate --sync "$probe"
 top_of_ours_and_probe() {
   xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' |
@@ -132,8 +141,7 @@ for pick in 1 2 3; do
   timeout 5 xdotool mousemove 1900 300
   open_sampler
   timeout 5 xdotool click 1
-  wait_for sh -c "[ \"\$(xdotool search --onlyvisible --pid $app_pid 2>/dev/null | while read -r w; do xwininfo -id \$w | grep -q 'Width: 1440' && echo \$w; done)\" = '' ]" ||
-    fail "the samplers stayed after pick $pick"
+  wait_until samplers_gone || fail "the samplers stayed after pick $pick"
   wait_for sh -c "[ \"\$(xdotool getactivewindow)\" = $probe ]" ||
     fail "pick $pick left $(xdotool getactivewindow) active, not the probe ($probe)"
   [ "$(top_of_ours_and_probe)" = "$probe" ] || fail "pick $pick put the settings window over the probe"
